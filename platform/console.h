@@ -1,0 +1,38 @@
+// A console shows the screen somewhere and delivers keys: the real terminal
+// (TerminalConsole) or a script for tests (HeadlessConsole).
+#ifndef COMPRAS_PLATFORM_CONSOLE_H_
+#define COMPRAS_PLATFORM_CONSOLE_H_
+
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/keys.h"
+#include "platform/screen.h"
+
+namespace compras {
+
+// A headless blocking read with the script used up: the session ends.
+class ScriptEnded : public std::runtime_error {
+ public:
+  ScriptEnded() : std::runtime_error("key script used up") {}
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  // Brings the shown picture up to date with the screen (only what changed;
+  // beeps made since the last call are sounded).
+  virtual void Present(const Screen& screen) = 0;
+  // Waits for a key (presenting the screen first). Never spins.
+  virtual Key ReadKey(const Screen& screen) = 0;
+  // A key if one is waiting, at once.
+  virtual std::optional<Key> PollKey(const Screen& screen) = 0;
+  // A pause of the programs (timed notices, the logo): real time in the
+  // terminal, nothing headless.
+  virtual void Delay(std::chrono::milliseconds ms) = 0;
+};
+
+}  // namespace compras
+
+#endif  // COMPRAS_PLATFORM_CONSOLE_H_

@@ -1,0 +1,168 @@
+// DOS file names mapped into the installation, and the random files of
+// fixed-length records with record locks that every program shares.
+//
+// Names: a name without a drive lies in the installation directory, shared by
+// all workstations; a few names belong to one workstation and lie in its own
+// directory ("SISTEMA.PRU", "PARPRV.ALM", "IMPTXT.ALM"). Drive C: is the
+// workstation's own directory (work files); any other drive X: is the setting
+// COMPRAS_UNIDAD_X, by default the subdirectory X of the installation, and it
+// must exist. Existing files are found whatever the case of their names; new
+// files are written in upper case. Only DOS names pass: eight characters, a
+// point, three (letters, digits, DOS punctuation); anything else (a slash,
+// "..", a NUL) raises kErrBadFileName and touches nothing.
+//
+// Records: record n (1-based) of a file of record length L occupies bytes
+// (n - 1) x L to n x L - 1. Reading past the end or a never-written record
+// gives zero bytes; writing past the end extends the file. Lock(n) holds an
+// exclusive open-file-description lock on record n, which holds against other
+// processes and against other opens in this process. Locks are mandatory for
+// the system's programs: every read and write first tests for a conflicting
+// lock and raises kErrPermissionDenied (70) when it finds one.
+#ifndef COMPRAS_PLATFORM_FILES_H_
+#define COMPRAS_PLATFORM_FILES_H_
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/settings.h"
+
+namespace compras {
+
+// Where the files of one workstation's DOS names live.
+class FileSystem {
+ public:
+  // `installation` is the shared current directory; `workstation` the
+  // directory of this workstation (drive C: and the workstation's own names).
+  // Drives come from `settings` (COMPRAS_UNIDAD_X). A drive whose directory is
+  // missing raises kErrPathNotFound when first used.
+  FileSystem(std::filesystem::path installation, std::filesystem::path workstation,
+             const Settings& settings);
+
+  const std::filesystem::path& installation() const { return installation_; }
+  const std::filesystem::path& workstation() const { return workstation_; }
+
+  // The host path of a DOS name (the existing file whatever its case, else the
+  // upper-case name). A stored name loses its trailing blanks first.
+  // Throws SystemError kErrBadFileName / kErrPathNotFound (place = `place`).
+  std::filesystem::path Resolve(std::string_view dos_name, int place = 0) const;
+  bool Exists(std::string_view dos_name) const;
+  // Deletes the file; a missing file is not an error (callers delete work
+  // files before every build).
+  void Remove(std::string_view dos_name) const;
+  // The directory of a drive letter ('C' is the workstation's).
+  std::filesystem::path DriveDirectory(char drive) const;
+
+ private:
+  std::filesystem::path installation_;
+  std::filesystem::path workstation_;
+  std::map<char, std::filesystem::path> drives_;
+};
+
+// True for a valid DOS name ("C:102ABC.ALM", "ARCALM.ALM", "F:INSABC.PRU").
+bool IsValidDosName(std::string_view name);
+
+class RecordFile {
+ public:
+  // Opens (creating when missing) a file of records of `record_length` bytes.
+  // `place` is reported with every failure of this file (its channel).
+  RecordFile(const std::filesystem::path& path, std::size_t record_length, int place = 0);
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  std::size_t record_length() const { return record_length_; }
+  const std::filesystem::path& path() const { return path_; }
+  // Records in the file: its size divided by the record length, rounded up.
+  std::uint64_t RecordCount() const;
+
+  // Handler asked to retry locks (the program's central error handler).
+  void set_failure_handler(FailureHandler* handler) { handler_ = handler; }
+
+  // One record, n >= 1. A lock held by another open file: error 70 (retried
+  // through the failure handler when one is set).
+  void Read(std::uint64_t n, std::span<std::uint8_t> out);
+  void Write(std::uint64_t n, std::span<const std::uint8_t> in);
+  template <class R>
+  R Get(std::uint64_t n) {
+    static_assert(std::is_trivially_copyable_v<R>);
+    R r;
+    Read(n, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&r), sizeof(R)));
+    return r;
+  }
+  template <class R>
+  void Put(std::uint64_t n, const R& r) {
+    static_assert(std::is_trivially_copyable_v<R>);
+    Write(n, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(&r), sizeof(R)));
+  }
+
+  // Exclusive lock of record n for this open file; error 70 while another
+  // open file holds it (retried through the failure handler when one is set).
+  void Lock(std::uint64_t n);
+  void Unlock(std::uint64_t n);
+
+  // Removes everything past record n (used by the sort kit's rewrite).
+  void Truncate(std::uint64_t records);
+
+  // A scan reads records first..last in large blocks, testing the locks once
+  // per block. What it reads belongs to this scan only.
+  class Scan {
+   public:
+    Scan(RecordFile& file, std::uint64_t first, std::uint64_t last);
+    // The next record's bytes, or an empty span at the end. Valid until the
+    // next call.
+    std::span<const std::uint8_t> Next();
+    std::uint64_t record_number() const { return current_; }  // of the last Next()
+
+   private:
+    RecordFile& file_;
+    std::uint64_t next_, last_, current_ = 0;
+    std::uint64_t block_first_ = 0, block_count_ = 0;
+    std::vector<std::uint8_t> block_;
+  };
+
+  int fd() const { return fd_; }
+
+ private:
+  friend class Scan;
+  void CheckNotLocked(std::uint64_t first, std::uint64_t count);  // throws 70
+  std::filesystem::path path_;
+  std::size_t record_length_;
+  int place_;
+  int fd_ = -1;
+  FailureHandler* handler_ = nullptr;
+};
+
+// A sequential text file (spreadsheet exports, the transfer listing):
+// output created anew or appended, or input read line by line.
+class TextFile {
+ public:
+  enum class Mode { kOutput, kAppend, kInput };
+  TextFile(const std::filesystem::path& path, Mode mode, int place = 0);
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  void Write(std::string_view bytes);  // as given; programs send CR LF
+  // Input: the next line without its CR LF; false at the end.
+  bool ReadLine(std::string& line);
+  void Flush();
+
+ private:
+  int fd_ = -1;
+  int place_;
+  Mode mode_;
+  std::string buffer_;
+  std::size_t read_pos_ = 0;
+  bool eof_ = false;
+};
+
+}  // namespace compras
+
+#endif  // COMPRAS_PLATFORM_FILES_H_

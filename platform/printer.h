@@ -1,0 +1,64 @@
+// The line printer of a workstation. A print job is what a program sends
+// between Open and Close (a report run, a document with its reprint).
+//
+// Destination (setting COMPRAS_IMPRESORA): by default the directory IMPRESOR
+// of the installation, one file per job with a name that two workstations
+// printing in the same second never share; a path that is an existing
+// directory works the same way; any other path is a file each job is appended
+// to; "|command" pipes each job to a command (run without a shell's help:
+// the words are split on blanks). A destination that cannot be written, or a
+// command that fails, is a printer fault (kErrPrinterFault), retried through
+// the failure handler when one is set.
+//
+// Bytes are sent as the programs give them (CR LF, form feeds, Epson mode
+// codes); a line that passes 150 print positions is broken there with CR LF,
+// as the printer's line width did.
+#ifndef COMPRAS_PLATFORM_PRINTER_H_
+#define COMPRAS_PLATFORM_PRINTER_H_
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/settings.h"
+
+namespace compras {
+
+class Printer {
+ public:
+  Printer(std::filesystem::path installation, const Settings& settings);
+  ~Printer();
+
+  void set_failure_handler(FailureHandler* const* handler) { handler_ = handler; }
+  void set_width(int width) { width_ = width; }
+  int width() const { return width_; }
+
+  // Opens a job if none is open (the first byte sent also opens one).
+  void Open();
+  void Send(std::string_view bytes);
+  // Ends the job: the file is complete, or the command has run.
+  void Close();
+  bool job_open() const { return job_open_; }
+
+  // The job files written so far in this process (tests read them).
+  const std::vector<std::filesystem::path>& jobs() const { return jobs_; }
+
+ private:
+  void Deliver(std::string_view bytes);
+  std::filesystem::path installation_;
+  std::string destination_;
+  FailureHandler* const* handler_ = nullptr;
+  int width_ = 150;
+  int position_ = 0;  // print positions taken on the current line
+  bool job_open_ = false;
+  std::string pending_;  // the job's bytes (sent to a command at Close)
+  std::filesystem::path job_path_;
+  std::vector<std::filesystem::path> jobs_;
+};
+
+}  // namespace compras
+
+#endif  // COMPRAS_PLATFORM_PRINTER_H_

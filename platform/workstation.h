@@ -1,0 +1,77 @@
+// The machine one user sits at: screen, keyboard (a console), clock, printer
+// and the files of the installation. All programs of a session run on it,
+// one at a time, as they did on a PC.
+#ifndef COMPRAS_PLATFORM_WORKSTATION_H_
+#define COMPRAS_PLATFORM_WORKSTATION_H_
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "platform/printer.h"
+#include "platform/program.h"
+#include "platform/screen.h"
+#include "platform/settings.h"
+
+namespace compras {
+
+class Workstation {
+ public:
+  // Takes the workstation directory from COMPRAS_ESTACION, or the first of
+  // ESTACION1, ESTACION2, ... of the installation that no running workstation
+  // holds (created when missing); it is held with an exclusive lock until the
+  // workstation ends. Throws SystemError when a drive's directory is missing.
+  Workstation(std::filesystem::path installation, Settings settings,
+              std::unique_ptr<Console> console, const ProgramRegistry& registry);
+  ~Workstation();
+
+  Screen& screen() { return screen_; }
+  Console& console() { return *console_; }
+  const FileSystem& files() const { return *files_; }
+  Printer& printer() { return printer_; }
+  const Clock& clock() const { return clock_; }
+  const Settings& settings() const { return settings_; }
+  const ProgramRegistry& registry() const { return registry_; }
+
+  // Keyboard, through the console (which first shows the screen).
+  Key ReadKey();
+  std::optional<Key> PollKey();
+  void Delay(std::chrono::milliseconds ms);
+
+  // Runs `path` and every program it hands over to, until one ends without a
+  // hand-over. Returns false when the first program does not exist.
+  bool Run(std::string_view path);
+  // Starts a child program and waits for it; its screen stays. Returns false
+  // (and does nothing) when no program answers to the path. A failure that
+  // the child does not handle ends it with the platform's message after a
+  // key; a hand-over from a child unwinds every program up to Run().
+  bool StartChild(std::string_view path);
+
+  // The programs running now, outermost first (tests look at the top).
+  const std::vector<Program*>& running() const { return running_; }
+
+ private:
+  bool RunOne(std::string_view path);  // one program, the runner's rules
+  Settings settings_;
+  Screen screen_;
+  std::unique_ptr<Console> console_;
+  std::filesystem::path workstation_dir_;
+  int workstation_lock_fd_ = -1;
+  std::unique_ptr<FileSystem> files_;
+  Printer printer_;
+  Clock clock_;
+  const ProgramRegistry& registry_;
+  std::vector<Program*> running_;
+};
+
+}  // namespace compras
+
+#endif  // COMPRAS_PLATFORM_WORKSTATION_H_

@@ -1,0 +1,20 @@
+#include "programs/all_programs.h"
+
+#include "suite/register.h"
+
+namespace compras {
+
+void RegisterAllPrograms(ProgramRegistry& registry) {
+  RegisterSuitePrograms(registry);
+}
+
+const ProgramRegistry& AllPrograms() {
+  static const ProgramRegistry registry = [] {
+    ProgramRegistry r;
+    RegisterAllPrograms(r);
+    return r;
+  }();
+  return registry;
+}
+
+}  // namespace compras

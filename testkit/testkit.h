@@ -1,0 +1,119 @@
+// Headless sessions for tests: a temporary installation, a workstation on a
+// key script, and readers of the screen, the files and the printer.
+//
+//   TempInstallation inst;                  // empty directory, removed after
+//   HeadlessSession s(inst);                // a workstation on it
+//   s.Type("1234").Press(kEnter).Press(kEsc);
+//   s.Start("\\ZORCOM2\\K00COM");           // runs until it ends or the script is used up
+//   EXPECT_EQ(s.Row(23), " No hay espacio ...");
+#ifndef COMPRAS_TESTKIT_TESTKIT_H_
+#define COMPRAS_TESTKIT_TESTKIT_H_
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/program.h"
+#include "platform/settings.h"
+#include "platform/workstation.h"
+
+namespace compras::testkit {
+
+// A fresh directory under the system's temporary directory, removed when the
+// object goes (unless COMPRAS_KEEP_TEST_DIRS is set).
+class TempInstallation {
+ public:
+  TempInstallation();
+  ~TempInstallation();
+  const std::filesystem::path& dir() const { return dir_; }
+  // Creates the subdirectory of a drive ("F" for F:).
+  std::filesystem::path MakeDrive(char drive) const;
+  // Writes / reads whole files by host path relative to the installation.
+  void WriteFile(const std::string& relative, std::string_view bytes) const;
+  std::string ReadFile(const std::string& relative) const;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// The path of the `compras` executable of this build.
+std::filesystem::path ComprasBinary();
+
+class HeadlessSession {
+ public:
+  // A workstation on `installation` with a headless console. `settings` adds
+  // to (never reads) the process environment; COMPRAS_FECHA, for instance.
+  explicit HeadlessSession(const std::filesystem::path& installation, Settings settings = {},
+                           const ProgramRegistry* registry = nullptr);
+  explicit HeadlessSession(const TempInstallation& inst, Settings settings = {},
+                           const ProgramRegistry* registry = nullptr)
+      : HeadlessSession(inst.dir(), std::move(settings), registry) {}
+  ~HeadlessSession();
+
+  // The script: keys are taken in order by the programs.
+  HeadlessSession& Type(std::string_view utf8_text);  // each character its key
+  HeadlessSession& Press(Key key, int times = 1);
+
+  // Runs `path` (and what it hands over to) until it ends or a blocking read
+  // finds the script used up. Returns false when the path is not a program.
+  bool Start(std::string_view path);
+  // True when the last Start ended because the script was used up.
+  bool script_ended() const { return script_ended_; }
+  // Keys of the script not yet read.
+  std::size_t keys_left() const;
+
+  Workstation& ws() { return *ws_; }
+  Screen& screen() { return ws_->screen(); }
+
+  // Screen readers: a row (1-25) as UTF-8, all 80 columns; part of a row;
+  // the attribute byte of a cell; the whole screen as 25 lines.
+  std::string Row(int row) const;
+  std::string Text(int row, int col, int length) const;
+  std::uint8_t AttrAt(int row, int col) const;
+  std::string Dump() const;
+
+  // Bytes of record n (1-based) of a file named as the programs name it
+  // ("F:INSABC.PRU", "ARCALM.ALM"), read without locks.
+  std::vector<std::uint8_t> Record(std::string_view dos_name, std::size_t record_length,
+                                   std::uint64_t n) const;
+  std::string FileBytes(std::string_view dos_name) const;
+
+  // The print jobs of this session, in order, as the bytes sent.
+  std::vector<std::string> PrintJobs() const;
+
+ private:
+  std::unique_ptr<Workstation> ws_;
+  class ScriptConsole;
+  ScriptConsole* console_ = nullptr;  // owned by the workstation
+  bool script_ended_ = false;
+};
+
+// A headless workstation in a process of its own: `compras -C installation
+// --guion FILE PROGRAM` with the keys of `script`, for tests of several
+// workstations at once. Start() returns at once; Wait() gives the exit status.
+class WorkstationProcess {
+ public:
+  WorkstationProcess(const std::filesystem::path& installation, std::string program,
+                     std::vector<Key> script, Settings settings = {});
+  ~WorkstationProcess();
+  void Start();
+  int Wait();
+
+ private:
+  std::filesystem::path installation_;
+  std::string program_;
+  std::vector<Key> script_;
+  Settings settings_;
+  int pid_ = -1;
+};
+
+// Keys for a script: each character of a UTF-8 text as its code page 437 key.
+std::vector<Key> KeysOf(std::string_view utf8_text);
+
+}  // namespace compras::testkit
+
+#endif  // COMPRAS_TESTKIT_TESTKIT_H_
