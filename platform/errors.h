@@ -34,6 +34,7 @@ enum ErrorNumber : int {
   kErrBadRecordNumber = 63,
   kErrBadFileName = 64,
   kErrPermissionDenied = 70,  // the record is locked by another open file
+  kErrPathFileAccess = 75,    // the host refuses the file (a directory, read-only)
   kErrPathNotFound = 76,      // a drive whose directory is missing
 };
 

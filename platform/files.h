@@ -58,6 +58,9 @@ class FileSystem {
   void Remove(std::string_view dos_name) const;
   // The directory of a drive letter ('C' is the workstation's).
   std::filesystem::path DriveDirectory(char drive) const;
+  // Raises kErrPathNotFound when a drive named by a COMPRAS_UNIDAD_X setting
+  // has no directory (the workstation checks this at start-up).
+  void CheckDrives() const;
 
  private:
   std::filesystem::path installation_;
@@ -84,6 +87,9 @@ class RecordFile {
 
   // Handler asked to retry locks (the program's central error handler).
   void set_failure_handler(FailureHandler* handler) { handler_ = handler; }
+  // Or the place where the program keeps its current handler, read at each
+  // operation (a program may install its handler after opening files).
+  void set_failure_handler_slot(FailureHandler* const* slot) { handler_slot_ = slot; }
 
   // One record, n >= 1. A lock held by another open file: error 70 (retried
   // through the failure handler when one is set).
@@ -132,11 +138,17 @@ class RecordFile {
  private:
   friend class Scan;
   void CheckNotLocked(std::uint64_t first, std::uint64_t count);  // throws 70
+  FailureHandler* handler() const { return handler_slot_ != nullptr ? *handler_slot_ : handler_; }
+  std::uint64_t Offset(std::uint64_t n) const;                      // of record n; throws 63
+  // Reads `size` bytes at `offset`, zero-filling what lies past the end.
+  void ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t size);
+  [[noreturn]] void Fail(int error, const char* operation) const;
   std::filesystem::path path_;
   std::size_t record_length_;
   int place_;
   int fd_ = -1;
   FailureHandler* handler_ = nullptr;
+  FailureHandler* const* handler_slot_ = nullptr;
 };
 
 // A sequential text file (spreadsheet exports, the transfer listing):

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/errors.h"
@@ -46,15 +47,25 @@ class Printer {
   // The job files written so far in this process (tests read them).
   const std::vector<std::filesystem::path>& jobs() const { return jobs_; }
 
+  // Words put into the names of job files (the workstation and the program,
+  // "ESTACION1-K00COM"); none by default.
+  void set_job_label(std::string label) { job_label_ = std::move(label); }
+
  private:
-  void Deliver(std::string_view bytes);
+  FailureHandler* handler() const { return handler_ != nullptr ? *handler_ : nullptr; }
+  void Deliver();     // writes the pending bytes, opening the destination first
+  void OpenTarget();  // the job file, or the file jobs are appended to
+  void RunCommand();  // the whole job to the command's standard input
+  void EndJob();      // forgets the job (its file is closed)
   std::filesystem::path installation_;
   std::string destination_;
+  std::string job_label_;
   FailureHandler* const* handler_ = nullptr;
   int width_ = 150;
   int position_ = 0;  // print positions taken on the current line
   bool job_open_ = false;
-  std::string pending_;  // the job's bytes (sent to a command at Close)
+  int fd_ = -1;          // the job's file, once opened
+  std::string pending_;  // bytes not yet written (the whole job for a command)
   std::filesystem::path job_path_;
   std::vector<std::filesystem::path> jobs_;
 };

@@ -1,0 +1,234 @@
+#include "platform/printer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+
+namespace compras {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Bytes kept before they are written to a job file.
+constexpr std::size_t kPrinterBuffer = 64 * 1024;
+
+// Job numbers of this process: with the time and the process id they make
+// job file names that no other job shares.
+std::atomic<unsigned> job_sequence{0};
+
+[[noreturn]] void Fault(const std::string& what) { throw SystemError(kErrPrinterFault, 0, what); }
+
+[[noreturn]] void Fault(const std::string& what, int error) { Fault(what + ": " + std::strerror(error)); }
+
+std::vector<std::string> SplitWords(std::string_view text) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    std::size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+    if (i > start) words.emplace_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+// Writes all of `bytes` to `fd`; false with errno set when it cannot.
+bool WriteAll(int fd, std::string_view bytes, std::size_t& done) {
+  while (done < bytes.size()) {
+    ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+}  // namespace
+
+Printer::Printer(fs::path installation, const Settings& settings)
+    : installation_(std::move(installation)), destination_(settings.Get("COMPRAS_IMPRESORA").value_or("")) {}
+
+Printer::~Printer() {
+  if (!job_open_) return;
+  // No one is left to answer a fault: the job is delivered if it can be.
+  handler_ = nullptr;
+  try {
+    Close();
+  } catch (const SystemError&) {
+  }
+}
+
+void Printer::Open() {
+  if (job_open_) return;
+  job_open_ = true;
+  position_ = 0;
+  pending_.clear();
+  job_path_.clear();
+}
+
+void Printer::Send(std::string_view bytes) {
+  Open();
+  pending_.reserve(pending_.size() + bytes.size());
+  for (char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 32) {
+      // The printer's line is full: it goes on at the start of the next one.
+      if (width_ > 0 && position_ >= width_) {
+        pending_ += "\r\n";
+        position_ = 0;
+      }
+      ++position_;
+    } else if (c == '\r' || c == '\n' || c == '\f') {
+      position_ = 0;
+    }
+    pending_.push_back(c);
+  }
+  if (!destination_.starts_with('|') && (fd_ < 0 || pending_.size() >= kPrinterBuffer)) {
+    WithRetries(handler(), [&] { Deliver(); });
+  }
+}
+
+void Printer::Close() {
+  if (!job_open_) return;
+  try {
+    if (destination_.starts_with('|')) {
+      if (!pending_.empty()) WithRetries(handler(), [&] { RunCommand(); });
+    } else if (fd_ >= 0 || !pending_.empty()) {
+      WithRetries(handler(), [&] { Deliver(); });
+    }
+  } catch (...) {
+    EndJob();
+    throw;
+  }
+  EndJob();
+}
+
+void Printer::EndJob() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  job_open_ = false;
+  position_ = 0;
+  pending_.clear();
+  job_path_.clear();
+}
+
+void Printer::OpenTarget() {
+  fs::path target;
+  bool directory;
+  if (destination_.empty()) {
+    target = installation_ / "IMPRESOR";
+    if (::mkdir(target.c_str(), 0777) != 0 && errno != EEXIST) Fault("No se pudo crear " + target.string(), errno);
+    directory = true;
+  } else {
+    target = fs::path(destination_);
+    if (target.is_relative()) target = installation_ / target;
+    std::error_code ec;
+    directory = fs::is_directory(target, ec);
+  }
+  if (!directory) {
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) Fault("No se pudo escribir en " + target.string(), errno);
+    fd_ = fd;
+    job_path_ = target;
+    jobs_.push_back(target);
+    return;
+  }
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string prefix = stamp;
+  if (!job_label_.empty()) prefix += "-" + job_label_;
+  prefix += "-" + std::to_string(::getpid());
+  for (int attempt = 0;; ++attempt) {
+    fs::path name = target / (prefix + "-" + std::to_string(++job_sequence) + ".PRN");
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      fd_ = fd;
+      job_path_ = name;
+      jobs_.push_back(name);
+      return;
+    }
+    if (errno != EEXIST || attempt > 1000) Fault("No se pudo crear un trabajo en " + target.string(), errno);
+  }
+}
+
+void Printer::Deliver() {
+  if (fd_ < 0) OpenTarget();
+  std::size_t done = 0;
+  bool ok = WriteAll(fd_, pending_, done);
+  int error = errno;
+  pending_.erase(0, done);
+  if (!ok) Fault("No se pudo escribir en " + job_path_.string(), error);
+}
+
+void Printer::RunCommand() {
+  std::vector<std::string> words = SplitWords(std::string_view(destination_).substr(1));
+  if (words.empty()) Fault("La impresora es un comando vacio");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) Fault("No se pudo preparar el comando", errno);
+  pid_t child = ::fork();
+  if (child < 0) {
+    int error = errno;
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
+    Fault("No se pudo iniciar " + words[0], error);
+  }
+  if (child == 0) {
+    // The job on standard input; what the command says must not reach the
+    // workstation's screen.
+    ::dup2(pipe_fds[0], 0);
+    int null_fd = ::open("/dev/null", O_WRONLY);
+    if (null_fd >= 0) {
+      ::dup2(null_fd, 1);
+      ::dup2(null_fd, 2);
+    }
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(pipe_fds[0]);
+
+  // A command that stops reading must not end the workstation with SIGPIPE:
+  // the signal is held while writing and taken back if it came.
+  sigset_t pipe_signal, old_mask;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, &old_mask);
+  std::size_t done = 0;
+  bool written = WriteAll(pipe_fds[1], pending_, done);
+  int write_error = errno;
+  ::close(pipe_fds[1]);
+  if (!written && write_error == EPIPE) {
+    struct timespec no_wait = {0, 0};
+    while (sigtimedwait(&pipe_signal, nullptr, &no_wait) == SIGPIPE) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) Fault("No se pudo esperar a " + words[0], errno);
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    Fault("El comando de la impresora fallo: " + destination_.substr(1));
+  }
+  if (!written && write_error != EPIPE) Fault("No se pudo escribir al comando " + words[0], write_error);
+  pending_.clear();
+}
+
+}  // namespace compras
