@@ -54,13 +54,23 @@ class Program {
 
 using ProgramFactory = std::function<std::unique_ptr<Program>(Workstation&)>;
 
+// The factory of a program class P constructible from a Workstation&:
+//   registry.Register("\\RIRORU2\\FM6ALM", FactoryOf<BackgroundPainter>());
+template <class P>
+ProgramFactory FactoryOf() {
+  return [](Workstation& ws) -> std::unique_ptr<Program> { return std::make_unique<P>(ws); };
+}
+
 // Programs by DOS path ("\ZORCOM2\K00COM", "\RIRORU2\FM6ALM", "VORNA2").
 // Paths are compared without regard to case.
 class ProgramRegistry {
  public:
+  // Registering a path twice is a mistake of the program tables
+  // (std::logic_error).
   void Register(std::string_view path, ProgramFactory factory);
   // Null when no program answers to the path.
   const ProgramFactory* Find(std::string_view path) const;
+  // Every registered path, in upper case, sorted.
   std::vector<std::string> Paths() const;
 
  private:

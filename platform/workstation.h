@@ -40,6 +40,9 @@ class Workstation {
   const Clock& clock() const { return clock_; }
   const Settings& settings() const { return settings_; }
   const ProgramRegistry& registry() const { return registry_; }
+  const std::filesystem::path& installation() const { return files_->installation(); }
+  // The directory this workstation holds (drive C: and its own files).
+  const std::filesystem::path& workstation_dir() const { return workstation_dir_; }
 
   // Keyboard, through the console (which first shows the screen).
   Key ReadKey();
@@ -54,12 +57,23 @@ class Workstation {
   // the child does not handle ends it with the platform's message after a
   // key; a hand-over from a child unwinds every program up to Run().
   bool StartChild(std::string_view path);
+  //
+  // Whichever way a program ends, its object (and with it every channel it
+  // left open) is destroyed before control goes anywhere else, and a print
+  // job that it opened and left open is closed. A hand-over to a path that
+  // is not a program shows the platform's "File not found" message after the
+  // program that asked for it has ended, waits for a key and ends Run().
 
   // The programs running now, outermost first (tests look at the top).
   const std::vector<Program*>& running() const { return running_; }
 
  private:
   bool RunOne(std::string_view path);  // one program, the runner's rules
+  // The platform's own message for a failure no program handled, teletype
+  // style on a new line, then a wait for one key.
+  void ShowUnhandledFailure(int number, int place);
+  void TakeWorkstationDirectory(const std::filesystem::path& installation);
+
   Settings settings_;
   Screen screen_;
   std::unique_ptr<Console> console_;
@@ -70,7 +84,12 @@ class Workstation {
   Clock clock_;
   const ProgramRegistry& registry_;
   std::vector<Program*> running_;
+  FailureHandler* no_handler_ = nullptr;  // the printer's slot while no program runs
 };
+
+// The platform's text of an error number, as BASIC printed it
+// ("File not found", "Permission denied"); "Unprintable error" for others.
+std::string_view PlatformErrorText(int number);
 
 }  // namespace compras
 

@@ -45,8 +45,9 @@ std::filesystem::path ComprasBinary();
 
 class HeadlessSession {
  public:
-  // A workstation on `installation` with a headless console. `settings` adds
-  // to (never reads) the process environment; COMPRAS_FECHA, for instance.
+  // A workstation on `installation` with a headless console. Its settings are
+  // `settings` alone (COMPRAS_FECHA, for instance): the process environment
+  // is not read, so a test never depends on the shell that runs it.
   explicit HeadlessSession(const std::filesystem::path& installation, Settings settings = {},
                            const ProgramRegistry* registry = nullptr);
   explicit HeadlessSession(const TempInstallation& inst, Settings settings = {},
@@ -60,6 +61,7 @@ class HeadlessSession {
 
   // Runs `path` (and what it hands over to) until it ends or a blocking read
   // finds the script used up. Returns false when the path is not a program.
+  // The default registry is every program of the system (AllPrograms()).
   bool Start(std::string_view path);
   // True when the last Start ended because the script was used up.
   bool script_ended() const { return script_ended_; }
@@ -92,14 +94,22 @@ class HeadlessSession {
   bool script_ended_ = false;
 };
 
-// A headless workstation in a process of its own: `compras -C installation
-// --guion FILE PROGRAM` with the keys of `script`, for tests of several
-// workstations at once. Start() returns at once; Wait() gives the exit status.
+// A headless workstation in a process of its own, for tests of several
+// workstations at once: Start() forks, and the new process runs a
+// HeadlessSession on `installation` with `script` and `settings`, starts
+// `program` and exits. Wait() gives its exit status: 0 when the program ran
+// (to its end or to the end of the script), 3 when it is not a program, 1 on
+// a failure nothing caught, 128 + the signal when it was killed.
+// Start() flushes the standard streams first, so no output is written twice.
 class WorkstationProcess {
  public:
   WorkstationProcess(const std::filesystem::path& installation, std::string program,
-                     std::vector<Key> script, Settings settings = {});
+                     std::vector<Key> script, Settings settings = {},
+                     const ProgramRegistry* registry = nullptr);
+  // Waits for the process when it was started and not waited for.
   ~WorkstationProcess();
+  WorkstationProcess(const WorkstationProcess&) = delete;
+  WorkstationProcess& operator=(const WorkstationProcess&) = delete;
   void Start();
   int Wait();
 
@@ -108,10 +118,14 @@ class WorkstationProcess {
   std::string program_;
   std::vector<Key> script_;
   Settings settings_;
+  const ProgramRegistry* registry_;
   int pid_ = -1;
+  int status_ = -1;
 };
 
-// Keys for a script: each character of a UTF-8 text as its code page 437 key.
+// Keys for a script: each character of a UTF-8 text as its code page 437 key
+// (ASCII as itself, so "\r" is Enter). A character without a code page 437
+// form is a mistake of the test (std::invalid_argument).
 std::vector<Key> KeysOf(std::string_view utf8_text);
 
 }  // namespace compras::testkit

@@ -1,0 +1,182 @@
+// compras [-C DIR] [PROGRAM]: starts a program of the system (by default the
+// sign-on ZORCOM) on the terminal, in the installation directory DIR (by
+// default the current directory). compras [-C DIR] COMMAND ARGS...: one of
+// the commands of the table below.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/settings.h"
+#include "platform/terminal_console.h"
+#include "platform/workstation.h"
+#include "programs/all_programs.h"
+#include "suite/espera.h"
+
+namespace compras {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSignOnPath = "ZORCOM";
+
+// What a command is given: the installation directory (-C) and the words
+// after the command's name.
+struct CommandLine {
+  fs::path dir;
+  std::vector<std::string> args;
+};
+
+int ListPrograms(const CommandLine& cl);
+
+// The commands of `compras` other than starting a program: name, the words
+// it takes, what it does, and the function that does it. Creating an empty
+// company (instalar DIR), the demo company (demo DIR) and running the sort
+// kit on a file (ordenar 'COMMAND') belong here too.
+struct Command {
+  std::string_view name;
+  std::string_view usage;
+  std::string_view what;
+  int (*run)(const CommandLine&);
+};
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {
+      {"programas", "", "lista los programas que contiene compras", ListPrograms},
+  };
+  return commands;
+}
+
+const Command* FindCommand(std::string_view name) {
+  for (const Command& c : Commands()) {
+    if (c.name == name) return &c;
+  }
+  return nullptr;
+}
+
+void PrintUsage(std::ostream& out) {
+  out << "Uso: compras [-C DIR] [PROGRAMA]\n"
+         "     compras [-C DIR] ORDEN [ARGUMENTOS]\n"
+         "\n"
+         "Inicia PROGRAMA (por omisión ZORCOM, la firma de entrada) en la instalación\n"
+         "DIR (por omisión el directorio actual), en esta terminal.\n"
+         "\n"
+         "Órdenes:\n";
+  for (const Command& c : Commands()) {
+    std::string head = "compras " + std::string(c.name);
+    if (!c.usage.empty()) head += " " + std::string(c.usage);
+    out << "  " << head;
+    for (std::size_t n = head.size(); n < 34; ++n) out << ' ';
+    out << c.what << "\n";
+  }
+}
+
+int ListPrograms(const CommandLine& cl) {
+  if (!cl.args.empty()) {
+    PrintUsage(std::cerr);
+    return 2;
+  }
+  for (const std::string& path : AllPrograms().Paths()) std::cout << path << "\n";
+  return 0;
+}
+
+// The program `compras` starts when none is named: the sign-on, or, while the
+// sign-on is not part of the system yet, the notice that it is being
+// installed.
+std::string DefaultProgram() {
+  if (AllPrograms().Find(kSignOnPath) != nullptr) return kSignOnPath;
+  return kInstallNoticePath;
+}
+
+int RunProgram(const fs::path& dir, const std::string& program) {
+  if (AllPrograms().Find(program) == nullptr) {
+    std::cerr << "compras: no existe el programa " << program
+              << " (compras programas los lista)\n";
+    return 1;
+  }
+  Settings settings = Settings::FromEnvironment();
+  try {
+    // Everything that can stop the start is checked before the terminal is
+    // taken over, so its message is read on a normal terminal.
+    FileSystem(dir, dir, settings).CheckDrives();
+    Workstation ws(dir, std::move(settings), std::make_unique<TerminalConsole>(), AllPrograms());
+    ws.Run(program);
+  } catch (const SystemError& e) {
+    std::cerr << "compras: " << e.what() << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "compras: fallo interno: " << e.what() << "\n";
+    return 2;
+  }
+  return 0;
+}
+
+int Main(int argc, char** argv) {
+  std::vector<std::string> words(argv + 1, argv + argc);
+  fs::path dir = ".";
+  std::size_t i = 0;
+  while (i < words.size()) {
+    const std::string& w = words[i];
+    if (w == "-h" || w == "--help" || w == "--ayuda") {
+      PrintUsage(std::cout);
+      return 0;
+    }
+    if (w == "-C") {
+      if (i + 1 >= words.size()) {
+        PrintUsage(std::cerr);
+        return 2;
+      }
+      dir = words[i + 1];
+      i += 2;
+      continue;
+    }
+    if (w.size() > 1 && w[0] == '-') {
+      std::cerr << "compras: opción desconocida " << w << "\n";
+      PrintUsage(std::cerr);
+      return 2;
+    }
+    break;
+  }
+
+  if (i < words.size()) {
+    if (const Command* command = FindCommand(words[i])) {
+      CommandLine cl{dir, std::vector<std::string>(words.begin() + static_cast<long>(i) + 1, words.end())};
+      return command->run(cl);
+    }
+  }
+  if (i + 1 < words.size()) {
+    std::cerr << "compras: los programas no reciben argumentos\n";
+    PrintUsage(std::cerr);
+    return 2;
+  }
+  std::string program = i < words.size() ? words[i] : DefaultProgram();
+
+  std::error_code ec;
+  fs::path installation = fs::absolute(dir, ec);
+  if (ec || !fs::is_directory(installation, ec)) {
+    std::cerr << "compras: no existe el directorio de la instalación " << dir.string() << "\n";
+    return 1;
+  }
+  installation = installation.lexically_normal();
+  // The installation is the current directory of every program, as it was
+  // the shared current directory of the workstations.
+  if (::chdir(installation.c_str()) != 0) {
+    std::cerr << "compras: no se puede entrar en " << installation.string() << ": "
+              << std::strerror(errno) << "\n";
+    return 1;
+  }
+  return RunProgram(installation, program);
+}
+
+}  // namespace
+}  // namespace compras
+
+int main(int argc, char** argv) { return compras::Main(argc, argv); }
