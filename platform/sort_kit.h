@@ -1,0 +1,97 @@
+// The sort kit: sorts a random file of fixed-length records in place, as the
+// command string of the work-file builders asks.
+//
+// The command string holds its fields between "\" (DOS names included):
+//   2\1\0\0\IN\OUT\0\L\N\N\0\ss\ll\o\t ... \0\Y\D\M\2\I\E\0\0
+// The fixed fields must be exactly as written here. IN and OUT name the same
+// file (the sort works in place); L is the record length in decimal; then one
+// key group per key, most significant first: start position and length (one
+// or two digits each), order (A ascending, D descending) and type:
+//   A  text: bytes compared as unsigned codes after turning a-z into capitals
+//   H  raw bytes compared as unsigned codes (two-byte numbers thus order by
+//      their low byte first)
+//   I  16-bit signed integer, low byte first
+//   S  MbfSingle by value;  D  MbfDouble by value
+//   C  accepted; compared as raw bytes, like H
+// The clause after the keys drops every record whose 2-byte integer at
+// position M = L - 1 (the record marker) is 0, so records that were never
+// written disappear.
+//
+// Guarantees: the kept records are written back as records 1 to n with no
+// gaps and the file ends after record n; records with equal keys keep their
+// order in the file. The count is the whole count, however large. On any
+// failure (a malformed string, a file whose size is not a whole number of
+// records, an input/output failure, no room) the error code is not 0 and the
+// file is exactly as it was: the result goes to a new file in the same
+// directory, which replaces the original only once it is complete.
+#ifndef COMPRAS_PLATFORM_SORT_KIT_H_
+#define COMPRAS_PLATFORM_SORT_KIT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace compras {
+
+// Error codes of the kit. Failures of the file itself give the platform's
+// numbers (errors.h): kErrFileNotFound, kErrDeviceIo, kErrDiskFull (no room),
+// kErrBadFileName, kErrPathNotFound.
+enum SortKitError : int {
+  kSortOk = 0,
+  kSortBadCommand = 1,      // a field missing or extra, a fixed field changed, a bad number
+  kSortBadOrder = 2,        // an order letter other than A or D
+  kSortBadType = 3,         // a type letter other than A, H, I, S, D or C
+  kSortBadKey = 4,          // a key of length 0, outside the record, or of a width its type lacks
+  kSortBadMarker = 5,       // a marker position other than record length - 1
+  kSortOutputNotInput = 6,  // the output file is not the input file
+  kSortOutOfMemory = 7,
+  kSortBadFileSize = 8,     // the file is not a whole number of records
+};
+
+struct SortResult {
+  int error = kSortOk;
+  std::uint64_t count = 0;  // records in the sorted file
+};
+
+struct SortKey {
+  std::size_t start = 1;  // 1-based position in the record
+  std::size_t length = 1;
+  bool descending = false;
+  char type = 'A';  // A, H, I, S, D or C
+};
+
+struct SortCommand {
+  std::string input;
+  std::string output;
+  std::size_t record_length = 0;
+  std::vector<SortKey> keys;  // most significant first
+  std::size_t marker_position = 0;  // 1-based; record_length - 1
+};
+
+// Reads a command string. Returns kSortOk and fills `out`, or the error code.
+// The file names are taken as written (not yet resolved).
+int ParseSortCommand(std::string_view command, SortCommand& out);
+
+// The kit's work on records in memory: `records` holds whole records of
+// command.record_length bytes. Returns the kept records in order, one after
+// the other. Throws std::bad_alloc when memory is short.
+std::vector<std::uint8_t> SortRecords(const SortCommand& command,
+                                      std::span<const std::uint8_t> records);
+
+// Runs the kit on a file named by DOS names of `fs`. Never throws.
+SortResult RunSortKit(const FileSystem& fs, std::string_view command);
+
+// The kit run by itself (`compras ordenar 'COMMAND'`): sorts, writes the count
+// and the error code to `out` and returns the exit status (0 on success only).
+int RunSortKitCommand(const FileSystem& fs, std::string_view command, std::ostream& out);
+
+}  // namespace compras
+
+#endif  // COMPRAS_PLATFORM_SORT_KIT_H_
