@@ -1,0 +1,108 @@
+#include "common/program_password.h"
+
+#include <string.h>
+
+#include <array>
+#include <cstdint>
+
+#include "common/flags.h"
+#include "platform/cp437.h"
+#include "platform/keys.h"
+#include "platform/screen.h"
+#include "platform/workstation.h"
+
+namespace compras {
+namespace {
+
+constexpr int kBoxRow = 6;
+constexpr int kBoxCol = 57;
+constexpr int kInputRow = 8;
+constexpr int kInputCol = 76;
+constexpr std::size_t kPasswordLength = 5;
+
+// Closes the password file and wipes both passwords from memory however the
+// question ends.
+class PasswordScope {
+ public:
+  PasswordScope(Channels& channels, ProgramPassword& stored, std::array<Key, kPasswordLength>& typed)
+      : channels_(channels), stored_(stored), typed_(typed) {}
+  ~PasswordScope() {
+    explicit_bzero(&stored_, sizeof stored_);
+    explicit_bzero(typed_.data(), sizeof typed_);
+    try {
+      channels_.Close(kProgramPasswordChannel);
+    } catch (...) {
+      // Closing all files at the end of the program closes it too.
+    }
+  }
+  PasswordScope(const PasswordScope&) = delete;
+  PasswordScope& operator=(const PasswordScope&) = delete;
+
+ private:
+  Channels& channels_;
+  ProgramPassword& stored_;
+  std::array<Key, kPasswordLength>& typed_;
+};
+
+void DrawPasswordBox(Screen& screen) {
+  screen.SetColor(15, 7);
+  screen.PrintAt(kBoxRow, kBoxCol, "┌────────────────────┐"_cp);
+  screen.PrintAt(kBoxRow + 1, kBoxCol, "│                    │"_cp);
+  screen.PrintAt(kBoxRow + 2, kBoxCol, "│ Clave de acceso:   │"_cp);
+  screen.PrintAt(kBoxRow + 3, kBoxCol, "│                    │"_cp);
+  screen.PrintAt(kBoxRow + 4, kBoxCol, "└────────────────────┘"_cp);
+  // The shadow side: right and bottom edges again in 0 on 7.
+  screen.SetColor(0, 7);
+  for (int row = kBoxRow + 1; row <= kBoxRow + 3; ++row) screen.PrintAt(row, kBoxCol + 21, "│"_cp);
+  screen.PrintAt(kBoxRow + 4, kBoxCol + 1, "────────────────────┘"_cp);
+  // The input cell; nothing is echoed into it.
+  screen.SetColor(15, 1);
+  screen.PrintAt(kInputRow, kInputCol, " ");
+  screen.Locate(kInputRow, kInputCol);
+}
+
+}  // namespace
+
+PasswordCheck AskProgramPassword(SystemProgram& program, int program_number) {
+  Screen& screen = program.screen();
+  ScreenBuffer saved;
+  screen.Save(saved);
+
+  ProgramPassword stored{};
+  std::array<Key, kPasswordLength> typed{};
+  PasswordScope scope(program.channels(), stored, typed);
+  RecordFile& file =
+      program.channels().Open(kProgramPasswordChannel, kProgramPasswordFileName, sizeof(ProgramPassword));
+  stored = file.Get<ProgramPassword>(program_number);
+
+  bool granted = true;
+  if (stored.password.view() != kNoPassword) {
+    DrawPasswordBox(screen);
+    for (Key& key : typed) key = program.ws().ReadKey();
+    bool equal = true;
+    for (std::size_t i = 0; i < kPasswordLength; ++i) {
+      equal = equal && !IsExtendedKey(typed[i]) &&
+              typed[i] == static_cast<std::uint8_t>(stored.password.bytes[i]);
+    }
+    granted = equal;
+    screen.SetColor(7, 0);
+  }
+
+  program.channels().Close(kProgramPasswordChannel);
+  screen.Restore(saved);
+  return granted ? PasswordCheck::kGranted : PasswordCheck::kRefused;
+}
+
+void EndAfterRefusedPassword(Program& program) {
+  program.channels().CloseAll();
+  MarkSystemLeft(program);
+  throw ProgramEnd{};
+}
+
+void RequireProgramPassword(SystemProgram& program, int program_number) {
+  if (AskProgramPassword(program, program_number) == PasswordCheck::kRefused) {
+    EndAfterRefusedPassword(program);
+  }
+}
+
+}  // namespace compras
