@@ -1,0 +1,83 @@
+#include "common/screen_frame.h"
+
+#include <string>
+
+#include "common/dates.h"
+
+namespace compras {
+namespace {
+
+constexpr std::string_view kBackgroundPainter = "\\RIRORU2\\FM6ALM";
+constexpr int kHeaderWidth = 79;
+
+constexpr std::uint8_t kTopLeft = 218;      // ┌
+constexpr std::uint8_t kTopRight = 191;     // ┐
+constexpr std::uint8_t kBottomLeft = 192;   // └
+constexpr std::uint8_t kBottomRight = 217;  // ┘
+constexpr std::uint8_t kHorizontal = 196;   // ─
+constexpr std::uint8_t kVertical = 179;     // │
+
+}  // namespace
+
+bool PaintBackground(Workstation& ws) { return ws.StartChild(kBackgroundPainter); }
+
+int CentreColumn(std::string_view text, int width) {
+  int length = static_cast<int>(text.size());
+  int column = (width - length) / 2 + 1;  // integer part; a negative half rounds up to 0
+  return column < 1 ? 1 : column;
+}
+
+void DrawHeader(SystemProgram& program) {
+  Screen& screen = program.screen();
+  SignOnValues& values = program.sign_on;
+  screen.SetAttr(kFace);
+  values.work_year = WidenYear(values.work_year);
+  screen.PrintAt(2, 3, values.work_day + "-" + values.work_month + "-" + values.work_year);
+  screen.PrintAt(2, CentreColumn(program.system_title, kHeaderWidth), program.system_title);
+  screen.PrintAt(3, 3, program.option_title);
+  screen.PrintAt(3, CentreColumn(values.company_name, kHeaderWidth), values.company_name);
+  DrawRightsNotice(screen);
+  screen.SetAttr(kNormal);
+}
+
+void DrawRightsNotice(Screen& screen) {
+  screen.SetAttr(kFace);
+  screen.PrintAt(2, 59, kRightsNoticeFirstLine);
+  screen.PrintAt(3, 61, kRightsNoticeSecondLine);
+  screen.SetAttr(kNormal);
+}
+
+void DrawRaisedBox(Screen& screen, int top, int left, int bottom, int right) {
+  if (bottom <= top || right <= left) return;
+  const int inner = right - left - 1;
+  screen.SetAttr(kFace);
+  screen.PrintAt(top, left, std::string(1, static_cast<char>(kTopLeft)));
+  screen.Fill(top, left + 1, inner, kHorizontal);
+  screen.PrintAt(top, right, std::string(1, static_cast<char>(kTopRight)));
+  for (int row = top + 1; row < bottom; ++row) {
+    screen.PrintAt(row, left, std::string(1, static_cast<char>(kVertical)));
+    screen.Fill(row, left + 1, inner, ' ');
+    screen.PrintAt(row, right, std::string(1, static_cast<char>(kVertical)));
+  }
+  screen.PrintAt(bottom, left, std::string(1, static_cast<char>(kBottomLeft)));
+  screen.Fill(bottom, left + 1, inner, kHorizontal);
+  screen.PrintAt(bottom, right, std::string(1, static_cast<char>(kBottomRight)));
+  // The shaded side.
+  screen.SetAttr(kShadow);
+  for (int row = top + 1; row < bottom; ++row) {
+    screen.PrintAt(row, right, std::string(1, static_cast<char>(kVertical)));
+  }
+  screen.Fill(bottom, left + 1, inner, kHorizontal);
+  screen.PrintAt(bottom, right, std::string(1, static_cast<char>(kBottomRight)));
+  screen.SetAttr(kNormal);
+}
+
+void ClearWarehouseSelField(Screen& screen) {
+  screen.SetAttr(kMessage);
+  screen.PrintAt(7, 11, " ");
+  screen.SetAttr(kFace);
+  screen.PrintAt(7, 13, std::string(20, ' '));
+  screen.SetAttr(kNormal);
+}
+
+}  // namespace compras
