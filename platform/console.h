@@ -16,6 +16,16 @@ namespace compras {
 class ScriptEnded : public std::runtime_error {
  public:
   ScriptEnded() : std::runtime_error("key script used up") {}
+
+ protected:
+  explicit ScriptEnded(const char* what) : std::runtime_error(what) {}
+};
+
+// The terminal went away (closed, hung up) while a key was awaited: the
+// session ends as when a script is used up.
+class KeyboardClosed : public ScriptEnded {
+ public:
+  KeyboardClosed() : ScriptEnded("the terminal was closed") {}
 };
 
 class Console {

@@ -51,28 +51,39 @@ class Screen {
   void SetColor(int fg, int bg) { attr_ = Attr(fg, bg); }
   void SetAttr(std::uint8_t attr) { attr_ = attr; }
   std::uint8_t attr() const { return attr_; }
-  void ShowCursor(CursorShape shape) { cursor_visible_ = true; cursor_shape_ = shape; }
-  void HideCursor() { cursor_visible_ = false; }
+  void ShowCursor(CursorShape shape) {
+    cursor_visible_ = true;
+    cursor_shape_ = shape;
+    ++version_;
+  }
+  void HideCursor() {
+    cursor_visible_ = false;
+    ++version_;
+  }
   bool cursor_visible() const { return cursor_visible_; }
   CursorShape cursor_shape() const { return cursor_shape_; }
 
-  // Prints code page 437 bytes at (row, col) in the current colour, never
-  // scrolling: text that passes column 80 goes on at column 1 of the next
-  // row and stops after cell (25, 80). The cursor ends after the last cell
+  // Prints code page 437 bytes at (row, col) (clamped to the screen) in the
+  // current colour, never scrolling: text that passes column 80 goes on at
+  // column 1 of the next row and stops after cell (25, 80). The cursor ends after the last cell
   // written (kept at (25, 80) when that was the last). Control bytes are
   // shown as their graphic forms.
   void PrintAt(int row, int col, std::string_view text);
   // Teletype printing at the cursor: each byte advances the cursor; CR goes to
-  // column 1, LF to the next row, BEL beeps; passing column 80 or the last row
-  // wraps, and a new line below row 25 scrolls the screen up one row (the new
-  // row blank in the current colour).
+  // column 1, LF to column 1 of the next row, BEL beeps; passing column 80
+  // wraps to the next row, and a new line below row 25 scrolls the screen up
+  // one row (the new row blank in the current colour). Writing cell (25, 80)
+  // therefore scrolls at once, as the PC's teletype output did.
   void Print(std::string_view text);
   // Repeats one character `count` times at (row, col), like PrintAt.
   void Fill(int row, int col, int count, std::uint8_t ch);
 
   // Every cell blank in the current colour; cursor to (1, 1).
   void Clear();
-  void Beep() { ++beeps_; }
+  void Beep() {
+    ++beeps_;
+    ++version_;
+  }
   int beep_count() const { return beeps_; }
 
   // Whole-screen copies; neither moves the cursor nor changes the colour.
@@ -80,15 +91,23 @@ class Screen {
   void Restore(const ScreenBuffer& in);
 
   const Cell& at(int row, int col) const { return cells_[(row - 1) * kCols + (col - 1)]; }
-  Cell& at(int row, int col) { return cells_[(row - 1) * kCols + (col - 1)]; }
+  // Writable access counts as a change.
+  Cell& at(int row, int col) {
+    ++version_;
+    return cells_[(row - 1) * kCols + (col - 1)];
+  }
   // Code page 437 text of a row (80 bytes).
   std::string_view RowText(int row) const;
 
-  // Bumped by every change, so a console can tell that it must redraw.
+  // Bumped by every change (cells, cursor, beeps), so a console can tell
+  // that it must redraw.
   std::uint64_t version() const { return version_; }
 
  private:
   void Put(int row, int col, std::uint8_t ch);
+  // Teletype: one byte at the cursor, then the cursor advances.
+  void Teletype(std::uint8_t ch);
+  void NewLine();
   void ScrollUp();
 
   std::array<Cell, kRows * kCols> cells_;

@@ -1,0 +1,51 @@
+// The console of tests and scripted sessions: keys come from a script, the
+// picture is the Screen itself (tests read its cells), delays take no time.
+//
+// A blocking read with the script used up throws ScriptEnded, so a session
+// whose script runs out ends instead of hanging; a poll with the script used
+// up finds no key.
+#ifndef COMPRAS_PLATFORM_HEADLESS_CONSOLE_H_
+#define COMPRAS_PLATFORM_HEADLESS_CONSOLE_H_
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/keys.h"
+#include "platform/screen.h"
+
+namespace compras {
+
+class HeadlessConsole : public Console {
+ public:
+  HeadlessConsole() = default;
+  explicit HeadlessConsole(std::vector<Key> keys) : script_(keys.begin(), keys.end()) {}
+
+  // Adds keys at the end of the script.
+  void Append(Key key, int times = 1);
+  void Append(const std::vector<Key>& keys);
+  std::size_t keys_left() const { return script_.size(); }
+  const std::deque<Key>& script() const { return script_; }
+
+  void Present(const Screen& screen) override;
+  Key ReadKey(const Screen& screen) override;
+  std::optional<Key> PollKey(const Screen& screen) override;
+  void Delay(std::chrono::milliseconds ms) override;
+
+  // What the session did, for tests: how often the picture was brought up to
+  // date, and the delays asked for (which took no time).
+  int present_count() const { return presents_; }
+  std::chrono::milliseconds delayed() const { return delayed_; }
+
+ private:
+  std::deque<Key> script_;
+  int presents_ = 0;
+  std::chrono::milliseconds delayed_{0};
+};
+
+}  // namespace compras
+
+#endif  // COMPRAS_PLATFORM_HEADLESS_CONSOLE_H_
