@@ -1,0 +1,230 @@
+#include "platform/printer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "platform/scratch_dir_for_tests.h"
+
+namespace compras {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadWhole;
+using testing_support::ScratchDir;
+using testing_support::WriteWhole;
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  Settings Destination(const std::string& destination) const {
+    Settings settings;
+    settings.Set("COMPRAS_IMPRESORA", destination);
+    return settings;
+  }
+  // The number of the failure `op` throws, 0 when none.
+  static int Failure(const std::function<void()>& op) {
+    try {
+      op();
+    } catch (const SystemError& e) {
+      return e.number();
+    }
+    return 0;
+  }
+
+  ScratchDir scratch_;
+};
+
+class CountingHandler : public FailureHandler {
+ public:
+  explicit CountingHandler(std::function<bool()> answer) : answer_(std::move(answer)) {}
+  bool Retry(const SystemError& error) override {
+    ++calls;
+    last_number = error.number();
+    return answer_();
+  }
+  int calls = 0;
+  int last_number = 0;
+
+ private:
+  std::function<bool()> answer_;
+};
+
+TEST_F(PrinterTest, EachJobIsOneFileInTheDefaultDirectory) {
+  Printer printer(scratch_.dir(), Settings());
+  EXPECT_FALSE(printer.job_open());
+  printer.Open();
+  EXPECT_TRUE(printer.job_open());
+  printer.Send("\x1b!\x04");
+  printer.Send("LISTA DE PRECIOS\r\n");
+  printer.Send("\f");
+  printer.Close();
+  EXPECT_FALSE(printer.job_open());
+  printer.Send("segundo\r\n");  // the first byte opens a job too
+  printer.Close();
+
+  ASSERT_EQ(printer.jobs().size(), 2u);
+  EXPECT_EQ(printer.jobs()[0].parent_path(), scratch_ / "IMPRESOR");
+  EXPECT_NE(printer.jobs()[0], printer.jobs()[1]);  // two jobs in the same second
+  EXPECT_EQ(ReadWhole(printer.jobs()[0]), "\x1b!\x04LISTA DE PRECIOS\r\n\f");
+  EXPECT_EQ(ReadWhole(printer.jobs()[1]), "segundo\r\n");
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(scratch_ / "IMPRESOR")) files += entry.is_regular_file();
+  EXPECT_EQ(files, 2);
+}
+
+TEST_F(PrinterTest, TwoWorkstationsNeverShareAJobFile) {
+  Printer first(scratch_.dir(), Settings());
+  Printer second(scratch_.dir(), Settings());
+  first.set_job_label("ESTACION1-K00COM");
+  std::set<fs::path> names;
+  for (int i = 0; i < 5; ++i) {
+    first.Send("uno");
+    second.Send("dos");
+    first.Close();
+    second.Close();
+  }
+  for (const auto& p : first.jobs()) names.insert(p);
+  for (const auto& p : second.jobs()) names.insert(p);
+  EXPECT_EQ(names.size(), 10u);
+  EXPECT_NE(first.jobs()[0].filename().string().find("ESTACION1-K00COM"), std::string::npos);
+  EXPECT_EQ(ReadWhole(second.jobs()[4]), "dos");
+}
+
+TEST_F(PrinterTest, AJobWithNothingSentLeavesNoFile) {
+  Printer printer(scratch_.dir(), Settings());
+  printer.Open();
+  printer.Close();
+  printer.Close();  // closing with no job does nothing
+  EXPECT_TRUE(printer.jobs().empty());
+}
+
+struct LineCase {
+  const char* what;
+  int width;
+  std::string sent;
+  std::string printed;
+};
+
+TEST_F(PrinterTest, ALinePastTheWidthIsBrokenThere) {
+  const std::string a150(150, 'A');
+  const LineCase cases[] = {
+      {"exactly 150", 150, a150 + "\r\n", a150 + "\r\n"},
+      {"151 breaks before the last", 150, a150 + "B\r\n", a150 + "\r\nB\r\n"},
+      {"long line broken twice", 150, std::string(301, 'x'),
+       std::string(150, 'x') + "\r\n" + std::string(150, 'x') + "\r\nx"},
+      {"control bytes take no position, the ! one", 150, "\x1b!\x04" + std::string(148, 'A') + "BC",
+       "\x1b!\x04" + std::string(148, 'A') + "B\r\nC"},
+      {"mode 40 takes a position", 150, "\x1b!(" + std::string(148, 'A') + "B",
+       "\x1b!(" + std::string(148, 'A') + "\r\nB"},
+      {"CR starts the count again", 150, std::string(100, 'A') + "\r" + a150, std::string(100, 'A') + "\r" + a150},
+      {"LF too", 150, std::string(100, 'A') + "\n" + a150, std::string(100, 'A') + "\n" + a150},
+      {"FF too", 150, std::string(100, 'A') + "\f" + a150 + "Z",
+       std::string(100, 'A') + "\f" + a150 + "\r\nZ"},
+      {"another width", 10, "0123456789abc", "0123456789\r\nabc"},
+  };
+  for (const LineCase& c : cases) {
+    Printer printer(scratch_.dir(), Settings());
+    printer.set_width(c.width);
+    EXPECT_EQ(printer.width(), c.width);
+    for (char ch : c.sent) printer.Send(std::string_view(&ch, 1));  // byte by byte, as LPRINT sends
+    printer.Close();
+    ASSERT_EQ(printer.jobs().size(), 1u) << c.what;
+    EXPECT_EQ(ReadWhole(printer.jobs()[0]), c.printed) << c.what;
+  }
+}
+
+TEST_F(PrinterTest, AnExistingDirectoryOrAFileIsADestination) {
+  fs::create_directory(scratch_ / "cola");
+  Printer to_directory(scratch_.dir(), Destination((scratch_ / "cola").string()));
+  to_directory.Send("a");
+  to_directory.Close();
+  ASSERT_EQ(to_directory.jobs().size(), 1u);
+  EXPECT_EQ(to_directory.jobs()[0].parent_path(), scratch_ / "cola");
+  EXPECT_FALSE(fs::exists(scratch_ / "IMPRESOR"));
+
+  Printer to_file(scratch_.dir(), Destination("LISTADO.PRN"));  // relative to the installation
+  to_file.Send("uno\r\n");
+  to_file.Close();
+  to_file.Send("dos\r\n");
+  to_file.Close();
+  EXPECT_EQ(ReadWhole(scratch_ / "LISTADO.PRN"), "uno\r\ndos\r\n");
+}
+
+TEST_F(PrinterTest, ACommandGetsTheWholeJobAtClose) {
+  fs::path out = scratch_ / "spool.out";
+  Printer printer(scratch_.dir(), Destination("|tee  " + out.string()));
+  printer.Send("linea 1\r\n");
+  printer.Send("linea 2\r\n");
+  EXPECT_FALSE(fs::exists(out));
+  printer.Close();
+  EXPECT_EQ(ReadWhole(out), "linea 1\r\nlinea 2\r\n");
+  EXPECT_TRUE(printer.jobs().empty());
+}
+
+TEST_F(PrinterTest, AnUnwritableDestinationOrAFailingCommandIsAPrinterFault) {
+  WriteWhole(scratch_ / "archivo", "x");
+  {
+    Printer printer(scratch_.dir(), Destination((scratch_ / "falta" / "x.prn").string()));
+    EXPECT_EQ(Failure([&] { printer.Send("x"); }), kErrPrinterFault);
+  }
+  {
+    Printer printer(scratch_.dir(), Destination((scratch_ / "archivo" / "x.prn").string()));
+    EXPECT_EQ(Failure([&] { printer.Send("x"); }), kErrPrinterFault);
+  }
+  {
+    Printer printer(scratch_ / "archivo", Settings());  // IMPRESOR cannot be made
+    EXPECT_EQ(Failure([&] { printer.Send("x"); }), kErrPrinterFault);
+  }
+  for (std::string command : {"|false", "|no-existe-este-comando-xyz", "|", "|sh -c exit\\ 3"}) {
+    Printer printer(scratch_.dir(), Destination(command));
+    printer.Send("x\r\n");
+    EXPECT_EQ(Failure([&] { printer.Close(); }), kErrPrinterFault) << command;
+    EXPECT_FALSE(printer.job_open()) << command;
+  }
+  // A command that ends without reading its input has printed nothing wrong.
+  Printer ignoring(scratch_.dir(), Destination("|true"));
+  ignoring.Send(std::string(1 << 20, 'x'));
+  EXPECT_EQ(Failure([&] { ignoring.Close(); }), 0);
+}
+
+TEST_F(PrinterTest, AFaultIsRetriedUntilTheDestinationCanBeWritten) {
+  fs::path dir = scratch_ / "NUEVO";
+  CountingHandler handler([&] {
+    fs::create_directory(dir);  // the user switches the printer on
+    return true;
+  });
+  FailureHandler* slot = &handler;
+  Printer printer(scratch_.dir(), Destination((dir / "SALIDA.PRN").string()));
+  printer.set_failure_handler(&slot);
+  printer.Send("hola\r\n");
+  printer.Close();
+  EXPECT_EQ(handler.calls, 1);
+  EXPECT_EQ(handler.last_number, kErrPrinterFault);
+  EXPECT_EQ(ReadWhole(dir / "SALIDA.PRN"), "hola\r\n");
+}
+
+TEST_F(PrinterTest, AFailingCommandIsRunAgainOnRetry) {
+  fs::path ready = scratch_ / "lista";
+  CountingHandler handler([&] {
+    fs::create_directory(ready);
+    return true;
+  });
+  FailureHandler* slot = &handler;
+  Printer printer(scratch_.dir(), Destination("|ls " + ready.string()));
+  printer.set_failure_handler(&slot);
+  printer.Send("x\r\n");
+  printer.Close();
+  EXPECT_EQ(handler.calls, 1);
+
+  CountingHandler giving_up([] { return false; });
+  slot = &giving_up;
+  Printer failing(scratch_.dir(), Destination("|false"));
+  failing.set_failure_handler(&slot);
+  failing.Send("x");
+  EXPECT_EQ(Failure([&] { failing.Close(); }), kErrPrinterFault);
+  EXPECT_EQ(giving_up.calls, 1);
+}
+
+}  // namespace
+}  // namespace compras
