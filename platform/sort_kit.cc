@@ -101,13 +101,23 @@ void Normalize(const SortKey& key, const std::uint8_t* record, std::uint8_t* out
   }
 }
 
-// One kept record while sorting: the first eight bytes of its normalized key
-// (most significant first) and its place among the kept records, which is
+// One kept record while sorting: the first sixteen bytes of its normalized
+// key as two numbers (most significant first; every key set of the system but
+// the text keys fits in them) and its place among the kept records, which is
 // also its place in the file, so that equal keys keep their order.
 struct Entry {
-  std::uint64_t prefix;
+  std::uint64_t high;
+  std::uint64_t low;
   std::uint64_t index;
 };
+
+constexpr std::size_t kPrefixBytes = 16;
+
+std::uint64_t LoadBigEndian(const std::uint8_t* k, std::size_t from, std::size_t width) {
+  std::uint64_t v = 0;
+  for (std::size_t b = from; b < from + 8; ++b) v = (v << 8) | (b < width ? k[b] : 0);
+  return v;
+}
 
 int ErrnoToSortError(int err) {
   switch (err) {
@@ -320,21 +330,22 @@ std::vector<std::uint8_t> SortRecords(const SortCommand& command, std::span<cons
       Normalize(key, rec, out);
       out += NormalizedWidth(key);
     }
-    std::uint64_t prefix = 0;
     const std::uint8_t* k = keys.data() + i * width;
-    for (std::size_t b = 0; b < 8; ++b) prefix = (prefix << 8) | (b < width ? k[b] : 0);
-    entries[i] = {prefix, i};
+    entries[i] = {LoadBigEndian(k, 0, width), LoadBigEndian(k, 8, width), i};
   }
 
-  if (width <= 8) {
+  if (width <= kPrefixBytes) {
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-      return a.prefix != b.prefix ? a.prefix < b.prefix : a.index < b.index;
+      if (a.high != b.high) return a.high < b.high;
+      if (a.low != b.low) return a.low < b.low;
+      return a.index < b.index;
     });
   } else {
-    const std::uint8_t* base = keys.data() + 8;
-    const std::size_t rest = width - 8;
+    const std::uint8_t* base = keys.data() + kPrefixBytes;
+    const std::size_t rest = width - kPrefixBytes;
     std::sort(entries.begin(), entries.end(), [base, rest, width](const Entry& a, const Entry& b) {
-      if (a.prefix != b.prefix) return a.prefix < b.prefix;
+      if (a.high != b.high) return a.high < b.high;
+      if (a.low != b.low) return a.low < b.low;
       int c = std::memcmp(base + a.index * width, base + b.index * width, rest);
       return c != 0 ? c < 0 : a.index < b.index;
     });

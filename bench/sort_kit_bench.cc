@@ -1,0 +1,193 @@
+// The sort kit on work files of the sizes the system builds, beside a plain
+// std::sort of the same records by the same keys in memory. The kit's figures
+// include reading the file and writing the sorted file back (rebuilding the
+// unsorted file before each run is not timed); KitWithoutFile is the kit's
+// sort of the same bytes already in memory.
+//
+//   ItemSearchList: 65,535 records of 54 bytes, one 45-character text key (A)
+//   MovementIndex:  200,000 records of 46 bytes, two raw keys (H, H): a
+//                   7-character item code and a 6-character date
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/files.h"
+#include "platform/settings.h"
+#include "platform/sort_kit.h"
+
+namespace compras {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kName[] = "C:102ABC.ALM";
+
+std::string Command(std::size_t length, const std::string& keys) {
+  return std::string("2\\1\\0\\0\\") + kName + "\\" + kName + "\\0\\" + std::to_string(length) + "\\N\\N\\0\\" + keys +
+         "\\0\\Y\\D\\" + std::to_string(length - 1) + "\\2\\I\\E\\0\\0";
+}
+
+// Item names as an item file holds them: a few words from a small stock, so
+// that many names share their first words, in capitals and in small letters.
+std::vector<std::uint8_t> ItemSearchRecords(std::size_t count) {
+  static const char* kWords[] = {"TORNILLO", "tuerca", "ARANDELA", "Broca", "CABLE", "cinta", "TUBO",
+                                 "codo", "VALVULA", "Llave", "PINTURA", "brocha", "LIJA", "clavo",
+                                 "HEXAGONAL", "galvanizado", "ACERO", "cobre", "PVC", "1/4", "3/8",
+                                 "1/2", "X", "2\"", "3\"", "NEGRO", "blanco", "ROJO", "MATE", "brillante"};
+  constexpr std::size_t kLength = 54;
+  std::mt19937 rng(1);
+  std::uniform_int_distribution<int> word(0, static_cast<int>(std::size(kWords)) - 1);
+  std::uniform_int_distribution<int> words(2, 5);
+  std::vector<std::uint8_t> out(count * kLength, ' ');
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string name;
+    for (int w = words(rng); w > 0; --w) name += std::string(kWords[word(rng)]) + " ";
+    name.resize(45, ' ');
+    std::uint8_t* r = out.data() + i * kLength;
+    std::memcpy(r, name.data(), 45);
+    std::string code = std::to_string(1010002 + i);
+    std::memcpy(r + 45, code.data(), 7);
+    r[52] = 1;
+    r[53] = 0;
+  }
+  return out;
+}
+
+// Movement index records: item code (1-7), date "aammdd" (8-13), filler, marker.
+std::vector<std::uint8_t> MovementRecords(std::size_t count) {
+  constexpr std::size_t kLength = 46;
+  std::mt19937 rng(2);
+  std::uniform_int_distribution<int> item(1, 3000), month(1, 12), day(1, 28);
+  std::vector<std::uint8_t> out(count * kLength, ' ');
+  for (std::size_t i = 0; i < count; ++i) {
+    char key[48];
+    int it = item(rng);
+    std::snprintf(key, sizeof key, "1%02d%04d25%02d%02d", 1 + it / 1000, it % 1000, month(rng), day(rng));
+    std::uint8_t* r = out.data() + i * kLength;
+    std::memcpy(r, key, 13);
+    r[44] = 1;
+    r[45] = 0;
+  }
+  return out;
+}
+
+class WorkDirectory {
+ public:
+  WorkDirectory()
+      : dir_(fs::temp_directory_path() / ("sort_kit_bench_" + std::to_string(::getpid()))),
+        files_((fs::create_directories(dir_ / "ESTACION1"), dir_), dir_ / "ESTACION1", Settings()) {}
+  ~WorkDirectory() { fs::remove_all(dir_); }
+  void Write(const std::vector<std::uint8_t>& bytes) const {
+    std::ofstream(dir_ / "ESTACION1" / "102ABC.ALM", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  const FileSystem& files() const { return files_; }
+
+ private:
+  fs::path dir_;
+  FileSystem files_;
+};
+
+void RunKit(benchmark::State& state, const std::vector<std::uint8_t>& data, std::size_t length,
+            const std::string& keys) {
+  WorkDirectory dir;
+  const std::string command = Command(length, keys);
+  for (auto _ : state) {
+    state.PauseTiming();
+    dir.Write(data);
+    state.ResumeTiming();
+    SortResult result = RunSortKit(dir.files(), command);
+    if (result.error != kSortOk || result.count != data.size() / length) state.SkipWithError("sort failed");
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(data.size() / length));
+}
+
+// The kit's own work without the file: how much of its time is reading and
+// writing.
+void RunKitWithoutFile(benchmark::State& state, const std::vector<std::uint8_t>& data, std::size_t length,
+                       const std::string& keys) {
+  SortCommand command;
+  if (ParseSortCommand(Command(length, keys), command) != kSortOk) state.SkipWithError("bad command");
+  for (auto _ : state) {
+    std::vector<std::uint8_t> sorted = SortRecords(command, data);
+    benchmark::DoNotOptimize(sorted.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(data.size() / length));
+}
+
+template <std::size_t L, class Less>
+void RunInMemory(benchmark::State& state, const std::vector<std::uint8_t>& data, Less less) {
+  std::vector<std::array<std::uint8_t, L>> records(data.size() / L);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::memcpy(records.data(), data.data(), data.size());
+    state.ResumeTiming();
+    std::sort(records.begin(), records.end(), less);
+    benchmark::DoNotOptimize(records.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(records.size()));
+}
+
+std::uint8_t Fold(std::uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : c; }
+
+const std::vector<std::uint8_t>& ItemSearchData() {
+  static const auto data = ItemSearchRecords(65535);
+  return data;
+}
+const std::vector<std::uint8_t>& MovementData() {
+  static const auto data = MovementRecords(200000);
+  return data;
+}
+
+void BM_KitItemSearchList(benchmark::State& state) { RunKit(state, ItemSearchData(), 54, "01\\45\\A\\A"); }
+
+void BM_KitWithoutFileItemSearchList(benchmark::State& state) {
+  RunKitWithoutFile(state, ItemSearchData(), 54, "01\\45\\A\\A");
+}
+
+void BM_InMemoryItemSearchList(benchmark::State& state) {
+  RunInMemory<54>(state, ItemSearchData(), [](const auto& a, const auto& b) {
+    for (std::size_t i = 0; i < 45; ++i) {
+      std::uint8_t x = Fold(a[i]), y = Fold(b[i]);
+      if (x != y) return x < y;
+    }
+    return false;
+  });
+}
+
+void BM_KitMovementIndex(benchmark::State& state) {
+  RunKit(state, MovementData(), 46, "01\\07\\A\\H\\08\\06\\A\\H");
+}
+
+void BM_KitWithoutFileMovementIndex(benchmark::State& state) {
+  RunKitWithoutFile(state, MovementData(), 46, "01\\07\\A\\H\\08\\06\\A\\H");
+}
+
+void BM_InMemoryMovementIndex(benchmark::State& state) {
+  RunInMemory<46>(state, MovementData(), [](const auto& a, const auto& b) {
+    int c = std::memcmp(a.data(), b.data(), 7);
+    if (c != 0) return c < 0;
+    return std::memcmp(a.data() + 7, b.data() + 7, 6) < 0;
+  });
+}
+
+BENCHMARK(BM_KitItemSearchList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KitWithoutFileItemSearchList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InMemoryItemSearchList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KitMovementIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KitWithoutFileMovementIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InMemoryMovementIndex)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace compras
+
+BENCHMARK_MAIN();
