@@ -36,5 +36,25 @@ TEST(IsValidItemCode, Table) {
   for (const CodeCase& c : cases) EXPECT_EQ(IsValidItemCode(c.code, dims), c.valid) << c.code;
 }
 
+TEST(ValidateItemCode, BeepsOnlyWhenInvalid) {
+  Screen screen;
+  ItemDimensions dims = Dims();
+  EXPECT_FALSE(ValidateItemCode("1010001", dims, screen));
+  EXPECT_EQ(screen.beep_count(), 0);
+  EXPECT_TRUE(ValidateItemCode("4010001", dims, screen));
+  EXPECT_TRUE(ValidateItemCode("101001", dims, screen));
+  EXPECT_TRUE(ValidateItemCode("101001X", dims, screen));
+  EXPECT_EQ(screen.beep_count(), 3);
+}
+
+TEST(ValidateItemCode, TitleRecordNeedsOnlyOneGroupAndOneItem) {
+  Screen screen;
+  ItemDimensions dims;
+  dims.groups = {0, 1, 0, 0};
+  dims.items = {0, 1, 0, 0};
+  EXPECT_FALSE(ValidateItemCode("1010001", dims, screen));
+  EXPECT_TRUE(ValidateItemCode("2010001", dims, screen));  // no groups of type 2
+}
+
 }  // namespace
 }  // namespace compras
