@@ -6,32 +6,16 @@
 #define COMPRAS_COMMON_SYSTEM_PROGRAM_H_
 
 #include <array>
+#include <memory>
 #include <string>
 
+#include "common/system_values.h"
+#include "platform/errors.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "platform/workstation.h"
 
 namespace compras {
-
-// G(T) and I(T) of the SystemParameters, for item types T = 1..3 (index 0
-// unused).
-struct ItemDimensions {
-  std::array<int, 4> groups{};
-  std::array<int, 4> items{};
-};
-
-// What OpenSystemFiles takes from the SignOnRecord.
-struct SignOnValues {
-  int company_record = 0;
-  std::string company_name;  // the significant characters only
-  std::string gte;
-  std::string work_day;    // "01".."31"
-  std::string work_month;  // "Ene".."Dic"
-  std::string work_year;   // two digits; DrawHeader widens it to four
-  std::array<std::string, 9> file_names;  // trailing blanks removed
-  std::string work_date;   // "aammdd"
-};
 
 class SystemProgram : public Program {
  public:
@@ -42,6 +26,9 @@ class SystemProgram : public Program {
   ScreenBuffer screen_buffer;  // SaveScreenBuffer / RestoreScreenBuffer
   std::string system_title;    // DrawHeader
   std::string option_title;
+  // The central error handler once start-up has installed it (the program
+  // owns it; set_failure_handler points the program's files at it).
+  std::unique_ptr<FailureHandler> error_handler;
 };
 
 }  // namespace compras

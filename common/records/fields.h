@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "common/mbf.h"
 
@@ -42,6 +43,12 @@ struct Text {
     std::size_t n = std::min(N, value.size());
     std::memcpy(bytes.data(), value.data(), n);
     std::memset(bytes.data() + n, ' ', N - n);
+  }
+  // Replaces only the first characters with `value` (cut to N), keeping the
+  // bytes after it as they were: the sign-on writes a shorter company name
+  // over a longer one this way.
+  void Overwrite(std::string_view value) {
+    std::memcpy(bytes.data(), value.data(), std::min(N, value.size()));
   }
   void Blank() { bytes.fill(' '); }
   static constexpr std::size_t size() { return N; }
