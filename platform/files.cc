@@ -375,25 +375,22 @@ void RecordFile::Truncate(std::uint64_t records) {
 }
 
 RecordFile::Scan::Scan(RecordFile& file, std::uint64_t first, std::uint64_t last)
-    : file_(file), next_(std::max<std::uint64_t>(first, 1)), last_(last) {}
+    : file_(file), length_(file.record_length_), next_(std::max<std::uint64_t>(first, 1)), last_(last) {}
 
-std::span<const std::uint8_t> RecordFile::Scan::Next() {
-  if (next_ > last_ || next_ == 0) return {};
-  const std::size_t length = file_.record_length_;
-  if (next_ < block_first_ || next_ >= block_first_ + block_count_) {
-    // Read ahead the next block; its locks are tested once for all of it.
-    std::uint64_t per_block = std::max<std::size_t>(1, kScanBlockBytes / length);
-    std::uint64_t count = std::min(per_block, last_ - next_ + 1);
-    std::uint64_t offset = file_.Offset(next_);
-    if (count > 1 && (count - 1) * length > kMaxOffset - length - offset) count = 1;
-    WithRetries(file_.handler(), [&] { file_.CheckNotLocked(next_, count); });
-    block_.resize(count * length);
-    file_.ReadAt(offset, block_.data(), block_.size());
-    block_first_ = next_;
-    block_count_ = count;
-  }
+std::span<const std::uint8_t> RecordFile::Scan::NextBlock() {
+  if (next_ > last_) return {};
+  // Read ahead the next block; its locks are tested once for all of it.
+  std::uint64_t per_block = std::max<std::size_t>(1, kScanBlockBytes / length_);
+  std::uint64_t count = std::min(per_block, last_ - next_ + 1);
+  std::uint64_t offset = file_.Offset(next_);
+  if (count > 1 && (count - 1) * length_ > kMaxOffset - length_ - offset) count = 1;
+  WithRetries(file_.handler(), [&] { file_.CheckNotLocked(next_, count); });
+  block_.resize(count * length_);
+  file_.ReadAt(offset, block_.data(), block_.size());
+  block_first_ = next_;
+  block_count_ = count;
   current_ = next_++;
-  return std::span<const std::uint8_t>(block_.data() + (current_ - block_first_) * length, length);
+  return std::span<const std::uint8_t>(block_.data(), length_);
 }
 
 // ---------------------------------------------------------------------------

@@ -123,11 +123,19 @@ class RecordFile {
     Scan(RecordFile& file, std::uint64_t first, std::uint64_t last);
     // The next record's bytes, or an empty span at the end. Valid until the
     // next call.
-    std::span<const std::uint8_t> Next();
+    std::span<const std::uint8_t> Next() {
+      if (next_ - block_first_ < block_count_) {  // within the block read ahead
+        current_ = next_++;
+        return std::span<const std::uint8_t>(block_.data() + (current_ - block_first_) * length_, length_);
+      }
+      return NextBlock();
+    }
     std::uint64_t record_number() const { return current_; }  // of the last Next()
 
    private:
+    std::span<const std::uint8_t> NextBlock();  // reads the next block ahead
     RecordFile& file_;
+    std::size_t length_;
     std::uint64_t next_, last_, current_ = 0;
     std::uint64_t block_first_ = 0, block_count_ = 0;
     std::vector<std::uint8_t> block_;
