@@ -21,9 +21,19 @@ build: deps $(BUILD)/build.ninja
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+COMPRAS = $(BUILD)/app/compras
+
+# The demo company is made once, in $(DEMO), by `compras demo` when this build
+# has that command; until then the installation notice runs in an empty
+# installation of its own (not $(DEMO), which the demo will fill).
 run: build
-	@[ -d $(DEMO) ] || $(BUILD)/app/compras demo $(DEMO) --clave $(DEMO_CLAVE)
-	$(BUILD)/app/compras -C $(DEMO)
+	@if $(COMPRAS) --ayuda | grep -q '^  compras demo '; then \
+	  [ -d $(DEMO) ] || $(COMPRAS) demo $(DEMO) --clave $(DEMO_CLAVE) || exit 1; \
+	  $(COMPRAS) -C $(DEMO); \
+	else \
+	  echo "Esta versión aún no trae la compañía de demostración: se muestra el aviso de instalación."; \
+	  mkdir -p $(BUILD)/sin-demo && $(COMPRAS) -C $(BUILD)/sin-demo; \
+	fi
 
 clean:
 	rm -rf $(BUILD)

@@ -109,6 +109,9 @@ int RunProgram(const fs::path& dir, const std::string& program) {
     FileSystem(dir, dir, settings).CheckDrives();
     Workstation ws(dir, std::move(settings), std::make_unique<TerminalConsole>(), AllPrograms());
     ws.Run(program);
+  } catch (const ScriptEnded&) {
+    // The terminal went away: the session is over.
+    return 0;
   } catch (const SystemError& e) {
     std::cerr << "compras: " << e.what() << "\n";
     return 1;

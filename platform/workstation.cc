@@ -185,15 +185,16 @@ bool Workstation::RunOne(std::string_view path) {
     bool job_open_before;
     ~Running() {
       ws.running_.pop_back();
-      ws.printer_.set_failure_handler(ws.running_.empty() ? &ws.no_handler_
-                                                          : ws.running_.back()->failure_handler_slot());
       if (!job_open_before && ws.printer_.job_open()) {
+        // The program has ended: no handler is left to ask about a fault.
+        ws.printer_.set_failure_handler(&ws.no_handler_);
         try {
           ws.printer_.Close();
         } catch (const SystemError&) {
-          // The program is gone; nobody is left to ask about the printer.
         }
       }
+      ws.printer_.set_failure_handler(ws.running_.empty() ? &ws.no_handler_
+                                                          : ws.running_.back()->failure_handler_slot());
     }
   };
 
