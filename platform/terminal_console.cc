@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -238,6 +239,7 @@ struct TerminalConsole::Impl {
   void SetUpRestorer();
   bool BigEnough() const { return LINES >= Screen::kRows && COLS >= Screen::kCols; }
   void WaitUntilBigEnough();
+  void FollowTerminalSize();
   void Invalidate();
   void Draw(const Screen& screen);
   void Resized(const Screen& screen);
@@ -370,10 +372,18 @@ void TerminalConsole::Impl::WaitUntilBigEnough() {
     wint_t wc;
     int r = wget_wch(stdscr, &wc);
     if (r == ERR && InputClosed()) throw KeyboardClosed();
-    // Keys typed blind are dropped; a resize is checked by the loop.
+    // Keys typed blind are dropped. The size is asked of the terminal too,
+    // for a process that is not told of resizes.
+    FollowTerminalSize();
   }
   erase();
   Invalidate();
+}
+
+void TerminalConsole::Impl::FollowTerminalSize() {
+  winsize ws{};
+  if (ioctl(fileno(out), TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return;
+  if (ws.ws_row != LINES || ws.ws_col != COLS) resize_term(ws.ws_row, ws.ws_col);
 }
 
 void TerminalConsole::Impl::Resized(const Screen& screen) {
@@ -416,20 +426,23 @@ void TerminalConsole::Impl::Draw(const Screen& screen) {
     if (curs_set(mode) == ERR && mode == 2) curs_set(1);
     cursor_mode = mode;
   }
-  if (mode != 0) {
-    if (!shape_seq.empty() && shape != cursor_shape) {
-      // A blinking underline in insert mode, a blinking block in overwrite.
-      putp(tiparm(shape_seq.c_str(), shape == 1 ? 3 : 1));
-      cursor_shape = shape;
-    }
-    wmove(stdscr, screen.cursor_row() - 1, screen.cursor_col() - 1);
-  }
+  if (mode != 0) wmove(stdscr, screen.cursor_row() - 1, screen.cursor_col() - 1);
   if (screen.beep_count() != beeps) {
     if (screen.beep_count() > beeps) beep();
     beeps = screen.beep_count();
   }
   wnoutrefresh(stdscr);
   doupdate();
+  if (mode != 0 && !shape_seq.empty() && shape != cursor_shape) {
+    // A blinking underline in insert mode, a blinking block in overwrite;
+    // sent after curses has sent all it had.
+    const char* seq = tiparm(shape_seq.c_str(), shape == 1 ? 3 : 1);
+    if (seq != nullptr) {
+      std::fflush(out);
+      WriteAll(fileno(out), seq, std::strlen(seq));
+    }
+    cursor_shape = shape;
+  }
 }
 
 // A blocking read gave no key: a signal, or the terminal has gone.
@@ -457,7 +470,8 @@ TerminalConsole::~TerminalConsole() {
 
 void TerminalConsole::RestoreTerminal() {
   if (!g_restorer.active.exchange(false)) return;
-  if (g_restorer.shape_reset[0] != '\0') putp(g_restorer.shape_reset);
+  if (g_restorer.shape_reset[0] != '\0' && g_restorer.out_fd >= 0)
+    WriteAll(g_restorer.out_fd, g_restorer.shape_reset, std::strlen(g_restorer.shape_reset));
   endwin();
 }
 

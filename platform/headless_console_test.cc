@@ -1,0 +1,60 @@
+#include "platform/headless_console.h"
+
+#include <gtest/gtest.h>
+
+namespace compras {
+namespace {
+
+TEST(HeadlessConsole, ReadsTheScriptInOrder) {
+  Screen screen;
+  HeadlessConsole console({'1', kEnter});
+  console.Append(kF8);
+  console.Append({kEsc, 'x'});
+  console.Append(kDown, 2);
+  EXPECT_EQ(console.keys_left(), 7u);
+  const Key expected[] = {'1', kEnter, kF8, kEsc, 'x', kDown, kDown};
+  for (Key k : expected) EXPECT_EQ(console.ReadKey(screen), k);
+  EXPECT_EQ(console.keys_left(), 0u);
+}
+
+TEST(HeadlessConsole, BlockingReadAfterTheScriptEndsTheSession) {
+  Screen screen;
+  HeadlessConsole console({'a'});
+  EXPECT_EQ(console.ReadKey(screen), 'a');
+  EXPECT_THROW(console.ReadKey(screen), ScriptEnded);
+  EXPECT_THROW(console.ReadKey(screen), ScriptEnded);
+}
+
+TEST(HeadlessConsole, PollTakesFromTheScriptAndFindsNothingAfter) {
+  Screen screen;
+  HeadlessConsole console({'p', 'q'});
+  EXPECT_EQ(console.PollKey(screen), std::optional<Key>('p'));
+  EXPECT_EQ(console.keys_left(), 1u);
+  EXPECT_EQ(console.ReadKey(screen), 'q');
+  EXPECT_EQ(console.PollKey(screen), std::nullopt);
+  EXPECT_EQ(console.PollKey(screen), std::nullopt);
+}
+
+TEST(HeadlessConsole, DelaysTakeNoTimeButAreCounted) {
+  Screen screen;
+  HeadlessConsole console;
+  console.Delay(std::chrono::milliseconds(4000));
+  console.Delay(std::chrono::milliseconds(500));
+  EXPECT_EQ(console.delayed(), std::chrono::milliseconds(4500));
+  console.Present(screen);
+  EXPECT_EQ(console.present_count(), 1);
+  // Reads present the screen first.
+  EXPECT_EQ(console.PollKey(screen), std::nullopt);
+  EXPECT_EQ(console.present_count(), 2);
+}
+
+TEST(HeadlessConsole, IsAConsole) {
+  Screen screen;
+  HeadlessConsole headless({kEsc});
+  Console& console = headless;
+  EXPECT_EQ(console.ReadKey(screen), kEsc);
+  EXPECT_THROW(console.ReadKey(screen), ScriptEnded);
+}
+
+}  // namespace
+}  // namespace compras
