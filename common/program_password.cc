@@ -5,8 +5,10 @@
 #include <array>
 #include <cstdint>
 
+#include "common/colors.h"
 #include "common/flags.h"
-#include "platform/cp437.h"
+#include "common/screen_frame.h"
+#include "common/screen_save.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/workstation.h"
@@ -44,19 +46,13 @@ class PasswordScope {
   std::array<Key, kPasswordLength>& typed_;
 };
 
+// A raised box at rows 6-10, columns 57-78, with the label and the input
+// cell; nothing is echoed into the cell.
 void DrawPasswordBox(Screen& screen) {
-  screen.SetColor(15, 7);
-  screen.PrintAt(kBoxRow, kBoxCol, "┌────────────────────┐"_cp);
-  screen.PrintAt(kBoxRow + 1, kBoxCol, "│                    │"_cp);
-  screen.PrintAt(kBoxRow + 2, kBoxCol, "│ Clave de acceso:   │"_cp);
-  screen.PrintAt(kBoxRow + 3, kBoxCol, "│                    │"_cp);
-  screen.PrintAt(kBoxRow + 4, kBoxCol, "└────────────────────┘"_cp);
-  // The shadow side: right and bottom edges again in 0 on 7.
-  screen.SetColor(0, 7);
-  for (int row = kBoxRow + 1; row <= kBoxRow + 3; ++row) screen.PrintAt(row, kBoxCol + 21, "│"_cp);
-  screen.PrintAt(kBoxRow + 4, kBoxCol + 1, "────────────────────┘"_cp);
-  // The input cell; nothing is echoed into it.
-  screen.SetColor(15, 1);
+  DrawRaisedBox(screen, kBoxRow, kBoxCol, kBoxRow + 4, kBoxCol + 21);
+  screen.SetAttr(kFace);
+  screen.PrintAt(kBoxRow + 2, kBoxCol + 2, "Clave de acceso:");
+  screen.SetAttr(kInput);
   screen.PrintAt(kInputRow, kInputCol, " ");
   screen.Locate(kInputRow, kInputCol);
 }
@@ -66,7 +62,7 @@ void DrawPasswordBox(Screen& screen) {
 PasswordCheck AskProgramPassword(SystemProgram& program, int program_number) {
   Screen& screen = program.screen();
   ScreenBuffer saved;
-  screen.Save(saved);
+  SaveScreen(screen, saved);
 
   ProgramPassword stored{};
   std::array<Key, kPasswordLength> typed{};
@@ -85,11 +81,11 @@ PasswordCheck AskProgramPassword(SystemProgram& program, int program_number) {
               typed[i] == static_cast<std::uint8_t>(stored.password.bytes[i]);
     }
     granted = equal;
-    screen.SetColor(7, 0);
+    screen.SetAttr(kNormal);
   }
 
   program.channels().Close(kProgramPasswordChannel);
-  screen.Restore(saved);
+  RestoreScreen(screen, saved);
   return granted ? PasswordCheck::kGranted : PasswordCheck::kRefused;
 }
 
