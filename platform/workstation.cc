@@ -201,7 +201,13 @@ bool Workstation::RunOne(std::string_view path) {
   // The program object is declared before the guard: it is destroyed (its
   // channels closed) after the guard has run, and before this call returns
   // or the exception that ended it goes further.
-  std::unique_ptr<Program> program = (*factory)(*this);
+  std::unique_ptr<Program> program;
+  try {
+    program = (*factory)(*this);
+  } catch (const SystemError& e) {
+    ShowUnhandledFailure(e.number(), e.place());
+    return true;
+  }
   running_.push_back(program.get());
   printer_.set_failure_handler(program->failure_handler_slot());
   Running guard{*this, job_open_before};

@@ -240,6 +240,24 @@ TEST_F(RunnerTest, AFailureTheChildDoesNotHandleEndsItAfterAKeyAndTheParentGoesO
   EXPECT_EQ(s.Row(11), ErrorLine(kErrDiskFull, 2));
 }
 
+TEST_F(RunnerTest, AFailureWhileAProgramIsMadeIsShownLikeAnyOther) {
+  bool went_on = false;
+  registry_.Register("\\PRUEBA\\ROTO", [](Workstation&) -> std::unique_ptr<Program> {
+    throw SystemError(kErrDeviceIo, 7, "broken");
+  });
+  Add("\\PRUEBA\\PADRE", [&](Program& p) {
+    p.screen().Locate(5, 1);
+    EXPECT_TRUE(p.ws().StartChild("\\PRUEBA\\ROTO"));
+    went_on = p.ws().running().size() == 1;
+  });
+
+  HeadlessSession& s = Session();
+  s.Press(kEnter);
+  ASSERT_TRUE(s.Start("\\PRUEBA\\PADRE"));
+  EXPECT_TRUE(went_on);
+  EXPECT_EQ(s.Row(5), ErrorLine(kErrDeviceIo, 7));
+}
+
 TEST_F(RunnerTest, AFailureAtTopLevelEndsTheSessionAfterAKey) {
   Add("\\PRUEBA\\UNO", [](Program& p) {
     p.screen().Locate(1, 1);
@@ -435,14 +453,22 @@ TEST_F(RunnerTest, AWorkstationProcessRunsAProgramOnTheSameInstallation) {
   Add("\\PRUEBA\\GRABA", [](Program& p) {
     // In the other process a failed check is its exit status.
     if (p.ws().ReadKey() != 164) throw std::runtime_error("not the key of ñ");
-    p.channels().Open(1, "GRABADO.DAT", 4).Write(2, std::vector<std::uint8_t>{'h', 'o', 'l', 'a'});
+    std::string station = p.ws().workstation_dir().filename().string();
+    station.resize(9, ' ');
+    p.channels().Open(1, "GRABADO.DAT", 9).Write(2, std::vector<std::uint8_t>(station.begin(), station.end()));
   });
 
+  HeadlessSession& here = Session();  // holds ESTACION1 meanwhile
   WorkstationProcess process(inst_.dir(), "\\PRUEBA\\GRABA", testkit::KeysOf("ñ"), {}, &registry_);
   process.Start();
   EXPECT_EQ(process.Wait(), 0);
-  EXPECT_EQ(Session().Record("GRABADO.DAT", 4, 2), (std::vector<std::uint8_t>{'h', 'o', 'l', 'a'}));
-  EXPECT_EQ(Session().Record("GRABADO.DAT", 4, 1), std::vector<std::uint8_t>(4, 0));
+  std::string written = "ESTACION2";
+  EXPECT_EQ(here.Record("GRABADO.DAT", 9, 2), std::vector<std::uint8_t>(written.begin(), written.end()));
+  EXPECT_EQ(here.Record("GRABADO.DAT", 9, 1), std::vector<std::uint8_t>(9, 0));
+
+  WorkstationProcess wrong_key(inst_.dir(), "\\PRUEBA\\GRABA", testkit::KeysOf("n"), {}, &registry_);
+  wrong_key.Start();
+  EXPECT_EQ(wrong_key.Wait(), 1);
 
   WorkstationProcess missing(inst_.dir(), "\\PRUEBA\\NOHAY", {}, {}, &registry_);
   missing.Start();
