@@ -1,0 +1,118 @@
+#include "common/data_files.h"
+
+#include <string>
+
+#include "common/file_names.h"
+#include "common/item_code.h"
+#include "common/records/slot_index.h"
+#include "common/records/title_record.h"
+#include "common/records/warehouse.h"
+
+namespace compras {
+namespace {
+
+DataFileName Names(const SystemProgram& program) { return DataFileName::FromSignOn(program.sign_on); }
+
+RecordFile& Open(SystemProgram& program, const FileSlot& slot, const std::string& name) {
+  return program.channels().Open(slot.channel, name, slot.record_length);
+}
+
+}  // namespace
+
+RecordFile& OpenItemFile(SystemProgram& program) {
+  return Open(program, kItemFile, Names(program).ItemFileName());
+}
+
+RecordFile& OpenTitleFile(SystemProgram& program) {
+  return Open(program, kTitleFile, Names(program).TitleFileName());
+}
+
+RecordFile& OpenTitleFile19(SystemProgram& program) {
+  return Open(program, kDocumentTitleFile, Names(program).TitleFileName());
+}
+
+RecordFile& OpenDocumentTaxFile(SystemProgram& program) {
+  return Open(program, kDocumentTaxFile, Names(program).DocumentTaxFileName());
+}
+
+RecordFile& OpenKardexFile(SystemProgram& program) {
+  return Open(program, kKardexFile, Names(program).KardexFileName());
+}
+
+RecordFile& OpenSpecialTaxRateFile(SystemProgram& program) {
+  return Open(program, kSpecialTaxRateFile, Names(program).SpecialTaxRateFileName());
+}
+
+ItemLookup ReadItemByCode(SystemProgram& program, std::string_view code) {
+  ItemLookup found;
+  std::optional<ItemCode> parsed = ItemCode::Parse(code);
+  if (!parsed) return found;
+  // "1" and "2" are their types; any other type character counts as 3.
+  if (parsed->type != 1 && parsed->type != 2) parsed->type = 3;
+  found.record_number = ItemRecordNumber(program.dims, *parsed);
+  if (found.record_number == 0) return found;
+  found.item = program.channels()[kItemFileChannel].Get<ItemRecord>(found.record_number);
+  found.missing = !found.item.Exists();
+  return found;
+}
+
+std::uint64_t CompanyRecordNumber(const SystemProgram& program) {
+  // 0 or less (a sign-on record never written) is record 0, which the file
+  // refuses as a bad record number.
+  int n = program.sign_on.company_record;
+  return n > 0 ? static_cast<std::uint64_t>(n) : 0;
+}
+
+CompanyRecord ReadCompanyRecord(SystemProgram& program) {
+  return program.channels()[kCompanyFileChannel].Get<CompanyRecord>(CompanyRecordNumber(program));
+}
+
+std::uint64_t TakeMovementNumber(SystemProgram& program) {
+  CompanyRecord written = UpdateCompanyRecord(program, [](CompanyRecord& r) {
+    r.last_movement_number.set(static_cast<double>(r.LastMovementNumber() + 1));
+  });
+  return written.LastMovementNumber();
+}
+
+int DocumentCapacity(SystemProgram& program) {
+  return program.channels()[kPurchaseDocumentFileChannel]
+      .Get<PurchaseDocument>(kDocumentCapacityRecord)
+      .counter.get();
+}
+
+int LastDocumentNumber(SystemProgram& program) {
+  return program.channels()[kPurchaseDocumentFileChannel]
+      .Get<PurchaseDocument>(kLastDocumentNumberRecord)
+      .counter.get();
+}
+
+int TakeDocumentNumber(SystemProgram& program) {
+  PurchaseDocument written = UpdateRecord<PurchaseDocument>(
+      program.channels()[kPurchaseDocumentFileChannel], kLastDocumentNumberRecord,
+      [](PurchaseDocument& r) { r.counter.set(r.counter.get() + 1); });
+  return written.counter.get();
+}
+
+std::optional<std::string> ReadWarehouseName(RecordFile& titles, int n) {
+  if (n < 1 || n > kWarehouseCount) return std::nullopt;
+  TitleRecord title = titles.Get<TitleRecord>(WarehouseTitleRecordNumber(n));
+  if (title.IsBlank()) return std::nullopt;
+  return title.title.str();
+}
+
+SubcategoryRecord ReadSubcategory(SystemProgram& program, int k) {
+  return program.channels()[kCategoryFileChannel].Get<SubcategoryRecord>(
+      SubcategoryRecordNumber(static_cast<int>(SlotIndex(k, kSubcategoryCount)) + 1));
+}
+
+SelectionNameRecord ReadSelectionName(SystemProgram& program, int n) {
+  return program.channels()[kCategoryFileChannel].Get<SelectionNameRecord>(
+      SelectionNameRecordNumber(static_cast<int>(SlotIndex(n, kSelectionCount)) + 1));
+}
+
+SupplierRecord ReadSupplier(SystemProgram& program, int n) {
+  // A number below 1 is record 0, a bad record number for the file.
+  return program.channels()[kSupplierFileChannel].Get<SupplierRecord>(n > 0 ? static_cast<std::uint64_t>(n) : 0);
+}
+
+}  // namespace compras
