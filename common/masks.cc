@@ -105,8 +105,9 @@ Decimal ToDecimal(double value) {
 // Rounds the decimal digits, half away from zero, to `decimals` places and
 // gives the integer digits (no leading zeros, empty for 0) and the decimals.
 void RoundDecimal(const Decimal& d, int decimals, std::string& whole, std::string& fraction) {
-  // The digits of the result, all of them, ending at the last decimal kept.
-  const int keep = d.point + decimals;  // digits of d.digits kept
+  // The digits kept, up to the last decimal shown; the first one dropped
+  // decides the rounding (any digits after it only add to it).
+  const int keep = d.point + decimals;
   std::string digits;
   int point = d.point;
   if (keep < 0) {
@@ -129,8 +130,8 @@ void RoundDecimal(const Decimal& d, int decimals, std::string& whole, std::strin
       }
     }
   }
-  // Digits before the point: `point` of them (zeros in front when point
-  // exceeds the kept digits cannot happen: keep >= point when decimals >= 0).
+  // `digits` holds point + decimals digits (none when even the first digit
+  // lies beyond the last decimal), so it always reaches the point.
   whole.clear();
   fraction.clear();
   if (point > 0) {

@@ -23,6 +23,11 @@ TEST(FormatMask, OneField) {
       {"###.##", -12.345, "-12.35"},
       {"#.##", 1.005, "1.01"},           // 1.005 is just below in binary
       {"#.##", 2.675, "2.68"},
+      {"#.##", 0.125, "0.13"},           // exact in binary: the half goes away from zero
+      {"#.##", 0.005, "0.01"},
+      {"#.##", 9.995, "%10.00"},         // the carry runs through every digit
+      {"##.##", -99.995, "%-100.00"},
+      {"#####.####", 1e-20, "    0.0000"},
       {"#.##", -0.5, "-.50"},            // the 0 gives way to the sign
       {"#.##", -0.001, "0.00"},          // rounds to zero: no sign
       {"###", 12.5, " 13"},

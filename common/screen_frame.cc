@@ -19,7 +19,11 @@ constexpr std::uint8_t kVertical = 179;     // │
 
 }  // namespace
 
-bool PaintBackground(Workstation& ws) { return ws.StartChild(kBackgroundPainter); }
+bool PaintBackground(Workstation& ws) {
+  bool painted = ws.StartChild(kBackgroundPainter);
+  ws.screen().SetAttr(kNormal);
+  return painted;
+}
 
 int CentreColumn(std::string_view text, int width) {
   int length = static_cast<int>(text.size());
