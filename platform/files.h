@@ -52,6 +52,8 @@ class FileSystem {
   // upper-case name). A stored name loses its trailing blanks first.
   // Throws SystemError kErrBadFileName / kErrPathNotFound (place = `place`).
   std::filesystem::path Resolve(std::string_view dos_name, int place = 0) const;
+  // Whether the file is there (a bad name or a missing drive raises as in
+  // Resolve).
   bool Exists(std::string_view dos_name) const;
   // Deletes the file; a missing file is not an error (callers delete work
   // files before every build).
@@ -91,8 +93,11 @@ class RecordFile {
   // operation (a program may install its handler after opening files).
   void set_failure_handler_slot(FailureHandler* const* slot) { handler_slot_ = slot; }
 
-  // One record, n >= 1. A lock held by another open file: error 70 (retried
-  // through the failure handler when one is set).
+  // One record, n >= 1 (kErrBadRecordNumber otherwise). A span shorter than
+  // the record reads or writes its first bytes; a longer one is refused. A
+  // lock held by another open file: error 70 (retried through the failure
+  // handler when one is set). A full disk is kErrDiskFull, any other failure
+  // kErrDeviceIo.
   void Read(std::uint64_t n, std::span<std::uint8_t> out);
   void Write(std::uint64_t n, std::span<const std::uint8_t> in);
   template <class R>
