@@ -225,6 +225,7 @@ struct TerminalConsole::Impl {
   // What the terminal shows now.
   std::array<Cell, Screen::kRows * Screen::kCols> shown{};
   bool shown_valid = false;
+  const Screen* shown_screen = nullptr;
   std::uint64_t shown_version = 0;
   int cursor_mode = -1;   // curs_set level last set
   int cursor_shape = -1;  // shape last sent
@@ -395,7 +396,7 @@ void TerminalConsole::Impl::Resized(const Screen& screen) {
 }
 
 void TerminalConsole::Impl::Draw(const Screen& screen) {
-  if (!shown_valid || screen.version() != shown_version) {
+  if (!shown_valid || &screen != shown_screen || screen.version() != shown_version) {
     cchar_t cc;
     wchar_t text[2] = {L' ', L'\0'};
     for (int r = 1; r <= Screen::kRows; ++r) {
@@ -413,6 +414,7 @@ void TerminalConsole::Impl::Draw(const Screen& screen) {
       }
     }
     shown_valid = true;
+    shown_screen = &screen;
     shown_version = screen.version();
   }
 
