@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "common/system_program.h"
+#include "common/system_values.h"
 #include "platform/screen.h"
 
 namespace compras {
