@@ -1,0 +1,59 @@
+#include "common/work_file.h"
+
+#include "common/file_names.h"
+#include "common/messages.h"
+#include "platform/sort_kit.h"
+
+namespace compras {
+
+namespace {
+
+// A number as BASIC prints it: its sign position (a blank for 0 and above),
+// the digits, one blank after.
+std::string PrintedNumber(std::int64_t value) {
+  return (value < 0 ? std::string() : std::string(" ")) + std::to_string(value) + " ";
+}
+
+}  // namespace
+
+std::string WorkFileName(const SystemProgram& program, int number) {
+  return DataFileName::FromSignOn(program.sign_on).WorkFileName(number);
+}
+
+std::string SortCommandFor(std::string_view name, std::size_t record_length, std::string_view keys) {
+  std::string n(name);
+  return "2\\1\\0\\0\\" + n + "\\" + n + "\\0\\" + std::to_string(record_length) + "\\N\\N\\0\\" +
+         std::string(keys) + "\\0\\Y\\D\\" + std::to_string(record_length - 1) + "\\2\\I\\E\\0\\0";
+}
+
+RecordFile& OpenWorkFile(SystemProgram& program, const WorkFileSpec& spec, std::size_t record_length) {
+  return program.channels().Open(spec.channel, WorkFileName(program, spec.number), record_length);
+}
+
+std::string SortErrorLine(const SortMessages& messages, int error, std::uint64_t count) {
+  std::string line = std::string(messages.error_text) + PrintedNumber(error);
+  if (messages.with_count) line += "-" + PrintedNumber(static_cast<std::int64_t>(count));
+  return line;
+}
+
+std::uint64_t SortWorkFile(SystemProgram& program, const WorkFileSpec& spec, std::size_t record_length,
+                           const SortMessages& messages) {
+  const std::string name = WorkFileName(program, spec.number);
+  program.channels().Close(spec.channel);  // the kit opens the file itself
+  if (!messages.busy_notice.empty()) ShowNotice(program.screen(), messages.busy_notice);
+
+  SortResult result = RunSortKit(program.ws().files(), SortCommandFor(name, record_length, spec.keys));
+  if (result.error != kSortOk) {
+    Screen& screen = program.screen();
+    screen.Print("\r\n");
+    screen.Print(SortErrorLine(messages, result.error, result.count) + "\r\n");
+    // The message stays until the user has read it.
+    program.ws().ReadKey();
+    program.channels().CloseAll();
+    throw ProgramEnd{};
+  }
+  OpenWorkFile(program, spec, record_length);
+  return result.count;
+}
+
+}  // namespace compras

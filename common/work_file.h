@@ -1,0 +1,185 @@
+// Work files: the random files of fixed-length records that lists, searches
+// and reports build from the data files, sort with the sort kit and then read
+// in order. Every builder goes through the same steps, kept here once:
+//
+//   WorkFileBuilder<ItemSearchEntry> build(program, kItemSearchList);  // deleted, opened empty
+//   for (...) build.Add(entry);                   // records 1, 2, 3, ... with the marker
+//   WorkList<ItemSearchEntry> list = std::move(build).Sort(messages);
+//   for (std::uint64_t i = 1; i <= list.count(); ++i) Show(list.Read(i));
+//
+// A record layout R is a record struct (common/records/fields.h) whose last
+// two bytes are the RecordMarker; Add() puts 1 there, so the sort keeps every
+// record written and drops the ones never written. A work file lives on drive
+// C: as "C:" + its three-digit number + E7 of the item-file name, on its
+// channel; the list keeps its own count (there is no program-wide count).
+//
+// A sort that fails ends the program: an empty line, then the caller's error
+// text and the code at the cursor, teletype-style, and one key is awaited so
+// the user can read it before all files are closed and ProgramEnd is thrown.
+#ifndef COMPRAS_COMMON_WORK_FILE_H_
+#define COMPRAS_COMMON_WORK_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "common/system_program.h"
+#include "platform/files.h"
+
+namespace compras {
+
+// One work file of a program.
+struct WorkFileSpec {
+  int number = 0;          // 102 is "C:102" + E7
+  int channel = 0;         // the channel it is read on (15, 18, 22, 23)
+  std::string_view keys;   // key groups as the sort command holds them: "01\\45\\A\\A"
+};
+
+// What the sort step shows.
+struct SortMessages {
+  // Shown on row 23 (ShowNotice) while the kit works; empty when the caller
+  // has put its own notice there.
+  std::string_view busy_notice;
+  // The error line's text; the code follows it.
+  std::string_view error_text;
+  // The error line also shows "-" and the returned count after the code.
+  // These callers wait for one key after it; every other caller waits too, so
+  // the message can be read: the sort step waits once for all.
+  bool with_count = false;
+};
+
+// The error texts of the callers.
+inline constexpr std::string_view kSortErrorText =
+    "*** ERROR AL ORDENAR ARCHIVO INDICE ...VERFIFIQUE QUE HAYA ESPACIO SUFICIENTE";
+inline constexpr std::string_view kSortErrorTextVerifique =
+    "*** ERROR AL ORDENAR ARCHIVO INDICE ...VERIFIQUE QUE HAYA ESPACIO SUFICIENTE";
+inline constexpr std::string_view kSortErrorTextShort = "*** ERROR AL ORDENAR ARCHIVO INDICE ...";
+
+// "C:" + the number in three digits + E7 of the program's item-file name.
+std::string WorkFileName(const SystemProgram& program, int number);
+
+// The sort kit's command string for a work file: the fixed fields, the name
+// twice, the record length, the key groups and the clause that drops the
+// records whose marker (the last two bytes) is 0.
+std::string SortCommandFor(std::string_view name, std::size_t record_length, std::string_view keys);
+
+// Opens the work file on its channel (creating it when missing).
+RecordFile& OpenWorkFile(SystemProgram& program, const WorkFileSpec& spec, std::size_t record_length);
+
+// The sort step: closes the work file's channel, shows the busy notice, runs
+// the kit, and reopens the file on its channel. Returns the count of records
+// in the sorted file. On a sort error shows the error line, waits for one key,
+// closes all files and throws ProgramEnd.
+std::uint64_t SortWorkFile(SystemProgram& program, const WorkFileSpec& spec, std::size_t record_length,
+                           const SortMessages& messages);
+
+// The error line of a failed sort, as printed at the cursor (BASIC prints a
+// number with a blank before it for its sign and one after it):
+// "<text> 61 " or, with the count, "<text> 61 - 0 ".
+std::string SortErrorLine(const SortMessages& messages, int error, std::uint64_t count);
+
+template <class R>
+constexpr void CheckWorkRecord() {
+  static_assert(std::is_trivially_copyable_v<R>, "a work record is its bytes");
+  static_assert(alignof(R) == 1, "a work record has no padding");
+  static_assert(sizeof(R) >= 3, "a work record ends with its two-byte marker");
+}
+
+// A built and sorted work file: records 1 to count() of the file open on its
+// channel. A program may keep it and use it again (Reopen) as long as it has
+// not rebuilt the file.
+template <class R>
+class WorkList {
+ public:
+  WorkList() = default;  // no list built
+
+  std::uint64_t count() const { return count_; }
+  // Records the build wrote (the count is the same unless some record was
+  // left unwritten).
+  std::uint64_t written() const { return written_; }
+  bool empty() const { return count_ == 0; }
+  bool built() const { return program_ != nullptr; }
+  const WorkFileSpec& spec() const { return spec_; }
+
+  // Record i, 1 <= i <= count(), read on the work file's channel.
+  R Read(std::uint64_t i) const { return program_->channels()[spec_.channel].template Get<R>(i); }
+
+  // f(i, record) for records 1 to count() in order, read ahead in blocks.
+  template <class F>
+  void ForEach(F&& f) const {
+    RecordFile& file = program_->channels()[spec_.channel];
+    RecordFile::Scan scan(file, 1, count_);
+    for (auto bytes = scan.Next(); !bytes.empty(); bytes = scan.Next()) {
+      R record;
+      std::memcpy(&record, bytes.data(), sizeof(R));
+      f(scan.record_number(), record);
+    }
+  }
+
+  // Opens the sorted file again on its channel (after the caller closed it).
+  void Reopen() const {
+    if (!program_->channels().IsOpen(spec_.channel)) OpenWorkFile(*program_, spec_, sizeof(R));
+  }
+
+ private:
+  template <class>
+  friend class WorkFileBuilder;
+  WorkList(SystemProgram& program, const WorkFileSpec& spec, std::uint64_t written, std::uint64_t count)
+      : program_(&program), spec_(spec), written_(written), count_(count) {}
+
+  SystemProgram* program_ = nullptr;
+  WorkFileSpec spec_;
+  std::uint64_t written_ = 0;
+  std::uint64_t count_ = 0;
+};
+
+// The build of a work file: the channel is closed, the file deleted and
+// opened anew, empty; Add() writes the next record with the marker; Sort()
+// closes, sorts and reopens it.
+template <class R>
+class WorkFileBuilder {
+ public:
+  WorkFileBuilder(SystemProgram& program, const WorkFileSpec& spec) : program_(program), spec_(spec) {
+    CheckWorkRecord<R>();
+    program_.channels().Close(spec_.channel);
+    program_.ws().files().Remove(WorkFileName(program_, spec_.number));
+    OpenWorkFile(program_, spec_, sizeof(R));
+  }
+
+  // Writes `record` as record written() + 1, with 1 in its last two bytes.
+  void Add(const R& record) {
+    R copy = record;
+    auto* bytes = reinterpret_cast<std::uint8_t*>(&copy);
+    bytes[sizeof(R) - 2] = 1;
+    bytes[sizeof(R) - 1] = 0;
+    program_.channels()[spec_.channel].Put(++written_, copy);
+  }
+  std::uint64_t written() const { return written_; }
+
+  // The sort step (SortWorkFile); the list of the sorted records.
+  WorkList<R> Sort(const SortMessages& messages) && {
+    std::uint64_t count = SortWorkFile(program_, spec_, sizeof(R), messages);
+    return WorkList<R>(program_, spec_, written_, count);
+  }
+
+ private:
+  SystemProgram& program_;
+  WorkFileSpec spec_;
+  std::uint64_t written_ = 0;
+};
+
+// The whole build in one call: `fill(builder)` adds the records.
+template <class R, class Fill>
+WorkList<R> BuildWorkFile(SystemProgram& program, const WorkFileSpec& spec, const SortMessages& messages,
+                          Fill&& fill) {
+  WorkFileBuilder<R> builder(program, spec);
+  fill(builder);
+  return std::move(builder).Sort(messages);
+}
+
+}  // namespace compras
+
+#endif  // COMPRAS_COMMON_WORK_FILE_H_
