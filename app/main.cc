@@ -15,7 +15,9 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/headless_console.h"
 #include "platform/settings.h"
+#include "platform/sort_kit.h"
 #include "platform/terminal_console.h"
 #include "platform/workstation.h"
 #include "programs/all_programs.h"
@@ -36,6 +38,7 @@ struct CommandLine {
 };
 
 int ListPrograms(const CommandLine& cl);
+int SortFile(const CommandLine& cl);
 
 // The commands of `compras` other than starting a program: name, the words
 // it takes, what it does, and the function that does it. Creating an empty
@@ -51,6 +54,7 @@ struct Command {
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"programas", "", "lista los programas que contiene compras", ListPrograms},
+      {"ordenar", "'PARAMETROS'", "ordena un archivo de trabajo como lo piden los programas", SortFile},
   };
   return commands;
 }
@@ -86,6 +90,29 @@ int ListPrograms(const CommandLine& cl) {
   }
   for (const std::string& path : AllPrograms().Paths()) std::cout << path << "\n";
   return 0;
+}
+
+// The sort kit run by itself on the file named in its command string, found
+// where the programs find it: drive C: is the workstation's directory
+// (COMPRAS_ESTACION, or the first one free, as a session takes it). Prints
+// the count and the error code; the exit status is 0 only on success.
+int SortFile(const CommandLine& cl) {
+  if (cl.args.size() != 1) {
+    PrintUsage(std::cerr);
+    return 2;
+  }
+  std::error_code ec;
+  if (!fs::is_directory(cl.dir, ec)) {
+    std::cerr << "compras: no existe el directorio de la instalación " << cl.dir.string() << "\n";
+    return 1;
+  }
+  try {
+    Workstation ws(cl.dir, Settings::FromEnvironment(), std::make_unique<HeadlessConsole>(), AllPrograms());
+    return RunSortKitCommand(ws.files(), cl.args[0], std::cout);
+  } catch (const SystemError& e) {
+    std::cerr << "compras: " << e.what() << "\n";
+    return 1;
+  }
 }
 
 // The program `compras` starts when none is named: the sign-on, or, while the
