@@ -1,0 +1,111 @@
+#include "common/start_up.h"
+
+#include <type_traits>
+
+#include "common/configuration.h"
+#include "common/file_set.h"
+#include "common/records/data_file_names.h"
+#include "common/records/sign_on.h"
+#include "common/records/system_parameters.h"
+
+#include "common/program_password.h"
+
+// The central error handler comes from its own module; the prologue installs
+// it once it is part of the library:
+//   common/error_handler.h: void InstallErrorHandler(SystemProgram&);
+//     makes the program's central error handler, keeps it in
+//     program.error_handler and points the program's files at it
+//     (program.set_failure_handler).
+#if __has_include("common/error_handler.h")
+#include "common/error_handler.h"
+#define COMPRAS_HAVE_ERROR_HANDLER 1
+#endif
+
+namespace compras {
+namespace {
+
+// Opens a fixed-name file, reads record 1 and closes it again, as the
+// configuration files are used.
+template <class R>
+R ReadRecordOnce(Program& program, std::string_view name, const FileSlot& slot) {
+  struct CloseAtEnd {
+    Program& program;
+    int channel;
+    ~CloseAtEnd() { program.channels().Close(channel); }
+  };
+  RecordFile& file = program.channels().Open(slot.channel, name, slot.record_length);
+  CloseAtEnd close{program, slot.channel};
+  return file.Get<R>(1);
+}
+
+// The password routine's answer as "granted".
+template <class Answer>
+bool Granted(Answer answer) {
+  if constexpr (std::is_same_v<Answer, bool>) {
+    return answer;
+  } else {
+    return answer == Answer::kGranted;
+  }
+}
+
+void InstallErrorHandlerStep(SystemProgram& program) {
+#ifdef COMPRAS_HAVE_ERROR_HANDLER
+  InstallErrorHandler(program);
+#else
+  (void)program;
+#endif
+}
+
+
+}  // namespace
+
+void ReadSystemParameters(SystemProgram& program) {
+  program.dims = ItemDimensionsOf(
+      ReadRecordOnce<SystemParameters>(program, kSystemParametersFileName, kSystemParametersFile));
+}
+
+void ReadSignOnRecord(SystemProgram& program) {
+  program.sign_on = SignOnValuesOf(ReadRecordOnce<SignOnRecord>(program, kSignOnFileName, kSignOnFile));
+}
+
+std::array<std::string, 9> ReadDataFileNames(Program& program) {
+  return FileNamesOf(ReadRecordOnce<DataFileNames>(program, kDataFileNamesFileName, kDataFileNamesFile));
+}
+
+void OpenNineDataFiles(Program& program, const std::array<std::string, 9>& names) {
+  for (std::size_t i = 0; i < kSystemDataFiles.size(); ++i) {
+    program.channels().Open(kSystemDataFiles[i].channel, names[i], kSystemDataFiles[i].record_length);
+  }
+}
+
+void OpenSystemFiles(SystemProgram& program) {
+  ReadSystemParameters(program);
+  ReadSignOnRecord(program);
+  OpenNineDataFiles(program, program.sign_on.file_names);
+  program.ws().printer().set_width(kPrinterLineWidth);
+}
+
+Access StartUp(SystemProgram& program, const StartUpOptions& options) {
+  if (options.install_error_handler) InstallErrorHandlerStep(program);
+
+  switch (options.files) {
+    case StartUpOptions::Files::kSystemFiles:
+      OpenSystemFiles(program);
+      break;
+    case StartUpOptions::Files::kDataFileNames:
+      program.ws().printer().set_width(kPrinterLineWidth);
+      program.sign_on.file_names = ReadDataFileNames(program);
+      OpenNineDataFiles(program, program.sign_on.file_names);
+      break;
+    case StartUpOptions::Files::kNone:
+      break;
+  }
+
+  if (options.program_number != 0 && !Granted(AskProgramPassword(program, options.program_number))) {
+    if (options.on_refusal == StartUpOptions::Refusal::kReturn) return Access::kDenied;
+    EndAfterRefusedPassword(program);  // closes all files, marks the system as left
+  }
+  return Access::kGranted;
+}
+
+}  // namespace compras
