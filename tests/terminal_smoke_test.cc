@@ -1,0 +1,221 @@
+// The real terminal path: `compras` runs in an 80 x 25 tmux pane with a UTF-8
+// locale; the test reads the pane and types into it. It starts the program
+// that paints the background and echoes the code of every key until Esc.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "suite/espera.h"
+#include "testkit/testkit.h"
+
+namespace compras {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Quoted for the shell.
+std::string Quote(std::string_view s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
+  }
+  return out + "'";
+}
+
+// Runs a shell command and gives its standard output.
+std::string Output(const std::string& command, int* status = nullptr) {
+  std::string out;
+  std::FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return out;
+  std::array<char, 4096> buf;
+  std::size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+  int rc = pclose(p);
+  if (status != nullptr) *status = rc;
+  return out;
+}
+
+bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+// One tmux server of its own (a socket named for this process) with one
+// 80 x 25 pane; the server goes with the object.
+class TmuxPane {
+ public:
+  TmuxPane() : socket_("compras-smoke-" + std::to_string(getpid()) + "-" + std::to_string(++count_)) {}
+  ~TmuxPane() {
+    Tmux("kill-server");
+    // The server leaves its socket behind.
+    if (!socket_path_.empty()) ::unlink(socket_path_.c_str());
+  }
+
+  bool Start(const std::string& shell_command) {
+    int status = -1;
+    Tmux("-f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 " +
+             Quote(shell_command),
+         &status);
+    if (status != 0) return false;
+    socket_path_ = Format("#{socket_path}");
+    return true;
+  }
+  // The pane as text, one string per row (tmux drops trailing blanks).
+  std::vector<std::string> Rows(bool with_colours = false) {
+    std::string text = Tmux(std::string("capture-pane -p") + (with_colours ? " -e" : ""));
+    std::vector<std::string> rows;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    rows.resize(25);
+    return rows;
+  }
+  std::string Row(int row) { return Rows()[static_cast<std::size_t>(row - 1)]; }
+  std::string Format(const std::string& format) {
+    std::string out = Tmux("display-message -p " + Quote(format));
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+  void TypeText(const std::string& utf8) { Tmux("send-keys -l " + Quote(utf8)); }
+  void PressKey(const std::string& tmux_key_name) { Tmux("send-keys " + tmux_key_name); }
+
+  // Waits until `ok` holds for the pane; false after the time limit.
+  bool WaitFor(const std::function<bool(const std::vector<std::string>&)>& ok,
+               std::chrono::milliseconds limit = 15s) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if (ok(Rows())) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+  bool WaitForText(const std::string& text, std::chrono::milliseconds limit = 15s) {
+    return WaitFor(
+        [&](const std::vector<std::string>& rows) {
+          for (const std::string& r : rows)
+            if (r.find(text) != std::string::npos) return true;
+          return false;
+        },
+        limit);
+  }
+  std::string Dump() {
+    std::string out;
+    for (const std::string& r : Rows()) out += r + "\n";
+    return out;
+  }
+
+ private:
+  std::string Tmux(const std::string& args, int* status = nullptr) {
+    return Output("env -u TMUX tmux -L " + Quote(socket_) + " " + args + " 2>/dev/null", status);
+  }
+  static inline int count_ = 0;
+  std::string socket_;
+  std::string socket_path_;
+};
+
+std::string Repeat(std::string_view s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+class TerminalSmokeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    // The session: the terminal's modes before and after `compras`, its exit
+    // status, then the pane stays for the test to read.
+    script_ = scratch_.dir() / "sesion.sh";
+    scratch_.WriteFile("sesion.sh",
+                       "before=$(stty -g)\n" +
+                           Quote(testkit::ComprasBinary().string()) + " -C " + Quote(inst_.dir().string()) +
+                           " " + Quote(kInstallNoticePath) +
+                           "\n"
+                           "rc=$?\n"
+                           "after=$(stty -g)\n"
+                           "if [ \"$before\" = \"$after\" ]; then echo \"TERMINAL RESTAURADA\"; "
+                           "else echo \"TERMINAL CAMBIADA\"; fi\n"
+                           "echo \"SALIDA $rc\"\n"
+                           "exec sleep 600\n");
+    ASSERT_TRUE(pane_.Start("sh " + Quote(script_.string())));
+    ASSERT_TRUE(pane_.WaitForText("Pulse Esc para salir")) << pane_.Dump();
+  }
+
+  testkit::TempInstallation inst_;
+  testkit::TempInstallation scratch_;  // a directory for the session script
+  std::filesystem::path script_;
+  TmuxPane pane_;
+};
+
+TEST_F(TerminalSmokeTest, PainterFrameInUnicodeBoxCharacters) {
+  std::vector<std::string> rows = pane_.Rows();
+  EXPECT_EQ(rows[0], "╔" + Repeat("═", 78) + "╗");
+  for (int r = 1; r <= 2; ++r) {
+    EXPECT_EQ(rows[r].substr(0, std::string("║").size()), "║") << r + 1;
+    EXPECT_EQ(rows[r].substr(rows[r].size() - std::string("║").size()), "║") << r + 1;
+  }
+  EXPECT_EQ(rows[3], "╚" + Repeat("═", 78) + "╝");
+  EXPECT_NE(rows[1].find("SISTEMA DE COMPRAS"), std::string::npos);
+  EXPECT_NE(rows[2].find("Instalación en curso"), std::string::npos);
+  // The frame in the PC colours: bright white (15) on light grey (7).
+  std::string top = pane_.Rows(true)[0];
+  EXPECT_NE(top.find("\x1b[97m"), std::string::npos) << testing::PrintToString(top.substr(0, 40));
+  EXPECT_NE(top.find("\x1b[47m"), std::string::npos) << testing::PrintToString(top.substr(0, 40));
+  EXPECT_EQ(pane_.Format("#{pane_width}x#{pane_height}"), "80x25");
+  EXPECT_EQ(pane_.Format("#{alternate_on}"), "1");
+}
+
+TEST_F(TerminalSmokeTest, KeysArriveAsPcCodes) {
+  struct Case {
+    bool literal;
+    std::string keys;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {true, "ñ", "Tecla: 164"},        // typed letters become code page 437
+      {true, "Ñ", "Tecla: 165"},
+      {true, "á", "Tecla: 160"},
+      {false, "F1", "Tecla: 315"},      // 256 + 59
+      {false, "F10", "Tecla: 324"},
+      {false, "Up", "Tecla: 328"},
+      {false, "PageDown", "Tecla: 337"},
+      {false, "BSpace", "Tecla: 8"},
+      {false, "Enter", "Tecla: 13"},
+      {false, "C-c", "Tecla: 3"},       // raw terminal: Ctrl-C is a key
+  };
+  for (const Case& c : cases) {
+    if (c.literal)
+      pane_.TypeText(c.keys);
+    else
+      pane_.PressKey(c.keys);
+    EXPECT_TRUE(pane_.WaitFor([&](const std::vector<std::string>& rows) {
+      return rows[11].find(c.shown + " ") != std::string::npos ||
+             (rows[11].size() >= c.shown.size() &&
+              rows[11].compare(rows[11].size() - c.shown.size(), c.shown.size(), c.shown) == 0);
+    })) << c.keys << "\n"
+        << pane_.Dump();
+  }
+}
+
+TEST_F(TerminalSmokeTest, EscEndsAndTheTerminalIsBack) {
+  pane_.TypeText("ñ");
+  ASSERT_TRUE(pane_.WaitForText("Tecla: 164")) << pane_.Dump();
+  pane_.PressKey("Escape");
+  ASSERT_TRUE(pane_.WaitForText("SALIDA 0")) << pane_.Dump();
+  EXPECT_TRUE(pane_.WaitForText("TERMINAL RESTAURADA", 1s)) << pane_.Dump();
+  // The normal screen again, the painted one gone, the cursor shown.
+  EXPECT_EQ(pane_.Format("#{alternate_on}"), "0");
+  EXPECT_EQ(pane_.Format("#{cursor_flag}"), "1");
+  EXPECT_FALSE(pane_.WaitForText("╔", 100ms)) << pane_.Dump();
+}
+
+}  // namespace
+}  // namespace compras
