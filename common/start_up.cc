@@ -1,14 +1,11 @@
 #include "common/start_up.h"
 
-#include <type_traits>
-
 #include "common/configuration.h"
 #include "common/file_set.h"
+#include "common/program_password.h"
 #include "common/records/data_file_names.h"
 #include "common/records/sign_on.h"
 #include "common/records/system_parameters.h"
-
-#include "common/program_password.h"
 
 // The central error handler comes from its own module; the prologue installs
 // it once it is part of the library:
@@ -38,16 +35,6 @@ R ReadRecordOnce(Program& program, std::string_view name, const FileSlot& slot) 
   return file.Get<R>(1);
 }
 
-// The password routine's answer as "granted".
-template <class Answer>
-bool Granted(Answer answer) {
-  if constexpr (std::is_same_v<Answer, bool>) {
-    return answer;
-  } else {
-    return answer == Answer::kGranted;
-  }
-}
-
 void InstallErrorHandlerStep(SystemProgram& program) {
 #ifdef COMPRAS_HAVE_ERROR_HANDLER
   InstallErrorHandler(program);
@@ -55,7 +42,6 @@ void InstallErrorHandlerStep(SystemProgram& program) {
   (void)program;
 #endif
 }
-
 
 }  // namespace
 
@@ -101,7 +87,7 @@ Access StartUp(SystemProgram& program, const StartUpOptions& options) {
       break;
   }
 
-  if (options.program_number != 0 && !Granted(AskProgramPassword(program, options.program_number))) {
+  if (options.program_number != 0 && AskProgramPassword(program, options.program_number) == PasswordCheck::kRefused) {
     if (options.on_refusal == StartUpOptions::Refusal::kReturn) return Access::kDenied;
     EndAfterRefusedPassword(program);  // closes all files, marks the system as left
   }
