@@ -13,12 +13,16 @@
 //   ordinary programs            Ordinary(number)
 //   the three menus              Menu(): no handler, number 4, a refusal is
 //                                returned to the menu (it hands over itself)
-//   dispatcher, supplier search  Ordinary(0) / {no handler}: the same files,
-//                                no password (they read CompanyFile record 1
+//   capture dispatcher           SystemFilesOnly(): the same files, no
+//                                handler, no password
+//   supplier search              Ordinary(0): no password (it and the
+//                                dispatcher read CompanyFile record 1
 //                                themselves)
 //   sign-on, supplier counters   FromDataFileNames(): the nine files from the
 //                                names of "ZORBAL.ALM", no handler, no password
 //   form painters, words         NoFiles(): nothing at all
+// Step 1 calls InstallErrorHandler(SystemProgram&) of common/error_handler.h
+// once that module is part of the library; until then it installs nothing.
 // Opens create missing files: a missing "ARCPRU.PRU" is created empty and
 // the item dimensions read 0, as nothing tests for the file first.
 #ifndef COMPRAS_COMMON_START_UP_H_
@@ -48,6 +52,7 @@ struct StartUpOptions {
   Refusal on_refusal = Refusal::kEndProgram;
 
   static StartUpOptions Ordinary(int program_number) { return {true, Files::kSystemFiles, program_number}; }
+  static StartUpOptions SystemFilesOnly() { return {false, Files::kSystemFiles, 0}; }
   static StartUpOptions Menu() { return {false, Files::kSystemFiles, kMenuProgramNumber, Refusal::kReturn}; }
   static StartUpOptions FromDataFileNames() { return {false, Files::kDataFileNames, 0}; }
   static StartUpOptions NoFiles() { return {false, Files::kNone, 0}; }
