@@ -2,7 +2,7 @@
 // std::sort of the same records by the same keys in memory. The kit's figures
 // include reading the file and writing the sorted file back (rebuilding the
 // unsorted file before each run is not timed); KitWithoutFile is the kit's
-// sort of the same bytes already in memory.
+// sort of the same bytes already in memory. Rates are by elapsed time.
 //
 //   ItemSearchList: 65,535 records of 54 bytes, one 45-character text key (A)
 //   MovementIndex:  200,000 records of 46 bytes, two raw keys (H, H): a
@@ -180,12 +180,12 @@ void BM_InMemoryMovementIndex(benchmark::State& state) {
   });
 }
 
-BENCHMARK(BM_KitItemSearchList)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KitWithoutFileItemSearchList)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InMemoryItemSearchList)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KitMovementIndex)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KitWithoutFileMovementIndex)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InMemoryMovementIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KitItemSearchList)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KitWithoutFileItemSearchList)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InMemoryItemSearchList)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KitMovementIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KitWithoutFileMovementIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InMemoryMovementIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace compras
