@@ -31,7 +31,8 @@
 
 namespace compras {
 
-// One work file of a program.
+// One work file of a program; a constant of the program that owns it (the
+// key groups are a literal: a list keeps its spec).
 struct WorkFileSpec {
   int number = 0;          // 102 is "C:102" + E7
   int channel = 0;         // the channel it is read on (15, 18, 22, 23)
