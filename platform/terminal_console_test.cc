@@ -283,6 +283,8 @@ TEST(TerminalConsole, PutsTheTerminalBackWhenItGoes) {
     termios raw = pty.Modes();
     EXPECT_FALSE(raw.c_lflag & ICANON);
     EXPECT_FALSE(raw.c_lflag & ISIG);  // Ctrl-C is a key
+    EXPECT_FALSE(raw.c_iflag & IXON);  // and so are Ctrl-S and Ctrl-Q
+    EXPECT_FALSE(raw.c_lflag & ECHO);
     TerminalConsole::RestoreTerminal();
     TerminalConsole::RestoreTerminal();  // harmless twice
   }
@@ -293,27 +295,42 @@ TEST(TerminalConsole, PutsTheTerminalBackWhenItGoes) {
   EXPECT_TRUE(pty.WaitForOutput("\x1b[?1049l"));  // back to the normal screen
 }
 
-TEST(TerminalConsole, PutsTheTerminalBackOnSigterm) {
-  Pty pty;
-  termios before = pty.Modes();
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    Screen screen;
-    TerminalConsole console(pty.out(), pty.in(), kTerm);
-    console.Present(screen);
-    kill(getpid(), SIGTERM);
-    _exit(0);  // not reached
+// However the process ends: a signal, or an exception that nobody catches.
+TEST(TerminalConsole, PutsTheTerminalBackWhenTheProcessDies) {
+  struct Case {
+    const char* name;
+    int expected_signal;
+    void (*end)();
+  };
+  const Case cases[] = {
+      {"SIGTERM", SIGTERM, [] { kill(getpid(), SIGTERM); }},
+      {"SIGHUP", SIGHUP, [] { kill(getpid(), SIGHUP); }},
+      // On a thread of its own, so that the test framework cannot catch it.
+      {"uncaught exception", SIGABRT,
+       [] { std::thread([] { throw std::runtime_error("nobody catches this"); }).join(); }},
+  };
+  for (const Case& c : cases) {
+    Pty pty;
+    termios before = pty.Modes();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Screen screen;
+      TerminalConsole console(pty.out(), pty.in(), kTerm);
+      console.Present(screen);
+      c.end();
+      _exit(0);  // not reached
+    }
+    pty.StartDraining();
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << c.name;
+    EXPECT_EQ(WTERMSIG(status), c.expected_signal) << c.name;
+    termios after = pty.Modes();
+    EXPECT_EQ(after.c_lflag, before.c_lflag) << c.name;
+    EXPECT_EQ(after.c_iflag, before.c_iflag) << c.name;
+    EXPECT_TRUE(pty.WaitForOutput("\x1b[?1049l")) << c.name;
   }
-  pty.StartDraining();
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  termios after = pty.Modes();
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
-  EXPECT_EQ(after.c_iflag, before.c_iflag);
-  EXPECT_TRUE(pty.WaitForOutput("\x1b[?1049l"));
 }
 
 TEST(TerminalConsole, ClosedTerminalEndsTheSession) {
