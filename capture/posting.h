@@ -1,0 +1,40 @@
+// What the capture's final choice calls once the amount classes add up:
+// printing the document and registering it.
+//
+//   "I"  PrintPurchaseDocument (kPrintThenRegister), then PostPurchase, which
+//        offers one reprint (kReprint) after registering;
+//   "R"  PackDocumentLines, then PostPurchase (kRegisterOnly), no reprint.
+//
+// The capture keeps all its files open meanwhile: the company file (channel
+// 4), the item file (7), the item accumulators (9), the purchase documents
+// (13), the suppliers (14), the titles (19), the kardex (20), the special-tax
+// rates (28). Posting opens and closes the document tax file (21) itself.
+#ifndef COMPRAS_CAPTURE_POSTING_H_
+#define COMPRAS_CAPTURE_POSTING_H_
+
+#include "capture/capture_document.h"
+#include "common/system_program.h"
+
+namespace compras {
+
+// document.packed's line fields: blanks, then the code, quantity and unit
+// cost of every item line (concept and empty slots stay blank).
+void PackDocumentLines(CaptureDocument& document);
+
+// Prints the document as `mode` says (kPrintThenRegister before registering,
+// kReprint after it) and packs its line fields as PackDocumentLines does.
+void PrintPurchaseDocument(SystemProgram& program, const CaptureBuild& build, CaptureDocument& document,
+                           CaptureMode mode);
+
+// Registers the document: the next document number, its VAT, the document
+// record (the class field from document.totals.stored_class_amounts, the line
+// fields from document.packed), the supplier's month, and every item line's
+// stock, costs and movement. Sets document.registered_number, and
+// `posted_flag` once the document record is written. After
+// kPrintThenRegister it offers one reprint.
+void PostPurchase(SystemProgram& program, const CaptureBuild& build, CaptureDocument& document,
+                  CaptureMode mode, bool& posted_flag);
+
+}  // namespace compras
+
+#endif  // COMPRAS_CAPTURE_POSTING_H_
