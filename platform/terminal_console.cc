@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/shutdown.h"
 
 // Last: the curses header defines macros with common names.
 #include <curses.h>
@@ -86,8 +87,16 @@ void RestoreFromSignal() {
   if (g_restorer.have_in_modes) tcsetattr(g_restorer.in_fd, TCSADRAIN, &g_restorer.in_modes);
 }
 
+// Hang-up and termination: put off while a posting holds a ShutdownGuard
+// (the session then ends at the next key read).
+bool IsTerminationSignal(int sig) { return sig == SIGTERM || sig == SIGHUP || sig == SIGINT || sig == SIGQUIT; }
+
 extern "C" void OnFatalSignal(int sig) {
   int saved_errno = errno;
+  if (IsTerminationSignal(sig) && DeferShutdown()) {
+    errno = saved_errno;
+    return;
+  }
   RestoreFromSignal();
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
@@ -106,6 +115,7 @@ void InstallSignalHandlers() {
     if ((old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) continue;
     struct sigaction act {};
     act.sa_handler = OnFatalSignal;
+    act.sa_flags = SA_RESTART;  // a put-off signal must not break the posting's calls
     sigemptyset(&act.sa_mask);
     if (sigaction(kSignals[i], &act, &g_old_actions[i]) == 0) g_installed[i] = true;
   }
@@ -484,11 +494,13 @@ void TerminalConsole::Present(const Screen& screen) {
 }
 
 Key TerminalConsole::ReadKey(const Screen& screen) {
+  EndSessionIfRequested();
   Present(screen);
   for (;;) {
     wint_t wc;
     int r = wget_wch(stdscr, &wc);
     if (r == ERR) {
+      EndSessionIfRequested();
       if (impl_->InputClosed()) throw KeyboardClosed();
       continue;
     }
@@ -506,6 +518,7 @@ Key TerminalConsole::ReadKey(const Screen& screen) {
 }
 
 std::optional<Key> TerminalConsole::PollKey(const Screen& screen) {
+  EndSessionIfRequested();
   Present(screen);
   std::optional<Key> key;
   nodelay(stdscr, TRUE);

@@ -16,7 +16,9 @@
 // and the program waits until it is big enough. The terminal is put back as
 // it was when the console goes, when the process ends by exit(), by a signal
 // (SIGTERM, SIGHUP, SIGINT, SIGQUIT) or by a crash or abort; putting it back
-// twice is harmless.
+// twice is harmless. A hang-up or termination signal that comes while a
+// posting holds a ShutdownGuard (platform/shutdown.h) is put off: the posting
+// finishes and the session ends at the next key read.
 #ifndef COMPRAS_PLATFORM_TERMINAL_CONSOLE_H_
 #define COMPRAS_PLATFORM_TERMINAL_CONSOLE_H_
 
