@@ -25,7 +25,7 @@ namespace {
 constexpr std::string_view kDosPunctuation = "!#$%&'()-@^_`{}~";
 
 // The names that belong to one workstation even without a drive.
-constexpr std::string_view kWorkstationNames[] = {"SISTEMA.PRU", "PARPRV.ALM", "IMPTXT.ALM"};
+constexpr std::string_view kWorkstationNames[] = {"SISTEMA.PRU", "FECHVRN.PRU", "PARPRV.ALM", "IMPTXT.ALM"};
 
 bool IsDosLetterAbove127(unsigned char c) { return (c >= 128 && c <= 154) || (c >= 160 && c <= 165); }
 

@@ -3,13 +3,14 @@
 //
 // Names: a name without a drive lies in the installation directory, shared by
 // all workstations; a few names belong to one workstation and lie in its own
-// directory ("SISTEMA.PRU", "PARPRV.ALM", "IMPTXT.ALM"). Drive C: is the
-// workstation's own directory (work files); any other drive X: is the setting
-// COMPRAS_UNIDAD_X, by default the subdirectory X of the installation, and it
-// must exist. Existing files are found whatever the case of their names; new
-// files are written in upper case. Only DOS names pass: eight characters, a
-// point, three (letters, digits, DOS punctuation); anything else (a slash,
-// "..", a NUL) raises kErrBadFileName and touches nothing.
+// directory ("SISTEMA.PRU", "FECHVRN.PRU", "PARPRV.ALM", "IMPTXT.ALM").
+// Drive C: is the workstation's own directory (work files); any other drive
+// X: is the setting COMPRAS_UNIDAD_X, by default the subdirectory X of the
+// installation, and it must exist. Existing files are found whatever the
+// case of their names; new files are written in upper case. Only DOS names
+// pass: eight characters, a point, three (letters, digits, DOS
+// punctuation); anything else (a slash, "..", a NUL) raises kErrBadFileName
+// and touches nothing.
 //
 // Records: record n (1-based) of a file of record length L occupies bytes
 // (n - 1) x L to n x L - 1. Reading past the end or a never-written record
