@@ -120,6 +120,10 @@ Key AskSaveCancelBack(Workstation& ws) {
   return AskOnStatusRow(ws, " <1> para grabar  <C> para cancelar  <ESC> para regresar "_cp, 59);
 }
 
+Key AskKeyOnStatusRow(Workstation& ws, std::string_view prompt, int cell_column) {
+  return AskOnStatusRow(ws, prompt, cell_column);
+}
+
 std::string_view FixedMessageText(FixedMessage message) { return Entry(message).text; }
 
 MessageStyle FixedMessageStyle(FixedMessage message) { return Entry(message).style; }

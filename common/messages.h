@@ -44,6 +44,12 @@ Key AskContinueCancelBack(Workstation& ws);
 // " <1> para grabar  <C> para cancelar  <ESC> para regresar " with an input
 // cell at column 59; returns the key read.
 Key AskSaveCancelBack(Workstation& ws);
+// The one-key prompt those are made of: `prompt` at row 23, column 2 (the
+// row blanked first, 16 on 15), a blank input cell in 15 on 1 at
+// `cell_column`, one key read without echo and returned; then the row is
+// blanked in 15 on 7 and the colour is 7 on 0. The pause checks of the
+// printing helpers ask with it too.
+Key AskKeyOnStatusRow(Workstation& ws, std::string_view prompt, int cell_column);
 
 // The fixed messages, one table of texts for every program.
 enum class FixedMessage {

@@ -1,0 +1,161 @@
+// The printing helpers every printed output shares: the Epson mode codes and
+// the form feed, a builder of printed lines that counts print positions and
+// places columns, sending lines to the workstation's printer, the question
+// asked before printing, the progress box, and the keyboard checks between
+// printed lines (or steps of a long process) that let the user pause and
+// cancel with "P".
+//
+// Print positions: each byte sent since the start of the line whose code is
+// 32 or more takes one position; control bytes (below 32: the escape of a
+// mode code, the mode numbers 0, 4, 8 and 20, CR, LF, FF) take none. So the
+// "!" of a mode code takes a position, and so does its mode number when it is
+// 40 or 72. "Column n" sends blanks until n - 1 positions are taken, so that
+// the next byte takes position n. On paper a line that has sent a mode code
+// therefore stands one place further left (two after mode 40 or 72) than its
+// column numbers, and the system's printouts are laid out for this counting.
+//
+//   PrintLine line;
+//   line.Mode(kPrintModeEmphasized).At(10, "REPORTE").At(60, FormatMask("HOJA: ###", page));
+//   SendLine(ws.printer(), line);  // bytes + CR LF
+//
+// None of these routines tests the printer: a printer that is off or out of
+// paper fails inside Printer::Send, which retries through the program's
+// central error handler ("Verifique el impresor...").
+#ifndef COMPRAS_COMMON_PRINT_HELPERS_H_
+#define COMPRAS_COMMON_PRINT_HELPERS_H_
+
+#include <string>
+#include <string_view>
+
+#include "common/system_program.h"
+#include "platform/keys.h"
+#include "platform/printer.h"
+#include "platform/screen.h"
+#include "platform/workstation.h"
+
+namespace compras {
+
+// --- Printer codes -------------------------------------------------------------
+
+// Mode numbers of the Epson master-select code (escape, "!", n).
+inline constexpr int kPrintModeNormal = 0;
+inline constexpr int kPrintModeCondensed = 4;
+inline constexpr int kPrintModeEmphasized = 8;
+inline constexpr int kPrintModeCondensedDoubleStrike = 20;
+inline constexpr int kPrintModeDoubleWidthEmphasized = 40;
+inline constexpr int kPrintModeItalicEmphasized = 72;
+
+inline constexpr char kPrinterEscape = 27;
+inline constexpr std::string_view kFormFeed = "\f";
+inline constexpr std::string_view kLineEnd = "\r\n";
+// The printer's line width, set at start-up: lines up to 150 positions are
+// not broken.
+inline constexpr int kPrinterLineWidth = 150;
+
+// The three bytes that select mode n: escape, "!", n.
+std::string PrintModeCode(int mode);
+
+// Print positions taken by `bytes`: the bytes whose code is 32 or more.
+int PrintPositions(std::string_view bytes);
+
+// --- Printed lines -------------------------------------------------------------
+
+// One printed line being built: code page 437 bytes, mode codes and columns,
+// with the count of the positions taken so far.
+class PrintLine {
+ public:
+  PrintLine() = default;
+  explicit PrintLine(std::string_view text) { Text(text); }
+
+  // Bytes as given.
+  PrintLine& Text(std::string_view text);
+  // The mode code (escape, "!", n).
+  PrintLine& Mode(int mode);
+  // Blanks until n - 1 positions are taken. A line that has already taken n
+  // or more positions gets no blanks: the next byte follows at once.
+  PrintLine& Column(int n);
+  PrintLine& At(int n, std::string_view text) { return Column(n).Text(text); }
+  // `count` blanks.
+  PrintLine& Blanks(int count);
+  // A form feed (it takes no position).
+  PrintLine& FormFeed() { return Text(kFormFeed); }
+
+  // Positions taken so far: the next byte takes positions() + 1.
+  int positions() const { return positions_; }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+  int positions_ = 0;
+};
+
+// Sends a line and its CR LF to the printer.
+void SendLine(Printer& printer, std::string_view bytes);
+inline void SendLine(Printer& printer, const PrintLine& line) { SendLine(printer, line.bytes()); }
+// Sends a form feed alone: the next line starts a new page.
+void SendFormFeed(Printer& printer);
+
+// --- The print question ------------------------------------------------------------
+
+// What the print question read: the typed character (empty when the edit
+// ended with Esc, Up, Down or a function key) and the key that ended the edit.
+struct PrintQuestion {
+  std::string key;
+  Key edit_key = 0;
+};
+
+// Asks before printing: the box "Antes de imprimir, verifique que:" with
+// "x  1 = imprimir,  C = cancelar" at rows 14 to 21, column 42, and a
+// one-character field over the "x" that the first key ends. The screen is
+// saved first and restored after; the colour is left at 0 on 7. It asks
+// only: it does not test the printer.
+PrintQuestion AskBeforePrinting(Workstation& ws);
+
+// The callers' answer to the print question.
+enum class PrintAnswer { kPrint, kCancel, kBack };
+
+// The print question as every caller uses it: "1" prints, "C" or "c"
+// cancels, Esc or Up goes back; any other answer (Enter alone included)
+// shows "Invalido...", waits for a key and asks again.
+PrintAnswer AskPrintCancelBack(Workstation& ws);
+
+// --- The progress box -----------------------------------------------------------------
+
+// Row and column where the caller prints the percentage done.
+inline constexpr int kPrintProgressRow = 19;
+inline constexpr int kPrintProgressCol = 70;
+
+// The box "Imprimiendo... 999.99%" at rows 17 to 21, column 53.
+void ShowPrintProgressBox(Screen& screen);
+// Colour 15 on 7 for the percentage; the cursor at row 19, column 70.
+void PreparePrintProgress(Screen& screen);
+// The percentage done over the "999.99" of the box (mask "###.##"), in 15 on
+// 7; the colour is left at 15 on 7, as PreparePrintProgress sets it.
+void ShowPrintProgress(Screen& screen, double percent);
+// Blanks rows 17 to 21 from column 53 (26 cells) in 15 on 7; the colour is
+// then 0 on 7.
+void ClearPrintProgressBox(Screen& screen);
+
+// --- Pause and cancel ------------------------------------------------------------------
+
+// The result of a pause check (PrintState).
+enum class PrintState {
+  kCancel = 1,  // "C" or "c" after the pause: stop
+  kResume = 2,  // any other key after the pause: go on
+  kNoPause = 3  // no pause was asked
+};
+
+// Between printed lines: a key is read without waiting; only an upper-case
+// "P" pauses ("p" is ignored). The pause asks "<Enter> para continuar   <C>
+// para cancelar" and waits for one key: "C" or "c" cancels and shows "La
+// impresión fué cancelada..." for a moment; any other key resumes and puts
+// the busy notice "Está imprimiendo, Favor de esperar...  P=parar " back.
+PrintState CheckPrintPause(Workstation& ws);
+
+// Between steps of a long process: the same check with its own prompt
+// " <Enter> continuar   <C> cancelar" and no message either way.
+PrintState CheckPause(Workstation& ws);
+
+}  // namespace compras
+
+#endif  // COMPRAS_COMMON_PRINT_HELPERS_H_
