@@ -54,6 +54,7 @@ EditResult LineEditor(Workstation& ws, int col, int row, int len, std::string& t
       if (p > 0) {
         text.erase(p - 1, 1);
         --p;
+        result.edited = true;
       }
     } else if (IsExtendedKey(key)) {
       result.first_key = kFirstKeyOther;
@@ -66,7 +67,10 @@ EditResult LineEditor(Workstation& ws, int col, int row, int len, std::string& t
       } else if (key == kEnd) {
         p = text.size();
       } else if (key == kDel) {
-        if (p < text.size()) text.erase(p, 1);
+        if (p < text.size()) {
+          text.erase(p, 1);
+          result.edited = true;
+        }
       } else if (key == kIns) {
         insert = !insert;
       } else if (key == kUp || key == kDown || FunctionKeyNumber(key) != 0) {
@@ -78,6 +82,7 @@ EditResult LineEditor(Workstation& ws, int col, int row, int len, std::string& t
         text.clear();
         p = 0;
         result.first_key = kFirstKeyOther;
+        result.edited = true;
         screen.HideCursor();
         screen.PrintAt(row, col, Padded(text, len));
       }
@@ -86,6 +91,7 @@ EditResult LineEditor(Workstation& ws, int col, int row, int len, std::string& t
         if (text.size() < limit) {
           text.insert(p, 1, ch);
           ++p;
+          result.edited = true;
         }
       } else if (p < limit) {
         if (p < text.size()) {
@@ -94,6 +100,7 @@ EditResult LineEditor(Workstation& ws, int col, int row, int len, std::string& t
           text.push_back(ch);
         }
         ++p;
+        result.edited = true;
       }
     }
     // Other control characters are ignored.

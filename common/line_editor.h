@@ -37,6 +37,9 @@ struct EditResult {
   // gives kEnter with first_key kFirstKeyOther.
   Key key = 0;
   int first_key = kFirstKeyNone;
+  // True when the shown text was replaced by a typed character or changed by
+  // Backspace or Del: the user typed the value, even when it reads as before.
+  bool edited = false;
 };
 
 // Edits `text` in the field of `len` cells at (`row`, `col`). At the start
