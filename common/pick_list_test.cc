@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "common/headless_workstation_test.h"
 
 namespace compras {
 namespace {
@@ -116,6 +119,68 @@ TEST(PickListStateTest, EmptyListOnlyLeaves) {
   }
   PickListState s = PickListState::FirstPage(0, PickStart::kFirstRow);
   EXPECT_EQ(ApplyPickerKey(s, kEnd), PickAction::kLeave);
+}
+
+// The key loop on a workstation: a painter that records what it was asked to
+// paint, and keys that read "R" and the record number.
+class PickerLoopTest : public ::testing::Test {
+ protected:
+  PickResult Run(std::uint64_t count, const std::vector<Key>& keys) {
+    for (Key k : keys) hw_.Press(k);
+    Screen& screen = hw_.screen();
+    screen.PrintAt(7, 38, "antes de la ventana");
+    ScreenBuffer saved;
+    screen.Save(saved);
+    screen.PrintAt(7, 38, "ventana            ");
+    state_ = PickListState::FirstPage(count, PickStart::kLastOfPage);
+    PickResult r = RunPickerKeys(
+        hw_.ws(), state_, [&](const PickListState& s) { painted_.push_back(s); },
+        [](std::uint64_t n) { return "R" + std::to_string(n); }, saved);
+    return r;
+  }
+  test::HeadlessWorkstation hw_;
+  PickListState state_;
+  std::vector<PickListState> painted_;
+};
+
+TEST_F(PickerLoopTest, EnterPicksTheHighlightedRecordAndRestoresTheScreen) {
+  PickResult r = Run(30, {kUp, kUp, kEnter});
+  EXPECT_TRUE(r.picked);
+  EXPECT_EQ(r.code, "R12");
+  EXPECT_EQ(painted_.size(), 2u);
+  EXPECT_EQ(hw_.Text(7, 38, 19), "antes de la ventana");
+  EXPECT_EQ(hw_.console().keys_left(), 0u);
+}
+
+TEST_F(PickerLoopTest, LeavingKeysGiveNoPick) {
+  for (Key leave : {kEnd, Key{'C'}, Key{'c'}}) {
+    SCOPED_TRACE(leave);
+    painted_.clear();
+    PickResult r = Run(30, {kPgDn, leave, kEnter});
+    EXPECT_FALSE(r.picked);
+    EXPECT_EQ(r.code, "");
+    EXPECT_EQ(painted_.size(), 1u);
+    EXPECT_EQ(hw_.Text(7, 38, 19), "antes de la ventana");
+    EXPECT_EQ(hw_.console().keys_left(), 1u);  // the Enter after it is not read
+    hw_.console().ReadKey(hw_.screen());
+  }
+}
+
+TEST_F(PickerLoopTest, IgnoredKeysPaintNothing) {
+  PickResult r = Run(5, {'e', kHome, kEsc, kF1, kEnter});
+  EXPECT_TRUE(r.picked);
+  EXPECT_EQ(r.code, "R5");
+  EXPECT_TRUE(painted_.empty());
+}
+
+TEST_F(PickerLoopTest, EveryMovingKeyRepaintsEvenWhenNothingMoves) {
+  PickResult r = Run(5, {kDown, kPgDn, kPgUp, kUp, kEnter});
+  EXPECT_EQ(r.code, "R1");
+  ASSERT_EQ(painted_.size(), 4u);
+  EXPECT_EQ(painted_[0].highlighted(), 5u);  // Down on the last record
+  EXPECT_EQ(painted_[1].highlighted(), 5u);
+  EXPECT_EQ(painted_[2].highlighted(), 1u);
+  EXPECT_EQ(painted_[3].highlighted(), 1u);  // Up on record 1
 }
 
 }  // namespace
