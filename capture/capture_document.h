@@ -88,7 +88,7 @@ struct CaptureBuild {
 inline constexpr std::string_view kHeaderFormPainterPath = "\\ZORCOM2\\FM6COM";
 inline constexpr std::string_view kImportHeaderFormPainterPath = "\\ZORCOM2\\FM8COM";
 inline constexpr std::string_view kImportPartPainterPath = "\\ZORCOM2\\FM7COM";
-inline constexpr std::string_view kLinesGridPainterPath = "\\ZORCOM2\\FM5COM";
+inline constexpr std::string_view kGridRulesPainterPath = "\\ZORCOM2\\FM5COM";
 
 inline constexpr CaptureBuild kCaptureK00{
     .program_path = "\\ZORCOM2\\K00COM",

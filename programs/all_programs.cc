@@ -1,11 +1,13 @@
 #include "programs/all_programs.h"
 
+#include "capture/register.h"
 #include "suite/register.h"
 
 namespace compras {
 
 void RegisterAllPrograms(ProgramRegistry& registry) {
   RegisterSuitePrograms(registry);
+  RegisterCapturePrograms(registry);
 }
 
 const ProgramRegistry& AllPrograms() {
