@@ -1,27 +1,13 @@
 #include "common/pick_list.h"
 
-#include <algorithm>
-
 #include "common/screen_save.h"
 
 namespace compras {
 
-namespace {
-
-constexpr std::uint64_t kPage = kPickRows;
-
-// The first record of a page that ends on the last record.
-std::uint64_t LastPageTop(std::uint64_t count) { return count > kPage - 1 ? count - (kPage - 1) : 1; }
-
-}  // namespace
-
 PickListState PickListState::FirstPage(std::uint64_t count, PickStart start) {
   PickListState s;
-  s.count = count;
-  s.top = 1;
-  s.bottom = std::min<std::uint64_t>(kPage, count);
-  s.row = kPickFirstRow;
-  if (start == PickStart::kLastOfPage && s.bottom > 0) s.row = static_cast<int>(s.bottom) + kPickFirstRow - 1;
+  static_cast<ScrollingList&>(s) =
+      ScrollingList::FirstPage(kPickFirstRow, kPickRows, count, start == PickStart::kLastOfPage);
   return s;
 }
 
@@ -39,37 +25,16 @@ PickAction ApplyPickerKey(PickListState& s, Key key) {
     case kEnter:
       return PickAction::kPick;
     case kUp:
-      if (s.row > kPickFirstRow) {
-        --s.row;
-      } else if (s.highlighted() != 1) {
-        --s.top;
-        --s.bottom;
-      }
+      s.Up();
       return PickAction::kRepaint;
     case kDown:
-      if (s.highlighted() != s.count) {
-        if (s.row < kPickLastRow) {
-          ++s.row;
-        } else {
-          ++s.top;
-          ++s.bottom;
-        }
-      }
+      s.Down();
       return PickAction::kRepaint;
     case kPgUp:
-      s.top = s.top > kPage ? s.top - kPage : 1;
-      s.bottom = std::min(s.top + kPage - 1, s.count);
-      s.row = kPickFirstRow;
+      s.PageUp();
       return PickAction::kRepaint;
     case kPgDn:
-      s.top += kPage;
-      if (s.top > s.count) s.top = LastPageTop(s.count);
-      s.bottom = s.top + kPage - 1;
-      if (s.bottom > s.count) {
-        s.bottom = s.count;
-        s.top = LastPageTop(s.count);
-      }
-      s.row = static_cast<int>(s.bottom - s.top) + kPickFirstRow;
+      s.PageDown();
       return PickAction::kRepaint;
     default:
       return PickAction::kIgnore;

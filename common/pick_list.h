@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 
+#include "common/scrolling_list.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/workstation.h"
@@ -36,14 +37,10 @@ enum class PickStart {
   kLastOfPage  // on the last record of the first page (row 20 when the list fills it)
 };
 
-struct PickListState {
-  std::uint64_t count = 0;   // records in the sorted work file
-  std::uint64_t top = 1;     // record on the first row (row 7)
-  std::uint64_t bottom = 0;  // record on the last used row
-  int row = kPickFirstRow;   // screen row of the highlighted record, 7 to 20
-
+// The window of a pick list: 14 rows from row 7.
+struct PickListState : ScrollingList {
   // The record of the highlighted row.
-  std::uint64_t highlighted() const { return top + static_cast<std::uint64_t>(row - kPickFirstRow); }
+  std::uint64_t highlighted() const { return current(); }
 
   // Records 1 to 14 (or to `count` when fewer), the highlight as asked.
   static PickListState FirstPage(std::uint64_t count, PickStart start);
