@@ -125,6 +125,17 @@ class WorkList {
     if (!program_->channels().IsOpen(spec_.channel)) OpenWorkFile(*program_, spec_, sizeof(R));
   }
 
+  // The list an earlier build left in the work file (of this program or of
+  // another one on this workstation), opened again on its channel without
+  // rebuilding it: a sorted file has no gaps, so its count is the file's
+  // record count (0 when there is no file yet: it is created empty).
+  static WorkList Existing(SystemProgram& program, const WorkFileSpec& spec) {
+    CheckWorkRecord<R>();
+    program.channels().Close(spec.channel);
+    std::uint64_t count = OpenWorkFile(program, spec, sizeof(R)).RecordCount();
+    return WorkList(program, spec, count, count);
+  }
+
  private:
   template <class>
   friend class WorkFileBuilder;

@@ -1,0 +1,34 @@
+// The status-line steps that every searched list window shares (the item,
+// supplier and invoice searches): the progress of an index build, the hint of
+// the list keys, and the notice of an empty result. Each leaves the colour
+// at 7 on 0.
+#ifndef COMPRAS_COMMON_LIST_WINDOW_H_
+#define COMPRAS_COMMON_LIST_WINDOW_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/screen.h"
+#include "platform/workstation.h"
+
+namespace compras {
+
+// Row 23 blanked: 80 blanks from column 1 in 16 on 15.
+void ClearStatusRow(Screen& screen);
+
+// The share of an index build done, record `done` of `total`, with the mask
+// "###.#%" at row 23, column 70 in 16 on 15.
+void ShowBuildProgress(Screen& screen, std::uint64_t done, std::uint64_t total);
+
+// Row 23 blanked, then at column 2 in 16 on 15: "  <", the up arrow (code
+// 24), a blank, the down arrow (code 25) and
+// " PgDn PgUp> desplazarse   <Enter> seleccionar   <END o C> cancelar ".
+void ShowPickListHint(Screen& screen);
+
+// An empty list: row 23 blanked, `message` at column 2 in 16 on 15, a beep,
+// one key, row 23 blanked again.
+void ShowNothingFound(Workstation& ws, std::string_view message);
+
+}  // namespace compras
+
+#endif  // COMPRAS_COMMON_LIST_WINDOW_H_
