@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "common/colors.h"
+#include "common/headless_workstation_test.h"
+#include "platform/cp437.h"
 
 namespace compras {
 namespace {
@@ -57,6 +62,222 @@ TEST(PrintLineTest, ColumnCountsPositionsTaken) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.line.bytes(), c.bytes);
     EXPECT_EQ(c.line.positions(), PrintPositions(c.bytes));
+  }
+}
+
+// --- On the screen ------------------------------------------------------------------
+
+using test::BufferAttr;
+using test::BufferText;
+using test::HeadlessWorkstation;
+
+std::string Rule(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "─";
+  return s;
+}
+
+TEST(AskBeforePrintingTest, FirstKeyEndsTheQuestion) {
+  struct Case {
+    std::vector<Key> keys;
+    std::string key;
+    Key edit_key;
+  } cases[] = {
+      {{'1'}, "1", kEnter}, {{'C'}, "C", kEnter}, {{'x'}, "x", kEnter}, {{kEnter}, "", kEnter},
+      {{kEsc}, "", kEsc},   {{kUp}, "", kUp},     {{kDown}, "", kDown}, {{kF2}, "", kF2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key + "/" + std::to_string(c.edit_key));
+    HeadlessWorkstation hw;
+    hw.screen().PrintAt(15, 50, "debajo");
+    hw.screen().PrintAt(23, 5, "ayuda");
+    for (Key k : c.keys) hw.Press(k);
+    PrintQuestion q = AskBeforePrinting(hw.ws());
+    EXPECT_EQ(q.key, c.key);
+    EXPECT_EQ(q.edit_key, c.edit_key);
+    EXPECT_EQ(hw.console().keys_left(), 0u);
+    EXPECT_EQ(hw.Text(15, 50, 6), "debajo");  // the screen is back
+    EXPECT_EQ(hw.Text(23, 5, 5), "ayuda");
+    EXPECT_EQ(hw.screen().attr(), kShadow);
+  }
+}
+
+TEST(AskBeforePrintingTest, TheBox) {
+  HeadlessWorkstation hw;
+  hw.Press('1');
+  AskBeforePrinting(hw.ws());
+  ASSERT_EQ(hw.console().screens_at_read().size(), 1u);
+  const ScreenBuffer& b = hw.console().screens_at_read()[0];
+  const std::vector<std::string> rows = {
+      "┌" + Rule(35) + "┐",
+      "│ Antes de imprimir, verifique que: │",
+      "│                                   │",
+      "│ 1. La impresora esté encendida.   │",
+      "│ 2. Tenga el papel adecuado.       │",
+      "│                                   │",
+      "│    1 = imprimir,  C = cancelar    │",  // the field over the "x" is empty
+      "└" + Rule(35) + "┘",
+  };
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(BufferText(b, 14 + i, 42, 37), rows[i]) << "row " << 14 + i;
+  EXPECT_EQ(BufferText(b, 23, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(BufferAttr(b, 23, 1), kFace);
+  EXPECT_EQ(BufferAttr(b, 14, 42), kFace);
+  EXPECT_EQ(BufferAttr(b, 14, 78), kFace);
+  EXPECT_EQ(BufferAttr(b, 15, 44), kFace);
+  EXPECT_EQ(BufferAttr(b, 20, 44), kInput);
+  EXPECT_EQ(BufferAttr(b, 20, 47), kKeyLetter);
+  EXPECT_EQ(BufferAttr(b, 20, 62), kKeyLetter);
+  EXPECT_EQ(BufferAttr(b, 20, 48), kFace);
+  for (int row = 15; row <= 20; ++row) EXPECT_EQ(BufferAttr(b, row, 78), kShadow) << row;
+  EXPECT_EQ(BufferAttr(b, 21, 42), kFace);
+  for (int col = 43; col <= 78; ++col) EXPECT_EQ(BufferAttr(b, 21, col), kShadow) << col;
+}
+
+TEST(AskPrintCancelBackTest, CallersAnswers) {
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    PrintAnswer answer;
+    int invalid_messages;
+  } cases[] = {
+      {"Print", {'1'}, PrintAnswer::kPrint, 0},
+      {"Cancel", {'C'}, PrintAnswer::kCancel, 0},
+      {"CancelLowerCase", {'c'}, PrintAnswer::kCancel, 0},
+      {"Back", {kEsc}, PrintAnswer::kBack, 0},
+      {"BackWithUp", {kUp}, PrintAnswer::kBack, 0},
+      {"EnterAloneIsInvalid", {kEnter, 'x', '1'}, PrintAnswer::kPrint, 1},
+      {"OtherCharacterIsInvalid", {'2', kEnter, 'x', kEnter, 'C'}, PrintAnswer::kCancel, 2},
+      {"DownIsInvalid", {kDown, kEsc, kEsc}, PrintAnswer::kBack, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessWorkstation hw;
+    for (Key k : c.keys) hw.Press(k);
+    EXPECT_EQ(AskPrintCancelBack(hw.ws()), c.answer);
+    EXPECT_EQ(hw.console().keys_left(), 0u);
+    EXPECT_EQ(hw.screen().beep_count(), c.invalid_messages);
+    int shown = 0;
+    for (const ScreenBuffer& b : hw.console().screens_at_read())
+      if (BufferText(b, 23, 2, 11) == "Invalido...") ++shown;
+    EXPECT_EQ(shown, c.invalid_messages);
+  }
+}
+
+TEST(PrintProgressTest, BoxPercentageAndClearing) {
+  HeadlessWorkstation hw;
+  Screen& s = hw.screen();
+  ShowPrintProgressBox(s);
+  EXPECT_EQ(hw.Text(17, 53, 26), "┌" + Rule(24) + "┐");
+  EXPECT_EQ(hw.Text(18, 53, 26), "│                        │");
+  EXPECT_EQ(hw.Text(19, 53, 26), "│ Imprimiendo... 999.99% │");
+  EXPECT_EQ(hw.Text(20, 53, 26), "│                        │");
+  EXPECT_EQ(hw.Text(21, 53, 26), "└" + Rule(24) + "┘");
+  EXPECT_EQ(hw.AttrAt(19, 60), kFace);
+  EXPECT_EQ(hw.AttrAt(17, 78), kFace);
+  EXPECT_EQ(hw.AttrAt(19, 78), kShadow);
+  EXPECT_EQ(hw.AttrAt(21, 53), kFace);
+  EXPECT_EQ(hw.AttrAt(21, 54), kShadow);
+
+  PreparePrintProgress(s);
+  EXPECT_EQ(s.attr(), kFace);
+  EXPECT_EQ(s.cursor_row(), kPrintProgressRow);
+  EXPECT_EQ(s.cursor_col(), kPrintProgressCol);
+  ShowPrintProgress(s, 12.345);
+  EXPECT_EQ(hw.Text(19, 53, 26), "│ Imprimiendo...  12.35% │");
+  ShowPrintProgress(s, 100);
+  EXPECT_EQ(hw.Text(19, 53, 26), "│ Imprimiendo... 100.00% │");
+  EXPECT_EQ(hw.AttrAt(19, 70), kFace);
+
+  ClearPrintProgressBox(s);
+  for (int row = 17; row <= 21; ++row) {
+    EXPECT_EQ(hw.Text(row, 53, 26), std::string(26, ' '));
+    EXPECT_EQ(hw.AttrAt(row, 53), kFace);
+    EXPECT_EQ(hw.AttrAt(row, 78), kFace);
+  }
+  EXPECT_EQ(s.attr(), kShadow);
+}
+
+TEST(CheckPrintPauseTest, OnlyCapitalPPauses) {
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    PrintState state;
+    std::size_t keys_read;
+  } cases[] = {
+      {"NoKey", {}, PrintState::kNoPause, 0},
+      {"LowerCaseP", {'p'}, PrintState::kNoPause, 1},
+      {"OtherKey", {kEnter}, PrintState::kNoPause, 1},
+      {"OneKeyPerCheck", {'x', 'P'}, PrintState::kNoPause, 1},
+      {"PauseThenEnter", {'P', kEnter}, PrintState::kResume, 2},
+      {"PauseThenOther", {'P', 'x'}, PrintState::kResume, 2},
+      {"PauseThenCancel", {'P', 'C'}, PrintState::kCancel, 2},
+      {"PauseThenCancelLowerCase", {'P', 'c'}, PrintState::kCancel, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessWorkstation hw;
+    for (Key k : c.keys) hw.Press(k);
+    EXPECT_EQ(CheckPrintPause(hw.ws()), c.state);
+    EXPECT_EQ(hw.console().keys_left(), c.keys.size() - c.keys_read);
+    EXPECT_EQ(hw.screen().beep_count(), c.state == PrintState::kCancel ? 1 : 0);
+  }
+}
+
+TEST(CheckPrintPauseTest, PauseAsksThenResumesWithTheBusyNotice) {
+  HeadlessWorkstation hw;
+  hw.Press('P');
+  hw.Press(kEnter);
+  EXPECT_EQ(CheckPrintPause(hw.ws()), PrintState::kResume);
+  ASSERT_EQ(hw.console().screens_at_read().size(), 1u);
+  const ScreenBuffer& asked = hw.console().screens_at_read()[0];
+  EXPECT_EQ(BufferText(asked, 23, 1, 80),
+            " <Enter> para continuar   <C> para cancelar" + std::string(37, ' '));
+  EXPECT_EQ(BufferAttr(asked, 23, 2), kMessage);
+  EXPECT_EQ(BufferAttr(asked, 23, 45), kInput);
+  EXPECT_EQ(BufferAttr(asked, 23, 46), kMessage);
+  EXPECT_EQ(hw.Row(23), " Está imprimiendo, Favor de esperar...  P=parar " + std::string(32, ' '));
+  EXPECT_EQ(hw.AttrAt(23, 2), kMessage);
+  EXPECT_EQ(hw.screen().attr(), kNormal);
+}
+
+TEST(CheckPrintPauseTest, CancelShowsTheCancelNoticeForAMoment) {
+  HeadlessWorkstation hw;
+  hw.Press('P');
+  hw.Press('c');
+  EXPECT_EQ(CheckPrintPause(hw.ws()), PrintState::kCancel);
+  ASSERT_EQ(hw.console().screens_at_delay().size(), 1u);
+  EXPECT_EQ(BufferText(hw.console().screens_at_delay()[0], 23, 2, 43), "La impresión fué cancelada...              ");
+  EXPECT_EQ(hw.screen().beep_count(), 1);
+  EXPECT_EQ(hw.Row(23), std::string(80, ' '));
+}
+
+TEST(CheckPauseTest, OwnPromptAndNoMessages) {
+  struct Case {
+    std::vector<Key> keys;
+    PrintState state;
+  } cases[] = {
+      {{}, PrintState::kNoPause},
+      {{'p'}, PrintState::kNoPause},
+      {{'P', kEnter}, PrintState::kResume},
+      {{'P', 'C'}, PrintState::kCancel},
+      {{'P', 'c'}, PrintState::kCancel},
+  };
+  for (const Case& c : cases) {
+    HeadlessWorkstation hw;
+    for (Key k : c.keys) hw.Press(k);
+    EXPECT_EQ(CheckPause(hw.ws()), c.state);
+    EXPECT_EQ(hw.console().keys_left(), 0u);
+    EXPECT_EQ(hw.Row(23), std::string(80, ' '));
+    EXPECT_EQ(hw.screen().beep_count(), 0);
+    EXPECT_TRUE(hw.console().screens_at_delay().empty());
+    if (c.keys.size() == 2) {
+      ASSERT_EQ(hw.console().screens_at_read().size(), 1u);
+      const ScreenBuffer& asked = hw.console().screens_at_read()[0];
+      EXPECT_EQ(BufferText(asked, 23, 1, 36), "  <Enter> continuar   <C> cancelar  ");
+      EXPECT_EQ(BufferAttr(asked, 23, 36), kInput);
+      EXPECT_EQ(hw.AttrAt(23, 1), kFace);
+      EXPECT_EQ(hw.screen().attr(), kNormal);
+    }
   }
 }
 
