@@ -10,6 +10,7 @@
 #include "common/file_set.h"
 #include "common/item_code.h"
 #include "common/program_password.h"
+#include "common/records/colour_settings.h"
 #include "common/records/document_tax_record.h"
 #include "common/records/entry_date.h"
 #include "common/records/flags.h"
@@ -123,15 +124,15 @@ void WriteSharedFiles(const FileSystem& files, const InstallOptions& o) {
   flags.flags.bytes.fill(static_cast<char>(kFlagDown));
   WriteOne(files, kSystemFlagsFileName, flags);
 
-  ColourSettings colours;
+  ColourSettingsRecord colours;
   colours.settings.Set(kDefaultColourSettings);
   WriteOne(files, kColourSettingsFileName, colours);
 
   EntryDateRecord entry;
-  entry.work_date.Set(o.work_date);
-  entry.work_day.Set(o.work_date.substr(4, 2));
-  entry.work_month.Set(MonthAbbrev(o.work_date));
-  entry.work_year.Set(o.work_date.substr(0, 2));
+  entry.date.Set(o.work_date);
+  entry.day.Set(o.work_date.substr(4, 2));
+  entry.month.Set(MonthAbbrev(o.work_date));
+  entry.year.Set(o.work_date.substr(0, 2));
   WriteOne(files, kEntryDateFileName, entry);
 
   CurrencyName currency;
