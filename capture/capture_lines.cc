@@ -1,0 +1,478 @@
+// The lines of a purchase document: up to 24 item and concept lines, shown
+// twelve at a time on the lines screen (lines 1-12, then 13-24).
+//
+// A line is typed step by step; each step says which one follows, so the
+// ways back (Esc at the cost goes to the quantity, Esc at the quantity to
+// the item code, Up at the code to the line before) are plain transitions.
+#include <algorithm>
+#include <string>
+
+#include "capture/capture_program.h"
+#include "common/colors.h"
+#include "common/data_files.h"
+#include "common/item_check.h"
+#include "common/masks.h"
+#include "common/messages.h"
+#include "common/money.h"
+#include "common/numeric_value.h"
+#include "common/records/special_tax_rate_record.h"
+#include "common/screen_frame.h"
+#include "common/screen_save.h"
+#include "platform/cp437.h"
+
+namespace compras {
+namespace {
+
+constexpr std::string_view kLinesGridPath = "\\RIRORU2\\FM5ALM";
+constexpr std::string_view kItemAdditionPath = "\\RIROZA2\\ITAPRU";
+
+constexpr int kFirstLineRow = 6;
+constexpr int kLinesPerPage = 12;
+constexpr int kSecondPageFirstLine = 13;
+
+// The cells of a line row: code, description, unit, quantity, unit cost,
+// extension.
+constexpr int kCodeCol = 2, kDescriptionCol = 10, kImportMarkCol = 42, kUnitCol = 44, kQuantityCol = 49,
+              kCostCol = 59, kExtensionCol = 70;
+constexpr int kDescriptionCells = 33;
+constexpr std::string_view kQuantityMask = "######.##";
+constexpr std::string_view kCostMask = "#####.####";
+constexpr std::string_view kExtensionMask = "#######.##";
+
+bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+std::string Pad(std::string_view text, std::size_t width) {
+  std::string out(text.substr(0, std::min(text.size(), width)));
+  out.resize(width, ' ');
+  return out;
+}
+
+bool Within(double value, double low, double high) { return value >= low && value <= high; }
+bool QuantityInRange(double q) { return Within(q, -99999.99, 999999.99); }
+bool UnitCostInRange(double c) { return Within(c, -9999.9999, 99999.9999); }  // CheckUnitCostRange
+bool ExtensionInRange(double e) { return Within(e, -999999.99, 9999999.99); }
+
+bool FieldBlank(std::string_view field) {
+  return std::all_of(field.begin(), field.end(), [](char c) { return c == ' ' || c == '\0'; });
+}
+
+}  // namespace
+
+// --- The lines screen ---------------------------------------------------------------
+
+void CaptureProgram::DrawLinesScreenTitle() {
+  PaintBackground(ws());
+  system_title = "SISTEMA DE COMPRAS";
+  option_title = "Compras";
+  DrawHeader(*this);
+  Print(kFace, 2, 58, std::string(21, ' '));
+  Print(kFace, 3, 2, std::string(78, ' '));
+}
+
+void CaptureProgram::ShowLinesScreenHeading() {
+  const CaptureHeader& h = doc_.header;
+  Print(kFace, 3, 2, FormatMask("####", h.supplier_number));
+  Print(kFace, 3, 7, h.supplier_name);
+  Print(kFace, 2, 65, "FACTURA ");
+  Print(kFace, 2, 74, h.invoice_number);
+  const CompanyRecord company = ReadCompanyRecord(*this);
+  Print(kFace, 3, 65, "PERIODO ");
+  Print(kFace, 3, 76, company.working_period.str());
+}
+
+void CaptureProgram::DrawLinesScreen() {
+  ws().StartChild(kLinesGridPath);
+  Print(kShadow, 20, 59, "Iva       ");
+  if (build_.asks_import_data) {
+    Print(kShadow, 21, 65, "DLLS");
+    Print(kShadow, 20, 63, FormatMask("##.##%", doc_.header.vat_table_rate));
+    Print(kFace, 21, 2, doc_.header.currency_word);
+  }
+  ClearLineRows();
+  for (int row = 19; row <= 21; ++row) Print(kFace, row, kExtensionCol, std::string(10, ' '));
+}
+
+void CaptureProgram::ClearLineRow(int row) {
+  Print(kFace, row, kCodeCol, std::string(7, ' '));
+  Print(kFace, row, kDescriptionCol, std::string(kDescriptionCells, ' '));
+  Print(kFace, row, kUnitCol, std::string(4, ' '));
+  Print(kFace, row, kQuantityCol, std::string(9, ' '));
+  Print(kFace, row, kCostCol, std::string(10, ' '));
+  Print(kFace, row, kExtensionCol, std::string(10, ' '));
+}
+
+void CaptureProgram::ClearLineRows() {
+  for (int row = kFirstLineRow; row < kFirstLineRow + kLinesPerPage; ++row) ClearLineRow(row);
+}
+
+void CaptureProgram::RedrawLines() {
+  for (int r = 0; r < kLinesPerPage; ++r) {
+    const CaptureLine& line = doc_.lines[static_cast<std::size_t>(first_slot_ - 1 + r)];
+    const int row = kFirstLineRow + r;
+    if (line.IsEmpty()) continue;
+    Print(kFace, row, kCodeCol, line.code);
+    Print(kFace, row, kDescriptionCol, line.description.substr(0, kDescriptionCells));
+    Print(kFace, row, kUnitCol, line.unit);
+    if (line.IsItem()) {
+      const ItemLookup found = ReadItemByCode(*this, line.code);
+      if (!found.missing) {
+        ShowImportMark(row, channels()[kItemAccumulatorFileChannel].Get<ItemAccumulators>(found.record_number));
+      }
+    }
+    if (line.quantity != 0) Print(kFace, row, kQuantityCol, FormatMask(kQuantityMask, line.quantity));
+    if (line.unit_cost != 0) Print(kFace, row, kCostCol, FormatMask(kCostMask, line.unit_cost));
+    if (line.extension != 0) Print(kFace, row, kExtensionCol, FormatMask(kExtensionMask, line.extension));
+  }
+}
+
+void CaptureProgram::ShowLineItemCode() {
+  Print(kFace, LineScreenRow(), kCodeCol, std::string(7, ' '));
+  Print(kFace, LineScreenRow(), kCodeCol, entry_.substr(0, std::min<std::size_t>(entry_.size(), 7)));
+}
+
+void CaptureProgram::ShowLineQuantity() {
+  Print(kFace, LineScreenRow(), kQuantityCol, FormatMask(kQuantityMask, Slot().quantity));
+}
+
+void CaptureProgram::ShowLineUnitCost() {
+  Print(kFace, LineScreenRow(), kCostCol, FormatMask(kCostMask, Slot().unit_cost));
+}
+
+void CaptureProgram::ShowLinePesos(double amount) {
+  if (!Within(amount, -99999.99, 999999.99)) amount = 0;
+  Print(kFace, 21, 43, FormatMask("###,###.## M.N.", amount));
+}
+
+// "«" when the item lacks any of its last import data.
+void CaptureProgram::ShowImportMark(int row, const ItemAccumulators& acc) {
+  if (FieldBlank(acc.import_document_number.view()) || FieldBlank(acc.import_document_date.view()) ||
+      FieldBlank(acc.customs_office.view())) {
+    Print(kFace, row, kImportMarkCol, "«"_cp);
+  }
+}
+
+double CaptureProgram::LineAmount(const CaptureLine& line, double unit_cost) const {
+  double amount = line.quantity * unit_cost;
+  if (build_.line_amount_times_rate) amount *= doc_.header.exchange_rate;
+  return amount;
+}
+
+// --- The line entry ---------------------------------------------------------------
+
+CaptureProgram::LinesEnd CaptureProgram::StartLines() { return RunLines(LineStep::kStartLines); }
+
+void CaptureProgram::PrepareLines() {
+  line_index_ = 1;
+  line_row_ = 1;
+  page_ = 1;
+  first_slot_ = 1;
+  const CompanyRecord company = ReadCompanyRecord(*this);
+  options_[0] = company.CaptureOption(1);
+  options_[1] = '1';
+  if (doc_.header.exchange_rate == 0) doc_.header.exchange_rate = 1;
+  item_search_.ResetListBuilt();
+  if (build_.pesos_display == PesosDisplay::kRate) {
+    Print(kFace, 21, 2, FormatMask("TC:###.####", doc_.header.exchange_rate));
+  }
+}
+
+CaptureProgram::LinesEnd CaptureProgram::RunLines(LineStep step) {
+  while (true) {
+    switch (step) {
+      case LineStep::kStartLines:
+        PrepareLines();
+        step = LineStep::kContinue;
+        break;
+      case LineStep::kContinue:  // ContinueLineEntry
+        if (line_index_ == kSecondPageFirstLine) {
+          page_ = 2;
+          first_slot_ = kSecondPageFirstLine;
+          ClearLineRows();
+          RedrawLines();
+          line_row_ = 1;
+          step = LineStep::kIfRoom;
+        } else {
+          step = LineStep::kItem;
+        }
+        break;
+      case LineStep::kIfRoom:  // AskLineItemIfRoom
+        step = line_index_ <= kLineSlotCount ? LineStep::kItem : LineStep::kDone;
+        break;
+      case LineStep::kItem: step = AskLineItem(); break;
+      case LineStep::kDescription: step = AskLineDescription(); break;
+      case LineStep::kQuantity: step = AskLineQuantity(); break;
+      case LineStep::kCostDecision: step = DecideUnitCost(); break;
+      case LineStep::kCost: step = AskLineUnitCost(); break;
+      case LineStep::kLineAmount: step = FinishLineCost(); break;
+      case LineStep::kExtension: step = ShowExtension(); break;
+      case LineStep::kNext:
+        ++line_index_;
+        ++line_row_;
+        step = page_ == 1 ? LineStep::kContinue : LineStep::kIfRoom;
+        break;
+      case LineStep::kDone: return LinesEnd::kDone;
+      case LineStep::kBack: return LinesEnd::kBack;
+    }
+  }
+}
+
+CaptureProgram::LineStep CaptureProgram::BackToPreviousLine() {
+  if (page_ == 2 && line_index_ == kSecondPageFirstLine) {
+    first_slot_ = 1;
+    ClearLineRows();
+    RedrawLines();
+    return LineStep::kStartLines;
+  }
+  if (page_ == 1 && line_index_ == 1) {
+    screen().SetAttr(kNormal);
+    return LineStep::kBack;
+  }
+  --line_index_;
+  --line_row_;
+  return LineStep::kItem;
+}
+
+// Steps 1 to 5: the item prompt and what its ending key asks for.
+CaptureProgram::LineStep CaptureProgram::AskLineItem() {
+  CaptureLine& slot = Slot();
+  const int row = LineScreenRow();
+  ShowFieldHelp(ws(), " Número de insumo.  Enter=no modifica.  F8=consulta  F9=alta insumo."_cp);
+  std::string text = slot.IsEmpty() ? std::string() : slot.code;
+  const EditResult r = Edit(row, kCodeCol, 7, text, kEditKindKeepBlank);
+  entry_ = text;
+  bool picked = false;
+  if (r.key == kF8) {
+    ShowLineItemCode();
+    const PickResult pick = SearchItemByName(*this, item_search_, row, kDescriptionCol);
+    if (!pick.picked) return LineStep::kItem;
+    entry_ = pick.code;
+    slot.unit_cost = 0;
+    picked = true;
+  } else if (r.key == kF9) {
+    SaveScreenBuffer(*this);
+    ws().StartChild(kItemAdditionPath);
+    RestoreScreenBuffer(*this);
+    return LineStep::kItem;
+  } else if (r.key == kEsc || r.key == kUp) {
+    ShowLineItemCode();
+    return BackToPreviousLine();
+  }
+
+  ShowLineItemCode();
+  if (!entry_.empty() && (entry_[0] == 'C' || entry_[0] == 'c')) {
+    slot.code = Pad(entry_, kLineCodeWidth);
+    item_unit_ = std::string(kLineUnitWidth, ' ');
+    return LineStep::kDescription;
+  }
+  bool kept = false;
+  if (IsBlank(entry_)) {
+    if (slot.IsEmpty()) {
+      Print(kFace, row, kCodeCol, std::string(7, ' '));
+      return LineStep::kDone;
+    }
+    entry_ = slot.code;
+    kept = true;
+    if (slot.IsConcept()) return LineStep::kDescription;
+  }
+  return AcceptItemCode(kept, picked);
+}
+
+// Steps 6 to 11: the code checked, the item read, its default cost, its
+// special tax and import mark, its stock.
+CaptureProgram::LineStep CaptureProgram::AcceptItemCode(bool kept, bool picked) {
+  CaptureLine& slot = Slot();
+  const int row = LineScreenRow();
+  const std::string previous_code = slot.code;
+  const std::string code = entry_;
+  if (!kept) slot.code = std::string(kLineCodeWidth, ' ');
+
+  const bool invalid = ValidateItemCode(code, dims, screen()) || code.substr(3) == "0001";
+  const ItemLookup found = invalid ? ItemLookup{} : ReadItemByCode(*this, code);
+  if (invalid || found.missing) {
+    // A slot whose code was replaced by one that is not an item is emptied
+    // whole: it will be neither printed nor posted, so it counts nowhere.
+    if (!kept) {
+      slot.Clear();
+      ClearLineRow(row);
+    }
+    if (invalid) {
+      ShowErrorInvalid(ws());
+    } else {
+      ShowErrorNotFound(ws());
+    }
+    return LineStep::kItem;
+  }
+
+  ClearLineRow(row);
+  Print(kFace, row, kCodeCol, code);
+  item_acc_ = channels()[kItemAccumulatorFileChannel].Get<ItemAccumulators>(found.record_number);
+  item_name_ = found.item.name.str().substr(0, 32);
+  item_unit_ = found.item.purchase_unit.str();
+
+  // A code other than the slot's own (or one picked from the search) starts
+  // from the item's last cost; the slot's own code keeps the slot's cost.
+  const bool other_item = picked || code != previous_code;
+  double cost = other_item ? item_acc_.last_unit_cost.get() : slot.unit_cost;
+  if (build_.pesos_display == PesosDisplay::kPesosEquivalent) ShowLinePesos(cost * doc_.header.exchange_rate);
+  if (!UnitCostInRange(cost)) cost = 0;
+  slot.unit_cost = cost;
+
+  const std::optional<int> tax_class = item_acc_.SpecialTaxRateRecord();
+  special_tax_rate_ =
+      tax_class ? channels()[kSpecialTaxRateFileChannel].Get<SpecialTaxRateRecord>(*tax_class).rate.get() : 0;
+  ShowImportMark(row, item_acc_);
+  Print(kFace, row, kDescriptionCol, item_name_);
+  Print(kFace, row, kUnitCol, item_unit_);
+
+  if (kept) ShowLineQuantity();
+  if (!UnitCostInRange(slot.unit_cost)) slot.unit_cost = 0;
+  Print(kFace, row, kCostCol, FormatMask(kCostMask, slot.unit_cost));
+  slot.code = code;
+  slot.description = Pad(item_name_, kLineDescriptionWidth);
+  slot.unit = Pad(item_unit_, kLineUnitWidth);
+
+  // The stock in the receiving warehouse for the working month.
+  double stock = 0;
+  const int month = static_cast<int>(NumericValue(sign_on.work_date.substr(2, 2)));
+  const int warehouse = doc_.header.warehouse;
+  if (month >= 1 && month <= kStockPeriodCount && warehouse >= 1 && warehouse <= kWarehouseCount) {
+    if (std::optional<double> s = item_acc_.Stock(warehouse, month); s && Within(*s, -999999.99, 9999999.99)) {
+      stock = *s;
+    }
+  }
+  Print(kShadow, 5, kExtensionCol, "Existencia");
+  Print(kShadow, row, kExtensionCol, FormatMask(kExtensionMask, stock));
+  quantity_forced_ = false;
+  return LineStep::kQuantity;
+}
+
+// Step 12: the description of a concept line.
+CaptureProgram::LineStep CaptureProgram::AskLineDescription() {
+  CaptureLine& slot = Slot();
+  const int row = LineScreenRow();
+  ShowFieldHelp(ws(), " Descripción del insumo o concepto. "_cp);
+  std::string text = slot.description;
+  const EditResult r = Edit(row, kDescriptionCol, kDescriptionCells, text, kEditKindKeepBlank);
+  if (r.key == kEsc || r.key == kUp) {
+    Print(kFace, row, kDescriptionCol, std::string(kDescriptionCells, ' '));
+    Print(kFace, row, kDescriptionCol, slot.description.substr(0, kDescriptionCells));
+    return LineStep::kItem;
+  }
+  if (!text.empty()) {
+    slot.description = Pad(text, kLineDescriptionWidth);
+    slot.unit = std::string(kLineUnitWidth, ' ');
+  }
+  Print(kFace, row, kDescriptionCol, Pad(slot.description, kDescriptionCells));
+  return LineStep::kNext;
+}
+
+// Steps 13 and 14: the quantity, and the line amount at the item's last cost.
+CaptureProgram::LineStep CaptureProgram::AskLineQuantity() {
+  CaptureLine& slot = Slot();
+  if (options_[0] == '1' && !quantity_forced_) {
+    if (slot.quantity == 0) slot.quantity = 1;
+  } else {
+    ShowFieldHelp(ws(), " Cantidad.  Verifique la unidad.  ESC para regresar. ");
+    if (!QuantityInRange(slot.quantity)) slot.quantity = 0;
+    std::string text = slot.quantity == 0 ? std::string() : CentsText(slot.quantity).text;
+    const EditResult r = Edit(LineScreenRow(), kQuantityCol, 9, text, kEditKindTrim);
+    if (r.key == kEsc || r.key == kUp) {
+      ShowLineQuantity();
+      return LineStep::kItem;
+    }
+    if (!text.empty()) {
+      const double q = NumericValue(text);
+      if (!QuantityInRange(q)) {
+        slot.quantity = 0;
+        screen().Beep();
+        return LineStep::kQuantity;
+      }
+      slot.quantity = q;
+    }
+  }
+  ShowLineQuantity();
+  slot.line_amount = LineAmount(slot, item_acc_.last_unit_cost.get());
+  return LineStep::kCostDecision;
+}
+
+bool CaptureProgram::AlwaysAsksCost(std::string_view code) const {
+  // Five codes, 1030496 to 1030500, compared as text.
+  return code > std::string_view("1030495") && code < std::string_view("1030501");
+}
+
+// Step 15: whether the unit cost is asked.
+CaptureProgram::LineStep CaptureProgram::DecideUnitCost() {
+  if (force_cost_ || AlwaysAsksCost(Slot().code) || (options_[1] == '1' && options_[0] != '1')) {
+    return LineStep::kCost;
+  }
+  return LineStep::kLineAmount;
+}
+
+// Step 16: the unit cost, brought to the build's currency, with the special
+// tax and the discount.
+CaptureProgram::LineStep CaptureProgram::AskLineUnitCost() {
+  CaptureLine& slot = Slot();
+  const CaptureHeader& h = doc_.header;
+  ShowFieldHelp(ws(), " Costo unitario.  Enter no modifica.  ESC para regresar. ");
+  if (!UnitCostInRange(slot.unit_cost)) slot.unit_cost = 0;
+  std::string text = slot.unit_cost == 0 ? std::string() : TenThousandthsText(slot.unit_cost).text;
+  const EditResult r = Edit(LineScreenRow(), kCostCol, 10, text, kEditKindTrim);
+  if (r.key == kEsc || r.key == kUp) {
+    ShowLineUnitCost();
+    quantity_forced_ = true;
+    return LineStep::kQuantity;
+  }
+  if (text.empty() && slot.unit_cost == 0) {
+    // Left empty at 0: the line amount follows the cost of 0, as the
+    // extension does, so the movement agrees with its quantity and cost.
+    ShowLineUnitCost();
+    slot.line_amount = LineAmount(slot, slot.unit_cost);
+    return LineStep::kExtension;
+  }
+  if (!r.edited) return LineStep::kLineAmount;  // accepted as shown: the cost stays
+
+  double cost = NumericValue(text);
+  if (build_.cost_entry == CostEntry::kTimesRate) cost *= h.exchange_rate;
+  if (h.special_tax_included == "NO") cost *= 1 + special_tax_rate_ / 100;
+  cost *= 1 - h.discount_percent / 100;
+  if (build_.rounds_costs) cost = RoundToTenThousandths(cost) / 10000;
+  // A cost typed in a purchase in pesos is held in dollars.
+  if (build_.cost_entry == CostEntry::kHeldInDollars && h.currency == 'P') cost /= h.exchange_rate;
+  slot.unit_cost = cost;
+  if (!UnitCostInRange(cost)) {
+    screen().Beep();
+    slot.unit_cost = 0;
+    return LineStep::kCostDecision;
+  }
+  return LineStep::kLineAmount;
+}
+
+// Step 17: the cost shown, its pesos, the line amount, then the extension.
+CaptureProgram::LineStep CaptureProgram::FinishLineCost() {
+  CaptureLine& slot = Slot();
+  ShowLineUnitCost();
+  if (build_.pesos_display == PesosDisplay::kPesosEquivalent) {
+    ShowLinePesos(slot.unit_cost * doc_.header.exchange_rate);
+  }
+  slot.line_amount = LineAmount(slot, slot.unit_cost);
+  return LineStep::kExtension;
+}
+
+CaptureProgram::LineStep CaptureProgram::ShowExtension() {
+  CaptureLine& slot = Slot();
+  Print(kFace, 5, kExtensionCol, "─"_cp);
+  Print(kShadow, 5, kExtensionCol + 1, "Extensión"_cp);
+  slot.extension = RoundToCents(slot.quantity * slot.unit_cost) / 100;
+  if (!ExtensionInRange(slot.extension)) {
+    screen().Beep();
+    // The cost must change for the extension to fit: it is asked even where
+    // the options skip it.
+    force_cost_ = true;
+    return LineStep::kCostDecision;
+  }
+  force_cost_ = false;
+  Print(kFace, LineScreenRow(), kExtensionCol, FormatMask(kExtensionMask, slot.extension));
+  return LineStep::kNext;
+}
+
+}  // namespace compras

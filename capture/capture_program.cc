@@ -1,0 +1,94 @@
+// Start-up, the document cycle and the capture form.
+#include "capture/capture_program.h"
+
+#include <string>
+
+#include "common/colors.h"
+#include "common/data_files.h"
+#include "common/error_handler.h"
+#include "common/file_set.h"
+#include "common/flags.h"
+#include "common/messages.h"
+#include "common/program_password.h"
+#include "common/records/company_record.h"
+#include "common/screen_frame.h"
+#include "common/start_up.h"
+#include "platform/cp437.h"
+
+namespace compras {
+
+void CaptureProgram::Run() {
+  RunWithErrorHandler(*this, [this] {
+    StartCapture();
+    DocumentCycle();
+    if (posted_) ClearPurchasesChangedFlags(*this);
+    channels().CloseAll();
+  });
+}
+
+void CaptureProgram::StartCapture() {
+  StartUp(*this, StartUpOptions::Ordinary(program_number::kK00com));
+  // Opened by the start-up, not used by the capture.
+  for (int channel : {kDataFile1Channel, kDataFile3Channel, kDataFile5Channel, kDataFile12Channel}) {
+    channels().Close(channel);
+  }
+  OpenSpecialTaxRateFile(*this);
+  posted_ = false;
+  item_search_.ResetListBuilt();
+  OpenItemFile(*this);
+  OpenKardexFile(*this);
+  OpenTitleFile19(*this);
+
+  import_.customs_document = std::string(build_.start_customs_document);
+  import_.import_date = sign_on.work_date;
+  import_.customs_office = std::string(build_.start_customs_office);
+
+  ReadCaptureOptions();
+}
+
+void CaptureProgram::ReadCaptureOptions() {
+  const CompanyRecord company = ReadCompanyRecord(*this);
+  for (int n = 1; n <= 4; ++n) options_[static_cast<std::size_t>(n - 1)] = company.CaptureOption(n);
+  default_subcategory_ = company.DefaultSubcategory();
+  if (build_.reads_vat_rates_at_start) {
+    for (std::size_t k = 0; k < start_vat_rates_.size(); ++k) start_vat_rates_[k] = company.vat_rates[k].get();
+  }
+}
+
+void CaptureProgram::DocumentCycle() {
+  while (true) {
+    DrawCaptureForm();
+    if (AskHeader() == HeaderEnd::kLeave) return;
+    LineLoop();
+  }
+}
+
+void CaptureProgram::DrawCaptureForm() {
+  PaintBackground(ws());
+  system_title = "SISTEMA DE COMPRAS";
+  option_title = "Compras";
+  DrawHeader(*this);
+  Print(kShadow, 6, 2, "Almacen R");
+  ws().StartChild(build_.form_painter);
+  screen().SetAttr(kNormal);
+}
+
+// --- Small screen helpers ------------------------------------------------------
+
+void CaptureProgram::Print(std::uint8_t attr, int row, int col, std::string_view text) {
+  screen().SetAttr(attr);
+  screen().PrintAt(row, col, text);
+  screen().SetAttr(kNormal);
+}
+
+EditResult CaptureProgram::Edit(int row, int col, int len, std::string& text, int kind) {
+  screen().SetAttr(kInput);
+  return LineEditor(ws(), col, row, len, text, kind);
+}
+
+double CaptureProgram::VatRateOfTable(char table) const {
+  if (table < '1' || table > '3') return 0;
+  return start_vat_rates_[static_cast<std::size_t>(table - '1')];
+}
+
+}  // namespace compras

@@ -1,0 +1,206 @@
+// The purchase capture: one program that registers purchase invoices one
+// after the other, in four builds (K00COM, K01COM, K02COM, K03COM) that differ
+// only in the CaptureBuild they are made with.
+//
+// A run: start-up (password, files, the company's capture options), then the
+// document cycle until the user leaves at the warehouse prompt or the
+// document file is full:
+//
+//   header     warehouse, invoice number and date, supplier, special tax,
+//              discount, exchange rate; K01COM also the VAT table, pesos or
+//              dollars and the customs data (capture_header.cc)
+//   lines      up to 24 item and concept lines on two pages of 12
+//              (capture_lines.cc)
+//   totals     subtotal, VAT, the amount classes and the final choice:
+//              print and register, register only, or cancel
+//              (capture_totals.cc)
+//
+// Every way out of a document (registered, cancelled, restarted) paints the
+// form again and starts a new one. When anything was registered, the suite
+// flags 97, 100 and 101 are lowered at the end of the run.
+//
+// The capture keeps all its files open for the whole run, also while its
+// child programs run: the form painters, the background painter, the
+// warehouse list, supplier maintenance and search, item addition. The
+// supplier search hands its pick over in "PARPRV.ALM", which lies in the
+// workstation's own directory (common/records/supplier_lookup_params.h).
+#ifndef COMPRAS_CAPTURE_CAPTURE_PROGRAM_H_
+#define COMPRAS_CAPTURE_CAPTURE_PROGRAM_H_
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "capture/capture_document.h"
+#include "common/item_search.h"
+#include "common/line_editor.h"
+#include "common/records/category_records.h"
+#include "common/records/item_accumulators.h"
+#include "common/system_program.h"
+
+namespace compras {
+
+inline constexpr std::string_view kSupplierMaintenancePath = "\\ZORCOM2\\SUPCOM";
+
+class CaptureProgram : public SystemProgram {
+ public:
+  CaptureProgram(Workstation& ws, const CaptureBuild& build) : SystemProgram(ws), build_(build) {}
+  void Run() override;
+
+  const CaptureBuild& build() const { return build_; }
+
+ private:
+  // --- Start-up and the document cycle (capture_program.cc) ---
+  void StartCapture();
+  void ReadCaptureOptions();
+  // Documents one after the other; returns when the user leaves.
+  void DocumentCycle();
+  // PaintBackground, titles, header, "Almacen R", the build's form.
+  void DrawCaptureForm();
+
+  // --- Header (capture_header.cc) ---
+  enum class HeaderEnd { kLeave, kLines };
+  HeaderEnd AskHeader();
+  void BlankHeaderCells();
+  // The header prompts in their order; each says which one follows.
+  enum class Step {
+    kRestart,  // every header cell blanked, then the warehouse
+    kWarehouse,
+    kInvoiceNumber,
+    kInvoiceDate,
+    kSupplier,
+    kSpecialTax,
+    kDiscount,
+    kRate,
+    kVatTable,
+    kCurrency,
+    kCustomsDocument,
+    kImportDate,
+    kCustomsOffice,
+    kLeave,  // the user leaves the program (or the document file is full)
+    kLines,
+  };
+  Step AskWarehouse();
+  Step AskInvoiceNumber();
+  Step AskInvoiceDate();
+  Step AskSupplier();
+  Step AskSpecialTaxIncluded();
+  Step AskDiscountPercent();
+  Step AskExchangeRate();
+  Step AskVatTable();
+  Step AskCurrency();
+  Step AskCustomsDocument();
+  Step AskImportDate();
+  Step AskCustomsOffice();
+  // F8 at the supplier: the supplier picked in the supplier search.
+  std::optional<int> SearchSupplier();
+  void ShowIvaTableBox();
+
+  // --- Lines (capture_lines.cc) ---
+  void DrawLinesScreenTitle();
+  void ShowLinesScreenHeading();
+  void DrawLinesScreen();
+  // How the line entry ended: Enter on an empty line or after line 24
+  // (kDone), or Up or Esc at line 1 (kBack: a new document).
+  enum class LinesEnd { kDone, kBack };
+  // The steps of the line entry; each says which one follows.
+  enum class LineStep {
+    kStartLines,    // line 1, options read again
+    kContinue,      // to page 2 at line 13
+    kIfRoom,        // the entry ends after line 24
+    kItem,          // the item prompt
+    kDescription,   // a concept line's description
+    kQuantity,
+    kCostDecision,  // whether the cost is asked
+    kCost,
+    kLineAmount,    // the cost shown, its pesos, the line amount
+    kExtension,     // the column title and the extension
+    kNext,
+    kDone,
+    kBack,
+  };
+  LinesEnd StartLines();
+  LinesEnd RunLines(LineStep first);
+  void PrepareLines();
+  LineStep BackToPreviousLine();
+  LineStep AskLineItem();
+  LineStep AcceptItemCode(bool kept, bool picked);
+  LineStep AskLineDescription();
+  LineStep AskLineQuantity();
+  LineStep DecideUnitCost();
+  LineStep AskLineUnitCost();
+  LineStep FinishLineCost();
+  LineStep ShowExtension();
+  bool AlwaysAsksCost(std::string_view code) const;
+  double LineAmount(const CaptureLine& line, double unit_cost) const;
+  void ClearLineRow(int row);
+  void ClearLineRows();
+  void RedrawLines();
+  void ShowLineItemCode();
+  void ShowLineQuantity();
+  void ShowLineUnitCost();
+  void ShowLinePesos(double amount);
+  void ShowImportMark(int row, const ItemAccumulators& acc);
+  int LineScreenRow() const { return line_row_ + 5; }
+  CaptureLine& Slot() { return doc_.lines[static_cast<std::size_t>(line_index_ - 1)]; }
+
+  // --- Totals, classes and the final choice (capture_totals.cc) ---
+  void LineLoop();
+  // Back from the totals to the line where the entry ended.
+  LinesEnd ResumeLinesAtSavedLine();
+  enum class TotalsEnd { kNewDocument, kBackToLines, kClasses };
+  TotalsEnd ComputeTotals();
+  enum class ClassesEnd { kNewDocument, kBackToLines };
+  ClassesEnd AmountClassScreen();
+  void PrefillClasses(const std::array<bool, kSubcategoryCount>& in_use);
+  void ShowClassAmount(int k);
+  void SetStoredClassAmount(int k);
+  enum class ChoiceEnd { kNewDocument, kBackToClasses };
+  ChoiceEnd FinalChoice();
+
+  // --- Small screen helpers (capture_program.cc) ---
+  void Print(std::uint8_t attr, int row, int col, std::string_view text);
+  // The line editor in the input colour.
+  EditResult Edit(int row, int col, int len, std::string& text, int kind);
+  double VatRateOfTable(char table) const;
+
+  const CaptureBuild& build_;
+
+  // Run-wide values.
+  std::array<char, 4> options_{};        // capture option characters 1 to 4
+  int default_subcategory_ = 10;
+  std::array<double, 3> start_vat_rates_{};  // K01COM: the rates read at start
+  bool posted_ = false;                  // PostedFlag
+  ImportData import_;                    // K01COM: kept across documents
+  ItemSearchState item_search_;
+
+  // The document and what the header read for it.
+  CaptureDocument doc_;
+  std::string supplier_text_ = "    ";
+  double company_rate_ = 0;
+  int period_year_ = 0;
+  int period_month_ = 0;
+  int supplier_capacity_ = 0;
+
+  // Line position: LineIndex 1-25, LineRow 1-12, page 1 or 2.
+  int line_index_ = 1;
+  int line_row_ = 1;
+  int page_ = 1;
+  int first_slot_ = 1;
+  int saved_line_index_ = 1;
+  int saved_line_row_ = 1;
+  // Working values of the line being typed.
+  std::string entry_;
+  std::string item_name_;
+  std::string item_unit_;
+  double special_tax_rate_ = 0;
+  ItemAccumulators item_acc_{};
+  bool quantity_forced_ = false;  // asked even where the options skip it
+  bool force_cost_ = false;
+};
+
+}  // namespace compras
+
+#endif  // COMPRAS_CAPTURE_CAPTURE_PROGRAM_H_
