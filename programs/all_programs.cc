@@ -1,6 +1,7 @@
 #include "programs/all_programs.h"
 
 #include "capture/register.h"
+#include "documents/register.h"
 #include "suite/register.h"
 
 namespace compras {
@@ -8,6 +9,7 @@ namespace compras {
 void RegisterAllPrograms(ProgramRegistry& registry) {
   RegisterSuitePrograms(registry);
   RegisterCapturePrograms(registry);
+  RegisterDocumentPrograms(registry);
 }
 
 const ProgramRegistry& AllPrograms() {
