@@ -48,9 +48,6 @@ inline constexpr int kPrintModeItalicEmphasized = 72;
 inline constexpr char kPrinterEscape = 27;
 inline constexpr std::string_view kFormFeed = "\f";
 inline constexpr std::string_view kLineEnd = "\r\n";
-// The printer's line width, set at start-up: lines up to 150 positions are
-// not broken.
-inline constexpr int kPrinterLineWidth = 150;
 
 // The three bytes that select mode n: escape, "!", n.
 std::string PrintModeCode(int mode);

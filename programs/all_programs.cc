@@ -2,6 +2,7 @@
 
 #include "capture/register.h"
 #include "documents/register.h"
+#include "maintenance/register.h"
 #include "suite/register.h"
 
 namespace compras {
@@ -10,6 +11,7 @@ void RegisterAllPrograms(ProgramRegistry& registry) {
   RegisterSuitePrograms(registry);
   RegisterCapturePrograms(registry);
   RegisterDocumentPrograms(registry);
+  RegisterMaintenancePrograms(registry);
 }
 
 const ProgramRegistry& AllPrograms() {

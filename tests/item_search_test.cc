@@ -16,10 +16,12 @@
 #include "common/file_set.h"
 #include "common/item_code.h"
 #include "common/records/item_record.h"
+#include "common/start_up.h"
 #include "common/system_program.h"
 #include "common/work_file.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
+#include "testkit/installations.h"
 #include "testkit/testkit.h"
 
 namespace compras {
@@ -398,6 +400,43 @@ TEST_F(ItemSearchTest, SearchWithATextAndAResetBuildTheListOfAllItemsAgain) {
   });
   EXPECT_FALSE(session_->script_ended());
   EXPECT_THAT(counts, ElementsAre(3u, 1u, 4u, 5u));
+}
+
+// On an installed company, after the ordinary start-up: the item file of
+// the installation, its group titles and free slots.
+class StartedProgram : public SystemProgram {
+ public:
+  StartedProgram(Workstation& ws, std::vector<PickResult>& results) : SystemProgram(ws), results_(results) {}
+  void Run() override {
+    StartUp(*this, StartUpOptions::Ordinary(0));
+    OpenItemFile(*this);
+    ItemSearchState state;
+    for (int i = 0; i < 2; ++i) results_.push_back(SearchItemByName(*this, state, kFieldRow, kFieldCol));
+  }
+
+ private:
+  std::vector<PickResult>& results_;
+};
+
+TEST(ItemSearchInstalledTest, SearchesTheItemsOfAnInstalledCompany) {
+  TempInstallation inst;
+  testkit::TestCompany company = testkit::MakeEmptyCompany(inst.dir());
+  company.PutItem({.code = "1010002", .name = "TORNILLO 1/4"});
+  company.PutItem({.code = "2010005", .name = "CLAVO DE ACERO"});
+  company.PutItem({.code = "1030010", .name = "TUERCA 1/4"});
+  std::vector<PickResult> results;
+  ProgramRegistry registry;
+  registry.Register("BUSCA", [&results](Workstation& ws) -> std::unique_ptr<Program> {
+    return std::make_unique<StartedProgram>(ws, results);
+  });
+  HeadlessSession session(inst, Settings(), &registry);
+  session.Press(kEnter).Press(kUp).Press(kUp).Press(kEnter);  // all items: the first
+  session.Type("1/4").Press(kEnter).Press(kEnter);           // "1/4": the last of two
+  ASSERT_TRUE(session.Start("BUSCA"));
+  EXPECT_FALSE(session.script_ended());
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[0].code, "2010005");
+  EXPECT_EQ(results[1].code, "1030010");
 }
 
 }  // namespace
