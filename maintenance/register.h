@@ -1,0 +1,13 @@
+// The maintenance programs: the supplier maintenance and the supplier search.
+#ifndef COMPRAS_MAINTENANCE_REGISTER_H_
+#define COMPRAS_MAINTENANCE_REGISTER_H_
+
+#include "platform/program.h"
+
+namespace compras {
+
+void RegisterMaintenancePrograms(ProgramRegistry& registry);
+
+}  // namespace compras
+
+#endif  // COMPRAS_MAINTENANCE_REGISTER_H_

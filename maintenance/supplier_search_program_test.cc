@@ -1,0 +1,194 @@
+// The supplier search program as its callers use it: a caller writes the
+// hand-over record, starts SRCCOM as a child and reads the answer; SRCCOM
+// draws its window over the caller's screen and answers in "PARPRV.ALM".
+#include "maintenance/supplier_search_program.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "common/colors.h"
+#include "common/records/supplier_lookup_params.h"
+#include "common/system_program.h"
+#include "platform/keys.h"
+#include "platform/screen.h"
+#include "programs/all_programs.h"
+#include "testkit/installations.h"
+#include "testkit/testkit.h"
+
+namespace compras {
+namespace {
+
+using testkit::HeadlessSession;
+using testkit::TempInstallation;
+
+// What the caller saw.
+struct Answer {
+  bool started = false;
+  SupplierLookupParams params{};
+  bool screen_restored = false;
+};
+
+// A caller on the capture's side of the hand-over: its own screen, saved;
+// the request written and the file closed; SRCCOM started; the answer read;
+// the screen restored.
+class CallerProgram : public SystemProgram {
+ public:
+  CallerProgram(Workstation& ws, int mode, Answer& answer) : SystemProgram(ws), mode_(mode), answer_(answer) {}
+  void Run() override {
+    Screen& s = screen();
+    s.SetAttr(kFace);
+    for (int row = 1; row <= 24; ++row) s.PrintAt(row, 1, std::string(80, static_cast<char>('a' + row % 26)));
+    s.SetAttr(kInput);
+    s.PrintAt(10, 14, "0000");
+    ScreenBuffer before;
+    s.Save(before);
+
+    SupplierLookupParams request{};
+    request.row.set(10);
+    request.col.set(20);
+    request.index_mode.set(mode_);
+    request.chosen_supplier.set(0);
+    request.chosen_flag.set(0);
+    channels().Open(kSupplierLookupChannel, kSupplierLookupFileName, sizeof request).Put(1, request);
+    channels().Close(kSupplierLookupChannel);
+    answer_.started = ws().StartChild(kSupplierSearchPath);
+    answer_.params = channels()
+                         .Open(kSupplierLookupChannel, kSupplierLookupFileName, sizeof request)
+                         .Get<SupplierLookupParams>(1);
+    channels().Close(kSupplierLookupChannel);
+
+    s.Restore(before);
+    ScreenBuffer after;
+    s.Save(after);
+    answer_.screen_restored = before.bytes == after.bytes;
+  }
+
+ private:
+  int mode_;
+  Answer& answer_;
+};
+
+class SupplierSearchProgramTest : public ::testing::Test {
+ protected:
+  SupplierSearchProgramTest() : company_(testkit::MakeEmptyCompany(inst_.dir())) {
+    company_.AddSupplierAt(3, "LOPEZ HERMANOS");
+    company_.AddSupplierAt(5, "ACEROS DEL NORTE");
+    company_.AddSupplierAt(7, "FERRETERIA LOPEZ");
+    company_.AddSupplierAt(8, "lopez chica");
+  }
+
+  // Runs the caller with the index mode on the keys.
+  Answer Call(int mode, const std::vector<Key>& keys) {
+    Answer answer;
+    ProgramRegistry registry;
+    RegisterAllPrograms(registry);
+    registry.Register("LLAMADOR", [mode, &answer](Workstation& ws) -> std::unique_ptr<Program> {
+      return std::make_unique<CallerProgram>(ws, mode, answer);
+    });
+    // The same workstation each time (its directory holds the name index):
+    // the previous session lets it go first.
+    session_.reset();
+    registry_for_session_ = std::make_unique<ProgramRegistry>(std::move(registry));
+    session_ = std::make_unique<HeadlessSession>(inst_, Settings(), registry_for_session_.get());
+    for (Key k : keys) session_->Press(k);
+    EXPECT_TRUE(session_->Start("LLAMADOR"));
+    return answer;
+  }
+  static std::vector<Key> Keys(std::string_view text, std::initializer_list<Key> more = {}) {
+    std::vector<Key> keys = testkit::KeysOf(text);
+    keys.insert(keys.end(), more);
+    return keys;
+  }
+
+  TempInstallation inst_;
+  testkit::TestCompany company_;
+  std::unique_ptr<ProgramRegistry> registry_for_session_;
+  std::unique_ptr<HeadlessSession> session_;
+};
+
+TEST_F(SupplierSearchProgramTest, PickAnsweredInTheHandOverAndTheCallersScreenRestored) {
+  const Answer answer = Call(kRebuildNameIndex, Keys("LOPEZ\r", {kUp, kEnter}));
+  ASSERT_TRUE(answer.started);
+  EXPECT_EQ(answer.params.chosen_flag.get(), kSupplierPicked);
+  EXPECT_EQ(answer.params.chosen_supplier.get(), 7);  // FERRETERIA LOPEZ, the first listed
+  // The request is left as the caller wrote it.
+  EXPECT_EQ(answer.params.row.get(), 10);
+  EXPECT_EQ(answer.params.col.get(), 20);
+  EXPECT_TRUE(answer.screen_restored);
+  EXPECT_FALSE(session_->script_ended());
+}
+
+TEST_F(SupplierSearchProgramTest, NoPickAnswersTwoBlanksAndZero) {
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+  };
+  const std::vector<Case> cases = {
+      {"C in the list", Keys("\r", {'C'})},
+      {"End in the list", Keys("\r", {kEnd})},
+      {"Esc at the name", {kEsc}},
+      {"no supplier found", Keys("XYZ\r", {kEnter})},
+  };
+  for (const Case& c : cases) {
+    const Answer answer = Call(kRebuildNameIndex, c.keys);
+    EXPECT_EQ(answer.params.chosen_flag.get(), 0) << c.what;
+    EXPECT_EQ(answer.params.chosen_supplier.bytes[0], ' ') << c.what;
+    EXPECT_EQ(answer.params.chosen_supplier.bytes[1], ' ') << c.what;
+    EXPECT_TRUE(answer.screen_restored) << c.what;
+  }
+}
+
+TEST_F(SupplierSearchProgramTest, EscAtTheNameBuildsNoIndex) {
+  Call(kRebuildNameIndex, {kEsc});
+  EXPECT_FALSE(session_->ws().files().Exists("C:090001.ALM"));
+}
+
+TEST_F(SupplierSearchProgramTest, WindowDrawnOverTheCallersScreenWithoutBackgroundOrHeader) {
+  Call(kRebuildNameIndex, Keys("LOPEZ\r"));
+  ASSERT_TRUE(session_->script_ended());  // waiting in the list
+  // The caller's rows outside the window are as the caller drew them.
+  EXPECT_EQ(session_->Row(2), std::string(80, 'c'));
+  EXPECT_EQ(session_->Row(7).substr(0, 41), std::string(41, 'h'));
+  EXPECT_EQ(session_->Text(10, 14, 4), "0000");
+  // The name typed at the caller's name cell, the list beside it.
+  EXPECT_EQ(session_->Text(10, 20, 5), "LOPEZ");
+  EXPECT_EQ(session_->Text(7, 43, 35), "   7 FERRETERIA LOPEZ              ");
+  EXPECT_EQ(session_->Text(8, 43, 35), "   3 LOPEZ HERMANOS                ");
+  EXPECT_EQ(session_->AttrAt(8, 43), kInput);
+}
+
+TEST_F(SupplierSearchProgramTest, ModeOneWithAnEmptyEntryListsWhatTheLastSearchFound) {
+  Call(kRebuildNameIndex, Keys("LOPEZ\r", {'C'}));
+  // Supplier 7 is deleted after that search: the kept index still offers it.
+  company_.UpdateSupplier(7, [](SupplierRecord& r) { r.status.set(kFreeSlotMark); });
+  const Answer answer = Call(kReuseNameIndex, Keys("\r", {kUp, kEnter}));
+  EXPECT_EQ(answer.params.chosen_flag.get(), kSupplierPicked);
+  EXPECT_EQ(answer.params.chosen_supplier.get(), 7);
+}
+
+TEST_F(SupplierSearchProgramTest, EmptyEntryWithModeZeroListsEverySupplierInUse) {
+  Call(kRebuildNameIndex, Keys("LOPEZ\r", {'C'}));
+  const Answer answer = Call(kRebuildNameIndex, Keys("\r", {kPgUp, kEnter}));
+  EXPECT_EQ(answer.params.chosen_supplier.get(), 5);  // ACEROS DEL NORTE sorts first
+}
+
+TEST_F(SupplierSearchProgramTest, ModeOneWithATypedNameBuildsAgain) {
+  Call(kRebuildNameIndex, Keys("LOPEZ\r", {'C'}));
+  const Answer answer = Call(kReuseNameIndex, Keys("ACEROS\r", {kEnter}));
+  EXPECT_EQ(answer.params.chosen_supplier.get(), 5);
+}
+
+TEST_F(SupplierSearchProgramTest, CapacityComesFromTheFirstCompanyRecord) {
+  company_.UpdateCompany([](CompanyRecord& r) { r.supplier_capacity.set(5); });
+  const Answer answer = Call(kRebuildNameIndex, Keys("\r", {kEnter}));
+  // Only suppliers 1 to 5 are read: LOPEZ HERMANOS (3) is the last of two.
+  EXPECT_EQ(answer.params.chosen_supplier.get(), 3);
+}
+
+}  // namespace
+}  // namespace compras
