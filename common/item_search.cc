@@ -77,6 +77,7 @@ WorkFileBuilder<ItemSearchEntry> BuildItemSearchList(SystemProgram& program, std
     if (tenths != shown) {
       shown = tenths;
       ShowBuildProgress(screen, r, total);
+      program.ws().console().Present(screen);  // the user watches it grow
     }
     ItemRecord item;
     std::memcpy(&item, bytes.data(), sizeof item);
@@ -142,6 +143,7 @@ PickResult SearchItemByName(SystemProgram& program, ItemSearchState& state, int 
     NoticeOnStatusRow(screen, kBuildingNotice);
     WorkFileBuilder<ItemSearchEntry> build = BuildItemSearchList(program, search_text);
     NoticeOnStatusRow(screen, kSortingNotice);
+    ws.console().Present(screen);
     state.list = SortItemSearchList(std::move(build));
     screen.SetAttr(kMessage);
     screen.Fill(kStatusRow, 2, Screen::kCols - 2, ' ');
