@@ -18,9 +18,9 @@
 #include "common/records/company_record.h"
 #include "common/records/supplier_record.h"
 #include "common/start_up.h"
-#include "install/config_files.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
+#include "testkit/installations.h"
 #include "testkit/testkit.h"
 
 namespace compras {
@@ -70,8 +70,6 @@ TEST(SupplierNameMatchesTest, ExactTextAnywhereInTheThirtyCharacters) {
 
 // --- The window on a workstation -------------------------------------------------
 
-constexpr char kCompanyChars[] = "ABC";
-
 class ProbeProgram : public SystemProgram {
  public:
   ProbeProgram(Workstation& ws, std::function<void(SystemProgram&)> body) : SystemProgram(ws), body_(std::move(body)) {}
@@ -86,33 +84,20 @@ class ProbeProgram : public SystemProgram {
 
 class SupplierWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    files_ = std::make_unique<FileSystem>(inst_.dir(), inst_.dir() / "ESTACION1", Settings());
-    ConfigurationFiles config;
-    config.dims.groups = {0, 1, 1, 1};
-    config.dims.items = {0, 10, 10, 10};
-    config.data_file_names = CompanyDataFileNames('F', kCompanyChars);
-    config.company_name = "EMPRESA DE PRUEBA";
-    config.work_date = "260115";
-    WriteConfigurationFiles(*files_, config);
-    names_ = config.data_file_names;
-    SetCapacity(40);
-    for (int n = 1; n <= 40; ++n) PutSupplier(n, "", false);
+  SupplierWindowTest() : company_(testkit::MakeEmptyCompany(inst_.dir(), Options())) {}
+  static InstallOptions Options() {
+    InstallOptions options = testkit::SmallCompanyOptions();
+    options.supplier_capacity = kCapacity;
+    return options;
   }
 
   void SetCapacity(int capacity) {
-    RecordFile company(files_->Resolve(names_[3]), sizeof(CompanyRecord));
-    CompanyRecord record{};
-    record.supplier_capacity.set(capacity);
-    company.Put(1, record);
+    company_.UpdateCompany([capacity](CompanyRecord& r) { r.supplier_capacity.set(capacity); });
     capacity_ = capacity;
   }
   void PutSupplier(int n, std::string_view name, bool in_use = true) {
-    RecordFile suppliers(files_->Resolve(names_[8]), sizeof(SupplierRecord));
-    SupplierRecord record{};
-    record.SetNew(name);
-    if (!in_use) record.status.set(kFreeSlotMark);
-    suppliers.Put(static_cast<std::uint64_t>(n), record);
+    company_.AddSupplierAt(n, name);
+    if (!in_use) company_.UpdateSupplier(n, [](SupplierRecord& r) { r.status.set(kFreeSlotMark); });
   }
 
   // The usual set: two names with "LOPEZ", one with it in lower case, one
@@ -127,6 +112,7 @@ class SupplierWindowTest : public ::testing::Test {
 
   // Runs `body` as a program with the system files open, on the keys given.
   void Run(const std::function<void(SystemProgram&)>& body) {
+    session_.reset();  // the workstation is let go before it is taken again
     registry_ = std::make_unique<ProgramRegistry>();
     registry_->Register("PRUEBA", [body](Workstation& ws) -> std::unique_ptr<Program> {
       return std::make_unique<ProbeProgram>(ws, body);
@@ -153,10 +139,10 @@ class SupplierWindowTest : public ::testing::Test {
   static std::string EmptyListRow() { return std::string(41, ' ') + "│" + std::string(35, ' ') + "│  "; }
   std::string Row(int row) const { return session_->Row(row); }
 
+  static constexpr int kCapacity = 40;
   TempInstallation inst_;
-  std::unique_ptr<FileSystem> files_;
-  std::array<std::string, 9> names_;
-  int capacity_ = 0;
+  testkit::TestCompany company_;
+  int capacity_ = kCapacity;
   std::vector<Key> keys_;
   std::unique_ptr<ProgramRegistry> registry_;
   std::unique_ptr<HeadlessSession> session_;
@@ -281,7 +267,7 @@ TEST_F(SupplierWindowTest, EscAtTheNameBuildsNothing) {
   Keys({kEsc});
   std::vector<SupplierPick> picks;
   Search(&picks);
-  EXPECT_FALSE(session_->ws().files().Exists("C:090ABC.ALM"));
+  EXPECT_FALSE(session_->ws().files().Exists("C:090001.ALM"));
 }
 
 TEST_F(SupplierWindowTest, NoMatchShowsTheNotFoundMessageWithABeep) {
@@ -440,7 +426,7 @@ TEST_F(SupplierWindowTest, BuildShowsItsProgressAndWritesTheIndexRecords) {
   EXPECT_THAT(names, ElementsAre("FERRETERIA LOPEZ", "LOPEZ HERMANOS"));
   EXPECT_THAT(numbers, ElementsAre(7, 3));
   // The work file of the workstation, 34 bytes a record.
-  EXPECT_EQ(session_->FileBytes("C:090ABC.ALM").size(), 2u * 34u);
+  EXPECT_EQ(session_->FileBytes("C:090001.ALM").size(), 2u * 34u);
 }
 
 }  // namespace

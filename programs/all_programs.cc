@@ -2,6 +2,7 @@
 
 #include "capture/register.h"
 #include "documents/register.h"
+#include "entry/register.h"
 #include "maintenance/register.h"
 #include "suite/register.h"
 
@@ -11,6 +12,7 @@ void RegisterAllPrograms(ProgramRegistry& registry) {
   RegisterSuitePrograms(registry);
   RegisterCapturePrograms(registry);
   RegisterDocumentPrograms(registry);
+  RegisterEntryPrograms(registry);
   RegisterMaintenancePrograms(registry);
 }
 

@@ -1,0 +1,34 @@
+// The paths by which the purchasing system and the other systems of the
+// suite start one another. The programs of the other systems are stand-ins
+// in suite/; the purchasing system only starts them (or hands over to them)
+// by these paths and relies on nothing they do.
+#ifndef COMPRAS_COMMON_SUITE_PROGRAMS_H_
+#define COMPRAS_COMMON_SUITE_PROGRAMS_H_
+
+#include <string>
+#include <string_view>
+
+namespace compras {
+
+// The purchasing system's sign-on: what the outside system starts when the
+// user goes (back) to purchasing.
+inline constexpr std::string_view kSignOnProgramPath = "ZORCOM";
+
+// The shared system: the day-opening check the sign-on runs, and the backup
+// reminder the menus run when the user leaves.
+inline constexpr std::string_view kDayOpeningPath = "\\RIROZA2\\VIAVRN";
+inline constexpr std::string_view kBackupReminderPath = "\\RIROZA2\\BKWPRU";
+
+// The outside system, which takes over when the user leaves the purchasing
+// menu (VORNA4 after the fourth menu build).
+inline constexpr std::string_view kOutsideSystemPath = "VORNA2";
+inline constexpr std::string_view kOutsideSystem4Path = "VORNA4";
+
+// A program of the purchasing system by name: "\ZORCOM2\" + the name.
+inline std::string PurchasingProgramPath(std::string_view name) {
+  return "\\ZORCOM2\\" + std::string(name);
+}
+
+}  // namespace compras
+
+#endif  // COMPRAS_COMMON_SUITE_PROGRAMS_H_
