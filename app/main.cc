@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "install/commands.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/headless_console.h"
@@ -39,6 +40,8 @@ struct CommandLine {
 
 int ListPrograms(const CommandLine& cl);
 int SortFile(const CommandLine& cl);
+int Install(const CommandLine& cl);
+int Demo(const CommandLine& cl);
 
 // The commands of `compras` other than starting a program: name, the words
 // it takes, what it does, and the function that does it. Creating an empty
@@ -55,6 +58,8 @@ const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"programas", "", "lista los programas que contiene compras", ListPrograms},
       {"ordenar", "'PARAMETROS'", "ordena un archivo de trabajo como lo piden los programas", SortFile},
+      {"instalar", kInstallUsage, "crea una empresa vacía en DIR (compras instalar --ayuda)", Install},
+      {"demo", kDemoUsage, "crea en DIR la empresa de demostración", Demo},
   };
   return commands;
 }
@@ -114,6 +119,14 @@ int SortFile(const CommandLine& cl) {
     return 1;
   }
 }
+
+// An empty company, or the demo company, in the directory named after the
+// command, with the settings of the environment.
+int Install(const CommandLine& cl) {
+  return InstallCommand(cl.args, Settings::FromEnvironment(), std::cout, std::cerr);
+}
+
+int Demo(const CommandLine& cl) { return DemoCommand(cl.args, Settings::FromEnvironment(), std::cout, std::cerr); }
 
 // The program `compras` starts when none is named: the sign-on, or, while the
 // sign-on is not part of the system yet, the notice that it is being

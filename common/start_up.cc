@@ -1,22 +1,12 @@
 #include "common/start_up.h"
 
 #include "common/configuration.h"
+#include "common/error_handler.h"
 #include "common/file_set.h"
 #include "common/program_password.h"
 #include "common/records/data_file_names.h"
 #include "common/records/sign_on.h"
 #include "common/records/system_parameters.h"
-
-// The central error handler comes from its own module; the prologue installs
-// it once it is part of the library:
-//   common/error_handler.h: void InstallErrorHandler(SystemProgram&);
-//     makes the program's central error handler, keeps it in
-//     program.error_handler and points the program's files at it
-//     (program.set_failure_handler).
-#if __has_include("common/error_handler.h")
-#include "common/error_handler.h"
-#define COMPRAS_HAVE_ERROR_HANDLER 1
-#endif
 
 namespace compras {
 namespace {
@@ -33,14 +23,6 @@ R ReadRecordOnce(Program& program, std::string_view name, const FileSlot& slot) 
   RecordFile& file = program.channels().Open(slot.channel, name, slot.record_length);
   CloseAtEnd close{program, slot.channel};
   return file.Get<R>(1);
-}
-
-void InstallErrorHandlerStep(SystemProgram& program) {
-#ifdef COMPRAS_HAVE_ERROR_HANDLER
-  InstallErrorHandler(program);
-#else
-  (void)program;
-#endif
 }
 
 }  // namespace
@@ -72,7 +54,8 @@ void OpenSystemFiles(SystemProgram& program) {
 }
 
 Access StartUp(SystemProgram& program, const StartUpOptions& options) {
-  if (options.install_error_handler) InstallErrorHandlerStep(program);
+  // A program run under RunWithErrorHandler keeps the variant it was given.
+  if (options.install_error_handler) InstallErrorHandler(program);
 
   switch (options.files) {
     case StartUpOptions::Files::kSystemFiles:

@@ -21,8 +21,10 @@
 //   sign-on, supplier counters   FromDataFileNames(): the nine files from the
 //                                names of "ZORBAL.ALM", no handler, no password
 //   form painters, words         NoFiles(): nothing at all
-// Step 1 calls InstallErrorHandler(SystemProgram&) of common/error_handler.h
-// once that module is part of the library; until then it installs nothing.
+// Step 1 is InstallErrorHandler (common/error_handler.h): a program whose
+// body runs under RunWithErrorHandler keeps the variant it was started with.
+// The data-error path needs that wrapper; the prologue alone gives the
+// retries of locks and printer faults.
 // Opens create missing files: a missing "ARCPRU.PRU" is created empty and
 // the item dimensions read 0, as nothing tests for the file first.
 #ifndef COMPRAS_COMMON_START_UP_H_

@@ -23,8 +23,7 @@
 
 namespace compras {
 
-inline constexpr std::string_view kInstallUsage =
-    "DIR [--nombre NOMBRE] [--clave XXXX] [--almacen NOMBRE]...";
+inline constexpr std::string_view kInstallUsage = "DIR [OPCIONES]";
 inline constexpr std::string_view kDemoUsage = "DIR [--clave XXXX]";
 
 // Each returns the exit status: 0 done, 1 the installation failed, 2 the

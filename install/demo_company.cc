@@ -338,11 +338,14 @@ DemoContents FillDemoCompany(CompanyFiles& company) {
       item.previous_cost_date = MonthsBefore(today, 4 + static_cast<int>(i % 3), 1 + static_cast<int>((i * 5) % 28));
     }
     company.PutItem(item);
-    contents.item_codes.push_back(item.code);
+    contents.items.push_back(item);
     ++i;
   }
 
-  for (std::string_view name : SupplierNames()) contents.supplier_numbers.push_back(company.AddSupplier(name));
+  for (std::string_view name : SupplierNames()) {
+    contents.supplier_numbers.push_back(company.AddSupplier(name));
+    contents.supplier_names.emplace_back(name);
+  }
   return contents;
 }
 
