@@ -337,6 +337,22 @@ void RecordFile::Write(std::uint64_t n, std::span<const std::uint8_t> in) {
   }
   std::uint64_t offset = Offset(n);
   WithRetries(handler(), [&] { CheckNotLocked(n, 1); });
+  WriteAt(offset, in);
+}
+
+void RecordFile::WriteRecords(std::uint64_t first, std::span<const std::uint8_t> in) {
+  if (in.size() % record_length_ != 0) {
+    throw SystemError(kErrIllegalFunctionCall, place_, "Registros incompletos para " + path_.string());
+  }
+  const std::uint64_t count = in.size() / record_length_;
+  if (count == 0) return;
+  std::uint64_t offset = Offset(first);
+  Offset(first + count - 1);  // the last one must have a place too
+  WithRetries(handler(), [&] { CheckNotLocked(first, count); });
+  WriteAt(offset, in);
+}
+
+void RecordFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> in) {
   std::size_t done = 0;
   while (done < in.size()) {
     ssize_t put = ::pwrite(fd_, in.data() + done, in.size() - done, static_cast<off_t>(offset + done));

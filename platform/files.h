@@ -101,6 +101,10 @@ class RecordFile {
   // kErrDeviceIo.
   void Read(std::uint64_t n, std::span<std::uint8_t> out);
   void Write(std::uint64_t n, std::span<const std::uint8_t> in);
+  // Whole records first, first + 1, ... in one write, the locks of all of
+  // them tested once (a work-file build writes its records this way).
+  // REQUIRES: `in` holds a whole number of records.
+  void WriteRecords(std::uint64_t first, std::span<const std::uint8_t> in);
   template <class R>
   R Get(std::uint64_t n) {
     static_assert(std::is_trivially_copyable_v<R>);
@@ -156,6 +160,7 @@ class RecordFile {
   std::uint64_t Offset(std::uint64_t n) const;                      // of record n; throws 63
   // Reads `size` bytes at `offset`, zero-filling what lies past the end.
   void ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t size);
+  void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> in);
   [[noreturn]] void Fail(int error, const char* operation) const;
   std::filesystem::path path_;
   std::size_t record_length_;

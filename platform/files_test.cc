@@ -254,6 +254,31 @@ TEST_F(RecordFileTest, RecordsLieAtTheirPlaceAndAWritePastTheEndExtends) {
   EXPECT_EQ(ReadWhole(Path()), std::string(10, '1') + std::string(10, '2') + std::string(10, '3'));
 }
 
+TEST_F(RecordFileTest, WriteRecordsPutsWholeRecordsAtTheirPlacesInOneWrite) {
+  RecordFile file(Path(), 4, 18);
+  std::string block = "aaaabbbbcccc";
+  file.WriteRecords(2, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(block.data()), 12));
+  EXPECT_EQ(ReadWhole(Path()), std::string(4, '\0') + block);
+  file.WriteRecords(4, {});  // nothing to write
+  EXPECT_EQ(file.RecordCount(), 4u);
+  try {
+    file.WriteRecords(1, Bytes(6, 'x'));  // one record and a half
+    ADD_FAILURE() << "a partial record was written";
+  } catch (const SystemError& e) {
+    EXPECT_EQ(e.number(), kErrIllegalFunctionCall);
+    EXPECT_EQ(e.place(), 18);
+  }
+  EXPECT_THROW(file.WriteRecords(0, Bytes(4, 'x')), SystemError);
+  // A record of the block locked by another open file stops the whole write.
+  RecordFile other(Path(), 4);
+  other.Lock(3);
+  EXPECT_THROW(file.WriteRecords(1, Bytes(12, 'z')), SystemError);
+  EXPECT_EQ(ReadWhole(Path()), std::string(4, '\0') + block);
+  other.Unlock(3);
+  file.WriteRecords(1, Bytes(12, 'z'));
+  EXPECT_EQ(ReadWhole(Path()), std::string(12, 'z') + "cccc");
+}
+
 TEST_F(RecordFileTest, AShortLastRecordIsZeroFilled) {
   WriteWhole(Path(), std::string(10, 'a') + "bcd");
   RecordFile file(Path(), 10);
