@@ -17,6 +17,7 @@
 #include "common/records/sign_on.h"
 #include "common/screen_frame.h"
 #include "common/suite_programs.h"
+#include "entry/entry_test_support.h"
 #include "entry/register.h"
 #include "platform/cp437.h"
 #include "suite/register.h"
@@ -28,27 +29,10 @@ namespace {
 
 using testkit::HeadlessSession;
 using testkit::TempInstallation;
+using entry_test::BodyProgram;
+using entry_test::Repeat;
+using entry_test::Today;
 
-class BodyProgram : public Program {
- public:
-  BodyProgram(Workstation& ws, std::function<void(Program&)> body) : Program(ws), body_(std::move(body)) {}
-  void Run() override { body_(*this); }
-
- private:
-  std::function<void(Program&)> body_;
-};
-
-Settings Today() {
-  Settings s;
-  s.Set("COMPRAS_FECHA", "250315");
-  return s;
-}
-
-std::string Repeat(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 // The menus with stand-ins that count their starts: purchasing programs
 // given by the test (each clears the screen and writes its name), the backup
@@ -82,9 +66,7 @@ class MainMenuTest : public ::testing::Test {
     });
   }
   void Add(const std::string& path, std::function<void(Program&)> body) {
-    registry_.Register(path, [body](Workstation& ws) -> std::unique_ptr<Program> {
-      return std::make_unique<BodyProgram>(ws, body);
-    });
+    BodyProgram::Register(registry_, path, std::move(body));
   }
   HeadlessSession& Session() {
     if (!session_) session_ = std::make_unique<HeadlessSession>(inst_, Today(), &registry_);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/colors.h"
+#include "entry/entry_test_support.h"
 #include "entry/menu_tree.h"
 #include "platform/cp437.h"
 #include "testkit/testkit.h"
@@ -19,30 +20,15 @@ namespace {
 
 using testkit::HeadlessSession;
 using testkit::TempInstallation;
-
-class BodyProgram : public Program {
- public:
-  BodyProgram(Workstation& ws, std::function<void(Program&)> body) : Program(ws), body_(std::move(body)) {}
-  void Run() override { body_(*this); }
-
- private:
-  std::function<void(Program&)> body_;
-};
+using entry_test::BodyProgram;
+using entry_test::Repeat;
 
 constexpr const char* kProbe = "\\PRUEBA\\MENU";
-
-std::string Repeat(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 class MenuEngineTest : public ::testing::Test {
  protected:
   MenuEngineTest() {
-    registry_.Register(kProbe, [this](Workstation& ws) -> std::unique_ptr<Program> {
-      return std::make_unique<BodyProgram>(ws, body_);
-    });
+    BodyProgram::Register(registry_, kProbe, [this](Program& p) { body_(p); });
   }
   HeadlessSession& Session() {
     if (!session_) session_ = std::make_unique<HeadlessSession>(inst_, Settings{}, &registry_);

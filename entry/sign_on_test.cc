@@ -13,6 +13,7 @@
 #include "common/colors.h"
 #include "common/records/sign_on.h"
 #include "common/suite_programs.h"
+#include "entry/entry_test_support.h"
 #include "entry/main_menu.h"
 #include "platform/cp437.h"
 #include "testkit/installations.h"
@@ -23,28 +24,11 @@ namespace {
 
 using testkit::HeadlessSession;
 using testkit::TempInstallation;
+using entry_test::BodyProgram;
+using entry_test::Repeat;
+using entry_test::Today;
 
-class BodyProgram : public Program {
- public:
-  BodyProgram(Workstation& ws, std::function<void(Program&)> body) : Program(ws), body_(std::move(body)) {}
-  void Run() override { body_(*this); }
-
- private:
-  std::function<void(Program&)> body_;
-};
-
-Settings Today() {
-  Settings s;
-  s.Set("COMPRAS_FECHA", "250315");
-  return s;
-}
 const Settings kToday = Today();
-
-std::string Repeat(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 // Row 23 as a help text leaves it: blanked, the text from column 2.
 std::string HelpRow(std::string_view utf8_help) {
@@ -67,9 +51,7 @@ class SignOnTest : public ::testing::Test {
     });
   }
   void Add(const std::string& path, std::function<void(Program&)> body) {
-    registry_.Register(path, [body](Workstation& ws) -> std::unique_ptr<Program> {
-      return std::make_unique<BodyProgram>(ws, body);
-    });
+    BodyProgram::Register(registry_, path, std::move(body));
   }
   HeadlessSession& Session() {
     if (!session_) session_ = std::make_unique<HeadlessSession>(inst_, kToday, &registry_);
@@ -327,9 +309,7 @@ TEST_F(SignOnTest, LogoWaitEndsWithABeepWithoutEnter) {
 }
 
 TEST_F(SignOnTest, LogoBox) {
-  registry_.Register("\\PRUEBA\\LOGO", [](Workstation& ws) -> std::unique_ptr<Program> {
-    return std::make_unique<BodyProgram>(ws, [](Program& p) { ShowLogo(p.screen()); });
-  });
+  Add("\\PRUEBA\\LOGO", [](Program& p) { ShowLogo(p.screen()); });
   ASSERT_TRUE(Session().Start("\\PRUEBA\\LOGO"));
   HeadlessSession& s = Session();
   EXPECT_EQ(s.Row(1), "┌" + Repeat("─", 78) + "┐");
