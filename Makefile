@@ -23,17 +23,11 @@ test: build
 
 COMPRAS = $(BUILD)/app/compras
 
-# The demo company is made once, in $(DEMO), by `compras demo` when this build
-# has that command; until then the installation notice runs in an empty
-# installation of its own (not $(DEMO), which the demo will fill).
+# The demo company is made once, in $(DEMO), by `compras demo` (when $(DEMO)
+# holds no installation yet); then the sign-on starts there.
 run: build
-	@if $(COMPRAS) --ayuda | grep -q '^  compras demo '; then \
-	  [ -d $(DEMO) ] || $(COMPRAS) demo $(DEMO) --clave $(DEMO_CLAVE) || exit 1; \
-	  $(COMPRAS) -C $(DEMO); \
-	else \
-	  echo "Esta versión aún no trae la compañía de demostración: se muestra el aviso de instalación."; \
-	  mkdir -p $(BUILD)/sin-demo && $(COMPRAS) -C $(BUILD)/sin-demo; \
-	fi
+	@[ -f $(DEMO)/ZORBAL.ALM ] || $(COMPRAS) demo $(DEMO) --clave $(DEMO_CLAVE)
+	@$(COMPRAS) -C $(DEMO)
 
 clean:
 	rm -rf $(BUILD)
