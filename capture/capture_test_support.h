@@ -1,0 +1,130 @@
+// For the capture's tests: a small company ready for purchases and the keys
+// that type a document's header. Not part of the library (no .cc).
+#ifndef COMPRAS_CAPTURE_CAPTURE_TEST_SUPPORT_H_
+#define COMPRAS_CAPTURE_CAPTURE_TEST_SUPPORT_H_
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "capture/capture_document.h"
+#include "common/colors.h"
+#include "platform/cp437.h"
+#include "platform/keys.h"
+#include "testkit/installations.h"
+#include "testkit/testkit.h"
+
+namespace compras::capture_test {
+
+using testkit::HeadlessSession;
+using testkit::TempInstallation;
+using testkit::TestCompany;
+
+inline constexpr std::string_view kK00 = "\\ZORCOM2\\K00COM";
+inline constexpr std::string_view kK01 = "\\ZORCOM2\\K01COM";
+inline constexpr std::string_view kK02 = "\\ZORCOM2\\K02COM";
+inline constexpr std::string_view kK03 = "\\ZORCOM2\\K03COM";
+
+// The small test company (working date 240315, period 2403, 20 suppliers,
+// 50 documents) with warehouse 2 "BODEGA NORTE", subcategories 1, 3 and 10
+// in use, VAT rates 16, 8 and 5, exchange rate 20, and:
+//   supplier 1 "FERRETERA DEL BAJIO"
+//   1010002 TORNILLO, last cost 2.50, VAT class 1, full import data
+//   1010003 TUERCA, last cost 1.25, VAT class 2, no import data
+//   1030004 PINTURA, last cost 10, VAT class 3, special-tax class 1 (25 %)
+//   1020005 CLAVO, last cost 4, VAT class " ", stock 7 in warehouse 1
+inline InstallOptions CaptureOptions() {
+  InstallOptions o = testkit::SmallCompanyOptions();
+  o.warehouse_names[1] = "BODEGA NORTE";
+  o.subcategories[0] = {"MATERIALES", 1};
+  o.subcategories[2] = {"PINTURAS", 1};
+  o.subcategories[9] = {"VARIOS", 2};
+  o.vat_rates = {16, 8, 5};
+  o.exchange_rate = 20;
+  o.special_tax_rates[0] = 25;
+  return o;
+}
+
+struct Fixture {
+  TempInstallation inst;
+  TestCompany company;
+
+  explicit Fixture(InstallOptions options = CaptureOptions())
+      : company(testkit::MakeEmptyCompany(inst.dir(), std::move(options))) {
+    company.AddSupplier("FERRETERA DEL BAJIO");
+    company.PutItem({.code = "1010002", .name = "TORNILLO", .price = 2.5});
+    company.UpdateAccumulators("1010002", [](ItemAccumulators& a) {
+      a.import_document_number.Set("PED-1");
+      a.import_document_date.Set("240301");
+      a.customs_office.Set("NUEVO LAREDO");
+    });
+    company.PutItem({.code = "1010003", .name = "TUERCA", .purchase_unit = "KG", .price = 1.25, .vat_class = '2'});
+    company.PutItem(
+        {.code = "1030004", .name = "PINTURA", .purchase_unit = "LT", .price = 10, .vat_class = '3',
+         .special_tax_class = '1'});
+    ItemSpec clavo{.code = "1020005", .name = "CLAVO", .price = 4, .vat_class = ' '};
+    clavo.opening_stock[0] = 7;
+    company.PutItem(clavo);
+  }
+
+  void SetOptions(std::string_view options) {
+    company.UpdateCompany([&](CompanyRecord& r) {
+      for (std::size_t i = 0; i < options.size() && i < r.capture_options.size(); ++i)
+        r.capture_options[i].set(static_cast<std::uint8_t>(options[i]));
+    });
+  }
+};
+
+// Every file of the installation, by its path under it, with its bytes.
+inline std::map<std::string, std::string> AllFiles(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    if (!e.is_regular_file()) continue;
+    std::string rel = std::filesystem::relative(e.path(), dir).string();
+    std::ifstream in(e.path(), std::ios::binary);
+    files[rel] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+// The names of the files that differ between two pictures of AllFiles
+// (added, removed or changed).
+inline std::vector<std::string> ChangedFiles(const std::map<std::string, std::string>& before,
+                                             const std::map<std::string, std::string>& after) {
+  std::vector<std::string> changed;
+  for (const auto& [name, bytes] : before) {
+    auto it = after.find(name);
+    if (it == after.end() || it->second != bytes) changed.push_back(name);
+  }
+  for (const auto& [name, bytes] : after) {
+    if (!before.contains(name)) changed.push_back(name);
+  }
+  return changed;
+}
+
+// Keys of the header of K00COM, K02COM and K03COM: warehouse 1 (Enter),
+// invoice "123", date 240315, supplier 1, special tax SI, no discount, the
+// offered rate.
+inline void TypeHeader(HeadlessSession& s, std::string_view rate = "") {
+  s.Press(kEnter).Type("123").Press(kEnter).Type("240315").Type("1").Press(kEnter);
+  s.Press(kEnter).Press(kEnter);
+  if (!rate.empty()) s.Type(rate);
+  s.Press(kEnter);
+}
+
+// A line with a full code, a quantity and a cost (each ended with Enter).
+inline void TypeLine(HeadlessSession& s, std::string_view code, std::string_view quantity,
+                     std::string_view cost) {
+  s.Type(code).Type(quantity).Press(kEnter).Type(cost).Press(kEnter);
+}
+
+inline std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+}  // namespace compras::capture_test
+
+#endif  // COMPRAS_CAPTURE_CAPTURE_TEST_SUPPORT_H_
