@@ -31,7 +31,12 @@ void PrintPurchaseDocument(SystemProgram& program, const CaptureBuild& build, Ca
 // fields from document.packed), the supplier's month, and every item line's
 // stock, costs and movement. Sets document.registered_number, and
 // `posted_flag` once the document record is written. After
-// kPrintThenRegister it offers one reprint.
+// kPrintThenRegister it offers one reprint ("Desea reimprimir ? (S/N)"), and
+// the print job of the document and its reprint ends there.
+// The next number is checked against the file's capacity under the lock of
+// the counter: when another workstation has filled the file meanwhile,
+// nothing is written, "No hay espacio" waits for a key and the program ends
+// as at a full file (the suite flags lowered when `posted_flag` was set).
 void PostPurchase(SystemProgram& program, const CaptureBuild& build, CaptureDocument& document,
                   CaptureMode mode, bool& posted_flag);
 
