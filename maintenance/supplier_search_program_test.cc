@@ -38,7 +38,8 @@ struct Answer {
 // the screen restored.
 class CallerProgram : public SystemProgram {
  public:
-  CallerProgram(Workstation& ws, int mode, Answer& answer) : SystemProgram(ws), mode_(mode), answer_(answer) {}
+  CallerProgram(Workstation& ws, int mode, Answer& answer, int row, int col)
+      : SystemProgram(ws), mode_(mode), answer_(answer), row_(row), col_(col) {}
   void Run() override {
     Screen& s = screen();
     s.SetAttr(kFace);
@@ -49,8 +50,8 @@ class CallerProgram : public SystemProgram {
     s.Save(before);
 
     SupplierLookupParams request{};
-    request.row.set(10);
-    request.col.set(20);
+    request.row.set(row_);
+    request.col.set(col_);
     request.index_mode.set(mode_);
     request.chosen_supplier.set(0);
     request.chosen_flag.set(0);
@@ -71,6 +72,7 @@ class CallerProgram : public SystemProgram {
  private:
   int mode_;
   Answer& answer_;
+  int row_, col_;
 };
 
 class SupplierSearchProgramTest : public ::testing::Test {
@@ -83,12 +85,12 @@ class SupplierSearchProgramTest : public ::testing::Test {
   }
 
   // Runs the caller with the index mode on the keys.
-  Answer Call(int mode, const std::vector<Key>& keys) {
+  Answer Call(int mode, const std::vector<Key>& keys, int row = 10, int col = 20) {
     Answer answer;
     ProgramRegistry registry;
     RegisterAllPrograms(registry);
-    registry.Register("LLAMADOR", [mode, &answer](Workstation& ws) -> std::unique_ptr<Program> {
-      return std::make_unique<CallerProgram>(ws, mode, answer);
+    registry.Register("LLAMADOR", [mode, &answer, row, col](Workstation& ws) -> std::unique_ptr<Program> {
+      return std::make_unique<CallerProgram>(ws, mode, answer, row, col);
     });
     // The same workstation each time (its directory holds the name index):
     // the previous session lets it go first.
@@ -188,6 +190,17 @@ TEST_F(SupplierSearchProgramTest, CapacityComesFromTheFirstCompanyRecord) {
   const Answer answer = Call(kRebuildNameIndex, Keys("\r", {kEnter}));
   // Only suppliers 1 to 5 are read: LOPEZ HERMANOS (3) is the last of two.
   EXPECT_EQ(answer.params.chosen_supplier.get(), 3);
+}
+
+TEST_F(SupplierSearchProgramTest, ANameFieldOffTheScreenIsKeptOnIt) {
+  struct Place {
+    int row, col;
+  };
+  for (const Place& place : {Place{0, 0}, Place{30, 75}, Place{-5, 200}, Place{25, 51}}) {
+    const Answer answer = Call(kRebuildNameIndex, Keys("LOPEZ\r", {kEnter}), place.row, place.col);
+    EXPECT_EQ(answer.params.chosen_flag.get(), kSupplierPicked) << place.row << "," << place.col;
+    EXPECT_EQ(answer.params.chosen_supplier.get(), 3) << place.row << "," << place.col;
+  }
 }
 
 }  // namespace
