@@ -91,7 +91,9 @@ void ShowNameIndexPage(Screen& screen, const SupplierNameIndex& index, const Pic
 // End or "C" in the list and an empty list (" No encontró el proveedor...")
 // return no pick. The screen is as before the window on return; channel 22
 // is left open on the index (the caller closes it). `capacity` is the
-// supplier capacity the caller read from the company record.
+// supplier capacity the caller read from the company record. A name cell
+// given off the screen is moved onto it (the 30 cells within row 1-25,
+// column 1-80).
 SupplierPick SearchSupplierByName(SystemProgram& program, SupplierNamePrompt prompt, int capacity,
                                   NameIndexUse use = NameIndexUse::kRebuild);
 
