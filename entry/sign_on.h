@@ -24,6 +24,7 @@
 #include "common/records/company_record.h"
 #include "common/records/sign_on.h"
 #include "common/system_program.h"
+#include "platform/cp437.h"
 #include "platform/screen.h"
 
 namespace compras {
@@ -33,9 +34,9 @@ namespace compras {
 inline constexpr int kLogoPolls = 5000;
 inline constexpr std::chrono::milliseconds kLogoPollPause{1};
 
-// The two lines at the foot of the logo box.
+// The two texts at the foot of the logo box (code page 437).
 inline constexpr std::string_view kLogoRightsNotice = "(c) Derechos reservados";
-inline constexpr std::string_view kLogoMakerLine = "ZORBAL Sistemas de Computo";
+inline constexpr std::string_view kLogoMakerLine = "ZORBAL Sistemas de Cómputo"_cp;
 
 // The company name as the sign-on takes it from positions 13-42 of the
 // company record: without trailing blanks, its length 1 to 30 (a name of 30

@@ -318,7 +318,7 @@ TEST_F(SignOnTest, LogoBox) {
   EXPECT_EQ(s.Text(5, 6, 10), "██████████");
   EXPECT_EQ(s.Text(17, 5, static_cast<int>(kLogoRightsNotice.size())), std::string(kLogoRightsNotice));
   EXPECT_EQ(s.Text(17, 78 - static_cast<int>(kLogoMakerLine.size()), static_cast<int>(kLogoMakerLine.size())),
-            std::string(kLogoMakerLine));
+            Cp437ToUtf8(kLogoMakerLine));
   EXPECT_EQ(s.AttrAt(5, 79), kShadow);
   EXPECT_EQ(s.AttrAt(18, 4), kShadow);
   EXPECT_EQ(s.AttrAt(18, 3), kFace);
