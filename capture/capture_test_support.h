@@ -125,6 +125,11 @@ inline void TypeLine(HeadlessSession& s, std::string_view code, std::string_view
 
 inline std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
+// A whole screen row: the text followed by blanks up to 80 characters.
+inline std::string Row80(std::string_view utf8) {
+  return std::string(utf8) + Blanks(80 - static_cast<int>(Utf8ToCp437(utf8).size()));
+}
+
 }  // namespace compras::capture_test
 
 #endif  // COMPRAS_CAPTURE_CAPTURE_TEST_SUPPORT_H_
