@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,34 @@ std::string HostFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Another workstation holding the lock of a record: it lets go a moment
+// after the program under test has begun to read the record, so the read
+// meets the lock first.
+class LockHolder {
+ public:
+  LockHolder(const fs::path& path, std::size_t record_length, std::uint64_t n)
+      : file_(path, record_length), n_(n) {
+    file_.Lock(n_);
+    thread_ = std::thread([this] {
+      while (!reading_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      file_.Unlock(n_);
+    });
+  }
+  ~LockHolder() {
+    reading_ = true;
+    thread_.join();
+  }
+  // Called by the program just before its read.
+  void Reading() { reading_ = true; }
+
+ private:
+  RecordFile file_;
+  std::uint64_t n_;
+  std::atomic<bool> reading_{false};
+  std::thread thread_;
+};
+
 class ErrorHandlerTest : public ::testing::Test {
  protected:
   ErrorHandlerTest() { inst_.MakeDrive('F'); }
@@ -134,13 +163,7 @@ TEST_F(ErrorHandlerTest, ReadOfARecordLockedElsewhereShowsTheNoticeAndCompletesO
     RecordFile file(DataFile(), kRecordLength);
     file.Write(3, std::vector<std::uint8_t>{'T', 'E', 'R', 'C', 'E', 'R', 'O', ' ', ' ', ' '});
   }
-  RecordFile other(DataFile(), kRecordLength);  // the other workstation
-  other.Lock(3);
-  std::thread release([&other] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    other.Unlock(3);
-  });
-
+  LockHolder other(DataFile(), kRecordLength, 3);
   ScreenState before, after;
   std::string read;
   Define("\\PRUEBA\\LEE", [&](SystemProgram& p) {
@@ -148,12 +171,12 @@ TEST_F(ErrorHandlerTest, ReadOfARecordLockedElsewhereShowsTheNoticeAndCompletesO
     RecordFile& file = p.channels().Open(kChannel, "F:DATOS.ALM", kRecordLength);
     before = ScreenState::Of(p.screen());
     std::vector<std::uint8_t> bytes(kRecordLength);
+    other.Reading();
     file.Read(3, bytes);
     read.assign(bytes.begin(), bytes.end());
     after = ScreenState::Of(p.screen());
   });
   ASSERT_TRUE(Session().Start("\\PRUEBA\\LEE"));
-  release.join();
 
   EXPECT_EQ(read, "TERCERO   ");
   EXPECT_EQ(Session().Text(23, 1, 6), "pd...X");
@@ -173,7 +196,8 @@ TEST_F(ErrorHandlerTest, ReadOfARecordLockedElsewhereShowsTheNoticeAndCompletesO
 
 TEST_F(ErrorHandlerTest, LockHeldByAnotherWorkstationProcessIsWaitedFor) {
   // The other workstation is a process of its own that locks record 1 of the
-  // company file, keeps it a moment and ends (which releases the lock).
+  // company file, keeps it until a moment after this one has begun to read
+  // it, and ends (which releases the lock).
   testkit::TestCompany company = testkit::MakeEmptyCompany(inst_.dir());
   const std::string company_file = company.data_file_names()[3];
   ProgramRegistry holder_registry;
@@ -185,17 +209,25 @@ TEST_F(ErrorHandlerTest, LockHeldByAnotherWorkstationProcessIsWaitedFor) {
           f.Lock(1);
           std::error_code ec;
           fs::create_directories(inst_.dir() / "RETENIDO", ec);  // tells the test it holds the lock
-          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          for (int i = 0; i < 10000 && !fs::exists(inst_.dir() / "LEYENDO"); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(150));
         },
         ErrorHandlerOptions{});
   });
   testkit::WorkstationProcess holder(inst_.dir(), "\\PRUEBA\\RETIENE", {}, {}, &holder_registry);
   holder.Start();
-  while (!fs::exists(inst_.dir() / "RETENIDO")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 2000 && !fs::exists(inst_.dir() / "RETENIDO"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(fs::exists(inst_.dir() / "RETENIDO")) << "the other workstation did not start";
 
   std::string name;
   Define("\\PRUEBA\\EMPRESA", [&](SystemProgram& p) {
     StartUp(p, StartUpOptions::Ordinary(0));
+    std::error_code ec;
+    fs::create_directories(inst_.dir() / "LEYENDO", ec);
     name = p.channels()[4].Get<CompanyRecord>(1).company_name.Trimmed();
   });
   ASSERT_TRUE(Session().Start("\\PRUEBA\\EMPRESA"));
@@ -222,18 +254,14 @@ TEST_F(ErrorHandlerTest, LockNoticeVariants) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = "\\PRUEBA\\V" + std::to_string(++n);
-    RecordFile other(DataFile(), kRecordLength);
-    other.Lock(1);
-    std::thread release([&other] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      other.Unlock(1);
-    });
-    Define(path, [](SystemProgram& p) {
+    LockHolder other(DataFile(), kRecordLength, 1);
+    Define(path, [&other](SystemProgram& p) {
       PaintSomething(p.screen());
-      p.channels().Open(kChannel, "F:DATOS.ALM", kRecordLength).Get<std::array<char, 10>>(1);
+      RecordFile& file = p.channels().Open(kChannel, "F:DATOS.ALM", kRecordLength);
+      other.Reading();
+      file.Get<std::array<char, 10>>(1);
     }, c.options);
     ASSERT_TRUE(Session().Start(path));
-    release.join();
     EXPECT_EQ(Session().Row(23).substr(0, c.row_start.size()), c.row_start);
     EXPECT_EQ(Session().AttrAt(23, 1), c.notice_attr);
     EXPECT_EQ(Session().AttrAt(23, 5 + c.options.lock_notice_blanks), c.notice_attr);
@@ -440,18 +468,13 @@ TEST_F(ErrorHandlerTest, WithoutTheStepAMissingFileIsADataError) {
 
 TEST_F(ErrorHandlerTest, PrologueKeepsTheVariantTheBodyWasStartedWith) {
   testkit::TestCompany company = testkit::MakeEmptyCompany(inst_.dir());
-  RecordFile other(company.files().Resolve(company.data_file_names()[3]), sizeof(CompanyRecord));
-  other.Lock(1);
-  std::thread release([&other] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    other.Unlock(1);
-  });
-  Define("\\PRUEBA\\LDS", [](SystemProgram& p) {
+  LockHolder other(company.files().Resolve(company.data_file_names()[3]), sizeof(CompanyRecord), 1);
+  Define("\\PRUEBA\\LDS", [&other](SystemProgram& p) {
     StartUp(p, StartUpOptions::Ordinary(85));
+    other.Reading();
     p.channels()[4].Get<CompanyRecord>(1);
   }, ErrorHandlerOptions::ClearingLockNotice());
   ASSERT_TRUE(Session().Start("\\PRUEBA\\LDS"));
-  release.join();
   EXPECT_EQ(Session().Text(23, 1, 78), "pd..." + std::string(73, ' '));
 }
 
