@@ -4,6 +4,7 @@
 
 #include "capture/capture_document.h"
 #include "capture/capture_program.h"
+#include "capture/dispatcher.h"
 #include "capture/form_painters.h"
 
 namespace compras {
@@ -14,6 +15,7 @@ void RegisterCapturePrograms(ProgramRegistry& registry) {
       return std::make_unique<CaptureProgram>(ws, *build);
     });
   }
+  registry.Register(kCaptureDispatcherPath, FactoryOf<CaptureDispatcher>());
   registry.Register(kHeaderFormPainterPath, FactoryOf<HeaderFormPainter>());
   registry.Register(kImportHeaderFormPainterPath, FactoryOf<ImportHeaderFormPainter>());
   registry.Register(kImportPartPainterPath, FactoryOf<ImportPartPainter>());

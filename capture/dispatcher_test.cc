@@ -1,0 +1,80 @@
+// The capture dispatcher's code table: which build each stored code starts.
+#include "capture/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capture/capture_document.h"
+#include "testkit/installations.h"
+#include "testkit/testkit.h"
+
+namespace compras {
+namespace {
+
+using testkit::HeadlessSession;
+using testkit::TempInstallation;
+
+// A capture build that only notes that it ran.
+class BuildStandIn : public Program {
+ public:
+  BuildStandIn(Workstation& ws, std::string path, std::vector<std::string>& started)
+      : Program(ws), path_(std::move(path)), started_(started) {}
+  void Run() override { started_.push_back(path_); }
+
+ private:
+  std::string path_;
+  std::vector<std::string>& started_;
+};
+
+class DispatcherTest : public ::testing::Test {
+ protected:
+  DispatcherTest() : company_(testkit::MakeEmptyCompany(inst_.dir())) {
+    registry_.Register(kCaptureDispatcherPath, FactoryOf<CaptureDispatcher>());
+    for (const CaptureBuild* build : kCaptureBuilds) {
+      std::string path(build->program_path);
+      registry_.Register(path, [this, path](Workstation& ws) -> std::unique_ptr<Program> {
+        return std::make_unique<BuildStandIn>(ws, path, started_);
+      });
+    }
+  }
+
+  std::vector<std::string> Dispatch(std::string_view code) {
+    company_.UpdateCompany([&](CompanyRecord& r) { r.capture_build_code.Overwrite(code); });
+    started_.clear();
+    HeadlessSession session(inst_, {}, &registry_);
+    EXPECT_TRUE(session.Start(kCaptureDispatcherPath));
+    EXPECT_FALSE(session.script_ended());  // it asks nothing
+    return started_;
+  }
+
+  TempInstallation inst_;
+  testkit::TestCompany company_;
+  ProgramRegistry registry_;
+  std::vector<std::string> started_;
+};
+
+struct CodeCase {
+  std::string code;
+  std::vector<std::string> starts;
+};
+
+TEST_F(DispatcherTest, CodeTable) {
+  const std::vector<CodeCase> cases = {
+      {"  ", {"\\ZORCOM2\\K00COM"}}, {"30", {"\\ZORCOM2\\K00COM"}}, {"03", {"\\ZORCOM2\\K00COM"}},
+      {"00", {"\\ZORCOM2\\K00COM"}}, {"01", {"\\ZORCOM2\\K01COM"}}, {"02", {"\\ZORCOM2\\K02COM"}},
+      {"1 ", {}},                    {" 1", {}},                    {"04", {}},
+      {"AB", {}},                    {std::string("\0\0", 2), {}},
+  };
+  for (const CodeCase& c : cases) EXPECT_EQ(Dispatch(c.code), c.starts) << "code \"" << c.code << "\"";
+}
+
+TEST(CaptureBuildPath, NoCodeReachesTheFourthBuild) {
+  EXPECT_EQ(CaptureBuildPath("03"), "\\ZORCOM2\\K00COM");
+  EXPECT_EQ(CaptureBuildPath("1 "), "\\ZORCOM2\\K1 COM");
+}
+
+}  // namespace
+}  // namespace compras
