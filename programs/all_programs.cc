@@ -4,6 +4,7 @@
 #include "documents/register.h"
 #include "entry/register.h"
 #include "maintenance/register.h"
+#include "reports/register.h"
 #include "suite/register.h"
 
 namespace compras {
@@ -14,6 +15,7 @@ void RegisterAllPrograms(ProgramRegistry& registry) {
   RegisterDocumentPrograms(registry);
   RegisterEntryPrograms(registry);
   RegisterMaintenancePrograms(registry);
+  RegisterReportPrograms(registry);
 }
 
 const ProgramRegistry& AllPrograms() {

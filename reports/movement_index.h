@@ -1,0 +1,173 @@
+// The item movement index of the item reports: a work file with one small
+// record per usable stock movement, sorted by item code and date, built once
+// per program run at the first report and reused by the later reports of the
+// same run; and the walk of a report over it, which reads each movement, its
+// item, its document and its supplier and hands the movements that pass the
+// selection's filters to the report.
+//
+// A report run works from a copy of what it reads (MovementRunFiles): the
+// files are read in blocks of about 1 MiB the first time a record of a block
+// is needed, the locks tested once per block, and the copy is dropped when
+// the run ends. Movements posted by other workstations after the index was
+// built are not seen until the program is started again.
+//
+// The walk tests the cheap conditions first: the date and the item range
+// from the index record, then the movement's status, line, warehouse and
+// type; only a movement that passes them costs the reads of its item, its
+// accumulators and its document. A document counts only when its status is
+// code 0 (registered): one freed, deleted or marked otherwise by another
+// system is skipped.
+#ifndef COMPRAS_REPORTS_MOVEMENT_INDEX_H_
+#define COMPRAS_REPORTS_MOVEMENT_INDEX_H_
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/file_set.h"
+#include "common/records/fields.h"
+#include "common/records/item_accumulators.h"
+#include "common/record_copy.h"
+#include "common/system_program.h"
+#include "common/work_file.h"
+#include "reports/report_selection.h"
+
+namespace compras {
+
+// A record of the item movement index, work file 097 ("C:097" + E7), 19 bytes.
+struct ItemMovementIndexRecord {
+  Text<7> item_code;        //  1  ItemCode of the movement
+  Text<6> date;             //  8  movement date "aammdd"
+  MbfSingle kardex_record;  // 14  record number of the movement in the kardex file
+  Int16 marker;             // 18  RecordMarker 1
+};
+COMPRAS_RECORD_SIZE(ItemMovementIndexRecord, 19);
+COMPRAS_FIELD_AT(ItemMovementIndexRecord, item_code, 1);
+COMPRAS_FIELD_AT(ItemMovementIndexRecord, date, 8);
+COMPRAS_FIELD_AT(ItemMovementIndexRecord, kardex_record, 14);
+COMPRAS_FIELD_AT(ItemMovementIndexRecord, marker, 18);
+
+// Sorted by item code, then date, both as raw bytes.
+inline constexpr WorkFileSpec kItemMovementIndexSpec{97, kWorkFileChannel18, "01\\07\\A\\H\\08\\06\\A\\H"};
+
+// What one report run reads, copied for the run only: the kardex (records 1
+// to the movement counter), the heads of the item records and of the
+// documents, the selection flags of the accumulators and the supplier names.
+// The counters are read when the run starts: the movement counter, the
+// supplier capacity and the last document number.
+class MovementRunFiles {
+ public:
+  // REQUIRES: the item file (7) and the kardex file (20) are open.
+  explicit MovementRunFiles(SystemProgram& program);
+  ~MovementRunFiles();
+
+  std::uint64_t movement_count() const { return movement_count_; }
+  int supplier_capacity() const { return supplier_capacity_; }
+  int last_document() const { return last_document_; }
+
+  RecordCopy& kardex() { return *kardex_; }
+  RecordCopy& items() { return *items_; }            // bytes 1-57: code, status, name, unit
+  RecordCopy& selection_flags() { return *flags_; }  // the 18 flags of each accumulator record
+  RecordCopy& documents() { return *documents_; }    // bytes 1-103: up to the exchange rate
+  RecordCopy& suppliers() { return *suppliers_; }    // bytes 1-31: status and name
+
+ private:
+  std::uint64_t movement_count_ = 0;
+  int supplier_capacity_ = 0;
+  int last_document_ = 0;
+  std::unique_ptr<RecordCopy> kardex_, items_, flags_, documents_, suppliers_;
+};
+
+// The index of one program: built by the first report of the program run.
+class ItemMovementIndex {
+ public:
+  // OpenItemMovementIndex: the work file on channel 18 (created empty when
+  // missing); the index is not built yet.
+  void Open(SystemProgram& program);
+
+  bool built() const { return built_; }
+  // Records written by the build (the walk reads records 1 to this count).
+  std::uint64_t count() const { return count_; }
+
+  // BuildMovementIndexOnce: unless built in this program run, the notices
+  // "Creando indice,   Favor de esperar..." and "Ordenando indice, Favor de
+  // esperar..." (each followed by `notice_fill` blanks) with the build and
+  // the sort. A sort error ends the program with its message.
+  void BuildOnce(SystemProgram& program, MovementRunFiles& files, int notice_fill = 42);
+
+  // BuildItemMovementIndex: the file deleted and written anew from the
+  // kardex: every movement not freed (status 255) whose item code is valid
+  // and whose line is registered ("C"), with the progress at row 23. The
+  // records are written in the order the sort gives them, so the sort finds
+  // them in order.
+  void Build(SystemProgram& program, MovementRunFiles& files);
+  // SortItemMovementIndex: the sort kit over the file, which is then opened
+  // again on channel 18.
+  void Sort(SystemProgram& program);
+
+ private:
+  bool built_ = false;
+  std::uint64_t count_ = 0;
+};
+
+// --- The walk ---------------------------------------------------------------------
+
+// A movement that passed the filters, with what the reports use of it. The
+// texts point into the run's copies: they hold for the length of the run.
+struct PassingMovement {
+  std::uint64_t index_record = 0;
+  std::uint64_t kardex_record = 0;
+  std::string_view item_code;        // 7
+  std::uint64_t item_record = 0;
+  std::string_view item_name;        // 45
+  std::string_view purchase_unit;    // 4
+  std::string_view selection_flags;  // 18: character n is "1" in selection n
+  std::string_view date;             // "aammdd"
+  double quantity = 0;               // rounded to cents
+  double unit_cost = 0;              // rounded to cents
+  double amount = 0;                 // quantity x unit cost, rounded to cents
+  double amount_in_pesos = 0;        // amount x exchange rate, rounded to cents
+  double exchange_rate = 1;          // of the document, rounded to cents; 0 is 1
+  int document_number = 0;
+  std::string_view invoice_number;   // 6
+  int supplier_number = 0;           // 0 when out of 1..capacity
+  std::string_view supplier_name;    // 30, or the text of a bad supplier
+  char movement_type = ' ';          // the type letter
+  bool transfer = false;             // both warehouse characters are 1-9
+
+  // Whether the item belongs to selection n (1 to 18).
+  bool InSelection(int n) const { return selection_flags[static_cast<std::size_t>(n - 1)] == '1'; }
+};
+
+enum class WalkEnd { kCompleted, kCancelled };
+
+// WalkItemMovementIndex: records 1 to the index's count, in order, with the
+// progress at row 19, column 70 and the pause key once per index record; a
+// cancel stops the walk (the report then ends as after the last record).
+// `on_pass` is called for each movement that passes.
+WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& index, MovementRunFiles& files,
+                              const MovementFilter& filter,
+                              const std::function<void(const PassingMovement&)>& on_pass);
+
+// The percentage of a long task on the screen, shown again only when its
+// text changes ("###.##", hundredths rounded half up).
+class ProgressFigure {
+ public:
+  ProgressFigure(Screen& screen, int row, int col, std::string_view mask, std::uint8_t attr,
+                 std::uint64_t total);
+  void Show(std::uint64_t done);
+
+ private:
+  Screen& screen_;
+  int row_, col_;
+  std::string_view mask_;
+  std::uint8_t attr_;
+  std::uint64_t total_;
+  std::uint64_t shown_ = ~std::uint64_t{0};
+};
+
+}  // namespace compras
+
+#endif  // COMPRAS_REPORTS_MOVEMENT_INDEX_H_

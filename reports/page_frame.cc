@@ -1,0 +1,107 @@
+#include "reports/page_frame.h"
+
+#include "common/masks.h"
+#include "common/messages.h"
+#include "common/screen_frame.h"
+#include "platform/cp437.h"
+#include "reports/spreadsheet.h"
+
+namespace compras {
+
+namespace {
+
+constexpr char kDoubleRule = static_cast<char>(0xCD);  // ═
+constexpr int kFirstPageFill = 57;
+constexpr int kLaterPageFill = 56;
+
+}  // namespace
+
+void ModelHeadingLine6(PrintLine& line, const ReportSelection& s) {
+  line.Mode(kPrintModeCondensed);
+  line.At(38, FormatMask("ALMACEN: # ", s.warehouse)).Text(s.warehouse_name);
+  line.At(78, FormatMask("S:##", s.selection));
+  line.At(95, "del: ").Text(s.date_from_text).Text(" al ").Text(s.date_to_text);
+}
+
+ReportPages::ReportPages(SystemProgram& program, PageHeadingSpec heading, bool printing)
+    : program_(program), heading_(std::move(heading)), printing_(printing) {}
+
+ReportPages::~ReportPages() = default;
+
+void ReportPages::PageBreak() {
+  if (page_started_) {
+    if (line_counter_ < kBodyLinesPerPage) {
+      ++line_counter_;
+      return;
+    }
+    Send(kFormFeed);
+  } else {
+    page_started_ = true;
+  }
+  ++page_;
+  PrintHeading();
+  line_counter_ = 1;
+}
+
+void ReportPages::PrintHeading() {
+  if (!printing_) return;
+  const SignOnValues& sign_on = program_.sign_on;
+  Send(PrintLine().Mode(kPrintModeEmphasized).Text(" "));
+  Send(PrintLine(std::string(static_cast<std::size_t>(heading_.rule_width), kDoubleRule))
+           .Mode(kPrintModeNormal)
+           .Text(" "));
+  Send(PrintLine()
+           .At(2, "FECHA: ")
+           .Text(sign_on.work_day + "-" + sign_on.work_month + "-" + sign_on.work_year)
+           .At(heading_.page_column, FormatMask("HOJA: ###", page_)));
+  Send(PrintLine().Mode(kPrintModeDoubleWidthEmphasized).At(heading_.title_column, heading_.title));
+  Send(PrintLine()
+           .Mode(kPrintModeNormal)
+           .At(CentreColumn(sign_on.company_name, heading_.centre_width), sign_on.company_name));
+  PrintLine line6;
+  line6.At(2, "SISTEMA DE COMPRAS");
+  if (heading_.line6) heading_.line6(line6);
+  Send(line6);
+  Send(PrintLine().Mode(kPrintModeCondensed).Text(heading_.box[0]));
+  Send(heading_.box[1]);
+  if (heading_.ends_in_normal) {
+    Send(PrintLine(heading_.box[2]).Mode(kPrintModeNormal).Text(" "));
+  } else {
+    Send(heading_.box[2]);
+  }
+}
+
+void ReportPages::Send(const PrintLine& line) { Send(std::string_view(line.bytes())); }
+
+void ReportPages::Send(std::string_view bytes) {
+  if (!printing_) return;
+  SendLine(program_.ws().printer(), bytes);
+}
+
+void ReportPages::FillLastPage() {
+  const int fill = (page_ == 1 ? kFirstPageFill : kLaterPageFill) - line_counter_;
+  for (int i = 0; i < fill; ++i) EmptyLine();
+}
+
+void ReportPages::EndJob() {
+  Printer& printer = program_.ws().printer();
+  if (printer.job_open()) printer.Close();
+}
+
+void FinishReportPrinting(SystemProgram& program, ReportPages& pages, SpreadsheetExport* file) {
+  if (pages.anything_reported() && pages.printing()) {
+    pages.FillLastPage();
+    pages.EndJob();
+    ShowDonePrinting(program.ws());
+  }
+  if (file != nullptr) file->Close();
+  pages.EndJob();
+  ClearPrintProgressBox(program.screen());
+}
+
+void ShowReportRunStarted(SystemProgram& program) {
+  ShowBusyPrinting(program.ws());
+  ShowPrintProgressBox(program.screen());
+}
+
+}  // namespace compras

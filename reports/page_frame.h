@@ -1,0 +1,114 @@
+// The frame every printed purchase report shares: a page heading of fixed
+// shape, a body of at most 51 counted lines per page, a form feed between
+// pages (none before the first), blank lines that fill the last page, and the
+// closing of a run.
+//
+// A page holds 51 counted body lines: PageBreak() is called before each body
+// line that counts; the first line after a heading is line 1. A routine that
+// must begin a new page at the next body line sets the line counter to 55
+// (ForceNewPage); one that wants a block of k lines together tests whether
+// the counter plus k exceeds 51 first.
+//
+// A run that only writes the spreadsheet file prints nothing at all: no
+// heading, no body, no form feed, no fill; no print job is even opened. A
+// print job is one report run: it opens with the first byte sent and closes
+// when the run finishes.
+#ifndef COMPRAS_REPORTS_PAGE_FRAME_H_
+#define COMPRAS_REPORTS_PAGE_FRAME_H_
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/print_helpers.h"
+#include "common/system_program.h"
+#include "reports/report_selection.h"
+
+namespace compras {
+
+inline constexpr int kBodyLinesPerPage = 51;
+// The line counter that makes the next counted line start a new page.
+inline constexpr int kStartNewPage = 55;
+
+// What a report's heading is made of (the fixed shape is the frame's).
+struct PageHeadingSpec {
+  int rule_width = 79;        // line 2: this many "═"
+  int page_column = 71;       // line 3: "HOJA: ###"
+  std::string_view title;     // line 4, in mode 40
+  int title_column = 13;
+  int centre_width = 79;      // line 5: the company name centred
+  // Line 6 after "SISTEMA DE COMPRAS" at column 2 (the report's own part).
+  std::function<void(PrintLine&)> line6;
+  std::array<std::string_view, 3> box;  // lines 7 to 9
+  bool ends_in_normal = false;          // mode 0 and " " after the box
+};
+
+// Line 6 of the item reports' model heading: mode 4, at column 38 the
+// warehouse with "ALMACEN: # " and its name, at column 78 the selection with
+// "S:##", at column 95 "del: " and the two date texts.
+void ModelHeadingLine6(PrintLine& line, const ReportSelection& selection);
+
+// The page state of one report run (ReportPageState) and its printing.
+class ReportPages {
+ public:
+  // `printing` false: the run only writes the spreadsheet file.
+  ReportPages(SystemProgram& program, PageHeadingSpec heading, bool printing);
+  ~ReportPages();
+  ReportPages(const ReportPages&) = delete;
+  ReportPages& operator=(const ReportPages&) = delete;
+
+  bool printing() const { return printing_; }
+  int page() const { return page_; }
+  int line_counter() const { return line_counter_; }
+  void set_line_counter(int n) { line_counter_ = n; }
+  void AddLines(int n) { line_counter_ += n; }
+  void ForceNewPage() { line_counter_ = kStartNewPage; }
+  bool page_started() const { return page_started_; }
+  bool anything_reported() const { return anything_reported_; }
+  void MarkReported() { anything_reported_ = true; }
+
+  // ReportPageBreak: counts the coming body line, or starts a new page (a
+  // form feed unless it is the first page, the page number, the heading,
+  // the counter at 1).
+  void PageBreak();
+  // The heading of the current page (nothing when not printing).
+  void PrintHeading();
+
+  // A line and its CR LF, an empty line, a form feed as a line of its own;
+  // nothing is sent when not printing. The counter is the caller's.
+  void Send(const PrintLine& line);
+  void Send(std::string_view bytes);
+  void EmptyLine() { Send(std::string_view()); }
+
+  // The fill of the last page: 57 minus the counter empty lines on page 1,
+  // 56 minus it on later pages (none when that is not positive).
+  void FillLastPage();
+  // Closes the print job when one was opened.
+  void EndJob();
+
+ private:
+  SystemProgram& program_;
+  PageHeadingSpec heading_;
+  bool printing_;
+  int page_ = 0;
+  int line_counter_ = kBodyLinesPerPage;
+  bool page_started_ = false;
+  bool anything_reported_ = false;
+};
+
+// The run's closing (FinishReportPrinting): when something was reported and
+// the run prints, the last page is filled and "La impresión terminó,
+// Gracias..." shown; then, always, the spreadsheet file is closed, the print
+// job ended and the progress box removed. The report has printed its last
+// lines and totals before. (The chain restarts after the run.)
+class SpreadsheetExport;
+void FinishReportPrinting(SystemProgram& program, ReportPages& pages, SpreadsheetExport* file);
+
+// The start of a run on the screen: the busy notice "Está imprimiendo, Favor
+// de esperar...  P=parar " and the print progress box.
+void ShowReportRunStarted(SystemProgram& program);
+
+}  // namespace compras
+
+#endif  // COMPRAS_REPORTS_PAGE_FRAME_H_

@@ -1,0 +1,12 @@
+#include "reports/register.h"
+
+#include "common/suite_programs.h"
+#include "reports/purchases_by_item_summary.h"
+
+namespace compras {
+
+void RegisterReportPrograms(ProgramRegistry& registry) {
+  registry.Register(PurchasingProgramPath(kPurchasesByItemSummaryName), FactoryOf<PurchasesByItemSummary>());
+}
+
+}  // namespace compras

@@ -1,0 +1,95 @@
+// The spreadsheet file a report writes beside its printout: a comma-separated
+// text file in the current directory, named by the report's three-letter
+// code, the company characters and ".CSV" ("CIR001.CSV"), written on channel
+// 26 and replaced by the next run of the same report for the same company.
+//
+// One row per printed line, fields separated by commas, CR LF at the end:
+//   texts   between double quotes exactly as held, trailing blanks included;
+//           a double quote inside a text is doubled, so the row still reads
+//           as the same fields;
+//   numbers as BASIC writes them: no blanks, no thousands separators, no 0
+//           before the point of a value below 1 (-.5), at most 7 significant
+//           digits for single-precision values (counts, warehouse and
+//           selection numbers) and 16 for double-precision ones (quantities,
+//           costs, amounts), in exponent form where the fixed form would
+//           need more digits: "1.234568E+09", "1.234567890123457D+17";
+//   fillers the one-blank text " ", which keeps every row of a block at the
+//           same number of fields.
+//
+// Before the prompt "Solo generar archivo de excel" a notice box names the
+// file ("CIReee.CSV", eee for the company characters).
+#ifndef COMPRAS_REPORTS_SPREADSHEET_H_
+#define COMPRAS_REPORTS_SPREADSHEET_H_
+
+#include <string>
+#include <string_view>
+
+#include "common/system_program.h"
+#include "platform/files.h"
+
+namespace compras {
+
+// A number as BASIC writes it into a file. Single precision rounds the value
+// to a single first.
+std::string BasicSingleText(double value);
+std::string BasicDoubleText(double value);
+
+// A text field: the text between double quotes, inner quotes doubled.
+std::string QuotedText(std::string_view text);
+
+// One row being built.
+class CsvRow {
+ public:
+  CsvRow& Text(std::string_view text);
+  CsvRow& Single(double value);
+  CsvRow& Double(double value);
+  // `count` filler fields " ".
+  CsvRow& Fillers(int count = 1);
+
+  // The row's bytes without its CR LF.
+  const std::string& fields() const { return line_; }
+  int field_count() const { return count_; }
+
+ private:
+  void Separate();
+  std::string line_;
+  int count_ = 0;
+};
+
+// The report codes of the notice box (1 to 10) and their file names as the
+// box shows them ("CIReee.CSV"). Codes 1 and 8 are passed by no program.
+inline constexpr int kCsvExportCodeCount = 10;
+std::string_view CsvExportNoticeName(int code);
+
+// The notice box at rows 16 to 21, column 47, telling the name of the file
+// of report `code`. The screen is saved first into the program's buffer; the
+// caller restores it after the spreadsheet-choice prompt.
+void ShowCsvExportNotice(SystemProgram& program, int code);
+
+// The file of one report run.
+class SpreadsheetExport {
+ public:
+  // The file name: `report_code` ("CIR"), the company characters, ".CSV".
+  static std::string FileName(const SystemProgram& program, std::string_view report_code);
+
+  // Opens the file for output on channel 26, closes it, deletes it and opens
+  // it again: an earlier file of the same name is replaced.
+  SpreadsheetExport(SystemProgram& program, std::string_view report_code);
+  ~SpreadsheetExport();
+  SpreadsheetExport(const SpreadsheetExport&) = delete;
+  SpreadsheetExport& operator=(const SpreadsheetExport&) = delete;
+
+  // Writes the row and its CR LF.
+  void Write(const CsvRow& row);
+  // Closes channel 26 (also done when the object goes).
+  void Close();
+  bool is_open() const { return open_; }
+
+ private:
+  SystemProgram& program_;
+  bool open_ = false;
+};
+
+}  // namespace compras
+
+#endif  // COMPRAS_REPORTS_SPREADSHEET_H_
