@@ -7,6 +7,7 @@
 
 #include "common/colors.h"
 #include "common/messages.h"
+#include "common/printed_number.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "platform/workstation.h"
@@ -153,16 +154,8 @@ void RunWithErrorHandler(SystemProgram& program, const std::function<void()>& bo
   }
 }
 
-std::string BasicNumberText(long value) {
-  std::string text = value < 0 ? "-" : " ";
-  const unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-  text += std::to_string(magnitude);
-  text += ' ';
-  return text;
-}
-
 std::string DataErrorText(int number, int place) {
-  return "Error en los datos " + BasicNumberText(number) + " Linea " + BasicNumberText(place) + ". Llame a ZORBAL.";
+  return "Error en los datos " + PrintedNumber(number) + " Linea " + PrintedNumber(place) + ". Llame a ZORBAL.";
 }
 
 }  // namespace compras

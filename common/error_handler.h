@@ -100,9 +100,6 @@ void InstallErrorHandler(SystemProgram& program, ErrorHandlerOptions options);
 void RunWithErrorHandler(SystemProgram& program, const std::function<void()>& body,
                          ErrorHandlerOptions options = {});
 
-// A number as BASIC prints it: sign position ("-" or a blank), the digits,
-// one blank. 53 gives " 53 ", -2 gives "-2 ".
-std::string BasicNumberText(long value);
 // "Error en los datos  53  Linea  13 . Llame a ZORBAL."
 std::string DataErrorText(int number, int place);
 

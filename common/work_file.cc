@@ -2,19 +2,10 @@
 
 #include "common/file_names.h"
 #include "common/messages.h"
+#include "common/printed_number.h"
 #include "platform/sort_kit.h"
 
 namespace compras {
-
-namespace {
-
-// A number as BASIC prints it: its sign position (a blank for 0 and above),
-// the digits, one blank after.
-std::string PrintedNumber(std::int64_t value) {
-  return (value < 0 ? std::string() : std::string(" ")) + std::to_string(value) + " ";
-}
-
-}  // namespace
 
 std::string WorkFileName(const SystemProgram& program, int number) {
   return DataFileName::FromSignOn(program.sign_on).WorkFileName(number);

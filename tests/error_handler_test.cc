@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/colors.h"
+#include "common/printed_number.h"
 #include "common/records/company_record.h"
 #include "common/start_up.h"
 #include "common/system_program.h"
@@ -364,13 +365,13 @@ TEST_F(PrinterFaultTest, ProgramsOwnPrinterMessageIsUsed) {
 
 // --- Data errors -----------------------------------------------------------------------
 
-TEST(BasicNumberTextTest, SignPositionBeforeAndABlankAfter) {
+TEST(DataErrorTextTest, NumbersWithTheirSignPositionBeforeAndABlankAfter) {
   struct Case {
     long value;
     const char* text;
   };
   for (const Case& c : std::vector<Case>{{53, " 53 "}, {0, " 0 "}, {7, " 7 "}, {-2, "-2 "}, {32767, " 32767 "}}) {
-    EXPECT_EQ(BasicNumberText(c.value), c.text) << c.value;
+    EXPECT_EQ(PrintedNumber(c.value), c.text) << c.value;
   }
   EXPECT_EQ(DataErrorText(64, 13), "Error en los datos  64  Linea  13 . Llame a ZORBAL.");
 }
