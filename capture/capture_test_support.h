@@ -38,6 +38,7 @@ inline constexpr std::string_view kK03 = "\\ZORCOM2\\K03COM";
 //   1010003 TUERCA, last cost 1.25, VAT class 2, no import data
 //   1030004 PINTURA, last cost 10, VAT class 3, special-tax class 1 (25 %)
 //   1020005 CLAVO, last cost 4, VAT class " ", stock 7 in warehouse 1
+//   1030002 BROCHA, last cost 7, VAT class 1
 inline InstallOptions CaptureOptions() {
   InstallOptions o = testkit::SmallCompanyOptions();
   o.warehouse_names[1] = "BODEGA NORTE";
@@ -70,6 +71,7 @@ struct Fixture {
     ItemSpec clavo{.code = "1020005", .name = "CLAVO", .price = 4, .vat_class = ' '};
     clavo.opening_stock[0] = 7;
     company.PutItem(clavo);
+    company.PutItem({.code = "1030002", .name = "BROCHA", .price = 7});
   }
 
   void SetOptions(std::string_view options) {

@@ -1,0 +1,388 @@
+// The line entry: item and concept lines, the stock and the import mark,
+// the options that skip prompts, costs in each build's currency, and the
+// two pages of lines.
+#include <gtest/gtest.h>
+
+#include "capture/capture_test_support.h"
+
+namespace compras::capture_test {
+namespace {
+
+const std::string kItemHelp = Row80("  Número de insumo.  Enter=no modifica.  F8=consulta  F9=alta insumo.");
+const std::string kQuantityHelp = Row80("  Cantidad.  Verifique la unidad.  ESC para regresar.");
+const std::string kCostHelp = Row80("  Costo unitario.  Enter no modifica.  ESC para regresar.");
+const std::string kDescriptionHelp = Row80("  Descripción del insumo o concepto.");
+
+std::string Cell(std::string_view text, int width) {
+  std::string cell(text);
+  return cell + Blanks(width - static_cast<int>(Utf8ToCp437(cell).size()));
+}
+
+// A line row of the lines screen, on the grid the inventory painter draws.
+std::string LineRow(std::string_view code, std::string_view description, std::string_view unit = "",
+                    std::string_view quantity = "", std::string_view cost = "", std::string_view extension = "") {
+  return " " + Cell(code, 7) + "│" + Cell(description, 33) + "│" + Cell(unit, 4) + "│" + Cell(quantity, 9) + "│" +
+         Cell(cost, 10) + "│" + Cell(extension, 10) + " ";
+}
+std::string EmptyLineRow() { return LineRow("", ""); }
+
+TEST(CaptureLines, AnItemLineWithQuantityAndCost) {
+  Fixture f;
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  TypeLine(s, "1010002", "10", "3");
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_EQ(s.Row(6), LineRow("1010002", "TORNILLO", "PZA", "    10.00", "    3.0000", "     30.00"));
+  EXPECT_EQ(s.Row(7), EmptyLineRow());
+  EXPECT_EQ(s.Row(5), " Insumo─┬Descripción──────────────────────┬Unid┬Cantidad─┬Unitario──┬─Extensión ");
+  EXPECT_EQ(s.Row(23), kItemHelp);
+  EXPECT_EQ(s.AttrAt(7, 2), kInput);  // line 2 is being typed
+}
+
+TEST(CaptureLines, TheStockOfTheReceivingWarehouseWhileTheQuantityIsAsked) {
+  Fixture f;
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  s.Type("1020005");  // CLAVO: 7 in warehouse 1, offered at its last cost
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_EQ(s.Row(6), LineRow("1020005", "CLAVO                           «", "PZA", "", "    4.0000", "      7.00"));
+  EXPECT_EQ(s.Text(5, 70, 10), "Existencia");
+  EXPECT_EQ(s.AttrAt(5, 70), kShadow);
+  EXPECT_EQ(s.AttrAt(6, 75), kShadow);
+  EXPECT_EQ(s.Row(23), kQuantityHelp);
+}
+
+TEST(CaptureLines, StockNotTrackedShowsZero) {
+  Fixture f;
+  f.company.UpdateAccumulators("1020005", [](ItemAccumulators& a) { a.Opening(1, 3).set(-999); });
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  s.Type("1020005");
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_EQ(s.Text(6, 70, 10), "      0.00");
+}
+
+TEST(CaptureLines, TheImportMarkOnlyForAnItemLackingImportData) {
+  Fixture f;
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  TypeLine(s, "1010002", "1", "1");  // full import data
+  TypeLine(s, "1010003", "1", "1");  // none
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_EQ(s.Text(6, 42, 1), " ");
+  EXPECT_EQ(s.Text(7, 42, 1), "«");
+}
+
+TEST(CaptureLines, AnItemLackingOneImportFieldIsMarked) {
+  Fixture f;
+  f.company.UpdateAccumulators("1010002", [](ItemAccumulators& a) { a.customs_office.Blank(); });
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  s.Type("1010002");
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_EQ(s.Text(6, 42, 1), "«");
+}
+
+TEST(CaptureLines, CodesThatAreNotItems) {
+  const struct {
+    const char* code;
+    std::string message;
+  } cases[] = {
+      {"1010001", Row80(" Invalido...")},   // a group's title
+      {"4010002", Row80(" Invalido...")},   // no such type
+      {"1010009", Row80(" No existe...")},  // a free slot
+      {"12\r", Row80(" Invalido...")},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    HeadlessSession s(f.inst);
+    TypeHeader(s);
+    s.Type(c.code);
+    ASSERT_TRUE(s.Start(kK00));
+    EXPECT_EQ(s.Row(23), c.message) << c.code;
+  }
+}
+
+TEST(CaptureLines, OptionOneTakesQuantityOneAndTheLastCostWithoutPrompts) {
+  Fixture f;
+  f.SetOptions("1");
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  s.Type("1010002");  // no prompt follows: the next line is asked
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_EQ(s.Row(6), LineRow("1010002", "TORNILLO", "PZA", "     1.00", "    2.5000", "      2.50"));
+  EXPECT_EQ(s.Row(23), kItemHelp);
+  EXPECT_EQ(s.AttrAt(7, 2), kInput);
+}
+
+TEST(CaptureLines, OptionOneStillAsksTheCostOfTheFiveCodes) {
+  InstallOptions o = CaptureOptions();
+  o.dims.items[1] = 600;  // so that codes 1030495 to 1030501 exist
+  Fixture f(o);
+  f.SetOptions("1");
+  for (const char* code : {"1030495", "1030496", "1030500", "1030501"}) {
+    f.company.PutItem({.code = code, .name = "CARGO", .price = 1});
+  }
+  for (const auto& [code, asks] : {std::pair{"1030495", false}, std::pair{"1030496", true},
+                                   std::pair{"1030500", true}, std::pair{"1030501", false}}) {
+    HeadlessSession s(f.inst);
+    TypeHeader(s);
+    s.Type(code);
+    ASSERT_TRUE(s.Start(kK00));
+    EXPECT_EQ(s.Row(23), asks ? kCostHelp : kItemHelp) << code;
+  }
+  // Esc at that cost goes to the quantity, asked although option 1 skips it.
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  s.Type("1030496").Press(kEsc);
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_EQ(s.Row(23), kQuantityHelp);
+}
+
+TEST(CaptureLines, EscAtTheCostGoesToTheQuantityAndEscThereToTheCode) {
+  Fixture f;
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  s.Type("1010002").Type("5\r").Press(kEsc);
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_EQ(s.Row(23), kQuantityHelp);
+  HeadlessSession t(f.inst);
+  TypeHeader(t);
+  t.Type("1010002").Type("5\r").Press(kEsc).Press(kEsc);
+  ASSERT_TRUE(t.Start(kK00));
+  EXPECT_EQ(t.Row(23), kItemHelp);
+  EXPECT_EQ(t.Text(6, 49, 9), "     5.00");
+}
+
+// The unit cost typed, by build: the rate, the special tax, the discount.
+TEST(CaptureLines, TheCostTypedInEachBuild) {
+  const struct {
+    const char* name;
+    std::string_view build;
+    const char* special_tax;  // "" (SI) or "NO"
+    const char* discount;
+    const char* currency;  // K01COM: "" (P) or "D"
+    const char* code;
+    const char* cost;
+    std::string cost_cell;
+    std::string extension_cell;  // quantity 2
+  } cases[] = {
+      {"PesosAsTyped", kK00, "", "", "", "1010002", "100", "  100.0000", "    200.00"},
+      {"Discount", kK00, "", "10", "", "1010002", "100", "   90.0000", "    180.00"},
+      {"NegativeDiscountRaises", kK00, "", "-10", "", "1010002", "100", "  110.0000", "    220.00"},
+      {"DiscountAbove100", kK00, "", "150", "", "1010002", "100", "  -50.0000", "   -100.00"},
+      {"SpecialTaxAdded", kK00, "NO", "", "", "1030004", "100", "  125.0000", "    250.00"},
+      {"SpecialTaxAndDiscount", kK00, "NO", "10", "", "1030004", "100", "  112.5000", "    225.00"},
+      {"SpecialTaxIncluded", kK00, "", "", "", "1030004", "100", "  100.0000", "    200.00"},
+      {"NoSpecialTaxClass", kK00, "NO", "", "", "1010002", "100", "  100.0000", "    200.00"},
+      {"DollarsTimesTheRate", kK02, "", "", "", "1010002", "5", "  100.0000", "    200.00"},
+      {"DollarsTimesTheRateThenDiscount", kK02, "", "10", "", "1010002", "5", "   90.0000", "    180.00"},
+      {"ImportInPesosHeldInDollars", kK01, "", "", "", "1010002", "100", "    5.0000", "     10.00"},
+      {"ImportInDollars", kK01, "", "", "D", "1010002", "100", "  100.0000", "    200.00"},
+      {"ImportRoundedToFourDecimals", kK01, "", "", "D", "1010002", "1.23456", "    1.2346", "      2.47"},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    HeadlessSession s(f.inst);
+    s.Press(kEnter).Type("123\r").Type("240315").Type("1\r");
+    s.Type(c.special_tax).Press(kEnter, std::string_view(c.special_tax).empty() ? 1 : 0);
+    s.Type(c.discount).Press(kEnter);
+    if (c.build == kK02) s.Type("20");  // K02COM offers no rate at a new document
+    s.Press(kEnter);                     // the others offer the company's 20
+    if (c.build == kK01) s.Type("\r").Type(c.currency).Press(kEnter, std::string_view(c.currency).empty() ? 1 : 0).Type("\r\r\r");
+    s.Type(c.code).Type("2\r").Type(c.cost).Press(kEnter);
+    ASSERT_TRUE(s.Start(c.build)) << c.name;
+    EXPECT_EQ(s.Text(6, 59, 10), c.cost_cell) << c.name;
+    EXPECT_EQ(s.Text(6, 70, 10), c.extension_cell) << c.name;
+    EXPECT_EQ(s.Row(23), kItemHelp) << c.name;
+  }
+}
+
+TEST(CaptureLines, ACostAcceptedAsShownIsNotConvertedAgain) {
+  const struct {
+    const char* name;
+    std::string_view build;
+    const char* discount;
+    std::string cost_cell;
+  } cases[] = {
+      {"Discount", kK00, "10", "   90.0000"},
+      {"ImportInPesos", kK01, "", "    5.0000"},
+      {"DollarsTimesTheRate", kK02, "", "  100.0000"},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    HeadlessSession s(f.inst);
+    s.Press(kEnter).Type("123\r").Type("240315").Type("1\r").Press(kEnter).Type(c.discount).Press(kEnter);
+    if (c.build == kK02) s.Type("20");
+    s.Press(kEnter);
+    if (c.build == kK01) s.Type("\r\r\r\r\r");
+    s.Type("1010002").Type("2\r").Type(c.build == kK02 ? "5" : "100").Press(kEnter);
+    s.Press(kUp);                                      // back to line 1
+    s.Press(kEnter).Press(kEnter).Press(kEnter);       // code, quantity, cost as shown
+    ASSERT_TRUE(s.Start(c.build)) << c.name;
+    EXPECT_EQ(s.Text(6, 59, 10), c.cost_cell) << c.name;
+    EXPECT_EQ(s.AttrAt(7, 2), kInput) << c.name;  // on line 2 again
+  }
+}
+
+TEST(CaptureLines, ImportCostTypedEqualToTheOfferedCostIsStillConverted) {
+  // TORNILLO is offered at its last cost, 100.0000; typed again in a
+  // purchase in pesos it is a peso cost like any other.
+  Fixture f;
+  f.company.UpdateAccumulators("1010002", [](ItemAccumulators& a) { a.last_unit_cost.set(100); });
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  s.Type("\r\r\r\r\r");
+  s.Type("1010002").Type("2\r").Type("100").Press(kEnter);
+  ASSERT_TRUE(s.Start(kK01));
+  EXPECT_EQ(s.Text(6, 59, 10), "    5.0000");
+}
+
+TEST(CaptureLines, TheLastCostForAnotherCodeAndTheLinesOwnCostForTheSame) {
+  // Line 1: TORNILLO at 3. Back on it, "1010002" edited to "1030002" (BROCHA,
+  // last cost 7) and ended with Enter: BROCHA's last cost is offered.
+  Fixture f;
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  TypeLine(s, "1010002", "10", "3");
+  s.Press(kUp).Press(kRight, 2).Press(kIns).Type("3").Press(kEnter);
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_EQ(s.Row(6), LineRow("1030002", "BROCHA                          «", "PZA", "10.00", "    7.0000", "      0.00"));
+  EXPECT_EQ(s.Row(23), kQuantityHelp);  // the line's quantity offered
+
+  // The same code accepted again keeps the line's own cost.
+  HeadlessSession t(f.inst);
+  TypeHeader(t);
+  TypeLine(t, "1010002", "10", "3");
+  t.Press(kUp).Press(kEnter);
+  ASSERT_TRUE(t.Start(kK00));
+  EXPECT_EQ(t.Text(6, 59, 10), "    3.0000");
+  // And typed again in full as well.
+  HeadlessSession u(f.inst);
+  TypeHeader(u);
+  TypeLine(u, "1010002", "10", "3");
+  u.Press(kUp).Type("1010002");
+  ASSERT_TRUE(u.Start(kK00));
+  EXPECT_EQ(u.Text(6, 59, 10), "    3.0000");
+}
+
+TEST(CaptureLines, AConceptTypedOverAnItemKeepsTheLinesNumbers) {
+  Fixture f;
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  TypeLine(s, "1010002", "10", "3");
+  s.Press(kUp).Type("C\r");
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_EQ(s.Row(23), kDescriptionHelp);
+  HeadlessSession t(f.inst);
+  TypeHeader(t);
+  TypeLine(t, "1010002", "10", "3");
+  t.Press(kUp).Type("C\r").Type("FLETE\r");
+  ASSERT_TRUE(t.Start(kK00));
+  EXPECT_EQ(t.Row(6), LineRow("C", "FLETE", "PZA", "    10.00", "    3.0000", "     30.00"));
+  EXPECT_EQ(t.Row(23), kItemHelp);
+  EXPECT_EQ(t.AttrAt(7, 2), kInput);
+}
+
+TEST(CaptureLines, AConceptLineHasADescriptionOnly) {
+  Fixture f;
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  s.Type("c\r").Type("MANIOBRAS DE DESCARGA\r");
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_EQ(s.Row(6), LineRow("c", "MANIOBRAS DE DESCARGA"));
+  EXPECT_EQ(s.AttrAt(7, 2), kInput);
+}
+
+TEST(CaptureLines, EscAtTheDescriptionShowsTheLastOneAndAsksTheCode) {
+  Fixture f;
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  s.Type("C\r").Type("FLETE\r").Press(kUp).Press(kEnter).Type("OTRA COSA").Press(kEsc);
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_EQ(s.Row(6).substr(0, 44), LineRow("C", "FLETE").substr(0, 44));
+  EXPECT_EQ(s.Row(23), kItemHelp);
+}
+
+TEST(CaptureLines, ACodeReplacedByOneThatIsNoItemEmptiesTheLine) {
+  // Line 1 held TORNILLO 10 x 3; "1010009" (no item) typed over it leaves
+  // an empty line, so nothing of it reaches the totals.
+  Fixture f;
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  TypeLine(s, "1010002", "10", "3");
+  s.Press(kUp).Type("1010009").Press(kEnter);  // "No existe...", then the code again
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_EQ(s.Row(6), LineRow("", ""));
+  EXPECT_EQ(s.Row(23), kItemHelp);
+
+  HeadlessSession t(f.inst);
+  TypeHeader(t);
+  TypeLine(t, "1010002", "10", "3");
+  t.Press(kUp).Type("1010009").Press(kEnter).Press(kEnter);  // Enter on the empty line ends the lines
+  ASSERT_TRUE(t.Start(kK00));
+  EXPECT_EQ(t.Row(23), Row80(" Indicar cantidad diferente a 0"));
+}
+
+TEST(CaptureLines, UpAtLineOneStartsANewDocument) {
+  Fixture f;
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  TypeLine(s, "1010002", "10", "3");
+  s.Press(kUp).Press(kUp);
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_EQ(s.Row(23), Row80("  Número de almacen que recibe.  1 a 9.  Enter = almacen 1.  ESC para terminar "));
+}
+
+TEST(CaptureLines, TheSecondPageAndUpAtLineThirteen) {
+  Fixture f;
+  f.SetOptions("1");  // quantity 1, last cost: one code a line
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  for (int i = 0; i < 12; ++i) s.Type("1010002");
+  s.Type("1010003");  // line 13, first of page 2
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_EQ(s.Row(6), LineRow("1010003", "TUERCA                          «", "KG", "     1.00", "    1.2500", "      1.25"));
+  for (int row = 7; row <= 17; ++row) EXPECT_EQ(s.Row(row), EmptyLineRow()) << row;
+  EXPECT_EQ(s.AttrAt(7, 2), kInput);  // line 14
+
+  HeadlessSession t(f.inst);
+  TypeHeader(t);
+  for (int i = 0; i < 12; ++i) t.Type("1010002");
+  t.Press(kUp);  // at line 13: page 1 again, from line 1
+  ASSERT_TRUE(t.Start(kK00));
+  for (int row = 6; row <= 17; ++row) {
+    EXPECT_EQ(t.Row(row), LineRow("1010002", "TORNILLO", "PZA", "     1.00", "    2.5000", "      2.50")) << row;
+  }
+  EXPECT_EQ(t.AttrAt(6, 2), kInput);  // line 1, not line 12
+}
+
+TEST(CaptureLines, AfterLineTwentyFourTheTotals) {
+  Fixture f;
+  f.SetOptions("1");
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  for (int i = 0; i < 24; ++i) s.Type("1010002");
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_EQ(s.Text(19, 70, 10), "     60.00");
+  EXPECT_EQ(s.Row(23), Row80("  Iva.  Enter no modifica.  ESC para regresar."));
+}
+
+TEST(CaptureLines, K02ShowsTheRateAndK01ThePesos) {
+  Fixture f;
+  HeadlessSession s(f.inst);
+  TypeHeader(s, "20");
+  ASSERT_TRUE(s.Start(kK02));
+  EXPECT_EQ(s.Row(21), Row80(" TC: 20.0000" + Blanks(45) + "│Total     │"));
+
+  HeadlessSession t(f.inst);
+  TypeHeader(t);
+  t.Type("2").Type("D").Type("\r\r\r");  // VAT table 2, dollars
+  t.Type("1010002").Type("2\r").Type("3\r");
+  ASSERT_TRUE(t.Start(kK01));
+  EXPECT_EQ(t.Row(20), Row80(Blanks(57) + "│Iva  8.00%│"));
+  EXPECT_EQ(t.Row(21), Row80(" DOLARES" + Blanks(34) + "     60.00 M.N.│Total DLLS│"));
+}
+
+}  // namespace
+}  // namespace compras::capture_test
