@@ -6,6 +6,7 @@
 
 #include "common/item_code.h"
 #include "common/records/item_accumulators.h"
+#include "install/demo_history.h"
 #include "platform/cp437.h"
 
 namespace compras {
@@ -353,7 +354,7 @@ Installation InstallDemoCompany(const std::filesystem::path& dir, std::string sy
                                 const Settings& settings) {
   Installation installation = InstallCompany(dir, DemoInstallOptions(std::move(system_password)), settings);
   CompanyFiles company(dir, settings);
-  FillDemoCompany(company);
+  AddDemoHistory(dir, FillDemoCompany(company), settings);
   return installation;
 }
 

@@ -40,7 +40,8 @@ InstallOptions DemoInstallOptions(std::string system_password = {});
 // the months before the company's working period.
 DemoContents FillDemoCompany(CompanyFiles& company);
 
-// Both steps in `dir`.
+// Both steps in `dir`, and the history of registered purchases
+// (install/demo_history.h).
 Installation InstallDemoCompany(const std::filesystem::path& dir, std::string system_password = {},
                                 const Settings& settings = {});
 
