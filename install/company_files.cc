@@ -13,6 +13,7 @@
 #include "common/records/program_password.h"
 #include "common/records/sign_on.h"
 #include "common/records/special_tax_rate_record.h"
+#include "common/records/stock_movement.h"
 #include "common/records/supplier_directory.h"
 #include "common/records/system_parameters.h"
 #include "common/records/title_record.h"
@@ -60,9 +61,10 @@ struct CompanyFiles::Open {
                   kSupplierDirectoryFile.record_length),
         titles(fs.Resolve(DataFileName(names[0]).TitleFileName()), kTitleFile.record_length),
         rates(fs.Resolve(DataFileName(names[0]).SpecialTaxRateFileName()), kSpecialTaxRateFile.record_length),
-        passwords(fs.Resolve(kProgramPasswordFileName), sizeof(ProgramPassword)) {}
+        passwords(fs.Resolve(kProgramPasswordFileName), sizeof(ProgramPassword)),
+        kardex(fs.Resolve(DataFileName(names[0]).KardexFileName()), kKardexFile.record_length) {}
   RecordFile company, categories, items, accumulators, documents, taxes, suppliers, directory, titles, rates,
-      passwords;
+      passwords, kardex;
   std::string work_date;
 };
 
@@ -261,6 +263,31 @@ int CompanyFiles::DocumentCapacity() {
 
 int CompanyFiles::LastDocumentNumber() {
   return open_->documents.Get<PurchaseDocument>(kLastDocumentNumberRecord).counter.get();
+}
+
+// --- stock movements -----------------------------------------------------------------------
+
+std::uint64_t CompanyFiles::AddMovement(const MovementSpec& mv) {
+  std::uint64_t number = 0;
+  UpdateCompany([&](CompanyRecord& c) {
+    number = c.LastMovementNumber() + 1;
+    c.last_movement_number.set(static_cast<double>(number));
+  });
+  Update<StockMovement>(open_->kardex, number, [&](StockMovement& m) {
+    m.status.set(mv.status);
+    m.item_code.Set(mv.code);
+    m.date.Set(mv.date);
+    m.document_number.set(mv.document);
+    m.line_status.set(static_cast<std::uint8_t>(mv.line_status));
+    m.movement_type.set(static_cast<std::uint8_t>(mv.type));
+    m.quantity.set(mv.quantity);
+    m.unit_cost.set(mv.unit_cost);
+    m.amount.set(mv.quantity * mv.unit_cost);
+    m.other_warehouse.set(' ');
+    m.warehouse.set(static_cast<std::uint8_t>(mv.warehouse));
+    m.record_marker.set(kRecordMarker);
+  });
+  return number;
 }
 
 // --- the company and its names -----------------------------------------------------------

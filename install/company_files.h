@@ -33,6 +33,7 @@
 #include "common/records/item_accumulators.h"
 #include "common/records/item_record.h"
 #include "common/records/purchase_document.h"
+#include "common/records/stock_movement.h"
 #include "common/records/supplier_record.h"
 #include "common/records/warehouse.h"
 #include "common/system_values.h"
@@ -88,6 +89,19 @@ struct DocumentSpec {
   std::string customs_office;
 };
 
+// A stock movement as the posting writes it, for tests of the readers.
+struct MovementSpec {
+  std::string code;   // item code
+  std::string date;   // "aammdd"
+  int document = 0;   // document number
+  double quantity = 0;
+  double unit_cost = 0;  // the amount is quantity x unit cost
+  char warehouse = '1';
+  char line_status = 'C';    // "V": voided
+  char type = 'C';           // "C", "E" or "G"
+  std::uint8_t status = kInUseMark;
+};
+
 class CompanyFiles {
  public:
   // The company of the installation in `dir`, with the workstation settings
@@ -134,6 +148,11 @@ class CompanyFiles {
   void UpdateDocument(int n, const std::function<void(PurchaseDocument&)>& change);
   int DocumentCapacity();
   int LastDocumentNumber();
+
+  // --- stock movements ---------------------------------------------------------------
+  // The next movement number (the company record's counter goes up by 1), as
+  // stored; returns it. Like a document, it is written and nothing else.
+  std::uint64_t AddMovement(const MovementSpec& movement);
 
   // --- the company and its names ---------------------------------------------------
   CompanyRecord Company();

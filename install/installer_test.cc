@@ -30,6 +30,7 @@
 #include "common/records/program_password.h"
 #include "common/records/sign_on.h"
 #include "common/records/special_tax_rate_record.h"
+#include "common/records/stock_movement.h"
 #include "common/records/supplier_directory.h"
 #include "common/records/system_parameters.h"
 #include "common/records/title_record.h"
@@ -357,6 +358,23 @@ TEST_F(EmptyCompanyTest, BuilderKeepsTheSharedCountersInStep) {
   EXPECT_DOUBLE_EQ(d.Subtotal(), 15.5);
   EXPECT_DOUBLE_EQ(company_->DocumentTax(1), 2.48);
   EXPECT_EQ(company_->Document(3).IsFreeSlot(), true);
+}
+
+TEST_F(EmptyCompanyTest, MovementsTakeTheNextNumberOfTheCompanyRecord) {
+  EXPECT_EQ(company_->AddMovement({.code = "1010002", .date = "240305", .document = 1, .quantity = 4,
+                                   .unit_cost = 2.5}),
+            1u);
+  EXPECT_EQ(company_->AddMovement({.code = "1010003", .date = "240306", .document = 1, .quantity = 1,
+                                   .unit_cost = 9, .warehouse = '2', .line_status = 'V'}),
+            2u);
+  EXPECT_EQ(company_->Company().LastMovementNumber(), 2u);
+  const auto movements = Records<StockMovement>(Data(Names().KardexFileName()));
+  ASSERT_EQ(movements.size(), 2u);
+  EXPECT_EQ(movements[0].item_code.str(), "1010002");
+  EXPECT_DOUBLE_EQ(movements[0].amount.get(), 10);
+  EXPECT_EQ(movements[0].record_marker.get(), 1);
+  EXPECT_TRUE(movements[1].IsVoided());
+  EXPECT_EQ(movements[1].warehouse.ch(), '2');
 }
 
 TEST_F(EmptyCompanyTest, FullDocumentFileIsRefused) {
