@@ -384,5 +384,44 @@ TEST(CaptureLines, K02ShowsTheRateAndK01ThePesos) {
   EXPECT_EQ(t.Row(21), Row80(" DOLARES" + Blanks(34) + "     60.00 M.N.│Total DLLS│"));
 }
 
+TEST(CaptureLines, F8PicksAnItemByName) {
+  Fixture f;
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  s.Press(kF8).Press(kEnter);  // all items, by name: the highlight on the last of them
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_EQ(s.Text(11, 38, 14), "1010003 TUERCA");
+
+  HeadlessSession t(f.inst);
+  TypeHeader(t);
+  t.Press(kF8).Press(kEnter).Press(kEnter);
+  ASSERT_TRUE(t.Start(kK00));
+  EXPECT_EQ(t.Row(6), LineRow("1010003", "TUERCA                          «", "KG", "", "    1.2500", "      0.00"));
+  EXPECT_EQ(t.Row(23), kQuantityHelp);
+  EXPECT_EQ(t.Row(11), EmptyLineRow());  // the window is gone
+}
+
+TEST(CaptureLines, EscAtTheSearchAsksTheCodeAgain) {
+  Fixture f;
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  s.Press(kF8).Press(kEsc);
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_EQ(s.Row(23), kItemHelp);
+  EXPECT_EQ(s.Row(6), EmptyLineRow());
+}
+
+TEST(CaptureLines, F9AddsAnItemThatTheNextCodeFinds) {
+  Fixture f;
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  s.Press(kF9).Type("1010010").Type("ARANDELA\r").Type("PZA\r").Type("0.5\r").Press(kEsc);
+  s.Type("1010010");
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_EQ(s.Row(6), LineRow("1010010", "ARANDELA                        «", "PZA", "", "    0.5000", "      0.00"));
+  EXPECT_EQ(s.Row(12), EmptyLineRow());  // the item box is gone
+  EXPECT_EQ(f.company.Item("1010010").name.Trimmed(), "ARANDELA");
+}
+
 }  // namespace
 }  // namespace compras::capture_test
