@@ -1,0 +1,171 @@
+// Several workstations registering purchases at once: four processes on one
+// installation, each a workstation of its own typing purchases into the
+// capture from its own script. Afterwards every document number from the
+// first to the last exists exactly once, the counter holds the last, the
+// movement numbers are unique and consecutive, and each supplier's month
+// equals the sum of its documents.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "capture/dispatcher.h"
+#include "common/file_names.h"
+#include "common/records/stock_movement.h"
+#include "testkit/installations.h"
+#include "testkit/testkit.h"
+
+namespace compras {
+namespace {
+
+using testkit::HeadlessSession;
+using testkit::TempInstallation;
+using testkit::WorkstationProcess;
+
+struct ScriptLine {
+  const char* code;
+  const char* quantity;
+  const char* cost;
+};
+
+// One purchase typed into the pesos capture from the warehouse prompt to the
+// final choice "R": warehouse 1, the invoice, the date, the supplier, the
+// special tax, discount and rate as offered, the lines, an empty line, the
+// VAT as computed, continue, register.
+std::string PurchaseKeys(int invoice, int supplier, const std::vector<ScriptLine>& lines) {
+  std::string keys = "\r" + std::to_string(invoice) + "\r" + "240315" + std::to_string(supplier) + "\r\r\r\r";
+  for (const ScriptLine& l : lines) keys += std::string(l.code) + l.quantity + "\r" + l.cost + "\r";
+  return keys + "\r\r\rR";
+}
+
+constexpr int kWorkstations = 4;
+constexpr int kPurchasesEach = 50;
+
+InstallOptions Options(int document_capacity) {
+  InstallOptions o = testkit::SmallCompanyOptions();
+  o.document_capacity = document_capacity;
+  return o;
+}
+
+class PostingWorkstationsTest : public ::testing::Test {
+ protected:
+  explicit PostingWorkstationsTest(int document_capacity = 250)
+      : company_(testkit::MakeEmptyCompany(inst_.dir(), Options(document_capacity))) {
+    for (const char* name : {"FERRETERA DEL BAJIO", "PINTURAS DEL NORTE", "ELECTRICA CENTRAL"}) {
+      company_.AddSupplier(name);
+    }
+    company_.PutItem({.code = "1010002", .name = "TORNILLO", .price = 2.5});
+    company_.PutItem({.code = "1010003", .name = "TUERCA", .purchase_unit = "KG", .price = 1.25});
+    company_.PutItem({.code = "1020005", .name = "CLAVO", .price = 4});
+    company_.PutItem({.code = "2010002", .name = "PINTURA BLANCA", .purchase_unit = "LT", .price = 85});
+  }
+
+  // The script of workstation w: its purchases, each from a supplier and
+  // with lines of its own, then Esc at the warehouse prompt.
+  std::string Script(int w) const {
+    static const std::vector<ScriptLine> kLines = {
+        {"1010002", "10", "2.5"}, {"1010003", "4", "1.25"}, {"1020005", "3", "4.10"}, {"2010002", "2", "85"}};
+    std::string keys;
+    for (int p = 0; p < kPurchasesEach; ++p) {
+      std::vector<ScriptLine> lines;
+      for (int i = 0; i <= (w + p) % 4; ++i) lines.push_back(kLines[static_cast<std::size_t>((w + p + i) % 4)]);
+      keys += PurchaseKeys(100 * w + p, 1 + (w + p) % 3, lines);
+    }
+    return keys + "\x1b";
+  }
+
+  // Starts the workstations together and waits for them all.
+  void RunWorkstations() {
+    std::vector<std::unique_ptr<WorkstationProcess>> processes;
+    for (int w = 0; w < kWorkstations; ++w) {
+      processes.push_back(std::make_unique<WorkstationProcess>(inst_.dir(), std::string(kCaptureDispatcherPath),
+                                                               testkit::KeysOf(Script(w))));
+    }
+    for (auto& p : processes) p->Start();
+    for (auto& p : processes) EXPECT_EQ(p->Wait(), 0);
+  }
+
+  // Checks the files after the run: documents 1 to the counter, each once
+  // (by its invoice number), each item line with exactly one movement, the
+  // movements numbered 1 to the company's counter, the suppliers' months
+  // and the items' stock entries the sums of the documents.
+  void ExpectConsistentFiles(int expected_documents) {
+    const int last = company_.LastDocumentNumber();
+    EXPECT_EQ(last, expected_documents);
+    std::set<std::string> invoices;
+    std::map<int, double> supplier_sums;
+    std::map<std::string, double> entries;
+    std::multiset<std::pair<int, std::string>> lines;  // document, item
+    for (int n = 1; n <= last; ++n) {
+      const PurchaseDocument d = company_.Document(n);
+      ASSERT_TRUE(d.IsRegistered()) << n;
+      EXPECT_TRUE(invoices.insert(d.invoice_number.str()).second) << "invoice twice: " << d.invoice_number.str();
+      supplier_sums[d.supplier_number.get()] += d.Subtotal();
+      for (int i = 1; i <= kDocumentLineCount; ++i) {
+        if (!d.LineHasItem(i)) continue;
+        const std::string code = d.line_codes[static_cast<std::size_t>(i - 1)].str();
+        lines.insert({n, code});
+        entries[code] += d.line_quantities[static_cast<std::size_t>(i - 1)].get();
+      }
+    }
+    // Nothing beyond the last number.
+    if (last < company_.DocumentCapacity()) {
+      EXPECT_TRUE(company_.Document(last + 1).IsFreeSlot());
+    }
+
+    const std::string kardex_name = DataFileName(company_.data_file_names()[0]).KardexFileName();
+    RecordFile kardex(company_.files().Resolve(kardex_name), sizeof(StockMovement));
+    const std::uint64_t movements = company_.Company().LastMovementNumber();
+    EXPECT_EQ(kardex.RecordCount(), movements);
+    EXPECT_EQ(movements, lines.size());
+    std::multiset<std::pair<int, std::string>> moved;
+    for (std::uint64_t m = 1; m <= kardex.RecordCount(); ++m) {
+      const StockMovement mv = kardex.Get<StockMovement>(m);
+      EXPECT_EQ(mv.record_marker.get(), 1) << "movement " << m << " never written";
+      moved.insert({mv.document_number.get(), mv.item_code.str()});
+    }
+    EXPECT_EQ(moved, lines);
+
+    for (const auto& [supplier, sum] : supplier_sums) {
+      EXPECT_NEAR(company_.Supplier(supplier).Month(3).get(), sum, 0.001) << "supplier " << supplier;
+    }
+    for (const auto& [code, quantity] : entries) {
+      EXPECT_EQ(company_.Accumulators(code).Entries(1, 3).get(), quantity) << code;
+    }
+  }
+
+  TempInstallation inst_;
+  testkit::TestCompany company_;
+};
+
+TEST_F(PostingWorkstationsTest, FourWorkstationsAtOnceKeepEveryCounterExact) {
+  RunWorkstations();
+  ExpectConsistentFiles(kWorkstations * kPurchasesEach);
+}
+
+class FullFileWorkstationsTest : public PostingWorkstationsTest {
+ protected:
+  FullFileWorkstationsTest() : PostingWorkstationsTest(100) {}
+};
+
+TEST_F(FullFileWorkstationsTest, FileFilledByTheOthersRegistersNoDocumentBeyondTheCapacity) {
+  // Two hundred purchases typed for a hundred numbers: each workstation stops when
+  // it finds the file full, at a new document or under the counter's lock.
+  RunWorkstations();
+  ExpectConsistentFiles(100);
+}
+
+TEST_F(PostingWorkstationsTest, OneWorkstationTypesItsPurchases) {
+  HeadlessSession s(inst_);
+  s.Type(Script(0));
+  ASSERT_TRUE(s.Start(kCaptureDispatcherPath));
+  EXPECT_FALSE(s.script_ended()) << s.Dump();
+  EXPECT_EQ(s.keys_left(), 0u);
+  EXPECT_EQ(company_.LastDocumentNumber(), kPurchasesEach) << s.Dump();
+}
+
+}  // namespace
+}  // namespace compras
