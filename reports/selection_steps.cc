@@ -8,6 +8,7 @@
 #include "common/file_set.h"
 #include "common/item_check.h"
 #include "common/item_code.h"
+#include "common/locked_update.h"
 #include "common/masks.h"
 #include "common/messages.h"
 #include "common/numeric_value.h"
@@ -174,11 +175,13 @@ Step AskReportWarehouse(ReportScreen& s, const WarehousePrompt& p) {
     } else if (numbered) {
       if (n == 0) {  // ZeroWarehouse::kFirstNamed
         n = 1;
-        TitleRecord first = titles.Get<TitleRecord>(WarehouseTitleRecordNumber(1));
-        if (first.IsBlank()) {
+        // Under the record's lock, and only while the title is still blank:
+        // a name another workstation wrote meanwhile is kept.
+        UpdateRecord<TitleRecord>(titles, WarehouseTitleRecordNumber(1), [](TitleRecord& first) {
+          if (!first.IsBlank()) return false;
           first.title.Set("GENERAL");
-          titles.Put(WarehouseTitleRecordNumber(1), first);
-        }
+          return true;
+        });
       }
       name = ReadWarehouseName(titles, n);
     }
