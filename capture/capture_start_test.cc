@@ -94,5 +94,43 @@ TEST(CaptureStart, AProgramPasswordRefusedEndsTheRun) {
   EXPECT_EQ(s.FileBytes(kSystemStateFileName), "1");  // the system is marked as left
 }
 
+TEST(CaptureStart, TheSuiteFlagsAreLoweredAtTheEndOfARunThatRegistered) {
+  Fixture f;
+  f.inst.WriteFile("DIRAVE.RUV", std::string(104, '1'));
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  TypeLine(s, "1010002", "10", "3");
+  s.Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter);
+  s.Type("R");
+  // The flags stay up while the run goes on...
+  ASSERT_TRUE(s.Start(kK00));
+  ASSERT_TRUE(s.script_ended());
+  EXPECT_EQ(f.inst.ReadFile("DIRAVE.RUV"), std::string(104, '1'));
+
+  // ...and are lowered once it ends.
+  HeadlessSession t(f.inst);
+  TypeHeader(t);
+  TypeLine(t, "1010002", "10", "3");
+  t.Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter);
+  t.Type("R").Press(kEsc);
+  ASSERT_TRUE(t.Start(kK00));
+  std::string expected(104, '1');
+  for (int flag : {97, 100, 101}) expected[static_cast<std::size_t>(flag - 1)] = '0';
+  EXPECT_EQ(f.inst.ReadFile("DIRAVE.RUV"), expected);
+}
+
+TEST(CaptureStart, ARunThatRegisteredNothingLeavesTheFlags) {
+  Fixture f;
+  f.inst.WriteFile("DIRAVE.RUV", std::string(104, '1'));
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  TypeLine(s, "1010002", "10", "3");
+  s.Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter);
+  s.Type("C").Press(kEsc);
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_FALSE(s.script_ended());
+  EXPECT_EQ(f.inst.ReadFile("DIRAVE.RUV"), std::string(104, '1'));
+}
+
 }  // namespace
 }  // namespace compras::capture_test
