@@ -2,124 +2,20 @@
 // locale; the test reads the pane and types into it. It starts the program
 // that paints the background and echoes the code of every key until Esc.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "suite/espera.h"
 #include "testkit/testkit.h"
+#include "tests/tmux_pane.h"
 
 namespace compras {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Quoted for the shell.
-std::string Quote(std::string_view s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out += c;
-  }
-  return out + "'";
-}
-
-// Runs a shell command and gives its standard output.
-std::string Output(const std::string& command, int* status = nullptr) {
-  std::string out;
-  std::FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  std::array<char, 4096> buf;
-  std::size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  int rc = pclose(p);
-  if (status != nullptr) *status = rc;
-  return out;
-}
-
-bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
-
-// One tmux server of its own (a socket named for this process) with one
-// 80 x 25 pane; the server goes with the object.
-class TmuxPane {
- public:
-  TmuxPane() : socket_("compras-smoke-" + std::to_string(getpid()) + "-" + std::to_string(++count_)) {}
-  ~TmuxPane() {
-    Tmux("kill-server");
-    // The server leaves its socket behind.
-    if (!socket_path_.empty()) ::unlink(socket_path_.c_str());
-  }
-
-  bool Start(const std::string& shell_command) {
-    int status = -1;
-    Tmux("-f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 " +
-             Quote(shell_command),
-         &status);
-    if (status != 0) return false;
-    socket_path_ = Format("#{socket_path}");
-    return true;
-  }
-  // The pane as text, one string per row (tmux drops trailing blanks).
-  std::vector<std::string> Rows(bool with_colours = false) {
-    std::string text = Tmux(std::string("capture-pane -p") + (with_colours ? " -e" : ""));
-    std::vector<std::string> rows;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) rows.push_back(line);
-    rows.resize(25);
-    return rows;
-  }
-  std::string Row(int row) { return Rows()[static_cast<std::size_t>(row - 1)]; }
-  std::string Format(const std::string& format) {
-    std::string out = Tmux("display-message -p " + Quote(format));
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-  }
-  void TypeText(const std::string& utf8) { Tmux("send-keys -l " + Quote(utf8)); }
-  void PressKey(const std::string& tmux_key_name) { Tmux("send-keys " + tmux_key_name); }
-
-  // Waits until `ok` holds for the pane; false after the time limit.
-  bool WaitFor(const std::function<bool(const std::vector<std::string>&)>& ok,
-               std::chrono::milliseconds limit = 15s) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      if (ok(Rows())) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
-  }
-  bool WaitForText(const std::string& text, std::chrono::milliseconds limit = 15s) {
-    return WaitFor(
-        [&](const std::vector<std::string>& rows) {
-          for (const std::string& r : rows)
-            if (r.find(text) != std::string::npos) return true;
-          return false;
-        },
-        limit);
-  }
-  std::string Dump() {
-    std::string out;
-    for (const std::string& r : Rows()) out += r + "\n";
-    return out;
-  }
-
- private:
-  std::string Tmux(const std::string& args, int* status = nullptr) {
-    return Output("env -u TMUX tmux -L " + Quote(socket_) + " " + args + " 2>/dev/null", status);
-  }
-  static inline int count_ = 0;
-  std::string socket_;
-  std::string socket_path_;
-};
+using tmux::Quote;
 
 std::string Repeat(std::string_view s, int n) {
   std::string out;
@@ -130,7 +26,7 @@ std::string Repeat(std::string_view s, int n) {
 class TerminalSmokeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    if (!tmux::HaveTmux()) GTEST_SKIP() << "tmux is not installed";
     // The session: the terminal's modes before and after `compras`, its exit
     // status, then the pane stays for the test to read.
     script_ = scratch_.dir() / "sesion.sh";
@@ -152,7 +48,7 @@ class TerminalSmokeTest : public ::testing::Test {
   testkit::TempInstallation inst_;
   testkit::TempInstallation scratch_;  // a directory for the session script
   std::filesystem::path script_;
-  TmuxPane pane_;
+  tmux::Pane pane_{"smoke"};
 };
 
 TEST_F(TerminalSmokeTest, PainterFrameInUnicodeBoxCharacters) {

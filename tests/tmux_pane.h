@@ -68,9 +68,10 @@ class Pane {
     socket_path_ = Format("#{socket_path}");
     return true;
   }
-  // The pane as text, one string per row (tmux drops trailing blanks).
-  std::vector<std::string> Rows() {
-    std::string text = Tmux("capture-pane -p");
+  // The pane as text, one string per row (tmux drops trailing blanks);
+  // with the colours as the terminal's escape sequences when asked.
+  std::vector<std::string> Rows(bool with_colours = false) {
+    std::string text = Tmux(std::string("capture-pane -p") + (with_colours ? " -e" : ""));
     std::vector<std::string> rows;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) rows.push_back(line);
