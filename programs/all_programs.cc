@@ -4,6 +4,7 @@
 #include "documents/register.h"
 #include "entry/register.h"
 #include "maintenance/register.h"
+#include "queries/register.h"
 #include "reports/register.h"
 #include "suite/register.h"
 
@@ -15,6 +16,7 @@ void RegisterAllPrograms(ProgramRegistry& registry) {
   RegisterDocumentPrograms(registry);
   RegisterEntryPrograms(registry);
   RegisterMaintenancePrograms(registry);
+  RegisterQueryPrograms(registry);
   RegisterReportPrograms(registry);
 }
 

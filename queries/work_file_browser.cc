@@ -61,6 +61,7 @@ void ShowBrowseHelpLine(Screen& screen, std::string_view tail) {
 void BrowsePagePainter(Screen& screen, RecordFile& file, const ScrollingList& state,
                        const BrowseHandlers& handlers) {
   if (state.empty()) return;
+  if (handlers.begin_page) handlers.begin_page();
   // The page is read in one pass; the highlighted record is painted again
   // from the bytes read for its row.
   std::vector<std::uint8_t> current;

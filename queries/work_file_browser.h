@@ -79,6 +79,9 @@ struct BrowseHandlers {
   std::string_view empty_text = kBrowseEmptyText;
   // Run once, right after the first page is painted.
   std::function<void()> after_first_page;
+  // Run before each page is painted: a row painter that looks up other
+  // records (a supplier's name) may read each of them once per page.
+  std::function<void()> begin_page;
 };
 
 // The help line on row 23: 80 blanks in 16 on 15, then at column 2 "<", the
@@ -87,7 +90,8 @@ void ShowBrowseHelpLine(Screen& screen, std::string_view tail);
 
 // The page painter: records state.top to state.bottom on rows 7 onward in
 // 15 on 7, then the highlighted record again on its row in 15 on 1; the
-// colour is left at 7 on 0. The page is read from the file once per call.
+// colour is left at 7 on 0. The page is read from the file at every call,
+// in one pass.
 void BrowsePagePainter(Screen& screen, RecordFile& file, const ScrollingList& state,
                        const BrowseHandlers& handlers);
 
@@ -106,6 +110,7 @@ struct BrowseSpec {
   std::function<void()> grand_total;                       // F10
   std::string_view empty_text = kBrowseEmptyText;
   std::function<void()> after_first_page;
+  std::function<void()> begin_page;
 };
 
 // The browse of a built and sorted work list (open on its channel).
@@ -124,6 +129,7 @@ void WorkFileBrowser(SystemProgram& program, const WorkList<R>& list, const Brow
   handlers.grand_total = spec.grand_total;
   handlers.empty_text = spec.empty_text;
   handlers.after_first_page = spec.after_first_page;
+  handlers.begin_page = spec.begin_page;
   WorkFileBrowser(program, program.channels()[list.spec().channel], list.count(), handlers);
 }
 

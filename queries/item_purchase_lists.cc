@@ -1,0 +1,396 @@
+#include "queries/item_purchase_lists.h"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "common/colors.h"
+#include "common/data_files.h"
+#include "common/item_check.h"
+#include "common/masks.h"
+#include "common/messages.h"
+#include "common/print_helpers.h"
+#include "common/records/purchase_document.h"
+#include "common/records/stock_movement.h"
+#include "common/records/supplier_record.h"
+#include "common/records/warehouse.h"
+#include "queries/work_file_browser.h"
+#include "reports/movement_index.h"
+
+namespace compras {
+
+namespace {
+
+constexpr std::string_view kBar = "│"_cp;
+constexpr std::string_view kBuildNotice = " Creando Indice, Favor de Esperar...  P=parar. ";
+// The summary's notice has no blank after the point.
+constexpr std::string_view kSummaryBuildNotice = " Creando Indice, Favor de Esperar...  P=parar.";
+constexpr std::string_view kSortNotice = " Ordenando Indice, Favor de Esperar...";
+constexpr int kProgressCol = 70;
+// An opening of exactly -1 is taken as no opening stock.
+constexpr double kNoOpening = -1.0;
+const SortMessages kSortMessages{"", kSortErrorTextVerifique, true};
+const std::string kGrandTotalTitle = "      GRAN TOTAL" + std::string(14, ' ');
+
+// A notice from column 1 of row 23 in 16 on 15, followed by `blanks` blanks.
+void ShowRowNotice(Screen& screen, std::string_view text, int blanks) {
+  screen.SetAttr(kMessage);
+  screen.PrintAt(kStatusRow, 1, std::string(text) + std::string(static_cast<std::size_t>(blanks), ' '));
+  screen.SetAttr(kNormal);
+}
+
+// Row 23 cleared from column 2 after a sort (78 blanks).
+void ClearAfterSort(Screen& screen) {
+  screen.SetAttr(kMessage);
+  screen.Fill(kStatusRow, 2, 78, ' ');
+  screen.SetAttr(kNormal);
+}
+
+// The progress of a build, record `done` of `total`, with "###.##%" at row
+// 23, column 70 in 16 on 15, and the pause check between two records; false
+// when the user cancelled.
+class BuildProgress {
+ public:
+  BuildProgress(SystemProgram& program, std::uint64_t total)
+      : program_(program), figure_(program.screen(), kStatusRow, kProgressCol, "###.##%", kMessage, total) {}
+  bool GoesOn(std::uint64_t done) {
+    figure_.Show(done);
+    program_.screen().SetAttr(kNormal);
+    return CheckPause(program_.ws()) != PrintState::kCancel;
+  }
+
+ private:
+  SystemProgram& program_;
+  ProgressFigure figure_;
+};
+
+// The item record number in the two bytes of the work file: what fits.
+int FittedRecordNumber(std::uint64_t record) { return static_cast<int>(std::min<std::uint64_t>(record, 0xFFFF)); }
+
+// Whether a movement's document and supplier are in use; the document read.
+std::optional<PurchaseDocument> DocumentOfMovement(SystemProgram& program, int document_number,
+                                                   int last_document, int supplier_capacity) {
+  if (document_number < 1 || document_number > last_document) return std::nullopt;
+  PurchaseDocument document =
+      program.channels()[kPurchaseDocumentFileChannel].Get<PurchaseDocument>(static_cast<std::uint64_t>(document_number));
+  if (document.IsFreeSlot()) return std::nullopt;
+  const int supplier = document.supplier_number.get();
+  if (supplier < 1 || supplier > supplier_capacity) return std::nullopt;
+  if (!ReadSupplier(program, supplier).InUse()) return std::nullopt;
+  return document;
+}
+
+// A movement kept by the detail list, as its line (without the marker).
+std::optional<ItemPurchaseLine> KeptMovement(SystemProgram& program, const MovementFilter& filter,
+                                             const StockMovement& m, int last_document, int supplier_capacity) {
+  if (m.status.get() == kFreeSlotMark) return std::nullopt;
+  const std::string code = m.item_code.str();
+  if (ValidateItemCode(code, program.dims, program.screen())) return std::nullopt;
+  ItemLookup item = ReadItemByCode(program, code);
+  if (item.missing) return std::nullopt;
+  if (item.record_number < filter.item_from_record || item.record_number > filter.item_to_record) return std::nullopt;
+  if (filter.selection != 0) {
+    const ItemAccumulators acc =
+        program.channels()[kItemAccumulatorFileChannel].Get<ItemAccumulators>(item.record_number);
+    if (!acc.InSelection(filter.selection)) return std::nullopt;
+  }
+  if (m.line_status.ch() != kRegisteredLine) return std::nullopt;
+  if (m.movement_type.ch() != filter.movement_type) return std::nullopt;
+  if (WarehouseFromDigit(m.warehouse.ch()).value_or(0) != filter.warehouse) return std::nullopt;
+  if (!filter.DateInRange(m.date.view())) return std::nullopt;
+  std::optional<PurchaseDocument> document =
+      DocumentOfMovement(program, m.document_number.get(), last_document, supplier_capacity);
+  if (!document) return std::nullopt;
+
+  ItemPurchaseLine line;
+  line.item_code = m.item_code;
+  line.date = m.date;
+  line.invoice_number = document->invoice_number;
+  line.movement_type = m.movement_type;
+  line.warehouse = m.warehouse;
+  line.supplier_number = document->supplier_number;
+  line.quantity = m.quantity;
+  line.unit_cost = m.unit_cost;
+  line.item_record.set(FittedRecordNumber(item.record_number));
+  line.item_record_pad.Blank();
+  line.marker.set(0);
+  return line;
+}
+
+// One item of the summary while its lines are added up. The item's own
+// values are taken when its first line is met, so the line written for it
+// never holds those of the next item read.
+struct SummaryGroup {
+  ItemPurchaseSummaryLine line{};
+  double quantity = 0;
+  double amount = 0;
+  double count = 0;
+
+  void Start(const Text<7>& code, const ItemLookup& item, const ItemAccumulators& acc, int warehouse, int month) {
+    line.item_code = code;
+    line.name.Set(item.item.name.view().substr(0, 30));
+    line.unit = item.item.purchase_unit;
+    line.stock.set(ItemSummaryStock(acc, warehouse, month));
+    line.last_cost = acc.last_unit_cost;
+    quantity = amount = count = 0;
+  }
+  void Add(const ItemPurchaseLine& l) {
+    amount += l.Amount();
+    quantity += l.quantity.get();
+    count += 1;
+  }
+  ItemPurchaseSummaryLine Finished() {
+    line.quantity.set(quantity);
+    line.amount.set(amount);
+    line.count.set(count);
+    line.marker.set(0);
+    return line;
+  }
+};
+
+void PrintColumn(Screen& screen, int row, int col, std::string_view text, bool bar = true) {
+  std::string cell(text);
+  if (bar) cell += kBar;
+  screen.PrintAt(row, col, cell);
+}
+
+// The suppliers of the rows of one page, each read once while the page is
+// painted (the page's rows and its highlight).
+class PageSuppliers {
+ public:
+  PageSuppliers(SystemProgram& program, int capacity) : program_(program), capacity_(capacity) {
+    read_.reserve(kBrowseRows);
+  }
+  void Forget() { read_.clear(); }
+  // Supplier n, or null when n is outside 1..capacity.
+  const SupplierRecord* Find(int n) {
+    if (n < 1 || n > capacity_) return nullptr;
+    for (const auto& [number, record] : read_) {
+      if (number == n) return &record;
+    }
+    read_.emplace_back(n, ReadSupplier(program_, n));
+    return &read_.back().second;
+  }
+
+ private:
+  SystemProgram& program_;
+  int capacity_;
+  std::vector<std::pair<int, SupplierRecord>> read_;
+};
+
+struct Head {
+  int col;
+  std::string_view text;
+};
+
+// Column heads on row 6 in 0 on 7; at each joint "┬" on row 5 and "│" on
+// row 6 in 15 on 7.
+void PaintHeads(Screen& screen, std::initializer_list<Head> heads, std::initializer_list<int> joints) {
+  screen.SetAttr(kShadow);
+  for (const Head& h : heads) screen.PrintAt(6, h.col, h.text);
+  screen.SetAttr(kFace);
+  for (int col : joints) {
+    screen.PrintAt(5, col, "┬"_cp);
+    screen.PrintAt(6, col, kBar);
+  }
+  screen.SetAttr(kNormal);
+}
+
+}  // namespace
+
+double ItemSummaryStock(const ItemAccumulators& accumulators, int warehouse, int month) {
+  double opening = accumulators.Opening(warehouse, month).get();
+  if (opening == kNoOpening) opening = 0;
+  return opening + accumulators.Entries(warehouse, month).get() - accumulators.Exits(warehouse, month).get();
+}
+
+std::optional<WorkList<ItemPurchaseLine>> BuildItemPurchaseWork(SystemProgram& program,
+                                                                const MovementFilter& filter) {
+  Screen& screen = program.screen();
+  ShowRowNotice(screen, kBuildNotice, 33);
+  const CompanyRecord company = ReadCompanyRecord(program);
+  const std::uint64_t last_movement = company.LastMovementNumber();
+  const int supplier_capacity = company.supplier_capacity.get();
+  const int last_document = LastDocumentNumber(program);
+
+  WorkFileBuilder<ItemPurchaseLine> build(program, kItemPurchaseWork);
+  if (last_movement > 0) {
+    RecordFile::Scan scan(program.channels()[kKardexFileChannel], 1, last_movement);
+    BuildProgress progress(program, last_movement);
+    for (auto bytes = scan.Next(); !bytes.empty(); bytes = scan.Next()) {
+      StockMovement m;
+      std::memcpy(&m, bytes.data(), sizeof m);
+      if (!progress.GoesOn(scan.record_number())) return std::nullopt;
+      if (auto line = KeptMovement(program, filter, m, last_document, supplier_capacity)) build.Add(*line);
+    }
+  }
+  ShowRowNotice(screen, kSortNotice, 42);
+  WorkList<ItemPurchaseLine> list = std::move(build).Sort(kSortMessages);
+  ClearAfterSort(screen);
+  return list;
+}
+
+std::optional<WorkList<ItemPurchaseSummaryLine>> BuildItemPurchaseSummary(SystemProgram& program,
+                                                                          const WorkList<ItemPurchaseLine>& detail,
+                                                                          int warehouse, int month) {
+  Screen& screen = program.screen();
+  ShowRowNotice(screen, kSummaryBuildNotice, 33);
+  WorkFileBuilder<ItemPurchaseSummaryLine> build(program, kItemPurchaseSummary);
+  const std::uint64_t count = detail.count();
+  std::string current_code(7, ' ');
+  bool group_open = false;
+  bool current_valid = false;
+  SummaryGroup group;
+  BuildProgress progress(program, count);
+  RecordFile::Scan scan(program.channels()[detail.spec().channel], 1, count);
+  for (auto bytes = scan.Next(); !bytes.empty(); bytes = scan.Next()) {
+    ItemPurchaseLine line;
+    std::memcpy(&line, bytes.data(), sizeof line);
+    if (!progress.GoesOn(scan.record_number())) return std::nullopt;
+    const std::string code = line.item_code.str();
+    if (code != current_code) {
+      current_code = code;
+      current_valid = !ValidateItemCode(code, program.dims, screen);
+      if (!current_valid) continue;  // an invalid code leaves its lines out
+      const ItemLookup item = ReadItemByCode(program, code);
+      const ItemAccumulators acc =
+          program.channels()[kItemAccumulatorFileChannel].Get<ItemAccumulators>(item.record_number);
+      if (group_open) build.Add(group.Finished());
+      group.Start(line.item_code, item, acc, warehouse, month);
+      group_open = true;
+    } else if (!current_valid) {
+      continue;
+    }
+    group.Add(line);
+  }
+  if (group_open) build.Add(group.Finished());
+  ShowRowNotice(screen, kSortNotice, 42);
+  WorkList<ItemPurchaseSummaryLine> list = std::move(build).Sort(kSortMessages);
+  ClearAfterSort(screen);
+  return list;
+}
+
+void PaintItemPurchaseRow(Screen& screen, const ItemPurchaseLine& line, const SupplierRecord& record, int row) {
+  const int supplier = line.supplier_number.get();
+  PrintColumn(screen, row, 2, line.item_code.view());
+  PrintColumn(screen, row, 10, line.date.view());
+  PrintColumn(screen, row, 17, line.invoice_number.view());
+  PrintColumn(screen, row, 24, std::string(1, line.movement_type.ch()));
+  PrintColumn(screen, row, 26, std::string(1, line.warehouse.ch()));
+  PrintColumn(screen, row, 28, FormatMask("####", supplier));
+  // A supplier freed since the list was built shows 30 blanks.
+  static const std::string kFreedSupplier(30, ' ');
+  PrintColumn(screen, row, 33, record.InUse() ? record.name.view().substr(0, 16) : std::string_view(kFreedSupplier));
+  PrintColumn(screen, row, 50, FormatMask("#####.##", line.quantity.get()));
+  PrintColumn(screen, row, 59, FormatMask("######.##", line.unit_cost.get()));
+  PrintColumn(screen, row, 69, FormatMask("########.##", line.Amount()), false);
+}
+
+void PaintItemSummaryRow(Screen& screen, const ItemPurchaseSummaryLine& line, int row) {
+  PrintColumn(screen, row, 2, line.item_code.view());
+  PrintColumn(screen, row, 10, line.name.view().substr(0, 21));
+  PrintColumn(screen, row, 32, line.unit.view());
+  PrintColumn(screen, row, 37, FormatMask("#####.##", line.stock.get()));
+  PrintColumn(screen, row, 46, FormatMask("######.##", line.last_cost.get()));
+  PrintColumn(screen, row, 56, FormatMask("#####.##", line.quantity.get()));
+  PrintColumn(screen, row, 65, FormatMask("########.##", line.amount.get()));
+  PrintColumn(screen, row, 77, FormatMask("###", line.count.get()), false);
+}
+
+BrowseTotals ItemPurchaseItemTotal(SystemProgram& program, const WorkList<ItemPurchaseLine>& detail,
+                                   std::uint64_t current) {
+  const std::string code = detail.Read(current).item_code.str();
+  const ItemLookup item = ReadItemByCode(program, code);
+  BrowseTotals t;
+  t.code = code;
+  t.title = std::string(item.item.name.view().substr(0, 30));
+  t.unit = item.item.purchase_unit.str();
+  t.count_word = "Facturas ";
+  // The item's lines stand together in the sorted list: the scan stops at
+  // the first other item after them.
+  RecordFile::Scan scan(program.channels()[detail.spec().channel], 1, detail.count());
+  bool in_run = false;
+  for (auto bytes = scan.Next(); !bytes.empty(); bytes = scan.Next()) {
+    ItemPurchaseLine line;
+    std::memcpy(&line, bytes.data(), sizeof line);
+    if (line.item_code.view() != code) {
+      if (in_run) break;
+      continue;
+    }
+    in_run = true;
+    t.amount += line.Amount();
+    t.quantity += line.quantity.get();
+    ++t.count;
+  }
+  return t;
+}
+
+BrowseTotals ItemPurchaseGrandTotal(const WorkList<ItemPurchaseLine>& detail) {
+  BrowseTotals t;
+  t.title = kGrandTotalTitle;
+  t.count_word = "Registros";
+  detail.ForEach([&](std::uint64_t, const ItemPurchaseLine& line) { t.amount += line.Amount(); });
+  t.count = detail.count();
+  return t;
+}
+
+BrowseTotals ItemSummaryGrandTotal(const WorkList<ItemPurchaseSummaryLine>& summary) {
+  BrowseTotals t;
+  t.title = kGrandTotalTitle;
+  double count = 0;
+  summary.ForEach([&](std::uint64_t, const ItemPurchaseSummaryLine& line) {
+    t.amount += line.amount.get();
+    count += line.count.get();
+  });
+  t.count = static_cast<std::uint64_t>(count);
+  return t;
+}
+
+void PaintItemPurchaseHeads(Screen& screen) {
+  PaintHeads(screen,
+             {{2, " Insumo"}, {10, "Fecha "}, {17, " Fact "}, {24, "t"}, {26, "A"}, {28, " No."},
+              {33, "   Proveedor    "}, {50, "Cantidad"}, {59, " Unitario"}, {69, "  Importe  "}},
+             {9, 16, 23, 25, 27, 32, 49, 58, 68});
+}
+
+void PaintItemSummaryHeads(Screen& screen) {
+  PaintHeads(screen,
+             {{2, " Insumo"}, {10, "    Nombre del insumo    "}, {32, "Unid"}, {37, "  Exist "}, {46, " Unitario"},
+              {56, "Cantidad"}, {65, "Tot compras"}, {77, "Doc"}},
+             {9, 31, 36, 45, 55, 64, 76});
+}
+
+void BrowseItemPurchases(SystemProgram& program, const WorkList<ItemPurchaseLine>& detail) {
+  PageSuppliers suppliers(program, ReadCompanyRecord(program).supplier_capacity.get());
+  BrowseSpec<ItemPurchaseLine> spec;
+  spec.help_tail = kItemDetailHelpTail;
+  spec.begin_page = [&] { suppliers.Forget(); };
+  spec.paint_row = [&](Screen& screen, const ItemPurchaseLine& line, int row) {
+    if (const SupplierRecord* supplier = suppliers.Find(line.supplier_number.get())) {
+      PaintItemPurchaseRow(screen, line, *supplier, row);
+    }
+  };
+  spec.group_total = [&](std::uint64_t current) {
+    BrowseTotalsBox(program.screen(), 16, 38, TotalsBoxForm::kA, ItemPurchaseItemTotal(program, detail, current));
+  };
+  spec.grand_total = [&] {
+    BrowseTotalsBox(program.screen(), 10, 22, TotalsBoxForm::kA, ItemPurchaseGrandTotal(detail));
+  };
+  WorkFileBrowser(program, detail, spec);
+}
+
+void BrowseItemSummary(SystemProgram& program, const WorkList<ItemPurchaseSummaryLine>& summary) {
+  BrowseSpec<ItemPurchaseSummaryLine> spec;
+  spec.help_tail = kItemSummaryHelpTail;
+  spec.paint_row = [](Screen& screen, const ItemPurchaseSummaryLine& line, int row) {
+    PaintItemSummaryRow(screen, line, row);
+  };
+  spec.grand_total = [&] {
+    BrowseTotalsBox(program.screen(), 10, 21, TotalsBoxForm::kB, ItemSummaryGrandTotal(summary));
+  };
+  WorkFileBrowser(program, summary, spec);
+}
+
+}  // namespace compras

@@ -1,0 +1,137 @@
+#include "queries/item_purchase_query.h"
+
+#include <array>
+#include <optional>
+
+#include "common/data_files.h"
+#include "common/file_set.h"
+#include "common/numeric_value.h"
+#include "common/screen_frame.h"
+#include "common/start_up.h"
+#include "platform/cp437.h"
+#include "queries/item_purchase_lists.h"
+#include "reports/movement_index.h"
+
+namespace compras {
+
+namespace {
+
+constexpr std::string_view kSystemTitle = "SISTEMA DE COMPRAS";
+constexpr std::string_view kOptionTitle = "Compras x insumo";
+
+const std::array<ScreenLabel, 8> kLabels = {{
+    {7, 2, "Almacen "},
+    {9, 2, "Desde  "},
+    {11, 2, "Hasta  "},
+    {13, 2, "Fecha de"},
+    {13, 32, "a"},
+    {15, 2, "Selección"_cp},
+    {17, 2, "Tipo"},
+    {19, 2, "Detalle"},
+}};
+
+constexpr SelField kWarehouseField{7, 11, 1, 13, 20};
+constexpr SelField kItemFromField{9, 11, 7, 20, 30};
+constexpr SelField kItemToField{11, 11, 7, 20, 30};
+constexpr SelField kSelectionField{15, 16, 2, 20, 15};
+// The empty selection field blanks fewer cells than a name takes.
+constexpr SelField kSelectionBlank{15, 16, 2, 20, 10};
+constexpr SelField kTypeField{17, 17, 1, 20, 10};
+constexpr SelField kDetailField{19, 16, 2, 0, 0};
+
+const WarehousePrompt kWarehousePrompt{
+    {" Número de almacen.  1 a 9.  Enter=1.  ESC para terminar "_cp, kWarehouseField, kEditKindTrim},
+    ZeroWarehouse::kFirstNamed};
+const PromptSpec kItemFromPrompt{" Insumo desde donde se quiere consultar.  F8 para consulta.  Enter=primero. ",
+                                 kItemFromField, kEditKindTrim};
+const PromptSpec kItemToPrompt{" Insumo hasta donde se quiere consultar.  F8 para consulta.  Enter=último. "_cp,
+                               kItemToField, kEditKindTrim};
+const PromptSpec kSelectionPrompt{" (01-18) Consulta únicamente los asignados a la selección.  Enter=todas "_cp,
+                                  kSelectionField, kEditKindTrim};
+const PromptSpec kTypePrompt{" Tipo de movimiento.  C=compras,  E=entradas,  G=devoluciones.  Enter=C. ",
+                             kTypeField, kEditKindKeepBlank};
+constexpr MovementTypeNames kTypeNames{"Compra    ", "Entrada   ", "Devolucion", "Compra "};
+const PromptSpec kDetailPrompt{" Consulta detalle de compras ?.  SI o NO.  Enter es SI. ", kDetailField,
+                               kEditKindKeepBlank};
+
+}  // namespace
+
+ItemPurchaseQuery::ItemPurchaseQuery(Workstation& ws) : SystemProgram(ws), screen_(*this) {}
+
+void ItemPurchaseQuery::Run() {
+  StartUp(*this, StartUpOptions::Ordinary(kItemPurchaseQueryNumber));
+  ItemMovementIndex().Open(*this);  // opened as the item reports open it; never read here
+  OpenKardexFile(*this);
+  OpenItemFile(*this);
+  list_shown_ = true;  // nothing painted yet
+  const ChainStep chain[] = {
+      {[&] { return AskReportWarehouse(screen_, kWarehousePrompt); }, Back::kEnd},
+      {[&] { return AskReportItemFrom(screen_, kItemFromPrompt); }, Back::kRestart},
+      {[&] { return AskReportItemTo(screen_, kItemToPrompt); }},
+      {[&] { return AskReportDateFrom(screen_, model_screen::kDateFromPrompt); }},
+      {[&] { return AskReportDateTo(screen_, model_screen::kDateToPrompt); }},
+      {[&] { return AskReportSelection(screen_, kSelectionPrompt); }},
+      {[&] { return AskMovementType(screen_, kTypePrompt, kTypeNames); }},
+      {[&] { return AskYesNo(screen_, kDetailPrompt, detail_, "SI"); }},
+      {[&] {
+        RunList();
+        return Step::kRestart;
+      }},
+  };
+  RunSelectionChain(chain, [&] { Restart(); });
+  channels().CloseAll();
+}
+
+void ItemPurchaseQuery::DrawScreen() { DrawSelectionScreen(*this, kOptionTitle, kLabels); }
+
+void ItemPurchaseQuery::ClearFields() {
+  Screen& s = screen();
+  ClearSelField(s, kWarehouseField);
+  ClearSelField(s, kItemFromField);
+  ClearSelField(s, kItemToField);
+  ClearSelField(s, model_screen::kDateFrom, "aammdd");
+  ClearSelField(s, model_screen::kDateTo, "aammdd");
+  ClearSelField(s, kSelectionBlank);
+  ClearSelField(s, kTypeField);
+  ClearSelField(s, kDetailField);
+}
+
+void ItemPurchaseQuery::Restart() {
+  if (list_shown_) {
+    DrawScreen();
+    list_shown_ = false;
+  }
+  ClearFields();
+  ReportSetup(screen_, true);
+  detail_ = "  ";
+}
+
+void ItemPurchaseQuery::RunList() {
+  const MovementFilter filter = MovementFilter::Of(screen_.selection);
+  std::optional<WorkList<ItemPurchaseLine>> detail = BuildItemPurchaseWork(*this, filter);
+  if (!detail) return;
+  std::optional<WorkList<ItemPurchaseSummaryLine>> summary;
+  if (detail_ == "NO") {
+    // The stock is the working month's: characters 3-4 of the working date.
+    const int month = static_cast<int>(NumericValue(std::string_view(sign_on.work_date).substr(2, 2)));
+    summary = BuildItemPurchaseSummary(*this, *detail, filter.warehouse, month);
+    if (!summary) return;
+  }
+
+  PaintBackground(ws());
+  system_title = kSystemTitle;
+  option_title = kOptionTitle;
+  DrawHeader(*this);
+  if (summary) {
+    PaintItemSummaryHeads(screen());
+    BrowseItemSummary(*this, *summary);
+  } else {
+    PaintItemPurchaseHeads(screen());
+    BrowseItemPurchases(*this, *detail);
+  }
+  channels().Close(kItemPurchaseWork.channel);
+  channels().Close(kItemPurchaseSummary.channel);
+  list_shown_ = true;
+}
+
+}  // namespace compras
