@@ -6,6 +6,8 @@
 #include <string>
 
 #include "capture/capture_program.h"
+#include "capture/capture_text.h"
+#include "common/date_text.h"
 #include "common/colors.h"
 #include "common/data_files.h"
 #include "common/dates.h"
@@ -23,28 +25,6 @@ namespace {
 
 constexpr std::string_view kWarehouseListPath = "\\RIRORU2\\X29ALM";
 constexpr std::string_view kGeneralWarehouse = "GENERAL             ";
-
-bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-
-std::string PadRight(std::string_view text, std::size_t width) {
-  std::string out(text.substr(0, std::min(text.size(), width)));
-  out.resize(width, ' ');
-  return out;
-}
-
-std::string PadLeft(std::string_view text, std::size_t width) {
-  std::string out(text.substr(0, std::min(text.size(), width)));
-  return std::string(width - out.size(), ' ') + out;
-}
-
-// "15-Mar-24" for "240315".
-std::string DateShown(std::string_view date) {
-  return std::string(date.substr(4, 2)) + "-" + MonthAbbrev(date) + "-" + std::string(date.substr(0, 2));
-}
-
-// The text a numeric field starts with: the value with two decimals, or
-// nothing for 0.
-std::string StartText(double value) { return value == 0 ? std::string() : CentsText(value).text; }
 
 }  // namespace
 
@@ -167,7 +147,7 @@ CaptureProgram::Step CaptureProgram::AskWarehouse() {
 CaptureProgram::Step CaptureProgram::AskInvoiceNumber() {
   CaptureHeader& h = doc_.header;
   ShowFieldHelp(ws(), " Número de factura.  ESC para regresar. "_cp);
-  std::string text = IsBlank(h.invoice_number) ? std::string() : h.invoice_number;
+  std::string text = IsBlankText(h.invoice_number) ? std::string() : h.invoice_number;
   const EditResult r = Edit(8, 14, 6, text, kEditKindTrim);
   if (r.key == kEsc || r.key == kUp) return Step::kRestart;
   if (!text.empty()) h.invoice_number = PadLeft(text, 6);
@@ -182,14 +162,14 @@ CaptureProgram::Step CaptureProgram::AskInvoiceNumber() {
 CaptureProgram::Step CaptureProgram::AskInvoiceDate() {
   CaptureHeader& h = doc_.header;
   ShowFieldHelp(ws(), " Fecha de la factura.  aammdd  aa=año  mm=mes  dd=dia. "_cp);
-  std::string text = IsBlank(h.invoice_date) ? std::string() : h.invoice_date;
+  std::string text = IsBlankText(h.invoice_date) ? std::string() : h.invoice_date;
   const EditResult r = Edit(8, 36, 6, text, kEditKindTrim);
   if (r.key == kEsc || r.key == kUp) {
     Print(kMessage, 8, 36, h.invoice_date);
     return Step::kInvoiceNumber;
   }
   if (!text.empty()) h.invoice_date = PadRight(text, 6);
-  if (IsBlank(h.invoice_date)) h.invoice_date = PadRight(sign_on.work_date, 6);
+  if (IsBlankText(h.invoice_date)) h.invoice_date = PadRight(sign_on.work_date, 6);
 
   const int year = static_cast<int>(NumericValue(h.invoice_date.substr(0, 2)));
   const int month = static_cast<int>(NumericValue(h.invoice_date.substr(2, 2)));
@@ -204,14 +184,14 @@ CaptureProgram::Step CaptureProgram::AskInvoiceDate() {
     return Step::kInvoiceDate;
   }
   Print(kMessage, 8, 36, h.invoice_date);
-  Print(kFace, 8, 44, DateShown(h.invoice_date));
+  Print(kFace, 8, 44, DayMonthYearText(h.invoice_date));
   return Step::kSupplier;
 }
 
 CaptureProgram::Step CaptureProgram::AskSupplier() {
   CaptureHeader& h = doc_.header;
   ShowFieldHelp(ws(), " Número de proveedor.  F1=alta  F8=consulta. "_cp);
-  std::string text = IsBlank(supplier_text_) ? std::string() : supplier_text_;
+  std::string text = IsBlankText(supplier_text_) ? std::string() : supplier_text_;
   const EditResult r = Edit(10, 14, 4, text, kEditKindTrim);
   if (r.key == kEsc || r.key == kUp) {
     Print(kMessage, 10, 14, PadRight(supplier_text_, 4));
@@ -273,7 +253,7 @@ std::optional<int> CaptureProgram::SearchSupplier() {
 CaptureProgram::Step CaptureProgram::AskSpecialTaxIncluded() {
   CaptureHeader& h = doc_.header;
   ShowFieldHelp(ws(), " El precio incluye IESP ?.  SI o NO.  Enter es SI. ");
-  std::string text = IsBlank(h.special_tax_included) ? std::string() : h.special_tax_included;
+  std::string text = IsBlankText(h.special_tax_included) ? std::string() : h.special_tax_included;
   const EditResult r = Edit(12, 14, 2, text, kEditKindKeepBlank);
   if (r.key == kEsc || r.key == kUp) return Step::kSupplier;
   if (text.empty()) text = "SI";
@@ -289,7 +269,7 @@ CaptureProgram::Step CaptureProgram::AskSpecialTaxIncluded() {
 CaptureProgram::Step CaptureProgram::AskDiscountPercent() {
   CaptureHeader& h = doc_.header;
   ShowFieldHelp(ws(), " Porcentaje de descuento en la factura.  Enter es 0. ");
-  std::string text = StartText(h.discount_percent);
+  std::string text = CentsFieldText(h.discount_percent);
   const EditResult r = Edit(14, 14, 6, text, kEditKindTrim);
   if (r.key == kEsc || r.key == kUp) return Step::kSpecialTax;
   const double discount = NumericValue(text);
@@ -306,7 +286,7 @@ CaptureProgram::Step CaptureProgram::AskExchangeRate() {
   CaptureHeader& h = doc_.header;
   ShowFieldHelp(ws(), build_.rate_help);
   const double offered = build_.rate_offered == RateOffered::kDocumentRate ? h.exchange_rate : company_rate_;
-  std::string text = StartText(offered);
+  std::string text = CentsFieldText(offered);
   const EditResult r = Edit(16, 14, 7, text, kEditKindTrim);
   if (r.key == kEsc || r.key == kUp) return Step::kDiscount;
   const double rate = NumericValue(text);
@@ -377,7 +357,7 @@ CaptureProgram::Step CaptureProgram::AskCurrency() {
 
 CaptureProgram::Step CaptureProgram::AskCustomsDocument() {
   ShowFieldHelp(ws(), " Pedimento de importación."_cp);
-  std::string text = IsBlank(import_.customs_document) ? std::string() : import_.customs_document;
+  std::string text = IsBlankText(import_.customs_document) ? std::string() : import_.customs_document;
   const EditResult r = Edit(16, 64, 12, text, kEditKindTrim);
   if (r.key == kEsc || r.key == kUp) return Step::kCurrency;
   if (!text.empty()) import_.customs_document = PadRight(text, 12);
@@ -387,11 +367,11 @@ CaptureProgram::Step CaptureProgram::AskCustomsDocument() {
 
 CaptureProgram::Step CaptureProgram::AskImportDate() {
   ShowFieldHelp(ws(), " Fecha de importación.  aammdd  aa=año  mm=mes  dd=dia. "_cp);
-  std::string text = IsBlank(import_.import_date) ? std::string() : import_.import_date;
+  std::string text = IsBlankText(import_.import_date) ? std::string() : import_.import_date;
   const EditResult r = Edit(18, 64, 6, text, kEditKindTrim);
   if (r.key == kEsc || r.key == kUp) return Step::kCustomsDocument;
   if (!text.empty()) import_.import_date = PadRight(text, 6);
-  if (IsBlank(import_.import_date)) import_.import_date = doc_.header.invoice_date;
+  if (IsBlankText(import_.import_date)) import_.import_date = doc_.header.invoice_date;
   if (ValidateDate(import_.import_date).err_flag) {
     ShowErrorInvalid(ws());
     return Step::kImportDate;
@@ -404,7 +384,7 @@ CaptureProgram::Step CaptureProgram::AskImportDate() {
 
 CaptureProgram::Step CaptureProgram::AskCustomsOffice() {
   ShowFieldHelp(ws(), " Aduana de importación."_cp);
-  std::string text = IsBlank(import_.customs_office) ? std::string() : import_.customs_office;
+  std::string text = IsBlankText(import_.customs_office) ? std::string() : import_.customs_office;
   const EditResult r = Edit(20, 64, 15, text, kEditKindKeepBlank);
   if (r.key == kEsc || r.key == kUp) return Step::kImportDate;
   if (!text.empty()) import_.customs_office = PadRight(text, 15);

@@ -93,22 +93,25 @@ TEST(CaptureImport, EachImportFieldGoesBackToTheOneBefore) {
   }
 }
 
+// A first document's header with table 2, dollars and customs data, Up at
+// its first line, and the second document's header up to its VAT table.
+void TypeTwoHeaders(HeadlessSession& s) {
+  TypeHeader(s);
+  s.Type("2").Type("D").Type("PED-777\r").Type("240310").Type("MANZANILLO\r");
+  s.Press(kUp);
+  TypeHeader(s);
+}
+
 TEST(CaptureImport, CustomsDataOfferedAgainAtTheNextDocumentTableAndCurrencyAskedAfresh) {
   Fixture f;
   HeadlessSession s(f.inst);
-  TypeHeader(s);
-  s.Type("2").Type("D").Type("PED-777\r").Type("240310").Type("MANZANILLO\r");
-  s.Press(kUp);  // Up at line 1: a new document
-  TypeHeader(s);
+  TypeTwoHeaders(s);
   ASSERT_TRUE(s.Start(kK01));
   EXPECT_EQ(s.Row(23), kVatTableHelp);
   EXPECT_EQ(s.Text(12, 64, 1), " ");  // no table yet
 
   HeadlessSession t(f.inst);
-  TypeHeader(t);
-  t.Type("2").Type("D").Type("PED-777\r").Type("240310").Type("MANZANILLO\r");
-  t.Press(kUp);
-  TypeHeader(t);
+  TypeTwoHeaders(t);
   t.Press(kEnter);  // table 1
   ASSERT_TRUE(t.Start(kK01));
   EXPECT_EQ(t.Row(23), kCurrencyHelp);
@@ -116,19 +119,13 @@ TEST(CaptureImport, CustomsDataOfferedAgainAtTheNextDocumentTableAndCurrencyAske
   EXPECT_EQ(t.Text(16, 64, 12), Blanks(12));
 
   HeadlessSession u(f.inst);
-  TypeHeader(u);
-  u.Type("2").Type("D").Type("PED-777\r").Type("240310").Type("MANZANILLO\r");
-  u.Press(kUp);
-  TypeHeader(u);
+  TypeTwoHeaders(u);
   u.Type("\r\r");  // table 1, pesos
   ASSERT_TRUE(u.Start(kK01));
   EXPECT_EQ(u.Row(23), kCustomsHelp);
   EXPECT_EQ(u.Text(16, 64, 12), "PED-777     ");
   HeadlessSession v(f.inst);
-  TypeHeader(v);
-  v.Type("2").Type("D").Type("PED-777\r").Type("240310").Type("MANZANILLO\r");
-  v.Press(kUp);
-  TypeHeader(v);
+  TypeTwoHeaders(v);
   v.Type("\r\r\r\r");
   ASSERT_TRUE(v.Start(kK01));
   EXPECT_EQ(v.Row(23), kOfficeHelp);

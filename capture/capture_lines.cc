@@ -8,6 +8,7 @@
 #include <string>
 
 #include "capture/capture_program.h"
+#include "capture/capture_text.h"
 #include "common/colors.h"
 #include "common/data_files.h"
 #include "common/item_check.h"
@@ -38,14 +39,6 @@ constexpr int kDescriptionCells = 33;
 constexpr std::string_view kQuantityMask = "######.##";
 constexpr std::string_view kCostMask = "#####.####";
 constexpr std::string_view kExtensionMask = "#######.##";
-
-bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-
-std::string Pad(std::string_view text, std::size_t width) {
-  std::string out(text.substr(0, std::min(text.size(), width)));
-  out.resize(width, ' ');
-  return out;
-}
 
 bool Within(double value, double low, double high) { return value >= low && value <= high; }
 bool QuantityInRange(double q) { return Within(q, -99999.99, 999999.99); }
@@ -260,12 +253,12 @@ CaptureProgram::LineStep CaptureProgram::AskLineItem() {
 
   ShowLineItemCode();
   if (!entry_.empty() && (entry_[0] == 'C' || entry_[0] == 'c')) {
-    slot.code = Pad(entry_, kLineCodeWidth);
+    slot.code = PadRight(entry_, kLineCodeWidth);
     item_unit_ = std::string(kLineUnitWidth, ' ');
     return LineStep::kDescription;
   }
   bool kept = false;
-  if (IsBlank(entry_)) {
+  if (IsBlankText(entry_)) {
     if (slot.IsEmpty()) {
       Print(kFace, row, kCodeCol, std::string(7, ' '));
       return LineStep::kDone;
@@ -328,8 +321,8 @@ CaptureProgram::LineStep CaptureProgram::AcceptItemCode(bool kept, bool picked) 
   if (!UnitCostInRange(slot.unit_cost)) slot.unit_cost = 0;
   Print(kFace, row, kCostCol, FormatMask(kCostMask, slot.unit_cost));
   slot.code = code;
-  slot.description = Pad(item_name_, kLineDescriptionWidth);
-  slot.unit = Pad(item_unit_, kLineUnitWidth);
+  slot.description = PadRight(item_name_, kLineDescriptionWidth);
+  slot.unit = PadRight(item_unit_, kLineUnitWidth);
 
   // The stock in the receiving warehouse for the working month.
   double stock = 0;
@@ -359,10 +352,10 @@ CaptureProgram::LineStep CaptureProgram::AskLineDescription() {
     return LineStep::kItem;
   }
   if (!text.empty()) {
-    slot.description = Pad(text, kLineDescriptionWidth);
+    slot.description = PadRight(text, kLineDescriptionWidth);
     slot.unit = std::string(kLineUnitWidth, ' ');
   }
-  Print(kFace, row, kDescriptionCol, Pad(slot.description, kDescriptionCells));
+  Print(kFace, row, kDescriptionCol, PadRight(slot.description, kDescriptionCells));
   return LineStep::kNext;
 }
 

@@ -100,7 +100,7 @@ TEST(CaptureStart, TheSuiteFlagsAreLoweredAtTheEndOfARunThatRegistered) {
   HeadlessSession s(f.inst);
   TypeHeader(s);
   TypeLine(s, "1010002", "10", "3");
-  s.Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter);
+  ToTheChoice(s);
   s.Type("R");
   // The flags stay up while the run goes on...
   ASSERT_TRUE(s.Start(kK00));
@@ -111,7 +111,7 @@ TEST(CaptureStart, TheSuiteFlagsAreLoweredAtTheEndOfARunThatRegistered) {
   HeadlessSession t(f.inst);
   TypeHeader(t);
   TypeLine(t, "1010002", "10", "3");
-  t.Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter);
+  ToTheChoice(t);
   t.Type("R").Press(kEsc);
   ASSERT_TRUE(t.Start(kK00));
   std::string expected(104, '1');
@@ -125,7 +125,7 @@ TEST(CaptureStart, ARunThatRegisteredNothingLeavesTheFlags) {
   HeadlessSession s(f.inst);
   TypeHeader(s);
   TypeLine(s, "1010002", "10", "3");
-  s.Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter);
+  ToTheChoice(s);
   s.Type("C").Press(kEsc);
   ASSERT_TRUE(s.Start(kK00));
   EXPECT_FALSE(s.script_ended());

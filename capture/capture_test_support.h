@@ -125,6 +125,11 @@ inline void TypeLine(HeadlessSession& s, std::string_view code, std::string_view
   s.Type(code).Type(quantity).Press(kEnter).Type(cost).Press(kEnter);
 }
 
+// From the line after the last one to the final choice: Enter on the empty
+// line, the VAT as offered, continue, and the three classes in use (1, 3
+// and 10) as prefilled.
+inline void ToTheChoice(HeadlessSession& s) { s.Press(kEnter, 6); }
+
 inline std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
 // A whole screen row: the text followed by blanks up to 80 characters.

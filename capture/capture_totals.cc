@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "capture/capture_program.h"
+#include "capture/capture_text.h"
 #include "capture/posting.h"
 #include "common/colors.h"
 #include "common/data_files.h"
-#include "common/dates.h"
+#include "common/date_text.h"
 #include "common/masks.h"
 #include "common/messages.h"
 #include "common/money.h"
@@ -27,8 +28,6 @@ constexpr int kSubtotalRow = 19, kVatRow = 20, kTotalRow = 21;
 constexpr int kClassCol = 67, kClassEditCol = 69, kSumRow = 20;
 
 double Cents(double amount) { return RoundToCents(amount) / 100; }
-
-std::string StartText(double value) { return value == 0 ? std::string() : CentsText(value).text; }
 
 int ClassRow(int k) { return k + 8; }
 
@@ -113,7 +112,7 @@ CaptureProgram::TotalsEnd CaptureProgram::ComputeTotals() {
 
   Print(kFace, kVatRow, kTotalCol, FormatMask(kTotalMask, t.vat));
   ShowFieldHelp(ws(), " Iva.  Enter no modifica.  ESC para regresar. ");
-  std::string text = StartText(t.vat);
+  std::string text = CentsFieldText(t.vat);
   const EditResult r = Edit(kVatRow, kTotalCol, 10, text, kEditKindTrim);
   if (r.key == kEsc || r.key == kUp) return TotalsEnd::kBackToLines;
   if (!text.empty()) t.vat = NumericValue(text);  // a typed VAT is taken as typed
@@ -184,7 +183,7 @@ CaptureProgram::ClassesEnd CaptureProgram::AmountClassScreen() {
   ws().StartChild(kClassFramePath);
 
   Print(kFace, 8, 12, h.invoice_number);
-  Print(kFace, 8, 36, h.invoice_date.substr(4, 2) + "-" + MonthAbbrev(h.invoice_date) + "-" + h.invoice_date.substr(0, 2));
+  Print(kFace, 8, 36, DayMonthYearText(h.invoice_date));
   Print(kFace, 10, 14, FormatMask("####", h.supplier_number));
   Print(kFace, 10, 20, h.supplier_name);
   Print(kFace, 12, 10, FormatMask(kClassMask, t.subtotal));
@@ -209,7 +208,7 @@ CaptureProgram::ClassesEnd CaptureProgram::AmountClassScreen() {
     while (i < used.size()) {
       const int k = used[i];
       ShowFieldHelp(ws(), " Subtotal.  ESC para regresar. ");
-      std::string text = StartText(t.class_amounts[static_cast<std::size_t>(k - 1)]);
+      std::string text = CentsFieldText(t.class_amounts[static_cast<std::size_t>(k - 1)]);
       const EditResult r = Edit(ClassRow(k), kClassEditCol, 10, text, kEditKindTrim);
       if (r.key == kEsc || r.key == kUp) {
         if (i == 0) return ClassesEnd::kBackToLines;

@@ -254,14 +254,14 @@ TEST(CaptureTotals, TheChoiceRefusesAnyOtherKey) {
     HeadlessSession s(f.inst);
     TypeHeader(s);
     TypeLine(s, "1010002", "10", "3");
-    s.Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter);
+    ToTheChoice(s);
     s.Type(key);
     ASSERT_TRUE(s.Start(kK00));
     EXPECT_EQ(s.Row(23), Row80(" Invalido...")) << key;
     HeadlessSession t(f.inst);
     TypeHeader(t);
     TypeLine(t, "1010002", "10", "3");
-    t.Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter);
+    ToTheChoice(t);
     t.Type(key).Press(kEnter);
     ASSERT_TRUE(t.Start(kK00));
     EXPECT_EQ(t.Row(23), kChoice) << key;
@@ -287,7 +287,7 @@ TEST(CaptureTotals, CancelAtTheChoiceLeavesEveryFileAsItWas) {
     TypeHeader(s, build == kK02 ? "20" : "");
     if (build == kK01) s.Type("\r\r\r\r\r");
     TypeLine(s, "1010002", "10", "3");
-    s.Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter);
+    ToTheChoice(s);
     s.Type("C");
     s.Press(kEsc);  // and leave at the next warehouse prompt
     ASSERT_TRUE(s.Start(build));
@@ -340,7 +340,7 @@ TEST(CaptureTotals, ALineLeftWithoutCostMovesWithAnAmountOfZero) {
   TypeLine(s, "1010002", "10", "3");  // 30.00, so the document has a subtotal
   s.Type("1010003").Type("4\r").Press(kEnd).Press(kBackspace, 6).Press(kEnter);
   s.Press(kUp).Press(kEnter).Press(kEnter).Press(kEnter);
-  s.Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter);
+  ToTheChoice(s);
   Register(s, kK00);
   const std::vector<std::uint8_t> bytes = s.Record("F:CDX001.ALM", sizeof(StockMovement), 2);
   StockMovement m;
@@ -362,7 +362,7 @@ TEST(CaptureTotals, LineAmountsByBuild) {
     TypeHeader(s, c.build == kK02 ? "20" : "");
     if (c.build == kK01) s.Type("\r").Type("D").Type("\r\r\r");
     TypeLine(s, "1010002", "2", "3");
-    s.Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter);
+    ToTheChoice(s);
     Register(s, c.build);
     const std::vector<std::uint8_t> bytes = s.Record("F:CDX001.ALM", sizeof(StockMovement), 1);
     StockMovement m;

@@ -1,0 +1,34 @@
+// Small text helpers of the capture's prompts: blank tests, padding to a
+// field's width, and the text a numeric field starts with.
+#ifndef COMPRAS_CAPTURE_CAPTURE_TEXT_H_
+#define COMPRAS_CAPTURE_CAPTURE_TEXT_H_
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "common/money.h"
+
+namespace compras {
+
+// Nothing but blanks (or nothing at all).
+inline bool IsBlankText(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+// Cut to `width` and padded with blanks on the right...
+inline std::string PadRight(std::string_view text, std::size_t width) {
+  std::string out(text.substr(0, std::min(text.size(), width)));
+  out.resize(width, ' ');
+  return out;
+}
+// ...or on the left (an invoice number is right-aligned).
+inline std::string PadLeft(std::string_view text, std::size_t width) {
+  std::string out(text.substr(0, std::min(text.size(), width)));
+  return std::string(width - out.size(), ' ') + out;
+}
+
+// A numeric field starts with its value in two decimals, or empty for 0.
+inline std::string CentsFieldText(double value) { return value == 0 ? std::string() : CentsText(value).text; }
+
+}  // namespace compras
+
+#endif  // COMPRAS_CAPTURE_CAPTURE_TEXT_H_
