@@ -18,12 +18,21 @@
 namespace compras {
 
 void CaptureProgram::Run() {
-  RunWithErrorHandler(*this, [this] {
-    StartCapture();
-    DocumentCycle();
+  try {
+    RunWithErrorHandler(*this, [this] {
+      StartCapture();
+      DocumentCycle();
+      if (posted_) ClearPurchasesChangedFlags(*this);
+      posted_ = false;
+      channels().CloseAll();
+    });
+  } catch (...) {
+    // The run ended another way (the data-error path, a closed terminal)
+    // after it registered a document: the suite flags are lowered all the
+    // same, so the other systems learn of the purchases.
     if (posted_) ClearPurchasesChangedFlags(*this);
-    channels().CloseAll();
-  });
+    throw;
+  }
 }
 
 void CaptureProgram::StartCapture() {
