@@ -9,13 +9,13 @@
 //
 //   Down:  49,985 keys, one row at a time
 //   PgDn:  3,333 keys, a page at a time
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
-
-#include <benchmark/benchmark.h>
 
 #include "common/start_up.h"
 #include "common/system_program.h"
@@ -119,9 +119,8 @@ void RunBrowse(benchmark::State& state, Key key, std::uint64_t keys, bool summar
   testkit::HeadlessSession s(inst, Settings(), &registry);
   session = &s;
   s.Start("BANCO");
-  state.counters["per_key"] = benchmark::Counter(static_cast<double>(keys + 1),
-                                                 benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+  state.counters["per_key"] = benchmark::Counter(
+      static_cast<double>(keys + 1), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_DetailListDown(benchmark::State& state) { RunBrowse(state, kDown, kRows - 15, false); }

@@ -25,13 +25,13 @@ namespace compras {
 enum class TotalsBoxForm { kA, kB, kC };
 
 struct BrowseTotals {
-  std::string code;         // A: the group code, not shown when blank
-  int number = 0;           // C: the supplier number, not shown when 0
-  std::string title;        // 30 characters (padded or cut)
+  std::string code;   // A: the group code, not shown when blank
+  int number = 0;     // C: the supplier number, not shown when 0
+  std::string title;  // 30 characters (padded or cut)
   double amount = 0;
-  std::uint64_t count = 0;  // "#####"
-  std::string count_word;   // A: 9 characters ("Registros", "Facturas ")
-  double quantity = 0;      // A: the "Cantidad" line, only when not 0
+  std::uint64_t count = 0;    // "#####"
+  std::string count_word;     // A: 9 characters ("Registros", "Facturas ")
+  double quantity = 0;        // A: the "Cantidad" line, only when not 0
   std::string unit = "    ";  // A: shown when not 4 blanks
 };
 

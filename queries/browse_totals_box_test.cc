@@ -1,8 +1,8 @@
 #include "queries/browse_totals_box.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "common/colors.h"
 #include "platform/cp437.h"

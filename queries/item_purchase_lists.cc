@@ -70,11 +70,11 @@ class BuildProgress {
 int FittedRecordNumber(std::uint64_t record) { return static_cast<int>(std::min<std::uint64_t>(record, 0xFFFF)); }
 
 // Whether a movement's document and supplier are in use; the document read.
-std::optional<PurchaseDocument> DocumentOfMovement(SystemProgram& program, int document_number,
-                                                   int last_document, int supplier_capacity) {
+std::optional<PurchaseDocument> DocumentOfMovement(SystemProgram& program, int document_number, int last_document,
+                                                   int supplier_capacity) {
   if (document_number < 1 || document_number > last_document) return std::nullopt;
-  PurchaseDocument document =
-      program.channels()[kPurchaseDocumentFileChannel].Get<PurchaseDocument>(static_cast<std::uint64_t>(document_number));
+  PurchaseDocument document = program.channels()[kPurchaseDocumentFileChannel].Get<PurchaseDocument>(
+      static_cast<std::uint64_t>(document_number));
   if (document.IsFreeSlot()) return std::nullopt;
   const int supplier = document.supplier_number.get();
   if (supplier < 1 || supplier > supplier_capacity) return std::nullopt;
@@ -206,8 +206,7 @@ double ItemSummaryStock(const ItemAccumulators& accumulators, int warehouse, int
   return opening + accumulators.Entries(warehouse, month).get() - accumulators.Exits(warehouse, month).get();
 }
 
-std::optional<WorkList<ItemPurchaseLine>> BuildItemPurchaseWork(SystemProgram& program,
-                                                                const MovementFilter& filter) {
+std::optional<WorkList<ItemPurchaseLine>> BuildItemPurchaseWork(SystemProgram& program, const MovementFilter& filter) {
   Screen& screen = program.screen();
   ShowRowNotice(screen, kBuildNotice, 33);
   const CompanyRecord company = ReadCompanyRecord(program);
@@ -350,15 +349,29 @@ BrowseTotals ItemSummaryGrandTotal(const WorkList<ItemPurchaseSummaryLine>& summ
 
 void PaintItemPurchaseHeads(Screen& screen) {
   PaintHeads(screen,
-             {{2, " Insumo"}, {10, "Fecha "}, {17, " Fact "}, {24, "t"}, {26, "A"}, {28, " No."},
-              {33, "   Proveedor    "}, {50, "Cantidad"}, {59, " Unitario"}, {69, "  Importe  "}},
+             {{2, " Insumo"},
+              {10, "Fecha "},
+              {17, " Fact "},
+              {24, "t"},
+              {26, "A"},
+              {28, " No."},
+              {33, "   Proveedor    "},
+              {50, "Cantidad"},
+              {59, " Unitario"},
+              {69, "  Importe  "}},
              {9, 16, 23, 25, 27, 32, 49, 58, 68});
 }
 
 void PaintItemSummaryHeads(Screen& screen) {
   PaintHeads(screen,
-             {{2, " Insumo"}, {10, "    Nombre del insumo    "}, {32, "Unid"}, {37, "  Exist "}, {46, " Unitario"},
-              {56, "Cantidad"}, {65, "Tot compras"}, {77, "Doc"}},
+             {{2, " Insumo"},
+              {10, "    Nombre del insumo    "},
+              {32, "Unid"},
+              {37, "  Exist "},
+              {46, " Unitario"},
+              {56, "Cantidad"},
+              {65, "Tot compras"},
+              {77, "Doc"}},
              {9, 31, 36, 45, 55, 64, 76});
 }
 

@@ -28,17 +28,17 @@ namespace compras {
 
 // A line of the detail list, work file "080", 45 bytes.
 struct ItemPurchaseLine {
-  Text<7> item_code;       //  1
-  Text<6> date;            //  8  the movement's date "aammdd"
-  Text<6> invoice_number;  // 14  as stored in the purchase document
-  Char movement_type;      // 20  "C", "E" or "G"
-  Char warehouse;          // 21  the movement's warehouse digit
-  Int16 supplier_number;   // 22  of the document
-  MbfDouble quantity;      // 24
-  MbfDouble unit_cost;     // 32
-  Int16 item_record;       // 40  the item's record number, as far as it fits; not read
+  Text<7> item_code;        //  1
+  Text<6> date;             //  8  the movement's date "aammdd"
+  Text<6> invoice_number;   // 14  as stored in the purchase document
+  Char movement_type;       // 20  "C", "E" or "G"
+  Char warehouse;           // 21  the movement's warehouse digit
+  Int16 supplier_number;    // 22  of the document
+  MbfDouble quantity;       // 24
+  MbfDouble unit_cost;      // 32
+  Int16 item_record;        // 40  the item's record number, as far as it fits; not read
   Text<2> item_record_pad;  // 42  blanks
-  Int16 marker;            // 44  RecordMarker
+  Int16 marker;             // 44  RecordMarker
 
   double Amount() const { return quantity.get() * unit_cost.get(); }
 };
@@ -56,15 +56,15 @@ COMPRAS_FIELD_AT(ItemPurchaseLine, marker, 44);
 
 // A line of the summary list, work file "081", 79 bytes.
 struct ItemPurchaseSummaryLine {
-  Text<7> item_code;      //  1
-  Text<30> name;          //  8  the first 30 characters of the item's name
-  Text<4> unit;           // 38  its purchase unit
-  MbfDouble stock;        // 42  in the chosen warehouse, working month
-  MbfDouble last_cost;    // 50
-  MbfDouble quantity;     // 58  total of the item's movements
-  MbfDouble amount;       // 66  sum of quantity x unit cost, unrounded
-  MbfSingle count;        // 74  number of the item's movements
-  Int16 marker;           // 78  RecordMarker
+  Text<7> item_code;    //  1
+  Text<30> name;        //  8  the first 30 characters of the item's name
+  Text<4> unit;         // 38  its purchase unit
+  MbfDouble stock;      // 42  in the chosen warehouse, working month
+  MbfDouble last_cost;  // 50
+  MbfDouble quantity;   // 58  total of the item's movements
+  MbfDouble amount;     // 66  sum of quantity x unit cost, unrounded
+  MbfSingle count;      // 74  number of the item's movements
+  Int16 marker;         // 78  RecordMarker
 };
 COMPRAS_RECORD_SIZE(ItemPurchaseSummaryLine, 79);
 COMPRAS_FIELD_AT(ItemPurchaseSummaryLine, item_code, 1);
@@ -96,8 +96,7 @@ double ItemSummaryStock(const ItemAccumulators& accumulators, int warehouse, int
 // with the notices and the progress on row 23 and the pause check between
 // movements. Nothing when the user cancelled at a pause.
 // REQUIRES: the system files, the item file and the kardex file are open.
-std::optional<WorkList<ItemPurchaseLine>> BuildItemPurchaseWork(SystemProgram& program,
-                                                                const MovementFilter& filter);
+std::optional<WorkList<ItemPurchaseLine>> BuildItemPurchaseWork(SystemProgram& program, const MovementFilter& filter);
 
 // Builds the summary list from the sorted detail list and sorts it. Each line
 // holds its own item's code, name, unit, stock (in `warehouse` for `month`)

@@ -48,8 +48,8 @@ const PromptSpec kItemToPrompt{" Insumo hasta donde se quiere consultar.  F8 par
                                kItemToField, kEditKindTrim};
 const PromptSpec kSelectionPrompt{" (01-18) Consulta únicamente los asignados a la selección.  Enter=todas "_cp,
                                   kSelectionField, kEditKindTrim};
-const PromptSpec kTypePrompt{" Tipo de movimiento.  C=compras,  E=entradas,  G=devoluciones.  Enter=C. ",
-                             kTypeField, kEditKindKeepBlank};
+const PromptSpec kTypePrompt{" Tipo de movimiento.  C=compras,  E=entradas,  G=devoluciones.  Enter=C. ", kTypeField,
+                             kEditKindKeepBlank};
 constexpr MovementTypeNames kTypeNames{"Compra    ", "Entrada   ", "Devolucion", "Compra "};
 const PromptSpec kDetailPrompt{" Consulta detalle de compras ?.  SI o NO.  Enter es SI. ", kDetailField,
                                kEditKindKeepBlank};

@@ -3,11 +3,11 @@
 // computation over the fixture's movements, and the builds' filters.
 #include "queries/item_purchase_query.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "common/colors.h"
 #include "common/file_names.h"
@@ -48,8 +48,8 @@ class ItemPurchaseQueryTest : public ::testing::Test {
     company_.SetWarehouseName(2, "BODEGA NORTE");
     supplier_a_ = company_.AddSupplier("FERRETERA DEL BAJIO SA DE CV");
     supplier_b_ = company_.AddSupplier("ACEROS Y TORNILLOS DEL NORTE");
-    ItemSpec screw{.code = "1010002", .name = "TORNILLO HEXAGONAL 1/4 X 2 GALVANIZADO", .purchase_unit = "PZA",
-                   .price = 12.5};
+    ItemSpec screw{
+        .code = "1010002", .name = "TORNILLO HEXAGONAL 1/4 X 2 GALVANIZADO", .purchase_unit = "PZA", .price = 12.5};
     screw.opening_stock[0] = 40;
     screw.selections = {3};
     company_.PutItem(screw);
@@ -67,14 +67,19 @@ class ItemPurchaseQueryTest : public ::testing::Test {
       a.Entries(1, 3).set(100);
       a.Exits(1, 3).set(20);
     });
-    doc_a_ = company_.AddDocument({.invoice_number = "A-17", .date = "240305", .supplier = supplier_a_,
+    doc_a_ = company_.AddDocument({.invoice_number = "A-17",
+                                   .date = "240305",
+                                   .supplier = supplier_a_,
                                    .lines = {{"1010002", 3, 10}, {"1010003", 100, 0.35}}});
     doc_b_ = company_.AddDocument(
         {.invoice_number = "B-20", .date = "240310", .supplier = supplier_b_, .lines = {{"1010002", 2, 12.5}}});
     doc_c_ = company_.AddDocument(
         {.invoice_number = "A-18", .date = "240312", .supplier = supplier_a_, .lines = {{"2010002", 50, 4.2}}});
-    freed_doc_ = company_.AddDocument({.invoice_number = "X-1", .date = "240311", .supplier = supplier_a_,
-                                       .lines = {{"1010002", 7, 1}}, .status = kFreeSlotMark});
+    freed_doc_ = company_.AddDocument({.invoice_number = "X-1",
+                                       .date = "240311",
+                                       .supplier = supplier_a_,
+                                       .lines = {{"1010002", 7, 1}},
+                                       .status = kFreeSlotMark});
     movements_ = {
         {.code = "2010002", .date = "240312", .document = doc_c_, .quantity = 50, .unit_cost = 4.2},
         {.code = "1010002", .date = "240310", .document = doc_b_, .quantity = 2, .unit_cost = 12.5},
@@ -86,7 +91,11 @@ class ItemPurchaseQueryTest : public ::testing::Test {
         {.code = "1010002", .date = "240305", .document = doc_a_, .quantity = 4, .unit_cost = 10, .line_status = 'V'},
         {.code = "1010002", .date = "240305", .document = doc_a_, .quantity = 6, .unit_cost = 10, .type = 'E'},
         {.code = "1010002", .date = "240311", .document = freed_doc_, .quantity = 7, .unit_cost = 1},
-        {.code = "1010002", .date = "240305", .document = doc_a_, .quantity = 8, .unit_cost = 10,
+        {.code = "1010002",
+         .date = "240305",
+         .document = doc_a_,
+         .quantity = 8,
+         .unit_cost = 10,
          .status = kFreeSlotMark},
         {.code = "1010002", .date = "240229", .document = doc_a_, .quantity = 1, .unit_cost = 10},
     };
@@ -142,7 +151,6 @@ class ItemPurchaseQueryTest : public ::testing::Test {
   int doc_a_ = 0, doc_b_ = 0, doc_c_ = 0, freed_doc_ = 0;
   std::vector<MovementSpec> movements_;
 };
-
 
 // The header and the frame of every screen of the program.
 const std::vector<std::string> kTop = {
@@ -235,7 +243,18 @@ TEST_F(ItemPurchaseQueryTest, DetailListOfTheChosenMovements) {
       " 1010002│240310│  B-20│C│1│   2│ACEROS Y TORNILL│    2.00│    12.50│      25.00",
       " 1010003│240305│  A-17│C│1│   1│FERRETERA DEL BA│  100.00│     0.35│      35.00",
       " 2010002│240312│  A-18│C│1│   1│FERRETERA DEL BA│   50.00│     4.20│     210.00",
-      "", "", "", "", "", "", "", "", "", "", "", "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
       " <↑ ↓ PgDn PgUp Enter> desplazarse  <END o C> terminar  F9=Tot Insu  F10=total",
   }));
   ExpectHighlight(7, 10, 10);
@@ -295,7 +314,19 @@ TEST_F(ItemPurchaseQueryTest, SummaryLinesKeepTheirOwnItemsValues) {
       " 2010002│CABLE THW CALIBRE 12 │MT  │  300.00│     4.20│   50.00│     210.00│  1",
       " 1010002│TORNILLO HEXAGONAL 1/│PZA │   43.00│    12.50│    5.00│      55.00│  2",
       " 1010003│TUERCA HEXAGONAL 1/4 │CTO │   80.00│     0.35│  100.00│      35.00│  1",
-      "", "", "", "", "", "", "", "", "", "", "", "", "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
       " <↑ ↓ PgDn PgUp Enter> desplazarse   <END o C> terminar   F10=total",
   }));
   ExpectHighlight(7, 9, 9);
@@ -402,6 +433,15 @@ TEST_F(ItemPurchaseQueryTest, PauseThenCancelEmptiesEveryField) {
   EXPECT_EQ(session_.Text(13, 1, 52), " Fecha de  aammdd              a aammdd" + std::string(13, ' '));
   EXPECT_EQ(session_.Row(17), RowOf(" Tipo"));
   EXPECT_EQ(session_.Row(23), RowOf("  Número de almacen.  1 a 9.  Enter=1.  ESC para terminar"));
+}
+
+TEST_F(ItemPurchaseQueryTest, PauseAsksToGoOnOrCancel) {
+  Select("");
+  session_.Type("P");
+  Start();
+  EXPECT_EQ(session_.Row(23), RowOf("  <Enter> continuar   <C> cancelar"));
+  EXPECT_EQ(session_.AttrAt(23, 2), kMessage);
+  EXPECT_EQ(session_.AttrAt(23, 36), kInput);
 }
 
 TEST_F(ItemPurchaseQueryTest, PauseThenEnterGoesOn) {

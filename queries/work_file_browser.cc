@@ -58,8 +58,7 @@ void ShowBrowseHelpLine(Screen& screen, std::string_view tail) {
   screen.SetAttr(kNormal);
 }
 
-void BrowsePagePainter(Screen& screen, RecordFile& file, const ScrollingList& state,
-                       const BrowseHandlers& handlers) {
+void BrowsePagePainter(Screen& screen, RecordFile& file, const ScrollingList& state, const BrowseHandlers& handlers) {
   if (state.empty()) return;
   if (handlers.begin_page) handlers.begin_page();
   // The page is read in one pass; the highlighted record is painted again
@@ -77,8 +76,7 @@ void BrowsePagePainter(Screen& screen, RecordFile& file, const ScrollingList& st
   screen.SetAttr(kNormal);
 }
 
-void WorkFileBrowser(SystemProgram& program, RecordFile& file, std::uint64_t count,
-                     const BrowseHandlers& handlers) {
+void WorkFileBrowser(SystemProgram& program, RecordFile& file, std::uint64_t count, const BrowseHandlers& handlers) {
   Screen& screen = program.screen();
   SaveScreenBuffer(program);
   ShowBrowseHelpLine(screen, handlers.help_tail);

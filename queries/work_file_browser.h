@@ -92,14 +92,12 @@ void ShowBrowseHelpLine(Screen& screen, std::string_view tail);
 // 15 on 7, then the highlighted record again on its row in 15 on 1; the
 // colour is left at 7 on 0. The page is read from the file at every call,
 // in one pass.
-void BrowsePagePainter(Screen& screen, RecordFile& file, const ScrollingList& state,
-                       const BrowseHandlers& handlers);
+void BrowsePagePainter(Screen& screen, RecordFile& file, const ScrollingList& state, const BrowseHandlers& handlers);
 
 // The whole browse over records 1..count of `file`. Waits for each key
 // without spinning; returns when the user leaves the list (or after the
 // message of an empty list), with the screen as it was on entry.
-void WorkFileBrowser(SystemProgram& program, RecordFile& file, std::uint64_t count,
-                     const BrowseHandlers& handlers);
+void WorkFileBrowser(SystemProgram& program, RecordFile& file, std::uint64_t count, const BrowseHandlers& handlers);
 
 // A list's part of the browse, over its own record layout R.
 template <class R>

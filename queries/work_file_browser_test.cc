@@ -3,13 +3,13 @@
 // stands, the totals boxes and what is left of the screen.
 #include "queries/work_file_browser.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "common/colors.h"
 #include "common/masks.h"
