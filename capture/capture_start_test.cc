@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "capture/capture_test_support.h"
+#include "capture/capture_program.h"
+#include "capture/register.h"
 #include "common/records/flags.h"
+#include "suite/register.h"
 
 namespace compras::capture_test {
 namespace {
@@ -94,26 +97,39 @@ TEST(CaptureStart, AProgramPasswordRefusedEndsTheRun) {
   EXPECT_EQ(s.FileBytes(kSystemStateFileName), "1");  // the system is marked as left
 }
 
-TEST(CaptureStart, TheSuiteFlagsAreLoweredAtTheEndOfARunThatRegistered) {
+// Stands in for the supplier maintenance: notes the suite flags as they are
+// while the capture that started it still runs.
+class FlagsWitness : public Program {
+ public:
+  using Program::Program;
+  static inline std::string seen;
+  void Run() override {
+    seen = ReadFileBytes(ws().installation() / "DIRAVE.RUV");
+  }
+  static std::string ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST(CaptureStart, TheSuiteFlagsAreLoweredOnceTheRunThatRegisteredEnds) {
+  ProgramRegistry registry;
+  RegisterSuitePrograms(registry);
+  RegisterCapturePrograms(registry);
+  registry.Register(kSupplierMaintenancePath, FactoryOf<FlagsWitness>());
   Fixture f;
   f.inst.WriteFile("DIRAVE.RUV", std::string(104, '1'));
-  HeadlessSession s(f.inst);
+  HeadlessSession s(f.inst, {}, &registry);
   TypeHeader(s);
   TypeLine(s, "1010002", "10", "3");
   ToTheChoice(s);
   s.Type("R");
-  // The flags stay up while the run goes on...
+  // The next document, up to F1 at its supplier: the flags are still up.
+  s.Press(kEnter).Type("124\r").Type("240315").Press(kF1);
+  s.Press(kEsc, 4);  // back to the warehouse prompt, and leave
   ASSERT_TRUE(s.Start(kK00));
-  ASSERT_TRUE(s.script_ended());
-  EXPECT_EQ(f.inst.ReadFile("DIRAVE.RUV"), std::string(104, '1'));
-
-  // ...and are lowered once it ends.
-  HeadlessSession t(f.inst);
-  TypeHeader(t);
-  TypeLine(t, "1010002", "10", "3");
-  ToTheChoice(t);
-  t.Type("R").Press(kEsc);
-  ASSERT_TRUE(t.Start(kK00));
+  EXPECT_FALSE(s.script_ended());
+  EXPECT_EQ(FlagsWitness::seen, std::string(104, '1'));
   std::string expected(104, '1');
   for (int flag : {97, 100, 101}) expected[static_cast<std::size_t>(flag - 1)] = '0';
   EXPECT_EQ(f.inst.ReadFile("DIRAVE.RUV"), expected);
