@@ -280,7 +280,7 @@ TEST(CaptureTotals, EscAtTheChoiceAsksTheLastClassAgain) {
 }
 
 TEST(CaptureTotals, CancelAtTheChoiceLeavesEveryFileAsItWas) {
-  for (std::string_view build : {kK00, kK01, kK02}) {
+  for (std::string_view build : {kK00, kK01, kK02, kK03}) {
     Fixture f;
     HeadlessSession s(f.inst);
     const auto before = AllFiles(f.inst.dir());
