@@ -283,7 +283,7 @@ std::uint64_t CompanyFiles::AddMovement(const MovementSpec& mv) {
     m.quantity.set(mv.quantity);
     m.unit_cost.set(mv.unit_cost);
     m.amount.set(mv.quantity * mv.unit_cost);
-    m.other_warehouse.set(' ');
+    m.other_warehouse.set(static_cast<std::uint8_t>(mv.other_warehouse));
     m.warehouse.set(static_cast<std::uint8_t>(mv.warehouse));
     m.record_marker.set(kRecordMarker);
   });

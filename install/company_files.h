@@ -89,17 +89,20 @@ struct DocumentSpec {
   std::string customs_office;
 };
 
-// A stock movement as the posting writes it, for tests of the readers.
+// A stock movement as the kardex file stores it: the posting writes one per
+// item line of a purchase; other systems of the suite write entries ("E"),
+// returns ("G") and transfers (both warehouse characters 1 to 9).
 struct MovementSpec {
-  std::string code;   // item code
+  std::string code;   // "TGGNNNN"
   std::string date;   // "aammdd"
-  int document = 0;   // document number
+  int document = 0;   // the purchase document's number
   double quantity = 0;
-  double unit_cost = 0;  // the amount is quantity x unit cost
+  double unit_cost = 0;  // the amount is quantity x unit cost, not rounded
   char warehouse = '1';
-  char line_status = 'C';    // "V": voided
-  char type = 'C';           // "C", "E" or "G"
-  std::uint8_t status = kInUseMark;
+  char other_warehouse = ' ';
+  char type = 'C';          // "C", "E" or "G"
+  char line_status = 'C';   // "V": a voided line
+  std::uint8_t status = kInUseMark;  // 255: a freed record
 };
 
 class CompanyFiles {

@@ -19,6 +19,7 @@
 #ifndef COMPRAS_TESTKIT_INSTALLATIONS_H_
 #define COMPRAS_TESTKIT_INSTALLATIONS_H_
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -49,6 +50,12 @@ class TestCompany : public CompanyFiles {
   Installation installation_;
   DemoContents demo_;
 };
+
+// Stock movements for the tests of their readers (CompanyFiles::AddMovement).
+using MovementSpec = compras::MovementSpec;
+inline std::uint64_t AddMovement(CompanyFiles& company, const MovementSpec& movement) {
+  return company.AddMovement(movement);
+}
 
 // An empty company (every slot free) in `dir`, which must not hold an
 // installation yet. `settings` are those the test's sessions use.
