@@ -10,10 +10,19 @@ void HeadlessConsole::Append(const std::vector<Key>& keys) {
   script_.insert(script_.end(), keys.begin(), keys.end());
 }
 
+void HeadlessConsole::AppendWaitForRead() { script_.push_back(kWaitForRead); }
+
+std::size_t HeadlessConsole::keys_left() const {
+  std::size_t n = 0;
+  for (Key k : script_) n += (k != kWaitForRead) ? 1 : 0;
+  return n;
+}
+
 void HeadlessConsole::Present(const Screen&) { ++presents_; }
 
 Key HeadlessConsole::ReadKey(const Screen& screen) {
   Present(screen);
+  while (!script_.empty() && script_.front() == kWaitForRead) script_.pop_front();
   if (script_.empty()) throw ScriptEnded();
   Key key = script_.front();
   script_.pop_front();
@@ -22,7 +31,7 @@ Key HeadlessConsole::ReadKey(const Screen& screen) {
 
 std::optional<Key> HeadlessConsole::PollKey(const Screen& screen) {
   Present(screen);
-  if (script_.empty()) return std::nullopt;
+  if (script_.empty() || script_.front() == kWaitForRead) return std::nullopt;
   Key key = script_.front();
   script_.pop_front();
   return key;

@@ -4,6 +4,12 @@
 // A blocking read with the script used up throws ScriptEnded, so a session
 // whose script runs out ends instead of hanging; a poll with the script used
 // up finds no key.
+//
+// A script may hold waits (AppendWaitForRead): the keys after a wait are
+// typed only once a program waits for a key. A poll between lines of work
+// (the pause checks of a long build or print) finds no key at a wait, so a
+// script does not have to feed those checks; the next blocking read passes
+// the wait and takes the key behind it.
 #ifndef COMPRAS_PLATFORM_HEADLESS_CONSOLE_H_
 #define COMPRAS_PLATFORM_HEADLESS_CONSOLE_H_
 
@@ -27,7 +33,10 @@ class HeadlessConsole : public Console {
   // Adds keys at the end of the script.
   void Append(Key key, int times = 1);
   void Append(const std::vector<Key>& keys);
-  std::size_t keys_left() const { return script_.size(); }
+  // The keys appended after this are seen only by a blocking read.
+  void AppendWaitForRead();
+  // Keys not yet read (waits not counted).
+  std::size_t keys_left() const;
   const std::deque<Key>& script() const { return script_; }
 
   void Present(const Screen& screen) override;
@@ -41,6 +50,7 @@ class HeadlessConsole : public Console {
   std::chrono::milliseconds delayed() const { return delayed_; }
 
  private:
+  static constexpr Key kWaitForRead = -1;  // a wait in the script
   std::deque<Key> script_;
   int presents_ = 0;
   std::chrono::milliseconds delayed_{0};

@@ -35,6 +35,25 @@ TEST(HeadlessConsole, PollTakesFromTheScriptAndFindsNothingAfter) {
   EXPECT_EQ(console.PollKey(screen), std::nullopt);
 }
 
+TEST(HeadlessConsole, KeysBehindAWaitReachOnlyABlockingRead) {
+  Screen screen;
+  HeadlessConsole console({'P'});
+  console.AppendWaitForRead();
+  console.Append(kDown);
+  console.Append(kEnter);
+  EXPECT_EQ(console.keys_left(), 3u);
+  EXPECT_EQ(console.PollKey(screen), std::optional<Key>('P'));
+  // The checks between lines of work find nothing at the wait, however often.
+  EXPECT_EQ(console.PollKey(screen), std::nullopt);
+  EXPECT_EQ(console.PollKey(screen), std::nullopt);
+  EXPECT_EQ(console.keys_left(), 2u);
+  EXPECT_EQ(console.ReadKey(screen), kDown);
+  EXPECT_EQ(console.PollKey(screen), std::optional<Key>(kEnter));
+  console.AppendWaitForRead();
+  EXPECT_EQ(console.keys_left(), 0u);
+  EXPECT_THROW(console.ReadKey(screen), ScriptEnded);
+}
+
 TEST(HeadlessConsole, DelaysTakeNoTimeButAreCounted) {
   Screen screen;
   HeadlessConsole console;

@@ -120,6 +120,11 @@ HeadlessSession& HeadlessSession::Press(Key key, int times) {
   return *this;
 }
 
+HeadlessSession& HeadlessSession::WaitForRead() {
+  console_->AppendWaitForRead();
+  return *this;
+}
+
 bool HeadlessSession::Start(std::string_view path) {
   script_ended_ = false;
   try {

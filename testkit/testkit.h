@@ -58,6 +58,9 @@ class HeadlessSession {
   // The script: keys are taken in order by the programs.
   HeadlessSession& Type(std::string_view utf8_text);  // each character its key
   HeadlessSession& Press(Key key, int times = 1);
+  // The keys scripted after this are typed only when a program waits for a
+  // key: the pause checks of a long build or print find none of them.
+  HeadlessSession& WaitForRead();
 
   // Runs `path` (and what it hands over to) until it ends or a blocking read
   // finds the script used up. Returns false when the path is not a program.
