@@ -1,8 +1,12 @@
 #include "capture/dispatcher.h"
 
+#include <chrono>
+#include <thread>
+
 #include "common/file_set.h"
 #include "common/records/company_record.h"
 #include "common/start_up.h"
+#include "platform/errors.h"
 #include "platform/workstation.h"
 
 namespace compras {
@@ -11,6 +15,18 @@ namespace {
 // The dispatcher reads the first company's record, whichever company the
 // sign-on chose.
 constexpr std::uint64_t kDispatcherCompanyRecord = 1;
+
+// The dispatcher has no error handler, but another workstation registering a
+// purchase holds the company record's lock for a moment (its movement
+// counter): the read waits for the record instead of ending the dispatcher.
+class WaitForLockedRecords : public FailureHandler {
+ public:
+  bool Retry(const SystemError& error) override {
+    if (!error.IsLock()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+  }
+};
 
 }  // namespace
 
@@ -21,10 +37,13 @@ std::string CaptureBuildPath(std::string_view build_code) {
 }
 
 void CaptureDispatcher::Run() {
+  WaitForLockedRecords wait;
+  set_failure_handler(&wait);
   StartUp(*this, StartUpOptions::SystemFilesOnly());
   const CompanyRecord company = channels()[kCompanyFileChannel].Get<CompanyRecord>(kDispatcherCompanyRecord);
   ws().StartChild(CaptureBuildPath(company.capture_build_code.view()));
   channels().CloseAll();
+  set_failure_handler(nullptr);
 }
 
 }  // namespace compras

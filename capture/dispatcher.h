@@ -3,7 +3,8 @@
 // code of record 1 of the company file and starts that build as a child:
 // "\ZORCOM2\K" + code + "COM", where two blanks, "30" and "03" all read
 // "00" (so K03COM is never reached). A code that names no program starts
-// nothing. It has no screen, no password and no error handler of its own.
+// nothing. It has no screen, no password and no error handler of its own;
+// it only waits while another workstation holds the company record's lock.
 #ifndef COMPRAS_CAPTURE_DISPATCHER_H_
 #define COMPRAS_CAPTURE_DISPATCHER_H_
 

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "capture/capture_document.h"
@@ -43,6 +45,9 @@ class DispatcherTest : public ::testing::Test {
 
   std::vector<std::string> Dispatch(std::string_view code) {
     company_.UpdateCompany([&](CompanyRecord& r) { r.capture_build_code.Overwrite(code); });
+    return DispatchAsStored();
+  }
+  std::vector<std::string> DispatchAsStored() {
     started_.clear();
     HeadlessSession session(inst_, {}, &registry_);
     EXPECT_TRUE(session.Start(kCaptureDispatcherPath));
@@ -69,6 +74,21 @@ TEST_F(DispatcherTest, CodeTable) {
       {"AB", {}},                    {std::string("\0\0", 2), {}},
   };
   for (const CodeCase& c : cases) EXPECT_EQ(Dispatch(c.code), c.starts) << "code \"" << c.code << "\"";
+}
+
+TEST_F(DispatcherTest, WaitsWhileAnotherWorkstationHoldsTheCompanyRecord) {
+  // Another workstation is registering a purchase: it holds the lock of the
+  // company record (its movement counter) for a moment.
+  company_.UpdateCompany([](CompanyRecord& r) { r.capture_build_code.Overwrite("01"); });
+  RecordFile other(company_.files().Resolve(company_.data_file_names()[3]), sizeof(CompanyRecord));
+  other.Lock(1);
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    other.Unlock(1);
+  });
+  const std::vector<std::string> started = DispatchAsStored();
+  release.join();
+  EXPECT_EQ(started, std::vector<std::string>{"\\ZORCOM2\\K01COM"});
 }
 
 TEST(CaptureBuildPath, NoCodeReachesTheFourthBuild) {
