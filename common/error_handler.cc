@@ -109,12 +109,17 @@ bool CentralErrorHandler::Retry(const SystemError& error) {
 }
 
 void CentralErrorHandler::EndWithDataError(const SystemError& error) {
+  AnswerUnhandled(error);
+  throw ProgramEnd{};
+}
+
+bool CentralErrorHandler::AnswerUnhandled(const SystemError& error) {
   Screen& screen = program_.screen();
   if (!options_.current_colours) screen.SetAttr(kMessage);
   screen.PrintAt(kNoticeRow, kNoticeCol, DataErrorText(error.number(), error.place()));
   program_.ws().ReadKey();
   program_.channels().CloseAll();
-  throw ProgramEnd{};
+  return true;
 }
 
 void InstallErrorHandler(SystemProgram& program) {

@@ -14,7 +14,8 @@
 //
 // Retries happen inside the failing call (the platform asks the program's
 // FailureHandler); the data-error path is RunWithErrorHandler, the wrapper of
-// a program's body. The screen keeps its cursor and colour across a retry, so
+// a program's body, and, for a program that ran the prologue without it, the
+// runner, which hands an unanswered failure to the installed handler. The screen keeps its cursor and colour across a retry, so
 // nothing but the notice on row 23 changes.
 //
 // A few programs answer differently; ErrorHandlerOptions names them:
@@ -76,6 +77,10 @@ class CentralErrorHandler : public FailureHandler {
   // The data-error path: the line on row 23, one key, all files closed, the
   // program ended (throws ProgramEnd).
   [[noreturn]] void EndWithDataError(const SystemError& error);
+  // The same path for a failure that reached the runner: a program that ran
+  // its prologue answers every failure with the data-error line, whether or
+  // not its body runs under RunWithErrorHandler.
+  bool AnswerUnhandled(const SystemError& error) override;
 
   const ErrorHandlerOptions& options() const { return options_; }
 

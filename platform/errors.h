@@ -62,6 +62,14 @@ class FailureHandler {
   // Returns true to retry the same operation, false to let the failure
   // propagate. May draw on the screen, wait for a key or sleep.
   virtual bool Retry(const SystemError& error) = 0;
+  // Called by the runner when a failure has ended the program's body without
+  // being answered. Returns true when the handler has answered it the
+  // program's own way (its message, its key); the runner then ends the
+  // program. False leaves the platform's own message.
+  virtual bool AnswerUnhandled(const SystemError& error) {
+    (void)error;
+    return false;
+  }
 };
 
 // Runs `op` until it succeeds, asking `handler` (which may be null) whether to

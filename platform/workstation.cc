@@ -216,7 +216,18 @@ bool Workstation::RunOne(std::string_view path) {
   } catch (const ProgramEnd&) {
     // Ended from deep inside: control goes back to the caller.
   } catch (const SystemError& e) {
-    ShowUnhandledFailure(e.number(), e.place());
+    // The program's own handler answers first (its data-error line); a
+    // program without one gets the platform's message.
+    FailureHandler* handler = program->failure_handler();
+    bool answered = false;
+    if (handler != nullptr) {
+      try {
+        answered = handler->AnswerUnhandled(e);
+      } catch (const ProgramEnd&) {
+        answered = true;
+      }
+    }
+    if (!answered) ShowUnhandledFailure(e.number(), e.place());
   }
   return true;
 }

@@ -500,5 +500,37 @@ TEST_F(ErrorHandlerTest, PrologueInstallsTheOrdinaryHandler) {
   EXPECT_TRUE(installed);
 }
 
+TEST_F(ErrorHandlerTest, AProgramThatRanThePrologueAnswersAFailureWithTheDataErrorLine) {
+  // Its body does not run under RunWithErrorHandler: the prologue's handler
+  // still answers, not the platform's message.
+  testkit::MakeEmptyCompany(inst_.dir());
+  bool came_back = false;
+  std::string row_at_end;
+  registry_.Register("\\PRUEBA\\SINENVOLTURA", [](Workstation& ws) -> std::unique_ptr<Program> {
+    class Plain : public SystemProgram {
+     public:
+      using SystemProgram::SystemProgram;
+      void Run() override {
+        StartUp(*this, StartUpOptions::Ordinary(81));
+        channels().Open(30, "F:MAL/NOMBRE.ALM", kRecordLength);
+      }
+    };
+    return std::make_unique<Plain>(ws);
+  });
+  registry_.Register("\\PRUEBA\\PADRE", [&](Workstation& ws) -> std::unique_ptr<Program> {
+    return std::make_unique<BodyProgram>(ws, [&](SystemProgram& p) {
+      p.ws().StartChild("\\PRUEBA\\SINENVOLTURA");
+      came_back = true;
+      row_at_end = RowOf(p.screen(), 23);
+    }, ErrorHandlerOptions{});
+  });
+  Session().Type("x");
+  ASSERT_TRUE(Session().Start("\\PRUEBA\\PADRE"));
+  EXPECT_TRUE(came_back);
+  EXPECT_EQ(Session().keys_left(), 0u);
+  const std::string line = "Error en los datos  64  Linea  30 . Llame a ZORBAL.";
+  EXPECT_EQ(row_at_end.substr(0, line.size()), line);
+}
+
 }  // namespace
 }  // namespace compras
