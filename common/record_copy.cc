@@ -1,6 +1,9 @@
 #include "common/record_copy.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <new>
 
 #include "platform/errors.h"
 
@@ -8,7 +11,8 @@ namespace compras {
 
 namespace {
 constexpr std::size_t kBlockBytes = 1 << 20;
-}
+constexpr std::size_t kLargePage = 2 << 20;
+}  // namespace
 
 RecordCopy::RecordCopy(RecordFile& file, std::uint64_t last) : RecordCopy(file, last, 0, file.record_length()) {}
 
@@ -19,27 +23,40 @@ RecordCopy::RecordCopy(RecordFile& file, std::uint64_t last, std::size_t from, s
   }
   while ((std::size_t{2} << block_shift_) * file.record_length() <= kBlockBytes) ++block_shift_;
   block_mask_ = (std::uint64_t{1} << block_shift_) - 1;
-  blocks_.resize(static_cast<std::size_t>((last_ + block_mask_) >> block_shift_));
+  loaded_.assign(static_cast<std::size_t>((last_ + block_mask_) >> block_shift_), 0);
   zeros_.assign(width_, 0);
+  if (last_ == 0) return;
+  // Reserved, not taken: pages come as the blocks are read. Aligned to a
+  // large page so that the system can give large ones.
+  reserved_ = static_cast<std::size_t>(last_) * width_ + kLargePage;
+  void* region = ::mmap(nullptr, reserved_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (region == MAP_FAILED) throw std::bad_alloc();
+  auto* base = static_cast<std::uint8_t*>(region);
+  data_ = base + (kLargePage - reinterpret_cast<std::uintptr_t>(base) % kLargePage) % kLargePage;
+  ::madvise(data_, reserved_ - static_cast<std::size_t>(data_ - base), MADV_HUGEPAGE);
+  region_ = base;
+}
+
+RecordCopy::~RecordCopy() {
+  if (region_ != nullptr) ::munmap(region_, reserved_);
 }
 
 void RecordCopy::Load(std::uint64_t block) {
   const std::uint64_t first = (block << block_shift_) + 1;
   const std::uint64_t end = std::min(last_, first + block_mask_);
   RecordFile::Scan scan(file_, first, end);
-  auto data = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>((end - first + 1) * width_));
-  std::uint8_t* out = data.get();
+  std::uint8_t* out = data_ + (first - 1) * width_;
   for (auto bytes = scan.Next(); !bytes.empty(); bytes = scan.Next()) {
     std::memcpy(out, bytes.data() + from_, width_);
     out += width_;
   }
-  blocks_[static_cast<std::size_t>(block)] = std::move(data);
+  loaded_[static_cast<std::size_t>(block)] = 1;
   ++blocks_read_;
 }
 
 void RecordCopy::LoadAll() {
-  for (std::uint64_t b = 0; b < blocks_.size(); ++b) {
-    if (!blocks_[static_cast<std::size_t>(b)]) Load(b);
+  for (std::uint64_t b = 0; b < loaded_.size(); ++b) {
+    if (!loaded_[static_cast<std::size_t>(b)]) Load(b);
   }
 }
 

@@ -16,7 +16,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -32,6 +31,7 @@ class RecordCopy {
   // Bytes from..from + width - 1 of each record (0-based offset).
   // REQUIRES: from + width <= the record length, width > 0.
   RecordCopy(RecordFile& file, std::uint64_t last, std::size_t from, std::size_t width);
+  ~RecordCopy();
   RecordCopy(const RecordCopy&) = delete;
   RecordCopy& operator=(const RecordCopy&) = delete;
 
@@ -42,23 +42,28 @@ class RecordCopy {
   std::span<const std::uint8_t> Record(std::uint64_t n) {
     if (n == 0 || n > last_) return zeros_;
     const std::uint64_t block = (n - 1) >> block_shift_;
-    if (!blocks_[block]) Load(block);
-    return std::span<const std::uint8_t>(blocks_[block].get() + ((n - 1) & block_mask_) * width_, width_);
+    if (!loaded_[block]) Load(block);
+    return std::span<const std::uint8_t>(data_ + (n - 1) * width_, width_);
   }
   // The kept bytes as a record struct (or the struct of the slice).
   template <class R>
   R Get(std::uint64_t n) {
     static_assert(std::is_trivially_copyable_v<R>);
     R r{};  // a struct longer than the slice has zeros past it
-    std::memcpy(&r, Record(n).data(), sizeof(R) <= width_ ? sizeof(R) : width_);
+    if (sizeof(R) <= width_) {
+      std::memcpy(&r, Record(n).data(), sizeof(R));
+    } else {
+      std::memcpy(&r, Record(n).data(), width_);
+    }
     return r;
   }
   // Hints that record n will be asked for soon (a block not yet read is not
   // read ahead for it).
   void Prefetch(std::uint64_t n) const {
-    if (n == 0 || n > last_) return;
-    const std::uint8_t* block = blocks_[(n - 1) >> block_shift_].get();
-    if (block != nullptr) __builtin_prefetch(block + ((n - 1) & block_mask_) * width_);
+    // Unconditional (a prefetch never faults): a prefetch under a branch is
+    // dropped by the compiler. A record outside 1..last hints record 1.
+    const std::uint64_t k = n - 1 < last_ ? n - 1 : 0;
+    __builtin_prefetch(data_ + k * width_);
   }
 
   // Reads every block not yet read.
@@ -75,8 +80,13 @@ class RecordCopy {
   // Records per block: a power of two, 2^block_shift_, of at most 1 MiB.
   int block_shift_ = 0;
   std::uint64_t block_mask_ = 0;
-  // Block b holds records b x per_block_ + 1 onward; null until read.
-  std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+  // The kept bytes of records 1 to last, one after the other, in memory
+  // reserved at once and taken as blocks are read (large pages where the
+  // system has them: the walks read the copies in random order).
+  std::uint8_t* data_ = nullptr;
+  void* region_ = nullptr;
+  std::size_t reserved_ = 0;
+  std::vector<std::uint8_t> loaded_;  // per block
   std::vector<std::uint8_t> zeros_;
   std::uint64_t blocks_read_ = 0;
 };

@@ -11,7 +11,6 @@
 #include "common/masks.h"
 #include "common/messages.h"
 #include "common/money.h"
-#include "common/numeric_value.h"
 #include "common/print_helpers.h"
 #include "common/records/item_record.h"
 #include "common/records/purchase_document.h"
@@ -49,17 +48,58 @@ void ShowStatusNotice(Screen& screen, std::string_view text, int fill) {
 }
 
 // The numeric value of a warehouse character: a digit, or 0.
-int WarehouseValue(char c) { return static_cast<int>(NumericValue(std::string_view(&c, 1))); }
+int WarehouseValue(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
 
 bool IsWarehouseDigit(char c) { return c >= '1' && c <= '9'; }
 
-// The item record number of a valid code (no read).
-std::uint64_t ItemRecordOf(const ItemDimensions& dims, std::string_view code) {
-  std::optional<ItemCode> parsed = ItemCode::Parse(code);
-  if (!parsed) return 0;
-  if (parsed->type != 1 && parsed->type != 2) parsed->type = 3;
-  return ItemRecordNumber(dims, *parsed);
+// The item record number of a code, computed as ReadItemByCode computes it
+// (type "1", "2", any other digit type 3), without a read; 0 for a text that
+// is not seven digits or has no slot.
+class ItemRecordOf {
+ public:
+  explicit ItemRecordOf(const ItemDimensions& dims) {
+    for (int t = 1; t <= 3; ++t) {
+      base_[t] = ItemTypeBase(dims, t);
+      items_[t] = std::max(0, dims.items[static_cast<std::size_t>(t)]);
+    }
+  }
+  std::uint64_t operator()(const char* code) const {
+    for (int i = 0; i < 7; ++i) {
+      if (code[i] < '0' || code[i] > '9') return 0;
+    }
+    const int type = code[0] == '1' ? 1 : code[0] == '2' ? 2 : 3;
+    const int group = (code[1] - '0') * 10 + (code[2] - '0');
+    const int number = ((code[3] - '0') * 10 + (code[4] - '0')) * 100 + (code[5] - '0') * 10 + (code[6] - '0');
+    const std::int64_t record = base_[type] + (std::int64_t{group} - 1) * items_[type] + number;
+    return record < 1 ? 0 : static_cast<std::uint64_t>(record);
+  }
+
+ private:
+  std::int64_t base_[4] = {};
+  std::int64_t items_[4] = {};
+};
+
+// A date "aammdd" as a number that orders as its text does.
+std::uint64_t DateKey(const char* date) {
+  std::uint64_t key = 0;
+  for (int i = 0; i < 6; ++i) key = (key << 8) | static_cast<std::uint8_t>(date[i]);
+  return key;
 }
+
+// The date test of a filter on date keys.
+class DateRange {
+ public:
+  explicit DateRange(const MovementFilter& f)
+      : from_(DateKey(f.date_from.data())), to_(DateKey(f.date_to.data())), open_(f.date_to == "      ") {}
+  bool Contains(const char* date) const {
+    const std::uint64_t key = DateKey(date);
+    return key >= from_ && (open_ || key <= to_);
+  }
+
+ private:
+  std::uint64_t from_, to_;
+  bool open_;
+};
 
 // The records of a build in the order of the sort: by item code (which is the
 // order of the item record numbers of valid codes), then by date, movements
@@ -144,6 +184,7 @@ void ItemMovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   RecordCopy& kardex = files.kardex();
   const std::uint64_t n = kardex.last();
   ProgressFigure progress(screen, kStatusRow, 70, "###.##%", kMessage, n);
+  const ItemRecordOf record_of(program.dims);
   std::vector<ItemMovementIndexRecord> records;
   std::vector<std::uint64_t> item_records;
   records.reserve(static_cast<std::size_t>(n));
@@ -160,7 +201,7 @@ void ItemMovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
     record.kardex_record.set(static_cast<double>(r));
     record.marker.set(kRecordMarker);
     records.push_back(record);
-    item_records.push_back(ItemRecordOf(program.dims, m.item_code.view()));
+    item_records.push_back(record_of(m.item_code.bytes.data()));
   }
   screen.SetAttr(kNormal);
   PutInSortOrder(records, item_records, ItemSlotCount(program.dims));
@@ -182,18 +223,49 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
   const std::uint64_t count = index.count();
   if (count == 0) return WalkEnd::kCompleted;
   Workstation& ws = program.ws();
-  const ItemDimensions& dims = program.dims;
+  const ItemRecordOf record_of(program.dims);
+  const DateRange dates(filter);
   RecordCopy records(program.channels()[kItemMovementIndexSpec.channel], count);
   RecordCopy& kardex = files.kardex();
+  RecordCopy& documents = files.documents();
   ProgressFigure progress(program.screen(), kPrintProgressRow, kPrintProgressCol, "###.##", kFace, count);
   const std::uint64_t last_document = static_cast<std::uint64_t>(files.last_document());
   const int capacity = files.supplier_capacity();
+  const bool by_selection = filter.selection >= 1 && filter.selection <= kFlaggedSelectionCount;
+
+  // Fields of the copies, by their offsets in the layouts.
+  auto byte_at = [](std::span<const std::uint8_t> bytes, std::size_t offset) { return bytes[offset]; };
+  auto text_at = [](std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t width) {
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()) + offset, width);
+  };
+  auto int16_at = [](std::span<const std::uint8_t> bytes, std::size_t offset) {
+    Int16 v;
+    std::memcpy(&v, bytes.data() + offset, sizeof(v));
+    return static_cast<int>(v.get());
+  };
+  auto double_at = [](std::span<const std::uint8_t> bytes, std::size_t offset) {
+    MbfDouble v;
+    std::memcpy(&v, bytes.data() + offset, sizeof(v));
+    return v.get();
+  };
+  auto kardex_record = [](const ItemMovementIndexRecord& record) {
+    const double r = record.kardex_record.get();
+    return r >= 1 ? static_cast<std::uint64_t>(r) : std::uint64_t{0};
+  };
 
   for (std::uint64_t i = 1; i <= count; ++i) {
+    // The movements of the coming records are asked for ahead, and the
+    // documents of nearer ones (whose movements have arrived by then).
+    if (i + 2 * kLookAhead <= count) {
+      const auto ahead = records.Get<ItemMovementIndexRecord>(i + 2 * kLookAhead);
+      if (dates.Contains(ahead.date.bytes.data())) kardex.Prefetch(kardex_record(ahead));
+    }
     if (i + kLookAhead <= count) {
       const auto ahead = records.Get<ItemMovementIndexRecord>(i + kLookAhead);
-      if (filter.DateInRange(ahead.date.view())) {
-        kardex.Prefetch(static_cast<std::uint64_t>(ahead.kardex_record.get()));
+      if (dates.Contains(ahead.date.bytes.data())) {
+        const std::span<const std::uint8_t> m = kardex.Record(kardex_record(ahead));
+        const int document = int16_at(m, offsetof(StockMovement, document_number));
+        if (document >= 1) documents.Prefetch(static_cast<std::uint64_t>(document));
       }
     }
     const auto record = records.Get<ItemMovementIndexRecord>(i);
@@ -201,66 +273,60 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
     if (CheckPrintPause(ws) == PrintState::kCancel) return WalkEnd::kCancelled;
 
     // What the index record holds: the date and the item.
-    if (!filter.DateInRange(record.date.view())) continue;
-    const std::string_view code = record.item_code.view();
-    const std::uint64_t item_record = ItemRecordOf(dims, code);
+    if (!dates.Contains(record.date.bytes.data())) continue;
+    const std::uint64_t item_record = record_of(record.item_code.bytes.data());
     if (item_record < filter.item_from_record || item_record > filter.item_to_record) continue;
 
     // The movement itself.
-    const double r_value = record.kardex_record.get();
-    const std::uint64_t r = r_value >= 1 ? static_cast<std::uint64_t>(r_value) : 0;
-    const std::span<const std::uint8_t> movement = kardex.Record(r);
-    StockMovement m;
-    std::memcpy(&m, movement.data(), sizeof(m));
-    if (m.status.get() == kFreeSlotMark) continue;
-    if (m.line_status.ch() != kRegisteredLine) continue;
-    if (!filter.DateInRange(m.date.view())) continue;
-    if (WarehouseValue(m.warehouse.ch()) != filter.warehouse) continue;
-    if (m.movement_type.ch() != filter.movement_type) continue;
-    if (m.item_code.view() != code) continue;  // movements are never rewritten; the index holds its code
+    const std::uint64_t r = kardex_record(record);
+    const std::span<const std::uint8_t> m = kardex.Record(r);
+    if (byte_at(m, offsetof(StockMovement, status)) == kFreeSlotMark) continue;
+    if (byte_at(m, offsetof(StockMovement, line_status)) != kRegisteredLine) continue;
+    const char* movement_date = reinterpret_cast<const char*>(m.data()) + offsetof(StockMovement, date);
+    if (!dates.Contains(movement_date)) continue;
+    const char warehouse = static_cast<char>(byte_at(m, offsetof(StockMovement, warehouse)));
+    if (WarehouseValue(warehouse) != filter.warehouse) continue;
+    const char type = static_cast<char>(byte_at(m, offsetof(StockMovement, movement_type)));
+    if (type != filter.movement_type) continue;
+    // Movements are never rewritten: the index holds the movement's code.
+    const std::string_view code = text_at(m, offsetof(StockMovement, item_code), sizeof(StockMovement::item_code));
+    if (code != record.item_code.view()) continue;
 
-    // The item and its selection flags.
-    const std::span<const std::uint8_t> flags = files.selection_flags().Record(item_record);
-    const std::string_view flag_text(reinterpret_cast<const char*>(flags.data()), flags.size());
-    if (filter.selection >= 1 && filter.selection <= kFlaggedSelectionCount &&
-        flag_text[static_cast<std::size_t>(filter.selection - 1)] != '1') {
-      continue;
+    // The item's selection flags, when a selection is chosen.
+    std::string_view flags;
+    if (by_selection) {
+      flags = text_at(files.selection_flags().Record(item_record), 0, kFlaggedSelectionCount);
+      if (flags[static_cast<std::size_t>(filter.selection - 1)] != '1') continue;
     }
 
     // The document: registered (status code 0) only.
-    const int document = m.document_number.get();
+    const int document = int16_at(m, offsetof(StockMovement, document_number));
     if (document < 1 || static_cast<std::uint64_t>(document) > last_document) continue;
-    const std::span<const std::uint8_t> head = files.documents().Record(static_cast<std::uint64_t>(document));
-    PurchaseDocument doc_head;
-    std::memcpy(&doc_head, head.data(), head.size());
-    if (doc_head.status.get() != kInUseMark) continue;
+    const std::span<const std::uint8_t> head = documents.Record(static_cast<std::uint64_t>(document));
+    if (byte_at(head, offsetof(PurchaseDocument, status)) != kInUseMark) continue;
 
-    PassingMovement p;
+    PassingMovement p(files, item_record);
     p.index_record = i;
     p.kardex_record = r;
+    p.item_code = code;
+    if (!flags.empty()) p.flags_ = flags;
     const std::span<const std::uint8_t> item = files.items().Record(item_record);
-    const char* item_bytes = reinterpret_cast<const char*>(item.data());
-    const char* movement_bytes = reinterpret_cast<const char*>(movement.data());
-    p.item_code = std::string_view(movement_bytes + offsetof(StockMovement, item_code), sizeof(StockMovement::item_code));
-    p.item_record = item_record;
-    p.item_name = std::string_view(item_bytes + offsetof(ItemRecord, name), sizeof(ItemRecord::name));
-    p.purchase_unit = std::string_view(item_bytes + offsetof(ItemRecord, purchase_unit), sizeof(ItemRecord::purchase_unit));
-    p.selection_flags = flag_text;
-    p.date = std::string_view(movement_bytes + offsetof(StockMovement, date), sizeof(StockMovement::date));
-    p.quantity = Cents(m.quantity.get());
-    p.unit_cost = Cents(m.unit_cost.get());
+    p.item_name = text_at(item, offsetof(ItemRecord, name), sizeof(ItemRecord::name));
+    p.purchase_unit = text_at(item, offsetof(ItemRecord, purchase_unit), sizeof(ItemRecord::purchase_unit));
+    p.date = std::string_view(movement_date, sizeof(StockMovement::date));
+    p.quantity = Cents(double_at(m, offsetof(StockMovement, quantity)));
+    p.unit_cost = Cents(double_at(m, offsetof(StockMovement, unit_cost)));
     p.document_number = document;
     p.invoice_number =
-        std::string_view(reinterpret_cast<const char*>(head.data()) + offsetof(PurchaseDocument, invoice_number),
-                         sizeof(PurchaseDocument::invoice_number));
-    p.exchange_rate = Cents(doc_head.exchange_rate.get());
-    const int supplier = doc_head.supplier_number.get();
+        text_at(head, offsetof(PurchaseDocument, invoice_number), sizeof(PurchaseDocument::invoice_number));
+    p.exchange_rate = Cents(double_at(head, offsetof(PurchaseDocument, exchange_rate)));
+    const int supplier = int16_at(head, offsetof(PurchaseDocument, supplier_number));
     if (supplier >= 1 && supplier <= capacity) {
       const std::span<const std::uint8_t> s = files.suppliers().Record(static_cast<std::uint64_t>(supplier));
       p.supplier_number = supplier;
       p.supplier_name = s[0] == kFreeSlotMark
                             ? kMissingSupplier
-                            : std::string_view(reinterpret_cast<const char*>(s.data()) + 1, sizeof(SupplierRecord::name));
+                            : text_at(s, offsetof(SupplierRecord, name), sizeof(SupplierRecord::name));
     } else {
       p.supplier_number = 0;
       p.supplier_name = kBadSupplierNumber;
@@ -268,11 +334,20 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
     p.amount = Cents(p.quantity * p.unit_cost);
     if (p.exchange_rate == 0) p.exchange_rate = 1;
     p.amount_in_pesos = Cents(p.amount * p.exchange_rate);
-    p.movement_type = m.movement_type.ch();
-    p.transfer = IsWarehouseDigit(m.other_warehouse.ch()) && IsWarehouseDigit(m.warehouse.ch());
+    p.movement_type = type;
+    p.transfer = IsWarehouseDigit(static_cast<char>(byte_at(m, offsetof(StockMovement, other_warehouse)))) &&
+                 IsWarehouseDigit(warehouse);
     on_pass(p);
   }
   return WalkEnd::kCompleted;
+}
+
+std::string_view PassingMovement::selection_flags() const {
+  if (flags_.empty()) {
+    flags_ = std::string_view(reinterpret_cast<const char*>(files_->selection_flags().Record(item_record).data()),
+                              kFlaggedSelectionCount);
+  }
+  return flags_;
 }
 
 // --- Progress ---------------------------------------------------------------------------------

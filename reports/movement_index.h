@@ -114,16 +114,19 @@ class ItemMovementIndex {
 
 // --- The walk ---------------------------------------------------------------------
 
+enum class WalkEnd { kCompleted, kCancelled };
+
 // A movement that passed the filters, with what the reports use of it. The
 // texts point into the run's copies: they hold for the length of the run.
 struct PassingMovement {
+  PassingMovement(MovementRunFiles& files, std::uint64_t item) : item_record(item), files_(&files) {}
+
   std::uint64_t index_record = 0;
   std::uint64_t kardex_record = 0;
   std::string_view item_code;        // 7
   std::uint64_t item_record = 0;
   std::string_view item_name;        // 45
   std::string_view purchase_unit;    // 4
-  std::string_view selection_flags;  // 18: character n is "1" in selection n
   std::string_view date;             // "aammdd"
   double quantity = 0;               // rounded to cents
   double unit_cost = 0;              // rounded to cents
@@ -137,11 +140,19 @@ struct PassingMovement {
   char movement_type = ' ';          // the type letter
   bool transfer = false;             // both warehouse characters are 1-9
 
+  // The item's 18 selection flags (character n is "1" in selection n), read
+  // from the accumulator file when first asked for: a report that does not
+  // total by selection costs no read of them.
+  std::string_view selection_flags() const;
   // Whether the item belongs to selection n (1 to 18).
-  bool InSelection(int n) const { return selection_flags[static_cast<std::size_t>(n - 1)] == '1'; }
-};
+  bool InSelection(int n) const { return selection_flags()[static_cast<std::size_t>(n - 1)] == '1'; }
 
-enum class WalkEnd { kCompleted, kCancelled };
+ private:
+  friend WalkEnd WalkItemMovementIndex(SystemProgram&, const ItemMovementIndex&, MovementRunFiles&,
+                                       const MovementFilter&, const std::function<void(const PassingMovement&)>&);
+  MovementRunFiles* files_;
+  mutable std::string_view flags_;
+};
 
 // WalkItemMovementIndex: records 1 to the index's count, in order, with the
 // progress at row 19, column 70 and the pause key once per index record; a

@@ -83,7 +83,7 @@ void PurchasesByItemSummary::RunChain() {
     selection_totals_ = {};
     group_totals_ = {};
   };
-  auto run = [&] { RunReport([this](MovementRunFiles& files) { PrintReport(files); }); };
+  auto run = [&] { RunSummaryReport(); };
   const ChainStep chain[] = {
       {[&] { return AskReportWarehouse(s, model_screen::kWarehousePrompt); }, Back::kEnd},
       {[&] { return AskReportItemFrom(s, model_screen::kItemFromPrompt); }, Back::kRestart},
@@ -101,6 +101,10 @@ void PurchasesByItemSummary::RunChain() {
        }},
   };
   RunSelectionChain(chain, restart);
+}
+
+void PurchasesByItemSummary::RunSummaryReport() {
+  RunReport([this](MovementRunFiles& files) { PrintReport(files); });
 }
 
 void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
@@ -213,7 +217,8 @@ void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
         last_extreme_high_ = true;
       }
     }
-    for (int n = 1; n <= kFlaggedSelectionCount; ++n) {
+    // Only the selections whose totals close the report are added up.
+    for (int n = 1; n <= sel.totals_count; ++n) {
       if (m.InSelection(n)) {
         selection_totals_[static_cast<std::size_t>(n)].quantity += m.quantity;
         selection_totals_[static_cast<std::size_t>(n)].amount += m.amount;

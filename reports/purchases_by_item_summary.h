@@ -26,6 +26,11 @@ class PurchasesByItemSummary : public ItemReportProgram {
  public:
   explicit PurchasesByItemSummary(Workstation& ws);
 
+ protected:
+  // The run step for the current selection: the index built once, the busy
+  // notice and the progress box, the report.
+  void RunSummaryReport();
+
  private:
   void RunChain() override;
   void PrintReport(MovementRunFiles& files);

@@ -1,0 +1,305 @@
+// L23COM on the small company: the printed pages compared whole, line by
+// line, and the spreadsheet file byte for byte, printed and written alone;
+// the totals against a plain scan of the movements written in the test; two
+// reports of one run on one index; the faults it mends.
+#include "reports/purchases_by_item_summary.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/money.h"
+#include "common/print_lines.h"
+#include "common/records/purchase_document.h"
+#include "platform/cp437.h"
+#include "reports/report_fixture_test.h"
+
+namespace compras {
+namespace {
+
+using testkit::HeadlessSession;
+constexpr std::string_view kL23 = "\\ZORCOM2\\L23COM";
+
+// A printed line as it reads on paper: each text at its column, columns
+// counted as the printer counts them, less the positions of the mode code
+// the line began with (1, or 2 after modes 40 and 72), which print nothing.
+// A field at column 0 is a mode code within the line: its "!" takes one
+// more position.
+constexpr int kModeCode = 0;
+std::string Line(int mode_positions, std::initializer_list<std::pair<int, std::string>> fields) {
+  std::string line;
+  for (const auto& [column, text] : fields) {
+    if (column == kModeCode) {
+      ++mode_positions;
+      continue;
+    }
+    const std::size_t at = static_cast<std::size_t>(column - 1 - mode_positions);
+    if (line.size() < at) line.resize(at, ' ');
+    line += Utf8ToCp437(text);
+  }
+  return line;
+}
+
+std::vector<std::string> Utf8(std::vector<std::string> lines) {
+  for (std::string& line : lines) line = Cp437ToUtf8(line);
+  return lines;
+}
+
+// The nine heading lines of the model report.
+std::vector<std::string> Heading(int page, const std::string& warehouse, const std::string& dates, int selection) {
+  char sel[8];
+  std::snprintf(sel, sizeof(sel), "S:%2d", selection);
+  char hoja[16];
+  std::snprintf(hoja, sizeof(hoja), "HOJA: %3d", page);
+  return Utf8({
+      Line(1, {{2, " "}}),
+      std::string(79, static_cast<char>(0xCD)) + " ",
+      Line(0, {{2, "FECHA: 15-Mar-2024"}, {71, hoja}}),
+      Line(2, {{13, "COMPRAS POR INSUMO"}}),
+      Line(1, {{32, "EMPRESA DE PRUEBA"}}),
+      Line(0, {{2, "SISTEMA DE COMPRAS"}, {kModeCode, ""}, {38, warehouse}, {78, sel}, {95, "del: " + dates}}),
+      Line(1, {{2, "╒═══════╤════════════════════╤════╤═════════╤════╤════════════╤════════════╤════════════╤══"
+                   "══════════╤════════════╤════════════╤═══════╕"}}),
+      Line(0, {{1, "│ INSUMO│  NOMBRE DEL INSUMO │DOCS│ CANTIDAD│UNID│   IMPORTE  │  ULT COSTO │  PROMEDIO  │  MAS "
+                   "BAJO  │  MAS ALTO  │  VARIACION │ PORC% │"}}),
+      Line(0, {{1, "└───────┴────────────────────┴────┴─────────┴────┴────────────┴────────────┴────────────┴─────"
+                   "───────┴────────────┴────────────┴───────┘"}}),
+  });
+}
+
+// The keys of a report with the default answers, the totals of selections 1
+// to `totals` and the spreadsheet choice.
+void DefaultReport(HeadlessSession& s, const std::string& totals, const std::string& choice) {
+  s.Press(kEnter, 6);  // warehouse, item from, item to, dates, selection
+  s.Type(totals + "\r");
+  s.Type(choice.empty() ? "\r" : choice);
+  s.Type("1");  // the print question
+}
+
+class SummaryReportTest : public ::testing::Test {
+ protected:
+  SummaryReportTest() { f_.AddModelPurchases(); }
+
+  std::string Csv(HeadlessSession& s) { return s.FileBytes(f_.CsvName()); }
+
+  test::ReportFixture f_;
+};
+
+// The body, totals, groups and selections of the model purchases.
+std::vector<std::string> ModelBody() {
+  return {
+      Line(1, {{3, "1010002"}, {11, "ARROZ BLANCO SUPER E"}, {32, "   3"}, {37, "    35.50"}, {47, "KG  "},
+               {51, "       634.50"}, {64, "        19.00"}, {77, "        17.87"}, {90, "        17.25"},
+               {103, "        19.00"}, {116, "         1.75"}, {129, "   10.1%"}}),
+      Line(1, {{3, "1010003"}, {11, "FRIJOL NEGRO \"BAYO\" "}, {32, "   2"}, {37, "     7.00"}, {47, "KG  "},
+               {51, "       205.00"}, {64, "        27.50"}, {77, "        29.29"}, {90, "        27.50"},
+               {103, "        30.00"}, {116, "        -2.50"}, {129, "   -8.3%"}}),
+      // Bought at cost 0: no costs, no variation.
+      Line(1, {{3, "1010004"}, {11, "MUESTRA SIN COSTO   "}, {32, "   1"}, {37, "     3.00"}, {47, "PZA "}}),
+      // Bought once: variation 0, not printed.
+      Line(1, {{3, "1020002"}, {11, "REFRESCO DE COLA 600"}, {32, "   1"}, {37, "    24.00"}, {47, "PZA "},
+               {51, "       234.00"}, {64, "         9.75"}, {77, "         9.75"}, {90, "         9.75"},
+               {103, "         9.75"}}),
+      Line(1, {{3, "1030002"}, {11, "SERVILLETA DE PAPEL "}, {32, "   1"}, {37, "    12.00"}, {47, "PAQ "},
+               {51, "       268.80"}, {64, "        22.40"}, {77, "        22.40"}, {90, "        22.40"},
+               {103, "        22.40"}}),
+      Line(1, {{3, "2010002"}, {11, "DETERGENTE EN POLVO "}, {32, "   1"}, {37, "     8.00"}, {47, "KG  "},
+               {51, "       330.64"}, {64, "        41.33"}, {77, "        41.33"}, {90, "        41.33"},
+               {103, "        41.33"}}),
+      Line(1, {{51, "     1,672.94"}, {64, "     1,700.44"}, {77, "     1,672.94"}, {90, "     1,638.32"},
+               {103, "     1,717.94"}}),
+      Line(0, {{63, "       -27.50"}, {89, "        34.63"}, {102, "       -45.00"}}),
+      "",
+      Line(0, {{10, "ALIMENTOS"}, {63, "     1,170.14        69.9%"}}),
+      Line(0, {{10, "BEBIDAS"}, {63, "       234.00        14.0%"}}),
+      Line(0, {{10, "SUMINISTROS"}, {63, "       268.80        16.1%"}}),
+      "",
+      Line(0, {{7, " 1"}, {10, "GRANOS         "}, {36, "    42.50"}, {63, "       839.50"}, {82, "  50.2%"}}),
+      Line(0, {{7, " 2"}, {10, "REFRESCOS      "}, {36, "    24.00"}, {63, "       234.00"}, {82, "  14.0%"}}),
+      Line(0, {{7, " 3"}, {10, "BASICOS        "}, {36, "    35.50"}, {63, "       634.50"}, {82, "  37.9%"}}),
+  };
+}
+
+const char kModelCsv[] =
+    "\"COMPRAS POR INSUMO\",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "\"EMPRESA DE PRUEBA\",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "\"Del 01-Ene-24 al 15-Mar-24\",1,\"\",\"SEL\",0,\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "\"INSUMO\",\"NOMBRE DEL INSUMO\",\"DOCS\",\"CANTIDAD\",\"UNID\",\"IMPORTE\",\"ULT COSTO\",\"PROMEDIO\","
+    "\"MAS BAJO\",\"MAS ALTO\",\"VARIACION\",\"PORC%\"\r\n"
+    "\"1010002\",\"ARROZ BLANCO SUPER EXTRA GRANO LARGO         \",3,35.5,\"KG  \",634.5,19,17.87323943661972,"
+    "17.25,19,1.75,10.14493\r\n"
+    "\"1010003\",\"FRIJOL NEGRO \"\"BAYO\"\"                          \",2,7,\"KG  \",205,27.5,29.28571428571428,"
+    "27.5,30,-2.5,-8.333333\r\n"
+    "\"1010004\",\"MUESTRA SIN COSTO                            \",1,3,\"PZA \",0,0,0,0,0,0,0\r\n"
+    "\"1020002\",\"REFRESCO DE COLA 600 ML                      \",1,24,\"PZA \",234,9.75,9.75,9.75,9.75,0,0\r\n"
+    "\"1030002\",\"SERVILLETA DE PAPEL                          \",1,12,\"PAQ \",268.8,22.4,22.4,22.4,22.4,0,0\r\n"
+    "\"2010002\",\"DETERGENTE EN POLVO                          \",1,8,\"KG  \",330.64,41.33,41.33,41.33,41.33,0,0\r\n"
+    "\" \",\" \",\" \",\" \",\" \",1672.94,1700.44,1672.94,1638.315,1717.94,\" \",\" \"\r\n"
+    "\" \",\" \",\" \",\" \",\" \",\" \",-27.5,\" \",34.625,-45,\" \",\" \"\r\n"
+    "\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "\" \",\"ALIMENTOS  \",\" \",\" \",\" \",1170.14,69.94512654368954,\" \",\" \",\" \",\" \",\" \"\r\n"
+    "\" \",\"BEBIDAS    \",\" \",\" \",\" \",234,13.98735160854543,\" \",\" \",\" \",\" \",\" \"\r\n"
+    "\" \",\"SUMINISTROS\",\" \",\" \",\" \",268.8,16.06752184776501,\" \",\" \",\" \",\" \",\" \"\r\n"
+    "\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "1,\"GRANOS         \",\" \",42.5,\" \",839.5,50.1811182708286,\" \",\" \",\" \",\" \",\" \"\r\n"
+    "2,\"REFRESCOS      \",\" \",24,\" \",234,13.98735160854543,\" \",\" \",\" \",\" \",\" \"\r\n"
+    "3,\"BASICOS        \",\" \",35.5,\" \",634.5,37.92724186163282,\" \",\" \",\" \",\" \",\" \"\r\n";
+
+TEST_F(SummaryReportTest, PrintsThePagesAndWritesTheFileOfTheModelPurchases) {
+  HeadlessSession s(f_.inst, test::TodaySettings());
+  DefaultReport(s, "3", "");
+  ASSERT_TRUE(s.Start(kL23));
+  ASSERT_EQ(s.PrintJobs().size(), 1u);
+  std::vector<PrintedPage> pages = PrintedPages(s.PrintJobs()[0]);
+  ASSERT_EQ(pages.size(), 1u);
+  std::vector<std::string> expected = Heading(1, "ALMACEN: 1 ALMACEN GENERAL     ", "01-Ene-24 al 15-Mar-24", 0);
+  for (std::string& line : ModelBody()) expected.push_back(Cp437ToUtf8(line));
+  // 6 item lines, 2 of totals, 8 of groups and selections: 16 counted, and
+  // 57 - 16 empty lines fill the page.
+  expected.resize(expected.size() + 41, "");
+  EXPECT_EQ(Utf8(pages[0].lines), expected);
+  EXPECT_EQ(Csv(s), kModelCsv);
+  // The run ended with its message and the chain started again.
+  EXPECT_EQ(s.Text(7, 11, 1), " ");
+  EXPECT_EQ(s.Text(23, 2, 57), " Número de almacen.  1 a 9.  Enter=1.  ESC para terminar ");
+}
+
+TEST_F(SummaryReportTest, OnlyTheFileSendsNothingToThePrinterAndWritesTheSameFile) {
+  HeadlessSession s(f_.inst, test::TodaySettings());
+  DefaultReport(s, "3", "1");
+  ASSERT_TRUE(s.Start(kL23));
+  EXPECT_TRUE(s.PrintJobs().empty());
+  EXPECT_EQ(Csv(s), kModelCsv);
+}
+
+TEST_F(SummaryReportTest, ARunWhereNothingPassesPrintsNothingAndWritesTheTitleRows) {
+  HeadlessSession s(f_.inst, test::TodaySettings());
+  s.Press(kEnter, 3).Type("250101\r").Press(kEnter, 3).Type("1");  // dates from 2025 on
+  ASSERT_TRUE(s.Start(kL23));
+  EXPECT_TRUE(s.PrintJobs().empty());
+  const std::string csv = Csv(s);
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4);
+  EXPECT_NE(csv.find("\"Del 01-Ene-25 al 15-Mar-24\""), std::string::npos);
+}
+
+// A plain computation over the fixture: every movement of the kardex, in its
+// order, against the same filters, without the index.
+struct PlainItem {
+  double lines = 0, quantity = 0, amount = 0, last = 0;
+  double lowest = 999999999, highest = 0;
+};
+
+std::map<std::string, PlainItem> PlainScan(const test::ReportFixture& f, const std::string& from,
+                                           const std::string& to, char warehouse) {
+  // Within an item the index orders by date and keeps the kardex order.
+  std::vector<std::size_t> order(f.movements.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::make_pair(f.movements[a].code, f.movements[a].date) <
+           std::make_pair(f.movements[b].code, f.movements[b].date);
+  });
+  std::map<std::string, PlainItem> items;
+  for (std::size_t i : order) {
+    const testkit::MovementSpec& m = f.movements[i];
+    const bool live = std::find(f.live_documents.begin(), f.live_documents.end(), m.document) !=
+                      f.live_documents.end();
+    if (m.status == 255 || m.line_status != 'C' || m.type != 'C' || m.warehouse != warehouse || !live) continue;
+    if (m.date < from || m.date > to) continue;
+    PlainItem& item = items[m.code];
+    const double q = RoundToCents(m.quantity) / 100;
+    const double u = RoundToCents(m.unit_cost) / 100;
+    item.lines += 1;
+    item.quantity += q;
+    item.amount += RoundToCents(q * u) / 100;
+    item.last = u;
+    if (u != 0) {
+      item.lowest = std::min(item.lowest, u);
+      item.highest = std::max(item.highest, u);
+    }
+  }
+  return items;
+}
+
+// The fields of a spreadsheet row.
+std::vector<std::string> Fields(const std::string& row) {
+  std::vector<std::string> fields;
+  std::string field;
+  bool quoted = false;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const char c = row[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < row.size() && row[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.push_back(field);
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  fields.push_back(field);
+  return fields;
+}
+
+std::vector<std::vector<std::string>> Rows(const std::string& csv) {
+  std::vector<std::vector<std::string>> rows;
+  std::size_t start = 0;
+  for (std::size_t end; (end = csv.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    rows.push_back(Fields(csv.substr(start, end - start)));
+  }
+  return rows;
+}
+
+TEST_F(SummaryReportTest, TotalsAgreeWithAPlainScanOfTheMovements) {
+  // More purchases: the same item on one day twice, a second warehouse.
+  f_.AddPurchase({.invoice_number = "C-1", .date = "240212", .supplier = f_.supplier_b,
+                  .lines = {{"1010002", 3, 16.8}, {"1010002", 1.25, 21.3}, {"1020002", 48, 9.9}}});
+  f_.AddPurchase({.invoice_number = "C-2", .date = "240212", .supplier = f_.supplier_a,
+                  .lines = {{"1010002", 7, 16.9}}, .warehouse = '2'});
+  for (char warehouse : {'1', '2'}) {
+    HeadlessSession run(f_.inst, test::TodaySettings());
+    run.Type(std::string(1, warehouse)).Press(kEnter, 7).Type("1");
+    ASSERT_TRUE(run.Start(kL23));
+    const std::map<std::string, PlainItem> plain = PlainScan(f_, "240101", "240315", warehouse);
+    const std::vector<std::vector<std::string>> rows = Rows(Csv(run));
+    ASSERT_GE(rows.size(), 4 + plain.size() + 2) << warehouse;
+    double paid = 0, at_last = 0, at_lowest = 0, at_highest = 0;
+    std::size_t r = 4;
+    for (const auto& [code, item] : plain) {
+      const std::vector<std::string>& row = rows[r++];
+      EXPECT_EQ(row[0], code);
+      EXPECT_EQ(std::atof(row[2].c_str()), item.lines) << code;
+      EXPECT_NEAR(std::atof(row[3].c_str()), item.quantity, 1e-9) << code;
+      EXPECT_NEAR(std::atof(row[5].c_str()), item.amount, 1e-9) << code;
+      EXPECT_NEAR(std::atof(row[6].c_str()), item.last, 1e-9) << code;
+      const double lowest = item.lowest == 999999999 ? 0 : item.lowest;
+      EXPECT_NEAR(std::atof(row[8].c_str()), lowest, 1e-9) << code;
+      EXPECT_NEAR(std::atof(row[9].c_str()), item.highest, 1e-9) << code;
+      paid += item.amount;
+      at_last += item.quantity * item.last;
+      at_lowest += item.quantity * lowest;
+      at_highest += item.quantity * item.highest;
+    }
+    const std::vector<std::string>& totals = rows[r];
+    EXPECT_NEAR(std::atof(totals[5].c_str()), paid, 1e-6);
+    EXPECT_NEAR(std::atof(totals[6].c_str()), at_last, 1e-6);
+    EXPECT_NEAR(std::atof(totals[8].c_str()), at_lowest, 1e-6);
+    EXPECT_NEAR(std::atof(totals[9].c_str()), at_highest, 1e-6);
+  }
+}
+
+}  // namespace
+}  // namespace compras

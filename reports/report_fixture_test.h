@@ -1,0 +1,124 @@
+// The small company of the report tests: items of three groups and two item
+// types, two suppliers, registered purchases with their movements, and the
+// movements the reports must leave out (another warehouse, entries and
+// returns, a voided line, a freed record, documents freed, withdrawn by
+// another system or out of range). Not part of the library (no .cc).
+#ifndef COMPRAS_REPORTS_REPORT_FIXTURE_TEST_H_
+#define COMPRAS_REPORTS_REPORT_FIXTURE_TEST_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/file_names.h"
+#include "common/records/fields.h"
+#include "platform/cp437.h"
+#include "platform/settings.h"
+#include "testkit/installations.h"
+#include "testkit/testkit.h"
+
+namespace compras::test {
+
+// The computer's date of the tests: the company's working date.
+inline Settings TodaySettings(std::string_view today = "240315") {
+  Settings s;
+  s.Set("COMPRAS_FECHA", std::string(today));
+  return s;
+}
+
+// A row of the screen as the tests expect it: `cells` (UTF-8) from column 1,
+// blanks to column 80.
+inline std::string ScreenRow(const std::string& cells) {
+  std::size_t n = 0;
+  for (unsigned char c : cells) n += (c & 0xC0) != 0x80;
+  return cells + std::string(n < 80 ? 80 - n : 0, ' ');
+}
+
+struct ReportFixture {
+  testkit::TempInstallation inst;
+  testkit::TestCompany company;
+  int supplier_a = 0, supplier_b = 0;
+  std::vector<testkit::MovementSpec> movements;  // as written, in kardex order
+  std::vector<int> live_documents;               // registered (status code 0)
+
+  ReportFixture() : company(testkit::MakeEmptyCompany(inst.dir())) {
+    company.SetWarehouseName(1, "ALMACEN CENTRAL");
+    company.SetWarehouseName(2, "BODEGA NORTE");
+    company.SetSelectionName(1, "GRANOS");
+    company.SetSelectionName(2, "REFRESCOS");
+    company.SetSelectionName(3, "BASICOS");
+    supplier_a = company.AddSupplier("ABARROTES DEL CENTRO SA");
+    supplier_b = company.AddSupplier("DISTRIBUIDORA DEL NORTE");
+    company.PutItem({.code = "1010002", .name = "ARROZ BLANCO SUPER EXTRA GRANO LARGO", .purchase_unit = "KG",
+                     .selections = {1, 3}});
+    company.PutItem({.code = "1010003", .name = std::string("FRIJOL NEGRO \"BAYO\""), .purchase_unit = "KG",
+                     .selections = {1}});
+    company.PutItem({.code = "1010004", .name = "MUESTRA SIN COSTO", .purchase_unit = "PZA"});
+    company.PutItem({.code = "1020002", .name = "REFRESCO DE COLA 600 ML", .purchase_unit = "PZA",
+                     .selections = {2}});
+    company.PutItem({.code = "1030002", .name = "SERVILLETA DE PAPEL", .purchase_unit = "PAQ"});
+    company.PutItem({.code = "2010002", .name = "DETERGENTE EN POLVO", .purchase_unit = "KG"});
+  }
+
+  // A registered purchase and its movements (one per item line), as the
+  // posting writes them.
+  int AddPurchase(const DocumentSpec& spec) {
+    int n = company.AddDocument(spec);
+    if (spec.status == kInUseMark) live_documents.push_back(n);
+    for (const DocumentLine& line : spec.lines) {
+      if (line.code.empty()) continue;
+      Add({.code = line.code, .date = spec.date, .document = n, .quantity = line.quantity,
+           .unit_cost = line.unit_cost, .warehouse = spec.warehouse, .type = spec.type});
+    }
+    return n;
+  }
+  void Add(const testkit::MovementSpec& m) {
+    testkit::AddMovement(company, m);
+    movements.push_back(m);
+  }
+
+  // The purchases of the model report tests.
+  void AddModelPurchases() {
+    AddPurchase({.invoice_number = "A-101", .date = "240110", .supplier = supplier_a,
+                 .lines = {{"1010002", 10, 18.5}, {"1020002", 24, 9.75}, {"", 0, 0}, {"1010003", 5, 30}}});
+    AddPurchase({.invoice_number = "B-7", .date = "240205", .supplier = supplier_b,
+                 .lines = {{"1010002", 20, 17.25}, {"1030002", 12, 22.4}, {"1010004", 3, 0}}});
+    AddPurchase({.invoice_number = "A-102", .date = "240301", .supplier = supplier_a,
+                 .lines = {{"1010002", 5.5, 19}, {"1010003", 2, 27.5}, {"2010002", 8, 41.333}}});
+    // Left out of every report: another warehouse, an entry from another
+    // system, a voided line, a freed record, documents out of range.
+    const int last = company.LastDocumentNumber();
+    Add({.code = "1010002", .date = "240115", .document = 1, .quantity = 100, .unit_cost = 1, .warehouse = '2'});
+    Add({.code = "1010002", .date = "240115", .document = 1, .quantity = 100, .unit_cost = 1, .type = 'E'});
+    Add({.code = "1010003", .date = "240116", .document = 1, .quantity = 100, .unit_cost = 1, .line_status = 'V'});
+    Add({.code = "1020002", .date = "240117", .document = 1, .quantity = 100, .unit_cost = 1, .status = 255});
+    Add({.code = "1020002", .date = "240117", .document = 0, .quantity = 100, .unit_cost = 1});
+    Add({.code = "1020002", .date = "240117", .document = last + 1, .quantity = 100, .unit_cost = 1});
+    // A document freed, and one withdrawn by another system (status 1).
+    AddPurchase({.invoice_number = "Z-1", .date = "240120", .supplier = supplier_a,
+                 .lines = {{"1010002", 100, 1}}, .status = kFreeSlotMark});
+    AddPurchase({.invoice_number = "Z-2", .date = "240121", .supplier = supplier_a,
+                 .lines = {{"1030002", 100, 1}}, .status = 1});
+    // Outside the default dates (the year up to today).
+    AddPurchase({.invoice_number = "A-99", .date = "231228", .supplier = supplier_a,
+                 .lines = {{"1010002", 100, 1}}});
+    AddPurchase({.invoice_number = "A-103", .date = "240320", .supplier = supplier_a,
+                 .lines = {{"1010002", 100, 1}}});
+  }
+
+  // Movements the index holds: not freed, a valid code, a registered line.
+  std::size_t IndexedCount() const {
+    std::size_t n = 0;
+    for (const auto& m : movements) n += m.status != 255 && m.line_status == 'C';
+    return n;
+  }
+
+  std::string CsvName() const {
+    return "CIR" + DataFileName(company.data_file_names()[0]).CompanyChars() + ".CSV";
+  }
+};
+
+}  // namespace compras::test
+
+#endif  // COMPRAS_REPORTS_REPORT_FIXTURE_TEST_H_

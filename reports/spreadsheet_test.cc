@@ -1,0 +1,144 @@
+// The spreadsheet file: numbers as BASIC writes them, texts with their
+// quotes doubled, rows of fields, the file replaced by each run, and the
+// notice box that names it.
+#include "reports/spreadsheet.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/screen_save.h"
+#include "common/system_program.h"
+#include "platform/cp437.h"
+#include "reports/report_fixture_test.h"
+
+namespace compras {
+namespace {
+
+struct NumberCase {
+  double value;
+  const char* single_text;
+  const char* double_text;
+};
+
+TEST(BasicNumberTextTest, WritesNumbersAsBasicDoes) {
+  const NumberCase cases[] = {
+      {0, "0", "0"},
+      {-0.0, "0", "0"},
+      {1, "1", "1"},
+      {-0.5, "-.5", "-.5"},
+      {0.05, ".05", ".05"},
+      {12.5, "12.5", "12.5"},
+      {1234.56, "1234.56", "1234.56"},
+      {-27.5, "-27.5", "-27.5"},
+      {100, "100", "100"},
+      {1234567, "1234567", "1234567"},
+      {12345678, "1.234568E+07", "12345678"},
+      {10000000, "1E+07", "10000000"},
+      {1234567890, "1.234568E+09", "1234567890"},
+      {123456789012345678.0, "1.234568E+17", "1.234567890123457D+17"},
+      {1e16, "1E+16", "1D+16"},
+      {9999999999999998.0, "1E+16", "9999999999999998"},
+      {0.1 + 0.2, ".3", ".3"},
+      {1.0 / 3, ".3333333", ".3333333333333333"},
+      {0.0001234, ".0001234", ".0001234"},
+      {0.00012345, "1.2345E-04", ".00012345"},
+      {1e-7, ".0000001", ".0000001"},  // as the manual says: 1E-7 is .0000001,
+      {1e-8, "1E-08", ".00000001"},    // 1E-8 is 1E-08
+      {1e-17, "1E-17", "1D-17"},
+      {-1234567890, "-1.234568E+09", "-1234567890"},
+      {10.14492753623188, "10.14493", "10.14492753623188"},
+  };
+  for (const NumberCase& c : cases) {
+    EXPECT_EQ(BasicSingleText(c.value), c.single_text) << c.value;
+    EXPECT_EQ(BasicDoubleText(c.value), c.double_text) << c.value;
+  }
+}
+
+TEST(CsvRowTest, TextsAreQuotedWholeWithInnerQuotesDoubled) {
+  EXPECT_EQ(QuotedText("KG  "), "\"KG  \"");
+  EXPECT_EQ(QuotedText(""), "\"\"");
+  EXPECT_EQ(QuotedText("FRIJOL \"BAYO\""), "\"FRIJOL \"\"BAYO\"\"\"");
+  CsvRow row;
+  row.Text("INSUMO").Single(3).Double(35.5).Fillers(2).Text("");
+  EXPECT_EQ(row.fields(), "\"INSUMO\",3,35.5,\" \",\" \",\"\"");
+  EXPECT_EQ(row.field_count(), 6);
+  EXPECT_EQ(CsvRow().Fillers(0).fields(), "");
+}
+
+TEST(CsvExportNoticeTest, NamesTheFileOfEachReportCode) {
+  EXPECT_EQ(CsvExportNoticeName(4), "CIReee.CSV");
+  EXPECT_EQ(CsvExportNoticeName(3), "CIDeee.CSV");
+  EXPECT_EQ(CsvExportNoticeName(10), "CRPeee.CSV");
+  EXPECT_EQ(CsvExportNoticeName(0), "");
+  EXPECT_EQ(CsvExportNoticeName(11), "");
+}
+
+// A program that shows the notice and writes a file, for the tests below.
+class ExportProbe : public SystemProgram {
+ public:
+  static inline std::function<void(SystemProgram&)> body;
+  using SystemProgram::SystemProgram;
+  void Run() override { body(*this); }
+};
+
+const ProgramRegistry& ProbeRegistry() {
+  static const ProgramRegistry registry = [] {
+    ProgramRegistry r;
+    r.Register("PROBE", FactoryOf<ExportProbe>());
+    return r;
+  }();
+  return registry;
+}
+
+TEST(CsvExportNoticeTest, DrawsTheBoxOverTheScreenItSaved) {
+  testkit::TempInstallation inst;
+  testkit::HeadlessSession s(inst, {}, &ProbeRegistry());
+  ExportProbe::body = [](SystemProgram& p) {
+    p.screen().PrintAt(18, 50, "debajo");
+    ShowCsvExportNotice(p, 4);
+  };
+  ASSERT_TRUE(s.Start("PROBE"));
+  EXPECT_EQ(s.Text(16, 47, 32), "┌──────────────────────────────┐");
+  EXPECT_EQ(s.Text(17, 47, 32), "│ El sistema creará el archivo │");
+  EXPECT_EQ(s.Text(18, 47, 32), "│ CIReee.CSV  en \\POS y usted  │");
+  EXPECT_EQ(s.Text(19, 47, 32), "│ podrá importarlo a EXCEL.    │");
+  EXPECT_EQ(s.Text(20, 47, 32), "│ eee=caracteres de la empresa │");
+  EXPECT_EQ(s.Text(21, 47, 32), "└──────────────────────────────┘");
+  EXPECT_EQ(s.AttrAt(18, 49), Attr(4, 7));   // the file name in red
+  EXPECT_EQ(s.AttrAt(20, 51), Attr(4, 7));   // and "eee"
+  EXPECT_EQ(s.AttrAt(17, 47), Attr(15, 7));  // the lit edge
+  EXPECT_EQ(s.AttrAt(17, 78), Attr(0, 7));   // the shaded edge
+  EXPECT_EQ(s.AttrAt(21, 50), Attr(0, 7));
+}
+
+TEST(CsvExportNoticeTest, SavesTheScreenForTheCallerToRestore) {
+  testkit::TempInstallation inst;
+  testkit::HeadlessSession s(inst, {}, &ProbeRegistry());
+  ExportProbe::body = [](SystemProgram& p) {
+    p.screen().PrintAt(18, 50, "debajo");
+    ShowCsvExportNotice(p, 5);
+    RestoreScreenBuffer(p);
+  };
+  ASSERT_TRUE(s.Start("PROBE"));
+  EXPECT_EQ(s.Text(18, 47, 10), "   debajo ");
+  EXPECT_EQ(s.Text(16, 47, 3), "   ");
+}
+
+TEST(SpreadsheetExportTest, ReplacesTheFileOfAnEarlierRunAndEndsRowsWithCrLf) {
+  test::ReportFixture f;
+  testkit::HeadlessSession s(f.inst, {}, &ProbeRegistry());
+  f.inst.WriteFile("CIR001.CSV", std::string(5000, 'x'));
+  ExportProbe::body = [](SystemProgram& p) {
+    p.sign_on.file_names[0] = "F:ALM001.ALM";
+    EXPECT_EQ(SpreadsheetExport::FileName(p, "CIR"), "CIR001.CSV");
+    SpreadsheetExport file(p, "CIR");
+    file.Write(CsvRow().Text("A").Double(1.5));
+    file.Write(CsvRow().Fillers(2));
+  };
+  ASSERT_TRUE(s.Start("PROBE"));
+  EXPECT_EQ(s.FileBytes("CIR001.CSV"), "\"A\",1.5\r\n\" \",\" \"\r\n");
+}
+
+}  // namespace
+}  // namespace compras
