@@ -1,0 +1,265 @@
+// The selection chain of the reports, driven by keys: the defaults of every
+// prompt, the refusals, the ways back, the list boxes, the item search, and
+// the steps with the texts and cells of another program.
+#include "reports/selection_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "common/colors.h"
+#include "platform/cp437.h"
+#include "reports/report_fixture_test.h"
+
+namespace compras {
+namespace {
+
+using test::ScreenRow;
+using testkit::HeadlessSession;
+constexpr std::string_view kL23 = "\\ZORCOM2\\L23COM";
+const std::string kInvalid = "Invalido...                   ";
+
+class SelectionChainTest : public ::testing::Test {
+ protected:
+  HeadlessSession& Session() {
+    session_ = std::make_unique<HeadlessSession>(f_.inst, test::TodaySettings());
+    return *session_;
+  }
+  test::ReportFixture f_;
+  std::unique_ptr<HeadlessSession> session_;
+};
+
+TEST_F(SelectionChainTest, EnterAtEveryPromptGivesTheDefaults) {
+  HeadlessSession& s = Session();
+  s.Press(kEnter, 8);  // up to the print question
+  ASSERT_TRUE(s.Start(kL23));
+  EXPECT_EQ(s.Row(7), ScreenRow(" Almacen  1 ALMACEN GENERAL"));
+  EXPECT_EQ(s.Row(9), ScreenRow(" Desde    1010001  PRIMERO"));
+  EXPECT_EQ(s.Row(11), ScreenRow(" Hasta    1030020  ULTIMO"));  // the last code of item type 1
+  EXPECT_EQ(s.Row(13), ScreenRow(" Fecha de  240101  01-Ene-24   a 240315  15-Mar-24"));
+  EXPECT_EQ(s.Text(15, 1, 41), " Selección      0  Todos                 ");
+  EXPECT_EQ(s.Text(17, 1, 41), " Total x sel    0                        ");
+  EXPECT_EQ(s.Text(19, 1, 41), " Solo generar   2                        ");
+  EXPECT_EQ(s.AttrAt(7, 11), kMessage);  // the value blinking
+  EXPECT_EQ(s.AttrAt(7, 13), kFace);     // its name
+  EXPECT_EQ(s.Text(20, 42, 37), "│    1 = imprimir,  C = cancelar    │");  // the cell over the "x"
+  EXPECT_EQ(s.AttrAt(20, 44), kInput);
+}
+
+TEST_F(SelectionChainTest, TheTitleScreenShowsTheLabelsAndTheEmptyFields) {
+  HeadlessSession& s = Session();
+  ASSERT_TRUE(s.Start(kL23));  // waits at the warehouse prompt
+  EXPECT_EQ(s.Text(3, 3, 18), "Por insumo resumen");
+  EXPECT_EQ(s.Text(2, 31, 18), "SISTEMA DE COMPRAS");
+  EXPECT_EQ(s.Text(13, 1, 52), " Fecha de  aammdd              a aammdd             ");
+  EXPECT_EQ(s.AttrAt(13, 2), kShadow);
+  EXPECT_EQ(s.AttrAt(13, 12), kMessage);
+  EXPECT_EQ(s.Text(23, 1, 58), "  Número de almacen.  1 a 9.  Enter=1.  ESC para terminar ");
+  // The warehouse list box, open while the warehouse is typed.
+  EXPECT_EQ(s.Text(6, 55, 24), "┌──────────────────────┐");
+  EXPECT_EQ(s.Text(7, 55, 24), "│1 ALMACEN CENTRAL     │");
+  EXPECT_EQ(s.Text(8, 55, 24), "│2 BODEGA NORTE        │");
+  EXPECT_EQ(s.Text(9, 55, 24), "│3                     │");
+  EXPECT_EQ(s.Text(16, 55, 24), "└──────────────────────┘");
+  EXPECT_EQ(s.AttrAt(8, 78), kShadow);
+  EXPECT_EQ(s.AttrAt(16, 60), kShadow);
+  EXPECT_EQ(s.AttrAt(8, 55), kFace);
+}
+
+TEST_F(SelectionChainTest, AWarehouseWithoutANameIsRefusedAndTheBoxIsGoneAfterTheEdit) {
+  HeadlessSession& s = Session();
+  s.Type("5");       // no name: refused
+  s.Press(kEnter);   // the key the message waits for
+  s.Type("2");       // named
+  ASSERT_TRUE(s.Start(kL23));
+  EXPECT_EQ(s.Row(7), ScreenRow(" Almacen  2 BODEGA NORTE"));
+  EXPECT_EQ(s.Text(6, 55, 24), std::string(24, ' '));  // the box removed
+  EXPECT_EQ(s.screen().beep_count() >= 1, true);
+}
+
+TEST(SelectionWarehouseTest, EnterIsWarehouseOneEvenWithoutItsNameButTypingOneIsRefused) {
+  testkit::TempInstallation inst;
+  testkit::TestCompany company = testkit::MakeEmptyCompany(inst.dir());
+  HeadlessSession s(inst, test::TodaySettings());
+  s.Type("1");      // record 61 blank: refused
+  s.Press(kEnter);  // after the message
+  s.Type("x");      // not a number: value 0
+  ASSERT_TRUE(s.Start(kL23));
+  EXPECT_EQ(s.Row(7), ScreenRow(" Almacen  1 ALMACEN GENERAL"));
+  EXPECT_EQ(s.Row(23).substr(0, 8), "  Insumo");
+}
+
+TEST_F(SelectionChainTest, ItemCodesAreCheckedAndTheRangeMayNotGoBackwards) {
+  HeadlessSession& s = Session();
+  s.Press(kEnter);
+  s.Type("9999999").Press(kEnter);  // no item type 9: refused, a key after the message
+  s.Type("1010003");                // the seventh digit accepts it
+  s.Type("1010002").Press(kEnter);  // below item from: refused
+  s.Type("1010003");                // the same item: accepted
+  ASSERT_TRUE(s.Start(kL23));
+  EXPECT_EQ(s.Row(9), ScreenRow(" Desde    1010003  FRIJOL NEGRO \"BAYO\""));
+  EXPECT_EQ(s.Row(11), ScreenRow(" Hasta    1010003  FRIJOL NEGRO \"BAYO\""));
+  EXPECT_EQ(s.Text(23, 2, 30), " Fecha inicial del reporte.  a");
+}
+
+TEST_F(SelectionChainTest, F8FindsTheItemByNameAndItsCodeBecomesTheEntry) {
+  HeadlessSession& s = Session();
+  s.Press(kEnter);                  // warehouse
+  s.Press(kF8).Press(kEnter);       // all items, sorted by name
+  s.Press(kEnter);                  // the highlight: the last of the page (SERVILLETA)
+  ASSERT_TRUE(s.Start(kL23));
+  EXPECT_EQ(s.Row(9), ScreenRow(" Desde    1030002  SERVILLETA DE PAPEL"));
+}
+
+TEST_F(SelectionChainTest, DatesAreCheckedOnlyForTheirForm) {
+  HeadlessSession& s = Session();
+  s.Press(kEnter, 3);
+  s.Type("241301").Press(kEnter);  // month 13: refused
+  s.Type("240231");                // the 31st of February passes
+  s.Type("240101");                // a date to before the date from passes too
+  ASSERT_TRUE(s.Start(kL23));
+  // (the selection box, open now, covers the rest of the row)
+  EXPECT_EQ(s.Text(13, 1, 39), " Fecha de  240231  31-Feb-24   a 240101");
+}
+
+TEST_F(SelectionChainTest, SelectionNineteenIsListedButRefused) {
+  HeadlessSession& s = Session();
+  s.Press(kEnter, 5);
+  s.Type("19").Press(kEnter);  // refused
+  ASSERT_TRUE(s.Start(kL23));  // waits at the selection again, its box open
+  EXPECT_EQ(s.Text(6, 40, 39), "┌──────────────────┬──────────────────┐");
+  EXPECT_EQ(s.Text(7, 40, 39), "│ 1 GRANOS         │11                │");
+  EXPECT_EQ(s.Text(9, 40, 39), "│ 3 BASICOS        │13                │");
+  EXPECT_EQ(s.Text(16, 40, 39), "│10                │20                │");
+  EXPECT_EQ(s.Text(17, 40, 39), "└──────────────────┴──────────────────┘");
+  EXPECT_EQ(s.Text(15, 16, 2), "  ");
+}
+
+TEST_F(SelectionChainTest, EscAtItemFromEmptiesEveryFieldAndAsksTheWarehouseAgain) {
+  HeadlessSession& s = Session();
+  s.Type("2");
+  s.Press(kEsc);
+  ASSERT_TRUE(s.Start(kL23));
+  EXPECT_EQ(s.Text(7, 1, 33), " Almacen                         ");
+  EXPECT_EQ(s.Text(23, 2, 20), " Número de almacen. ");
+}
+
+TEST_F(SelectionChainTest, EscAtTheWarehouseEndsTheProgram) {
+  HeadlessSession& s = Session();
+  s.Press(kEsc);
+  ASSERT_TRUE(s.Start(kL23));
+  EXPECT_FALSE(s.script_ended());
+}
+
+TEST_F(SelectionChainTest, ThePrintQuestionGoesBackWithEscAndStartsAgainWithC) {
+  HeadlessSession& s = Session();
+  s.Press(kEnter, 8).Press(kEsc);  // back to the spreadsheet choice
+  s.Type("1");                     // only the file
+  s.Type("C");                     // cancel: the chain starts again
+  ASSERT_TRUE(s.Start(kL23));
+  EXPECT_TRUE(s.PrintJobs().empty());
+  EXPECT_EQ(s.Text(19, 1, 18), " Solo generar     ");
+  EXPECT_EQ(s.Text(9, 1, 20), " Desde              ");
+}
+
+TEST_F(SelectionChainTest, TheSpreadsheetNoticeNamesTheFileWhileTheChoiceIsTyped) {
+  HeadlessSession& s = Session();
+  s.Press(kEnter, 7);
+  ASSERT_TRUE(s.Start(kL23));
+  EXPECT_EQ(s.Text(18, 47, 32), "│ CIReee.CSV  en \\POS y usted  │");
+  EXPECT_EQ(s.Text(23, 2, 40), " Solo generar archivo de excel: 1=genera");
+}
+
+// The steps with texts and cells of their own, as the queries use them.
+class StepProbe : public SystemProgram {
+ public:
+  static inline std::function<void(ReportScreen&)> body;
+  using SystemProgram::SystemProgram;
+  void Run() override {
+    ReportScreen s(*this);
+    body(s);
+  }
+};
+
+const ProgramRegistry& ProbeRegistry() {
+  static const ProgramRegistry registry = [] {
+    ProgramRegistry r;
+    r.Register("PROBE", FactoryOf<StepProbe>());
+    return r;
+  }();
+  return registry;
+}
+
+constexpr MovementTypeNames kQueryTypeNames{"Compra    ", "Entrada   ", "Devolucion", "Compra "};
+const PromptSpec kTypePrompt{"Tipo", {17, 17, 1, 20, 10}, kEditKindKeepBlank};
+const PromptSpec kDetailPrompt{"Detalle", {19, 16, 2}, kEditKindKeepBlank};
+
+TEST(SelectionStepsTest, TheTypeStepTakesCapitalsWithTheNamesItIsGiven) {
+  testkit::TempInstallation inst;
+  HeadlessSession s(inst, {}, &ProbeRegistry());
+  std::vector<std::string> seen;
+  StepProbe::body = [&](ReportScreen& r) {
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(AskMovementType(r, kTypePrompt, kQueryTypeNames), Step::kNext);
+      seen.push_back(r.selection.movement_type + "|" + r.selection.movement_type_name);
+      if (i < 2) r.selection.movement_type = " ";  // an empty field for the next one
+    }
+    EXPECT_EQ(AskMovementType(r, kTypePrompt, kQueryTypeNames), Step::kBack);
+  };
+  s.Type("c").Press(kEnter);  // lower case: refused
+  s.Type("E");
+  s.Press(kEnter);            // empty
+  s.Type("G");
+  s.Press(kEsc);
+  ASSERT_TRUE(s.Start("PROBE"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"E|Entrada   ", "C|Compra ", "G|Devolucion"}));
+  EXPECT_EQ(s.Text(17, 17, 14), "G  Devolucion ");
+}
+
+TEST(SelectionStepsTest, YesOrNoAsTypedAndTheEmptyAnswerTheCallerGives) {
+  testkit::TempInstallation inst;
+  HeadlessSession s(inst, {}, &ProbeRegistry());
+  std::vector<std::string> answers;
+  StepProbe::body = [&](ReportScreen& r) {
+    std::string answer = "  ";
+    ASSERT_EQ(AskYesNo(r, kDetailPrompt, answer, "SI"), Step::kNext);
+    answers.push_back(answer);
+    ASSERT_EQ(AskYesNo(r, kDetailPrompt, answer, "SI"), Step::kNext);  // offered again: Enter keeps it
+    answers.push_back(answer);
+    answer = "  ";
+    ASSERT_EQ(AskYesNo(r, kDetailPrompt, answer, "SI"), Step::kNext);
+    answers.push_back(answer);
+  };
+  s.Type("si").Press(kEnter);  // "si" in lower case is refused
+  s.Type("NO");
+  s.Press(kEnter);
+  s.Press(kEnter);
+  ASSERT_TRUE(s.Start("PROBE"));
+  EXPECT_EQ(answers, (std::vector<std::string>{"NO", "NO", "SI"}));
+}
+
+TEST(SelectionStepsTest, TheChainGoesWhereEachStepSays) {
+  std::vector<std::string> trace;
+  int restarts = 0;
+  auto step = [&](std::string name, std::vector<Step> outcomes) {
+    auto left = std::make_shared<std::vector<Step>>(std::move(outcomes));
+    return [&trace, name, left] {
+      trace.push_back(name);
+      Step next = left->front();
+      left->erase(left->begin());
+      return next;
+    };
+  };
+  const ChainStep chain[] = {
+      {step("a", {Step::kNext, Step::kNext, Step::kBack}), Back::kEnd},
+      {step("b", {Step::kBack, Step::kNext, Step::kNext}), Back::kRestart},
+      {step("c", {Step::kBack, Step::kRestart})},
+  };
+  RunSelectionChain(chain, [&] { ++restarts; });
+  EXPECT_EQ(trace, (std::vector<std::string>{"a", "b", "a", "b", "c", "b", "c", "a"}));
+  EXPECT_EQ(restarts, 3);  // the start, Esc at b, the restart of c
+}
+
+}  // namespace
+}  // namespace compras
