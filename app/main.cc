@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/data_file_drives.h"
 #include "install/commands.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -146,7 +147,11 @@ int RunProgram(const fs::path& dir, const std::string& program) {
   try {
     // Everything that can stop the start is checked before the terminal is
     // taken over, so its message is read on a normal terminal.
-    FileSystem(dir, dir, settings).CheckDrives();
+    // The drives of the data files too: a missing one would otherwise show
+    // only as a data error when the sign-on opens its files.
+    FileSystem files(dir, dir, settings);
+    files.CheckDrives();
+    CheckDataFileDrives(files);
     Workstation ws(dir, std::move(settings), std::make_unique<TerminalConsole>(), AllPrograms());
     ws.Run(program);
   } catch (const ScriptEnded&) {
