@@ -31,16 +31,18 @@ using testkit::HeadlessSession;
 using testkit::TempInstallation;
 using testkit::WorkstationProcess;
 
-constexpr int kItems = 24;
+constexpr int kLines = 24;
+constexpr int kWorkstationsAtMost = 4;
 constexpr int kSuppliers = 8;
 
-// A company with room for 32000 documents (document numbers are 16-bit), 24
-// items in group 1 and eight suppliers.
+// A company with room for 32000 documents (document numbers are 16-bit), 96
+// items in group 1 (24 for each workstation: two workstations rarely buy
+// the same goods at the same moment) and eight suppliers.
 class PostingBench {
  public:
   PostingBench() : company_(testkit::MakeEmptyCompany(inst_.dir(), Options())) {
     for (int s = 1; s <= kSuppliers; ++s) company_.AddSupplier("PROVEEDOR " + std::to_string(s));
-    for (int i = 0; i < kItems; ++i) {
+    for (int i = 0; i < kLines * kWorkstationsAtMost; ++i) {
       company_.PutItem({.code = Code(i), .name = "INSUMO " + std::to_string(i), .price = 10.0 + i});
     }
     registry_ = posting_test::RegistryWithProbe(&body_);
@@ -50,8 +52,9 @@ class PostingBench {
   const ProgramRegistry& registry() const { return registry_; }
   void set_body(std::function<void(SystemProgram&)> body) { body_ = std::move(body); }
 
-  // A purchase of 24 item lines from supplier `supplier`.
-  static CaptureDocument Purchase(int supplier) {
+  // A purchase of 24 item lines from supplier `supplier`, of the goods of
+  // workstation `w`.
+  static CaptureDocument Purchase(int supplier, int w) {
     CaptureDocument d;
     d.header.warehouse = 1;
     d.header.invoice_number = "   777";
@@ -59,9 +62,9 @@ class PostingBench {
     d.header.supplier_number = supplier;
     d.header.exchange_rate = 1;
     d.import = {std::string(13, ' '), "240315", std::string(13, ' ')};
-    for (int i = 0; i < kItems; ++i) {
+    for (int i = 0; i < kLines; ++i) {
       d.lines[static_cast<std::size_t>(i)] =
-          posting_test::ItemLine(Code(i), "INSUMO", "PZA", 1 + i, 10.0 + i, (1 + i) * (10.0 + i));
+          posting_test::ItemLine(Code(w * kLines + i), "INSUMO", "PZA", 1 + i, 10.0 + i, (1 + i) * (10.0 + i));
       d.totals.subtotal += (1 + i) * (10.0 + i);
     }
     d.totals.vat = d.totals.subtotal * 0.16;
@@ -71,11 +74,11 @@ class PostingBench {
     return d;
   }
 
-  // Registers `count` purchases on the running program.
-  static void PostPurchases(SystemProgram& program, int count, int first_supplier) {
+  // Registers `count` purchases on the running program, as workstation `w`.
+  static void PostPurchases(SystemProgram& program, int count, int w) {
     bool posted = false;
     for (int p = 0; p < count; ++p) {
-      CaptureDocument d = Purchase(1 + (first_supplier + p) % kSuppliers);
+      CaptureDocument d = Purchase(1 + (w + p) % kSuppliers, w);
       PostPurchase(program, kCaptureK00, d, CaptureMode::kRegisterOnly, posted);
     }
   }
@@ -102,7 +105,7 @@ void BM_PostPurchaseOneWorkstation(benchmark::State& state) {
     bool posted = false;
     int supplier = 0;
     for (auto _ : state) {
-      CaptureDocument d = PostingBench::Purchase(1 + supplier++ % kSuppliers);
+      CaptureDocument d = PostingBench::Purchase(1 + supplier++ % kSuppliers, 0);
       PostPurchase(p, kCaptureK00, d, CaptureMode::kRegisterOnly, posted);
     }
   });
@@ -119,8 +122,8 @@ void BM_PostPurchaseWorkstationProcesses(benchmark::State& state) {
   const int workstations = static_cast<int>(state.range(0));
   const int each = static_cast<int>(state.range(1));
   PostingBench bench;
-  int first_supplier = 0;
-  bench.set_body([&](SystemProgram& p) { PostingBench::PostPurchases(p, each, first_supplier); });
+  int workstation = 0;
+  bench.set_body([&](SystemProgram& p) { PostingBench::PostPurchases(p, each, workstation); });
   for (auto _ : state) {
     std::vector<std::unique_ptr<WorkstationProcess>> processes;
     for (int w = 0; w < workstations; ++w) {
@@ -130,7 +133,7 @@ void BM_PostPurchaseWorkstationProcesses(benchmark::State& state) {
     }
     const auto start = std::chrono::steady_clock::now();
     for (int w = 0; w < workstations; ++w) {
-      first_supplier = w;  // read by the child after its fork
+      workstation = w;  // read by the child after its fork
       processes[static_cast<std::size_t>(w)]->Start();
     }
     for (auto& p : processes) {

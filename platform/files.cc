@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,28 @@ constexpr std::string_view kDosPunctuation = "!#$%&'()-@^_`{}~";
 
 // The names that belong to one workstation even without a drive.
 constexpr std::string_view kWorkstationNames[] = {"SISTEMA.PRU", "FECHVRN.PRU", "PARPRV.ALM", "IMPTXT.ALM"};
+
+// Another workstation holds a record's lock mostly for one read-change-write
+// of that record, some microseconds. Before a lock is reported (error 70,
+// which the program's handler answers with "pd..." and a longer pause), the
+// call tries again after pauses of 10 microseconds doubling up to about 2
+// milliseconds in all, so that workstations registering at the same time
+// take turns at a shared counter without waiting for each other's pauses.
+constexpr int kBriefLockWaits = 8;
+
+// Runs `try_once` (true when the record is free) until it succeeds or the
+// brief waits are used up; returns its last answer.
+template <class Try>
+bool WaitBrieflyForLock(Try&& try_once) {
+  long pause_ns = 10'000;
+  for (int wait = 0;; ++wait) {
+    if (try_once()) return true;
+    if (wait == kBriefLockWaits) return false;
+    struct timespec pause{0, pause_ns};
+    ::nanosleep(&pause, nullptr);
+    pause_ns *= 2;
+  }
+}
 
 bool IsDosLetterAbove127(unsigned char c) { return (c >= 128 && c <= 154) || (c >= 160 && c <= 165); }
 
@@ -300,9 +323,12 @@ void RecordFile::CheckNotLocked(std::uint64_t first, std::uint64_t count) {
   std::uint64_t offset = Offset(first);
   std::uint64_t length = count * record_length_;
   if (length > kMaxOffset - offset) length = 0;  // to the end of the file
-  struct flock lock = RangeLock(F_WRLCK, offset, length);
-  if (::fcntl(fd_, F_OFD_GETLK, &lock) != 0) Fail(errno, "No se pudo probar el bloqueo de");
-  if (lock.l_type != F_UNLCK) {
+  const bool free = WaitBrieflyForLock([&] {
+    struct flock lock = RangeLock(F_WRLCK, offset, length);
+    if (::fcntl(fd_, F_OFD_GETLK, &lock) != 0) Fail(errno, "No se pudo probar el bloqueo de");
+    return lock.l_type == F_UNLCK;
+  });
+  if (!free) {
     throw SystemError(kErrPermissionDenied, place_,
                       "Registro bloqueado por otra estacion: " + std::to_string(first) + " de " + path_.string());
   }
@@ -368,13 +394,19 @@ void RecordFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> in)
 void RecordFile::Lock(std::uint64_t n) {
   std::uint64_t offset = Offset(n);
   WithRetries(handler(), [&] {
-    struct flock lock = RangeLock(F_WRLCK, offset, record_length_);
-    if (::fcntl(fd_, F_OFD_SETLK, &lock) == 0) return;
-    if (errno == EAGAIN || errno == EACCES) {
+    int error = 0;
+    WaitBrieflyForLock([&] {
+      struct flock lock = RangeLock(F_WRLCK, offset, record_length_);
+      error = ::fcntl(fd_, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+      // Done when locked, or on a failure that is not a lock held elsewhere.
+      return error != EAGAIN && error != EACCES;
+    });
+    if (error == 0) return;
+    if (error == EAGAIN || error == EACCES) {
       throw SystemError(kErrPermissionDenied, place_,
                         "Registro bloqueado por otra estacion: " + std::to_string(n) + " de " + path_.string());
     }
-    Fail(errno, "No se pudo bloquear");
+    Fail(error, "No se pudo bloquear");
   });
 }
 
