@@ -31,7 +31,7 @@ constexpr std::string_view kWorkstationNames[] = {"SISTEMA.PRU", "FECHVRN.PRU", 
 // Another workstation holds a record's lock mostly for one read-change-write
 // of that record, some microseconds. Before a lock is reported (error 70,
 // which the program's handler answers with "pd..." and a longer pause), the
-// call tries again after pauses of 10 microseconds doubling up to about 2
+// call tries again after pauses of 10 microseconds doubling, about 2.5
 // milliseconds in all, so that workstations registering at the same time
 // take turns at a shared counter without waiting for each other's pauses.
 constexpr int kBriefLockWaits = 8;

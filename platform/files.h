@@ -18,7 +18,9 @@
 // exclusive open-file-description lock on record n, which holds against other
 // processes and against other opens in this process. Locks are mandatory for
 // the system's programs: every read and write first tests for a conflicting
-// lock and raises kErrPermissionDenied (70) when it finds one.
+// lock and raises kErrPermissionDenied (70) when it finds one; a lock that
+// is released within a few milliseconds (another workstation's change of
+// one record) is waited for inside the call first.
 #ifndef COMPRAS_PLATFORM_FILES_H_
 #define COMPRAS_PLATFORM_FILES_H_
 
