@@ -2,8 +2,9 @@
 // lock of that one record (lock, read, change, write, unlock), one record
 // at a time, in this order: the document counter, the document's tax, the
 // document, the supplier, and for each item line its accumulators, its item
-// record, the company's movement counter and the movement itself. Nothing
-// else locks, so two workstations posting at once cannot wait on each other.
+// record, the company's movement counter and the movement itself. No two
+// locks are ever held at once, so two workstations posting at the same time
+// cannot wait on each other.
 //
 // The records are written under a ShutdownGuard: a hang-up or a termination
 // that arrives meanwhile lets the posting finish before the session ends.
