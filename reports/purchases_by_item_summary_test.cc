@@ -76,7 +76,7 @@ std::vector<std::string> Heading(int page, const std::string& warehouse, const s
 // to `totals` and the spreadsheet choice.
 void DefaultReport(HeadlessSession& s, const std::string& totals, const std::string& choice) {
   s.Press(kEnter, 6);  // warehouse, item from, item to, dates, selection
-  s.Type(totals + "\r");
+  s.Type(totals.size() < 2 ? totals + "\r" : totals);  // two digits fill the field
   s.Type(choice.empty() ? "\r" : choice);
   s.Type("1");  // the print question
 }
@@ -299,6 +299,166 @@ TEST_F(SummaryReportTest, TotalsAgreeWithAPlainScanOfTheMovements) {
     EXPECT_NEAR(std::atof(totals[8].c_str()), at_lowest, 1e-6);
     EXPECT_NEAR(std::atof(totals[9].c_str()), at_highest, 1e-6);
   }
+}
+
+
+// The item lines of a printed job (those that begin with an item code).
+std::vector<std::string> ItemLines(const std::string& job) {
+  std::vector<std::string> lines;
+  for (const std::string& line : PrintedLines(job)) {
+    if (line.size() > 8 && line[0] == ' ' && line[1] >= '1' && line[1] <= '3' && line[8] == ' ') {
+      lines.push_back(Cp437ToUtf8(line));
+    }
+  }
+  return lines;
+}
+
+TEST_F(SummaryReportTest, EachItemPrintsTheNameAndUnitOfItsOwnFirstMovement) {
+  // Between the last movement of the rice and the first of the beans that
+  // passes, the index holds a movement of the beans that is left out.
+  f_.Add({.code = "1010003", .date = "240105", .document = 1, .quantity = 1, .unit_cost = 1, .warehouse = '2'});
+  HeadlessSession s(f_.inst, test::TodaySettings());
+  DefaultReport(s, "", "");
+  ASSERT_TRUE(s.Start(kL23));
+  ASSERT_EQ(s.PrintJobs().size(), 1u);
+  const std::vector<std::string> lines = ItemLines(s.PrintJobs()[0]);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0].substr(0, 49), " 1010002 ARROZ BLANCO SUPER E    3     35.50 KG  ");
+  EXPECT_EQ(lines[1].substr(0, 49), " 1010003 FRIJOL NEGRO \"BAYO\"     2      7.00 KG  ");
+  EXPECT_EQ(lines[2].substr(0, 49), " 1010004 MUESTRA SIN COSTO       1      3.00 PZA ");
+}
+
+TEST(SummaryDocumentStatusTest, ADocumentWithAnyStatusButZeroIsLeftOut) {
+  test::ReportFixture f;
+  for (std::uint8_t status : {0, 1, 2, 0x80, 255}) {
+    f.AddPurchase({.invoice_number = "S" + std::to_string(status), .date = "240110", .supplier = f.supplier_a,
+                   .lines = {{"1010002", 1.0 + status, 10}}, .status = status});
+  }
+  HeadlessSession s(f.inst, test::TodaySettings());
+  DefaultReport(s, "", "1");
+  ASSERT_TRUE(s.Start(kL23));
+  const std::vector<std::vector<std::string>> rows = Rows(s.FileBytes(f.CsvName()));
+  ASSERT_GE(rows.size(), 5u);
+  EXPECT_EQ(rows[4][0], "1010002");
+  EXPECT_EQ(rows[4][2], "1");  // one line: the registered document's
+  EXPECT_EQ(rows[4][3], "1");
+}
+
+TEST(SummaryCostsTest, VariationFollowsTheLastNewExtremeAndThePercentageItsBounds) {
+  test::ReportFixture f;
+  auto buy = [&](const std::string& code, const std::string& date, double cost) {
+    f.AddPurchase({.invoice_number = "X", .date = date, .supplier = f.supplier_a, .lines = {{code, 1, cost}}});
+  };
+  buy("1010002", "240110", 10);   // 10 then 8: the lowest came last
+  buy("1010002", "240111", 8);
+  buy("1010003", "240110", 8);    // 8 then 10: the highest came last
+  buy("1010003", "240111", 10);
+  buy("1010004", "240110", 1);    // 1 then 200: 19900%, held at 9999.9
+  buy("1010004", "240111", 200);
+  HeadlessSession s(f.inst, test::TodaySettings());
+  DefaultReport(s, "", "");
+  ASSERT_TRUE(s.Start(kL23));
+  ASSERT_EQ(s.PrintJobs().size(), 1u);
+  const std::vector<std::string> lines = ItemLines(s.PrintJobs()[0]);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].substr(114), "        -2.00  -20.0%");
+  EXPECT_EQ(lines[1].substr(114), "         2.00   25.0%");
+  EXPECT_EQ(lines[2].substr(114), "       199.00 9999.9%");
+  const std::vector<std::vector<std::string>> rows = Rows(s.FileBytes(f.CsvName()));
+  EXPECT_EQ(rows[4][10], "-2");
+  EXPECT_EQ(rows[4][11], "-20");
+  EXPECT_EQ(rows[6][11], "9999.9");
+}
+
+TEST(SummaryTotalsTest, NothingPaidPrintsTheTotalsButNeitherGroupsNorSelections) {
+  test::ReportFixture f;
+  f.AddPurchase({.invoice_number = "G", .date = "240110", .supplier = f.supplier_a, .lines = {{"1010002", 4, 0}}});
+  HeadlessSession s(f.inst, test::TodaySettings());
+  DefaultReport(s, "3", "");
+  ASSERT_TRUE(s.Start(kL23));
+  ASSERT_EQ(s.PrintJobs().size(), 1u);
+  std::vector<std::string> lines = PrintedLines(s.PrintJobs()[0]);
+  ASSERT_GE(lines.size(), 12u);
+  EXPECT_EQ(Cp437ToUtf8(lines[9]).substr(0, 44), " 1010002 ARROZ BLANCO SUPER E    1      4.00");
+  EXPECT_EQ(Cp437ToUtf8(lines[10]), Cp437ToUtf8(Line(1, {{51, "         0.00"}, {64, "         0.00"},
+                                                           {77, "         0.00"}, {90, "         0.00"},
+                                                           {103, "         0.00"}})));
+  EXPECT_EQ(Cp437ToUtf8(lines[11]),
+            Cp437ToUtf8(Line(0, {{63, "         0.00"}, {89, "         0.00"}, {102, "         0.00"}})));
+  // Then the fill: 57 - (1 + 2) empty lines.
+  EXPECT_EQ(lines.size(), 9u + 3u + 54u);
+  const std::vector<std::vector<std::string>> rows = Rows(s.FileBytes(f.CsvName()));
+  EXPECT_EQ(rows.size(), 4u + 1u + 2u);
+}
+
+TEST(SummarySelectionTotalsTest, ABlockThatDoesNotFitStartsOnANewPageWithItsHeading) {
+  test::ReportFixture f;
+  // 34 more items of selection 1, one line each.
+  std::vector<DocumentLine> lines;
+  for (int n = 5; n <= 20; ++n) {
+    for (const char* group : {"101", "102", "103"}) {
+      if (std::string(group) == "101" && n < 5) continue;
+      const std::string code = group + std::string(n < 10 ? "000" : "00") + std::to_string(n);
+      f.company.PutItem({.code = code, .name = "ARTICULO " + code, .purchase_unit = "PZA", .selections = {1}});
+      lines.push_back({code, 1, 2});
+    }
+  }
+  lines.resize(34);
+  for (std::size_t i = 0; i < lines.size(); i += 17) {
+    std::vector<DocumentLine> part(lines.begin() + static_cast<long>(i),
+                                   lines.begin() + static_cast<long>(std::min(i + 17, lines.size())));
+    f.AddPurchase({.invoice_number = "L", .date = "240110", .supplier = f.supplier_a, .lines = part});
+  }
+  HeadlessSession s(f.inst, test::TodaySettings());
+  DefaultReport(s, "18", "");
+  ASSERT_TRUE(s.Start(kL23));
+  ASSERT_EQ(s.PrintJobs().size(), 1u);
+  const std::vector<PrintedPage> pages = PrintedPages(s.PrintJobs()[0]);
+  ASSERT_EQ(pages.size(), 2u);
+  // Page 1: 34 items, 2 totals lines, the empty line and one group line and
+  // the empty line before the block: 39 counted, and 39 + 18 > 51.
+  EXPECT_EQ(pages[0].lines.size(), 9u + 34u + 2u + 1u + 3u + 1u);
+  // Page 2: the form feed's line, the heading, the one selection with
+  // purchases, and the fill to 56.
+  ASSERT_GE(pages[1].lines.size(), 11u);
+  EXPECT_EQ(pages[1].lines[0], "");
+  EXPECT_NE(pages[1].lines[3].find("HOJA:   2"), std::string::npos);
+  EXPECT_EQ(Cp437ToUtf8(pages[1].lines[10]),
+            Cp437ToUtf8(Line(0, {{7, " 1"}, {10, "GRANOS         "}, {36, "    34.00"}, {63, "        68.00"},
+                                 {82, " 100.0%"}})));
+  EXPECT_EQ(pages[1].lines.size(), 1u + 9u + 1u + (56u - 2u));
+}
+
+TEST_F(SummaryReportTest, ACancelledRunStillPrintsWhatItReadAndItsTotals) {
+  HeadlessSession s(f_.inst, test::TodaySettings());
+  DefaultReport(s, "", "");
+  s.Type("xxx");  // the pause key is looked for once per index record
+  s.Type("PC");   // a pause at the fourth, then cancel
+  ASSERT_TRUE(s.Start(kL23));
+  ASSERT_EQ(s.PrintJobs().size(), 1u);
+  std::vector<std::string> lines = PrintedLines(s.PrintJobs()[0]);
+  ASSERT_GE(lines.size(), 12u);
+  EXPECT_EQ(Cp437ToUtf8(lines[9]).substr(0, 62),
+            " 1010002 ARROZ BLANCO SUPER E    1     10.00 KG         185.00");
+  EXPECT_EQ(Cp437ToUtf8(lines[10]).substr(0, 62), Cp437ToUtf8(Line(1, {{51, "       185.00"}})));
+  const std::string csv = s.FileBytes(f_.CsvName());
+  EXPECT_NE(csv.find("185,18.5,18.5"), std::string::npos);
+}
+
+TEST_F(SummaryReportTest, TwoReportsOfOneRunReplaceTheFileAndPrintTwoJobs) {
+  HeadlessSession s(f_.inst, test::TodaySettings());
+  DefaultReport(s, "", "");
+  s.Press('x', static_cast<int>(f_.IndexedCount()));  // what the first walk looks at for the pause key
+  s.Press(kEnter, 3).Type("240301").Press(kEnter, 4).Type("1");  // March only
+  s.Press('x', static_cast<int>(f_.IndexedCount()));
+  s.Press(kEsc);  // the warehouse prompt again: the program ends
+  ASSERT_TRUE(s.Start(kL23));
+  EXPECT_FALSE(s.script_ended());
+  ASSERT_EQ(s.PrintJobs().size(), 2u);
+  EXPECT_EQ(ItemLines(s.PrintJobs()[0]).size(), 6u);
+  EXPECT_EQ(ItemLines(s.PrintJobs()[1]).size(), 3u);  // rice, beans and detergent in March
+  const std::string csv = s.FileBytes(f_.CsvName());
+  EXPECT_NE(csv.find("\"Del 01-Mar-24 al 15-Mar-24\""), std::string::npos);
 }
 
 }  // namespace

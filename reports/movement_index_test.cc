@@ -1,0 +1,285 @@
+// The item movement index and its walk on the small company: what the build
+// keeps and in what order, what the walk leaves out and what it hands on,
+// the index of the first report reused by the later ones of the same run.
+#include "reports/movement_index.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/data_files.h"
+#include "common/error_handler.h"
+#include "common/item_code.h"
+#include "common/print_lines.h"
+#include "common/start_up.h"
+#include "reports/purchases_by_item_summary.h"
+#include "reports/report_fixture_test.h"
+
+namespace compras {
+namespace {
+
+using testkit::HeadlessSession;
+
+// A program with the files of the item reports open, running `body`.
+class IndexProbe : public SystemProgram {
+ public:
+  static inline std::function<void(SystemProgram&, ItemMovementIndex&)> body;
+  using SystemProgram::SystemProgram;
+  void Run() override {
+    RunWithErrorHandler(*this, [this] {
+      StartUp(*this, StartUpOptions::Ordinary(0));
+      ItemMovementIndex index;
+      index.Open(*this);
+      OpenItemFile(*this);
+      OpenKardexFile(*this);
+      body(*this, index);
+    });
+  }
+};
+
+const ProgramRegistry& Registry() {
+  static const ProgramRegistry registry = [] {
+    ProgramRegistry r;
+    r.Register("PROBE", FactoryOf<IndexProbe>());
+    return r;
+  }();
+  return registry;
+}
+
+MovementFilter AllOfWarehouse(SystemProgram& p, int warehouse) {
+  MovementFilter f;
+  f.warehouse = warehouse;
+  f.item_from_record = 1;
+  f.item_to_record = ItemSlotCount(p.dims);
+  f.date_from = "000101";
+  f.movement_type = 'C';
+  return f;
+}
+
+class MovementIndexTest : public ::testing::Test {
+ protected:
+  MovementIndexTest() { f_.AddModelPurchases(); }
+
+  void Run(std::function<void(SystemProgram&, ItemMovementIndex&)> body) {
+    IndexProbe::body = std::move(body);
+    HeadlessSession s(f_.inst, test::TodaySettings(), &Registry());
+    ASSERT_TRUE(s.Start("PROBE"));
+    beeps_ = s.screen().beep_count();
+  }
+
+  test::ReportFixture f_;
+  int beeps_ = 0;
+};
+
+TEST_F(MovementIndexTest, TheBuildKeepsUsableMovementsInTheOrderOfTheSort) {
+  f_.Add({.code = "4010002", .date = "240105", .document = 1, .quantity = 1, .unit_cost = 1});  // no item type 4
+  f_.Add({.code = "1010009", .date = "240104", .document = 1, .quantity = 1, .unit_cost = 1});  // no item there
+  std::vector<ItemMovementIndexRecord> records;
+  std::uint64_t count = 0;
+  Run([&](SystemProgram& p, ItemMovementIndex& index) {
+    MovementRunFiles files(p);
+    index.BuildOnce(p, files);
+    count = index.count();
+    RecordFile& file = p.channels()[kItemMovementIndexSpec.channel];
+    EXPECT_EQ(file.RecordCount(), count);
+    for (std::uint64_t i = 1; i <= count; ++i) records.push_back(file.Get<ItemMovementIndexRecord>(i));
+  });
+  // What the sort kit makes of the build: every movement not freed, with a
+  // valid code and a registered line, by code and date, in kardex order.
+  struct Expected {
+    std::string code, date;
+    std::uint64_t r;
+  };
+  std::vector<Expected> expected;
+  for (std::size_t i = 0; i < f_.movements.size(); ++i) {
+    const testkit::MovementSpec& m = f_.movements[i];
+    if (m.status == 255 || m.line_status != 'C' || m.code[0] == '4') continue;
+    expected.push_back({m.code, m.date, i + 1});
+  }
+  std::stable_sort(expected.begin(), expected.end(), [](const Expected& a, const Expected& b) {
+    return std::make_pair(a.code, a.date) < std::make_pair(b.code, b.date);
+  });
+  ASSERT_EQ(count, expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(records[i].item_code.str(), expected[i].code) << i;
+    EXPECT_EQ(records[i].date.str(), expected[i].date) << i;
+    EXPECT_EQ(records[i].kardex_record.get(), static_cast<double>(expected[i].r)) << i;
+    EXPECT_EQ(records[i].marker.get(), 1) << i;
+  }
+  EXPECT_EQ(beeps_, 1);  // the check of the code of no item type beeps
+}
+
+TEST_F(MovementIndexTest, TheWalkHandsOnWhatThePurchaseSays) {
+  // A supplier out of range, a freed supplier, a dollar purchase, a transfer.
+  f_.company.UpdateSupplier(f_.supplier_b, [](SupplierRecord& r) { r.status.set(kFreeSlotMark); });
+  const int dollars = f_.AddPurchase({.invoice_number = "D-5", .date = "240214", .supplier = f_.supplier_a,
+                                      .lines = {{"1030002", 2.005, 10.125}}, .exchange_rate = 17.456});
+  const int stray = f_.AddPurchase({.invoice_number = "S-1", .date = "240215", .supplier = 99,
+                                    .lines = {{"1030002", 1, 2}}});
+  f_.Add({.code = "1030002", .date = "240216", .document = stray, .quantity = 3, .unit_cost = 1,
+          .other_warehouse = '2'});
+  // What the walk handed on, copied while the run's copies hold.
+  struct Seen {
+    std::string item, supplier, invoice, date, code;
+    int supplier_number = 0, document = 0;
+    double quantity = 0, unit_cost = 0, amount = 0, rate = 0, pesos = 0;
+    bool transfer = false;
+  };
+  std::vector<Seen> passed;
+  Run([&](SystemProgram& p, ItemMovementIndex& index) {
+    MovementRunFiles files(p);
+    index.BuildOnce(p, files);
+    MovementFilter filter = AllOfWarehouse(p, 1);
+    filter.item_from_record = filter.item_to_record = ReadItemByCode(p, "1030002").record_number;
+    EXPECT_EQ(WalkItemMovementIndex(p, index, files, filter,
+                                    [&](const PassingMovement& m) {
+                                      passed.push_back({std::string(m.item_name.substr(0, 19)),
+                                                        std::string(m.supplier_name), std::string(m.invoice_number),
+                                                        std::string(m.date), std::string(m.item_code),
+                                                        m.supplier_number, m.document_number, m.quantity,
+                                                        m.unit_cost, m.amount, m.exchange_rate, m.amount_in_pesos,
+                                                        m.transfer});
+                                    }),
+              WalkEnd::kCompleted);
+  });
+  ASSERT_EQ(passed.size(), 4u);  // the withdrawn document's movement left out
+  EXPECT_EQ(passed[0].item, "SERVILLETA DE PAPEL");
+  EXPECT_EQ(passed[0].supplier, "El proveedor no existe");
+  EXPECT_EQ(passed[0].supplier_number, f_.supplier_b);
+  EXPECT_EQ(passed[0].invoice, "   B-7");
+  EXPECT_EQ(passed[1].document, dollars);
+  EXPECT_EQ(passed[1].quantity, 2.0);  // 2.005 to cents: an exact half goes toward zero
+  EXPECT_EQ(passed[1].unit_cost, 10.12);
+  EXPECT_EQ(passed[1].amount, 20.24);
+  EXPECT_EQ(passed[1].rate, 17.46);
+  EXPECT_EQ(passed[1].pesos, 353.39);
+  EXPECT_EQ(passed[1].supplier, "ABARROTES DEL CENTRO SA       ");
+  EXPECT_EQ(passed[2].supplier_number, 0);
+  EXPECT_EQ(passed[2].supplier, "Número de proveedor invalido"_cp);
+  EXPECT_FALSE(passed[2].transfer);
+  EXPECT_TRUE(passed[3].transfer);
+  EXPECT_EQ(passed[3].date, "240216");
+  EXPECT_EQ(passed[3].code, "1030002");
+}
+
+TEST_F(MovementIndexTest, TheWalkLeavesOutWhatTheFiltersRefuse) {
+  f_.company.UpdateAccumulators("1020002", [](ItemAccumulators& a) { a.selection_flags[2].set('1'); });
+  struct Case {
+    std::string what;
+    std::function<void(MovementFilter&, SystemProgram&)> change;
+    std::vector<std::string> codes;  // of the passing movements, in order
+  };
+  const std::vector<Case> cases = {
+      {"all of warehouse 1", [](MovementFilter&, SystemProgram&) {},
+       {"1010002", "1010002", "1010002", "1010002", "1010002", "1010003", "1010003", "1010004", "1020002",
+        "1030002", "2010002"}},
+      {"warehouse 2", [](MovementFilter& f, SystemProgram&) { f.warehouse = 2; }, {"1010002"}},
+      {"entries", [](MovementFilter& f, SystemProgram&) { f.movement_type = 'E'; }, {"1010002"}},
+      {"February", [](MovementFilter& f, SystemProgram&) { f.date_from = "240201", f.date_to = "240229"; },
+       {"1010002", "1010004", "1030002"}},
+      {"from March on", [](MovementFilter& f, SystemProgram&) { f.date_from = "240301"; },
+       {"1010002", "1010002", "1010003", "2010002"}},
+      {"selection 3", [](MovementFilter& f, SystemProgram&) { f.selection = 3; },
+       {"1010002", "1010002", "1010002", "1010002", "1010002", "1020002"}},
+      {"items 1010003 to 1020002",
+       [](MovementFilter& f, SystemProgram& p) {
+         f.item_from_record = ReadItemByCode(p, "1010003").record_number;
+         f.item_to_record = ReadItemByCode(p, "1020002").record_number;
+       },
+       {"1010003", "1010003", "1010004", "1020002"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> codes;
+    Run([&](SystemProgram& p, ItemMovementIndex& index) {
+      MovementRunFiles files(p);
+      index.BuildOnce(p, files);
+      MovementFilter filter = AllOfWarehouse(p, 1);
+      c.change(filter, p);
+      WalkItemMovementIndex(p, index, files, filter,
+                            [&](const PassingMovement& m) { codes.push_back(std::string(m.item_code)); });
+    });
+    EXPECT_EQ(codes, c.codes) << c.what;
+  }
+}
+
+// L23COM with its chain replaced by two reports of one program run and a
+// purchase posted between them.
+class TwoReports : public PurchasesByItemSummary {
+ public:
+  static inline std::function<void()> between;
+  using PurchasesByItemSummary::PurchasesByItemSummary;
+
+ private:
+  void RunChain() override {
+    ReportSelection& s = selection();
+    s.warehouse = 1;
+    s.warehouse_name = "ALMACEN GENERAL     ";
+    s.item_from_record = 1;
+    s.item_to_record = ItemSlotCount(dims);
+    s.date_from = "240101";
+    s.date_to = "241231";
+    s.date_from_text = ReportDateText(s.date_from);
+    s.date_to_text = ReportDateText(s.date_to);
+    s.spreadsheet_choice = "2";
+    s.movement_type = "C";
+    RunSummaryReport();
+    between();
+    s.date_from = "240201";  // another range: the same index
+    s.date_from_text = ReportDateText(s.date_from);
+    RunSummaryReport();
+  }
+};
+
+TEST_F(MovementIndexTest, ALaterReportOfTheSameRunWalksTheIndexOfTheFirst) {
+  static const ProgramRegistry registry = [] {
+    ProgramRegistry r;
+    r.Register("TWO", FactoryOf<TwoReports>());
+    return r;
+  }();
+  TwoReports::between = [&] {
+    f_.AddPurchase({.invoice_number = "N-1", .date = "240305", .supplier = f_.supplier_a,
+                    .lines = {{"1010004", 9, 5}}});
+  };
+  HeadlessSession s(f_.inst, test::TodaySettings(), &registry);
+  ASSERT_TRUE(s.Start("TWO"));
+  ASSERT_EQ(s.PrintJobs().size(), 2u);  // one print job per report
+  const std::vector<std::string> second = PrintedLines(s.PrintJobs()[1]);
+  const auto muestra = std::find_if(second.begin(), second.end(),
+                                    [](const std::string& l) { return l.find("1010004") != std::string::npos; });
+  ASSERT_NE(muestra, second.end());
+  EXPECT_EQ(muestra->substr(30, 14), "   1      3.00");  // not the purchase posted after the build
+  EXPECT_EQ(std::count_if(second.begin(), second.end(),
+                          [](const std::string& l) { return l.find("1010003") != std::string::npos; }),
+            1);  // from February on
+  // A new run of the program builds the index again and sees it.
+  TwoReports::between = [] {};
+  HeadlessSession again(f_.inst, test::TodaySettings(), &registry);
+  ASSERT_TRUE(again.Start("TWO"));
+  const std::vector<std::string> first = PrintedLines(again.PrintJobs()[0]);
+  EXPECT_NE(std::find_if(first.begin(), first.end(),
+                         [](const std::string& l) {
+                           return l.find("1010004") != std::string::npos && l.find("  2     12.00") != std::string::npos;
+                         }),
+            first.end());
+}
+
+TEST(ProgressFigureTest, ShowsThePercentageOnlyWhenItsTextChanges) {
+  Screen screen;
+  ProgressFigure figure(screen, 19, 70, "###.##", Attr(15, 7), 3);
+  figure.Show(1);
+  EXPECT_EQ(std::string(screen.RowText(19).substr(69, 6)), " 33.33");
+  screen.PrintAt(19, 70, "xxxxxx");
+  figure.Show(1);  // the same text: not written again
+  EXPECT_EQ(std::string(screen.RowText(19).substr(69, 6)), "xxxxxx");
+  figure.Show(2);
+  EXPECT_EQ(std::string(screen.RowText(19).substr(69, 6)), " 66.67");
+  figure.Show(3);
+  EXPECT_EQ(std::string(screen.RowText(19).substr(69, 6)), "100.00");
+  EXPECT_EQ(screen.at(19, 70).attr, Attr(15, 7));
+}
+
+}  // namespace
+}  // namespace compras
