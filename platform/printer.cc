@@ -1,7 +1,8 @@
 #include "platform/printer.h"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -201,33 +202,57 @@ void Printer::RunCommand() {
     ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
-  ::close(pipe_fds[0]);
-
-  // A command that stops reading must not end the workstation with SIGPIPE:
-  // the signal is held while writing and taken back if it came.
-  sigset_t pipe_signal, old_mask;
-  sigemptyset(&pipe_signal);
-  sigaddset(&pipe_signal, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipe_signal, &old_mask);
+  // The read end stays open here too, so that what the command leaves
+  // unread can be counted when it has ended, and a command that stops
+  // reading never raises SIGPIPE in the workstation: the writes wait for
+  // room in the pipe, or for the command to end.
+  int write_fd = pipe_fds[1];
+  int read_fd = pipe_fds[0];
+  ::fcntl(write_fd, F_SETFL, ::fcntl(write_fd, F_GETFL) | O_NONBLOCK);
+  int status = 0;
+  bool ended = false;  // the command ended while there was still a job to send
+  int write_error = 0;
   std::size_t done = 0;
-  bool written = WriteAll(pipe_fds[1], pending_, done);
-  int write_error = errno;
-  ::close(pipe_fds[1]);
-  if (!written && write_error == EPIPE) {
-    struct timespec no_wait = {0, 0};
-    while (sigtimedwait(&pipe_signal, nullptr, &no_wait) == SIGPIPE) {
+  while (done < pending_.size()) {
+    ssize_t put = ::write(write_fd, pending_.data() + done, pending_.size() - done);
+    if (put > 0) {
+      done += static_cast<std::size_t>(put);
+      continue;
+    }
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && errno != EAGAIN) {
+      write_error = errno;
+      break;
+    }
+    // The pipe is full: the command is still reading, or has ended.
+    pid_t waited = ::waitpid(child, &status, WNOHANG);
+    if (waited == child) {
+      ended = true;
+      break;
+    }
+    struct pollfd room = {write_fd, POLLOUT, 0};
+    ::poll(&room, 1, 10);
+  }
+  ::close(write_fd);
+  while (!ended && ::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) {
+      ::close(read_fd);
+      Fault("No se pudo esperar a " + words[0], errno);
     }
   }
-  pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  int unread = 0;
+  if (::ioctl(read_fd, FIONREAD, &unread) != 0) unread = 0;
+  ::close(read_fd);
 
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) Fault("No se pudo esperar a " + words[0], errno);
-  }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     Fault("El comando de la impresora fallo: " + destination_.substr(1));
   }
-  if (!written && write_error != EPIPE) Fault("No se pudo escribir al comando " + words[0], write_error);
+  if (write_error != 0) Fault("No se pudo escribir al comando " + words[0], write_error);
+  // What the command did not take is lost for the printer: the job is
+  // sent again when the fault is answered.
+  if (done < pending_.size() || unread > 0) {
+    Fault("El comando de la impresora no tomo todo el trabajo: " + destination_.substr(1));
+  }
   pending_.clear();
 }
 

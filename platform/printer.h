@@ -7,8 +7,8 @@
 // directory works the same way; any other path is a file each job is appended
 // to; "|command" pipes each job to a command (run without a shell's help:
 // the words are split on blanks). A destination that cannot be written, or a
-// command that fails, is a printer fault (kErrPrinterFault), retried through
-// the failure handler when one is set.
+// command that fails or ends without taking the whole job, is a printer fault
+// (kErrPrinterFault), retried through the failure handler when one is set.
 //
 // Bytes are sent as the programs give them (CR LF, form feeds, Epson mode
 // codes); a line that passes 150 print positions is broken there with CR LF,

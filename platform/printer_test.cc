@@ -182,10 +182,34 @@ TEST_F(PrinterTest, AnUnwritableDestinationOrAFailingCommandIsAPrinterFault) {
     EXPECT_EQ(Failure([&] { printer.Close(); }), kErrPrinterFault) << command;
     EXPECT_FALSE(printer.job_open()) << command;
   }
-  // A command that ends without reading its input has printed nothing wrong.
-  Printer ignoring(scratch_.dir(), Destination("|true"));
-  ignoring.Send(std::string(1 << 20, 'x'));
-  EXPECT_EQ(Failure([&] { ignoring.Close(); }), 0);
+}
+
+// A command that ends without taking the whole job has dropped the rest of
+// it: a fault, whether the job fills the pipe or not, and whatever the
+// command's exit status says.
+TEST_F(PrinterTest, ACommandThatDoesNotTakeTheWholeJobIsAPrinterFault) {
+  struct Case {
+    const char* command;
+    std::size_t job_size;
+  };
+  for (const Case& c : {Case{"|true", 1 << 20}, Case{"|true", 10}, Case{"|head -c 100", 1 << 20},
+                        Case{"|head -c 5", 10}}) {
+    Printer printer(scratch_.dir(), Destination(c.command));
+    printer.Send(std::string(c.job_size, 'x'));
+    EXPECT_EQ(Failure([&] { printer.Close(); }), kErrPrinterFault) << c.command << " " << c.job_size;
+    EXPECT_FALSE(printer.job_open()) << c.command;
+  }
+}
+
+TEST_F(PrinterTest, ACommandThatStopsReadingIsRetriedThroughTheHandler) {
+  CountingHandler handler([&] { return handler.calls < 3; });  // retried twice, then given up
+  FailureHandler* slot = &handler;
+  Printer printer(scratch_.dir(), Destination("|head -c 4"));
+  printer.set_failure_handler(&slot);
+  printer.Send(std::string(1 << 18, 'x'));
+  EXPECT_EQ(Failure([&] { printer.Close(); }), kErrPrinterFault);
+  EXPECT_EQ(handler.calls, 3);
+  EXPECT_EQ(handler.last_number, kErrPrinterFault);
 }
 
 TEST_F(PrinterTest, AFaultIsRetriedUntilTheDestinationCanBeWritten) {
@@ -211,11 +235,13 @@ TEST_F(PrinterTest, AFailingCommandIsRunAgainOnRetry) {
     return true;
   });
   FailureHandler* slot = &handler;
-  Printer printer(scratch_.dir(), Destination("|ls " + ready.string()));
+  // tee reads the whole job also when it cannot write its copy.
+  Printer printer(scratch_.dir(), Destination("|tee " + (ready / "copia").string()));
   printer.set_failure_handler(&slot);
   printer.Send("x\r\n");
   printer.Close();
   EXPECT_EQ(handler.calls, 1);
+  EXPECT_EQ(ReadWhole(ready / "copia"), "x\r\n");
 
   CountingHandler giving_up([] { return false; });
   slot = &giving_up;
