@@ -1,5 +1,6 @@
 #include "common/data_files.h"
 
+#include <cstdio>
 #include <string>
 
 #include "common/file_names.h"
@@ -7,6 +8,7 @@
 #include "common/records/slot_index.h"
 #include "common/records/title_record.h"
 #include "common/records/warehouse.h"
+#include "platform/errors.h"
 
 namespace compras {
 namespace {
@@ -69,6 +71,15 @@ CompanyRecord ReadCompanyRecord(SystemProgram& program) {
 
 std::uint64_t TakeMovementNumber(SystemProgram& program) {
   CompanyRecord written = UpdateCompanyRecord(program, [](CompanyRecord& r) {
+    // Past 2^24 the single-precision counter loses the +1 and would give the
+    // same number twice; a negative one would give movement 1 again.
+    const double last = r.last_movement_number.get();
+    if (!(last >= 0) || last >= static_cast<double>(kMaxMovementNumber)) {
+      char stored[32];
+      std::snprintf(stored, sizeof stored, "%.9g", last);
+      throw SystemError(kErrOverflow, kCompanyFileChannel,
+                        std::string("El contador de movimientos no admite otro: ") + stored);
+    }
     r.last_movement_number.set(static_cast<double>(r.LastMovementNumber() + 1));
   });
   return written.LastMovementNumber();

@@ -81,7 +81,10 @@ CompanyRecord UpdateCompanyRecord(SystemProgram& program, Change&& change) {
 
 // Takes the next stock-movement number: the movement counter of the company
 // record goes up by 1 under the record's lock; returns the new number, the
-// kardex record the caller then writes under a lock of its own.
+// kardex record the caller then writes under a lock of its own. A counter
+// that cannot give a new number exactly (at kMaxMovementNumber or past it,
+// or negative: a damaged record) raises SystemError kErrOverflow and
+// nothing is written.
 std::uint64_t TakeMovementNumber(SystemProgram& program);
 
 // --- The document counters (records 1 and 2 of the purchase document file) ----------

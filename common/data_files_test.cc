@@ -201,6 +201,30 @@ TEST_F(DataFilesTest, TakeMovementNumberCountsUpAndKeepsTheRestOfTheRecord) {
   EXPECT_EQ(std::memcmp(&after, &r, sizeof(r)), 0) << "only the counter changed";
 }
 
+// The counter is single precision: past 2^24 a +1 would be lost and the
+// same number come back twice, so the next posting would write over a
+// movement. A counter that cannot give a new number is refused, nothing
+// written.
+TEST_F(DataFilesTest, TakeMovementNumberRefusesANumberTheCounterCannotHold) {
+  RecordFile& company = station_->Open(kCompanyFile, 3);
+  CompanyRecord r{};
+  r.last_movement_number.set(16777215);
+  company.Put(2, r);
+  EXPECT_EQ(TakeMovementNumber(program()), 16777216u);
+  for (double stored : {16777216.0, 16777218.0, 1e38, -1.0}) {
+    r.last_movement_number.set(stored);
+    company.Put(2, r);
+    try {
+      TakeMovementNumber(program());
+      ADD_FAILURE() << "took a number after " << stored;
+    } catch (const SystemError& e) {
+      EXPECT_EQ(e.number(), kErrOverflow) << stored;
+    }
+    CompanyRecord after = company.Get<CompanyRecord>(2);
+    EXPECT_EQ(std::memcmp(&after, &r, sizeof(r)), 0) << "nothing written after " << stored;
+  }
+}
+
 TEST_F(DataFilesTest, UpdateCompanyRecordWritesTheCompanysRecord) {
   station_->Open(kCompanyFile, 3);
   UpdateCompanyRecord(program(), [](CompanyRecord& r) { r.working_period.Set("0503"); });

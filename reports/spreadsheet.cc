@@ -15,15 +15,11 @@ namespace compras {
 
 namespace {
 
-// The decimal text of `value` rounded to `precision` significant digits, as
-// BASIC writes it: fixed when that form needs no more than `precision`
-// digits, else a mantissa and an exponent introduced by `exponent_letter`.
-std::string BasicNumberText(double value, int precision, char exponent_letter) {
-  if (value == 0 || !std::isfinite(value)) return "0";
-  char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific,
-                              precision - 1);
-  std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+// The decimal text of a number as BASIC writes it, from its digits: fixed
+// when that form needs no more than `precision` digits, else a mantissa and
+// an exponent introduced by `exponent_letter`. `text` is the scientific form
+// of the value ("-1.2345e+03") with at most `precision` significant digits.
+std::string BasicNumberFromScientific(std::string_view text, int precision, char exponent_letter) {
   std::string out;
   std::size_t i = 0;
   if (text[0] == '-') {
@@ -73,6 +69,24 @@ std::string BasicNumberText(double value, int precision, char exponent_letter) {
   return out;
 }
 
+// The digits of `value` as BASIC held them: the shortest decimal that reads
+// back as the same binary value (so 9.87 is 9.87, not the 9.8699999... that
+// the binary value holds), rounded to `precision` digits when it needs more.
+template <class Real>
+std::string BasicNumberText(Real value, int precision, char exponent_letter) {
+  if (value == 0 || !std::isfinite(value)) return "0";
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific);
+  std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  const std::size_t mantissa_end = text.find('e');
+  const std::size_t digits = mantissa_end - (text[0] == '-') - (text.find('.') < mantissa_end ? 1 : 0);
+  if (static_cast<int>(digits) > precision) {
+    result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific, precision - 1);
+    text = std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  }
+  return BasicNumberFromScientific(text, precision, exponent_letter);
+}
+
 constexpr std::array<std::string_view, kCsvExportCodeCount> kNoticeNames = {
     "CXIeee.CSV", "CXPeee.CSV", "CIDeee.CSV", "CIReee.CSV", "CIAeee.CSV",
     "CXCeee.CSV", "CXSeee.CSV", "SXSeee.CSV", "CIPeee.CSV", "CRPeee.CSV",
@@ -86,9 +100,9 @@ constexpr int kNoticeWidth = 30;  // inside the frame
 }  // namespace
 
 std::string BasicSingleText(double value) {
-  const double max_single = std::numeric_limits<float>::max();
-  if (std::fabs(value) <= max_single) value = static_cast<double>(static_cast<float>(value));
-  return BasicNumberText(value, 7, 'E');
+  // A value beyond the singles is written with the digits a single has.
+  if (std::fabs(value) > std::numeric_limits<float>::max()) return BasicNumberText(value, 7, 'E');
+  return BasicNumberText(static_cast<float>(value), 7, 'E');
 }
 
 std::string BasicDoubleText(double value) { return BasicNumberText(value, 16, 'D'); }

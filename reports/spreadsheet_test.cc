@@ -48,6 +48,10 @@ TEST(BasicNumberTextTest, WritesNumbersAsBasicDoes) {
       {1e-17, "1E-17", "1D-17"},
       {-1234567890, "-1.234568E+09", "-1234567890"},
       {10.14492753623188, "10.14493", "10.14492753623188"},
+      // The digits the value was given with, not those of its binary form.
+      {9.87, "9.87", "9.87"},
+      {8.7, "8.7", "8.7"},
+      {1e15 + 0.3, "1E+15", "1000000000000000"},
   };
   for (const NumberCase& c : cases) {
     EXPECT_EQ(BasicSingleText(c.value), c.single_text) << c.value;

@@ -23,6 +23,9 @@ constexpr int kCategoryCount = 5;
 constexpr int kCategoryNameWidth = 15;
 constexpr int kVatClassCount = 3;
 constexpr int kCaptureOptionCount = 5;
+// The highest movement number the single-precision counter holds exactly
+// (2^24); the next one could not be told from it.
+constexpr std::uint64_t kMaxMovementNumber = 16777216;
 
 struct CompanyRecord {
   std::array<Int16, 4> reserved_numbers;   //   1  read by a few reports, no use
@@ -81,10 +84,15 @@ struct CompanyRecord {
     return (c >= '1' && c <= '9') ? c - '0' : 10;
   }
 
-  // The movement counter is single precision, unlike every other count.
+  // The movement counter is single precision, unlike every other count. A
+  // damaged counter reads within 0 to kMaxMovementNumber, so a scan of the
+  // movements up to it stays bounded; TakeMovementNumber refuses to count on
+  // from one that is out of that range.
   std::uint64_t LastMovementNumber() const {
     double v = last_movement_number.get();
-    return v > 0 ? static_cast<std::uint64_t>(v) : 0;
+    if (!(v > 0)) return 0;
+    if (v >= static_cast<double>(kMaxMovementNumber)) return kMaxMovementNumber;
+    return static_cast<std::uint64_t>(v);
   }
 };
 

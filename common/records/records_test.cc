@@ -154,6 +154,22 @@ TEST(CompanyRecordTest, ChangedCountersKeepEveryOtherByte) {
   ExpectOnly(r, before, expected, {{530, 2}, {511, 4}, {420, 8}});
 }
 
+// A damaged counter never reads as a number past what single precision
+// counts exactly: a scan of the movements up to it stays bounded.
+TEST(CompanyRecordTest, MovementCounterReadsWithinItsRange) {
+  struct Case {
+    double stored;
+    std::uint64_t read;
+  };
+  for (const Case& c : {Case{0, 0}, Case{-7, 0}, Case{41, 41}, Case{41.5, 41}, Case{16777216, 16777216},
+                        Case{33554432, 16777216}, Case{1e38, 16777216}}) {
+    CompanyRecord r{};
+    r.last_movement_number.set(c.stored);
+    EXPECT_EQ(r.LastMovementNumber(), c.read) << c.stored;
+  }
+  EXPECT_EQ(kMaxMovementNumber, 16777216u);
+}
+
 TEST(CompanyRecordTest, ExchangeRateZeroIsUsedAsOne) {
   CompanyRecord r = KnownCompany().Put(420, kDoubleZero).Decode();
   EXPECT_EQ(r.ExchangeRateUsed(), 1.0);
