@@ -215,6 +215,32 @@ int ReplaceFile(const std::filesystem::path& path, mode_t mode, const std::vecto
   return kSortOk;
 }
 
+// Whether the file is its own sorted form: every record kept by the clause
+// and each key not below the one before (a builder may write its records in
+// the order of the sort). Such a file is left as it is.
+bool AlreadySorted(const SortCommand& command, std::span<const std::uint8_t> records) {
+  const std::size_t length = command.record_length;
+  const std::size_t total = records.size() / length;
+  const std::size_t marker = command.marker_position - 1;
+  std::size_t width = 0;
+  for (const SortKey& key : command.keys) width += NormalizedWidth(key);
+  std::vector<std::uint8_t> keys(2 * width);
+  std::uint8_t* previous = keys.data();
+  std::uint8_t* current = keys.data() + width;
+  for (std::size_t r = 0; r < total; ++r) {
+    const std::uint8_t* rec = records.data() + r * length;
+    if ((rec[marker] | rec[marker + 1]) == 0) return false;
+    std::uint8_t* out = current;
+    for (const SortKey& key : command.keys) {
+      Normalize(key, rec, out);
+      out += NormalizedWidth(key);
+    }
+    if (r > 0 && std::memcmp(previous, current, width) > 0) return false;
+    std::swap(previous, current);
+  }
+  return true;
+}
+
 SortResult SortFile(const FileSystem& fs, std::string_view command_text) {
   SortCommand command;
   if (int error = ParseSortCommand(command_text, command); error != kSortOk) return {error, 0};
@@ -240,6 +266,7 @@ SortResult SortFile(const FileSystem& fs, std::string_view command_text) {
   if (!ReadAll(in.get(), data.data(), data.size(), err)) return {ErrnoToSortError(err), 0};
   in.Close(err);  // a read-only close has nothing to report
 
+  if (AlreadySorted(command, data)) return {kSortOk, size / command.record_length};
   std::vector<std::uint8_t> sorted = SortRecords(command, data);
   data = {};
   const std::uint64_t count = sorted.size() / command.record_length;

@@ -1,6 +1,7 @@
 #include "platform/sort_kit.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -271,6 +272,31 @@ TEST_F(SortKitTest, DropsOnlyAZeroMarker) {
   ASSERT_EQ(result.error, kSortOk);
   EXPECT_EQ(result.count, 3u);
   EXPECT_THAT(ReadRecords(10), ElementsAre(Record(10, "A", 256), Record(10, "C"), Record(10, "D")));
+}
+
+TEST_F(SortKitTest, AFileAlreadyInOrderIsLeftAsItIs) {
+  // Equal keys in file order, keys that only normalise into order ("a" and
+  // "B" as text), every marker set: the file is its own sorted form.
+  std::vector<std::string> records = {Record(10, "A1"), Record(10, "a0"), Record(10, "B9"), Record(10, "B9"),
+                                      Record(10, "c2")};
+  records[3][5] = 'x';  // outside the key: equal keys keep their order
+  WriteRecords(records);
+  struct stat before {};
+  ::stat(Path().c_str(), &before);
+  SortResult result = RunSortKit(files_, Command(10, "01\\01\\A\\A"));
+  ASSERT_EQ(result.error, kSortOk);
+  EXPECT_EQ(result.count, 5u);
+  EXPECT_EQ(ReadRecords(10), records);
+  struct stat after {};
+  ::stat(Path().c_str(), &after);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // not replaced
+  // In order but with a record to drop: written anew without it.
+  records.insert(records.begin() + 2, std::string(10, '\0'));
+  WriteRecords(records);
+  result = RunSortKit(files_, Command(10, "01\\01\\A\\A"));
+  ASSERT_EQ(result.error, kSortOk);
+  EXPECT_EQ(result.count, 5u);
+  EXPECT_EQ(ReadFile().size(), 50u);
 }
 
 TEST_F(SortKitTest, EmptyFileGivesCountZero) {
