@@ -1,6 +1,7 @@
 #include "common/messages.h"
 
 #include <array>
+#include <cstdint>
 
 #include "common/colors.h"
 #include "platform/cp437.h"
@@ -53,14 +54,17 @@ const MessageEntry& Entry(FixedMessage message) {
   return kMessages[static_cast<std::size_t>(message)];
 }
 
-void BlankStatusRow(Screen& screen) { screen.Fill(kStatusRow, 1, Screen::kCols, ' '); }
+// Row 23 blanked in `colour` and `text` shown at column 2; the colour stays.
+void ShowOnStatusRow(Screen& screen, std::uint8_t colour, std::string_view text) {
+  screen.SetAttr(colour);
+  BlankStatusRow(screen);
+  screen.PrintAt(kStatusRow, 2, text);
+}
 
 // Shows a prompt, waits for one key in an input cell at `cell_column`.
 Key AskOnStatusRow(Workstation& ws, std::string_view prompt, int cell_column) {
   Screen& screen = ws.screen();
-  screen.SetAttr(kMessage);
-  BlankStatusRow(screen);
-  screen.PrintAt(kStatusRow, 2, prompt);
+  ShowOnStatusRow(screen, kMessage, prompt);
   screen.SetAttr(kInput);
   screen.PrintAt(kStatusRow, cell_column, " ");
   Key key = ws.ReadKey();
@@ -72,40 +76,26 @@ Key AskOnStatusRow(Workstation& ws, std::string_view prompt, int cell_column) {
 
 }  // namespace
 
+void BlankStatusRow(Screen& screen) { screen.Fill(kStatusRow, 1, Screen::kCols, ' '); }
+
 void ShowFieldHelp(Screen& screen, std::string_view help) {
-  screen.SetAttr(kFace);
-  BlankStatusRow(screen);
-  screen.PrintAt(kStatusRow, 2, help);
+  ShowOnStatusRow(screen, kFace, help);
   screen.SetAttr(kNormal);
 }
 
 Key ShowErrorAndWait(Workstation& ws, std::string_view message) {
-  Screen& screen = ws.screen();
-  screen.SetAttr(kMessage);
-  BlankStatusRow(screen);
-  screen.Beep();
-  screen.PrintAt(kStatusRow, 2, message);
-  screen.SetAttr(kInput);
-  screen.PrintAt(kStatusRow, 33, " ");
-  Key key = ws.ReadKey();
-  screen.SetAttr(kFace);
-  BlankStatusRow(screen);
-  screen.SetAttr(kNormal);
-  return key;
+  ws.screen().Beep();
+  return AskOnStatusRow(ws, message, 33);
 }
 
 void ShowNotice(Screen& screen, std::string_view message) {
-  screen.SetAttr(kMessage);
-  BlankStatusRow(screen);
-  screen.PrintAt(kStatusRow, 2, message);
+  ShowOnStatusRow(screen, kMessage, message);
   screen.SetAttr(kNormal);
 }
 
 void ShowTimedNotice(Workstation& ws, std::string_view message) {
   Screen& screen = ws.screen();
-  screen.SetAttr(kMessage);
-  BlankStatusRow(screen);
-  screen.PrintAt(kStatusRow, 2, message);
+  ShowOnStatusRow(screen, kMessage, message);
   screen.Locate(kStatusRow, 78);
   ws.Delay(kTimedNoticeDelay);
   BlankStatusRow(screen);  // still in the message colour

@@ -21,6 +21,10 @@ inline constexpr int kStatusRow = 23;
 // How long a timed notice stays on the status line (nothing when headless).
 inline constexpr std::chrono::milliseconds kTimedNoticeDelay{1500};
 
+// Row 23 blanked: 80 blanks from column 1 in the current colour, which
+// stays. The one way every routine clears the status line.
+void BlankStatusRow(Screen& screen);
+
 // The help text of the field about to be typed, at row 23, column 2; no wait.
 void ShowFieldHelp(Screen& screen, std::string_view help);
 inline void ShowFieldHelp(Workstation& ws, std::string_view help) { ShowFieldHelp(ws.screen(), help); }

@@ -39,6 +39,14 @@ class StatusLineTest : public ::testing::Test {
   test::HeadlessWorkstation hw_;
 };
 
+TEST_F(StatusLineTest, BlankRowTakesAllColumnsInTheCurrentColour) {
+  BlankStatusRow(hw_.screen());
+  EXPECT_EQ(hw_.Row(23), Blanks(80));
+  for (int col = 1; col <= 80; ++col) EXPECT_EQ(hw_.AttrAt(23, col), kInput) << col;
+  EXPECT_EQ(hw_.screen().attr(), kInput);
+  EXPECT_EQ(hw_.Row(22), Blanks(80));
+}
+
 TEST_F(StatusLineTest, FieldHelpFillsTheRowInFaceColour) {
   ShowFieldHelp(hw_.screen(), " aammdd, aa=año, mm=mes, dd=dia."_cp);
   EXPECT_EQ(hw_.Row(23), StatusRow(" aammdd, aa=año, mm=mes, dd=dia."));

@@ -104,7 +104,7 @@ PrintQuestion AskBeforePrinting(Workstation& ws) {
   ScreenBuffer saved;
   SaveScreen(screen, saved);
   screen.SetAttr(kFace);
-  screen.Fill(kStatusRow, 1, Screen::kCols, ' ');
+  BlankStatusRow(screen);
 
   DrawRaisedBox(screen, kQuestionTop, kQuestionLeft, kQuestionBottom, kQuestionRight);
   screen.SetAttr(kFace);
