@@ -31,11 +31,6 @@ namespace fs = std::filesystem;
 
 constexpr char kName[] = "C:102ABC.ALM";
 
-std::string Command(std::size_t length, const std::string& keys) {
-  return std::string("2\\1\\0\\0\\") + kName + "\\" + kName + "\\0\\" + std::to_string(length) + "\\N\\N\\0\\" + keys +
-         "\\0\\Y\\D\\" + std::to_string(length - 1) + "\\2\\I\\E\\0\\0";
-}
-
 // Item names as an item file holds them: a few words from a small stock, so
 // that many names share their first words, in capitals and in small letters.
 std::vector<std::uint8_t> ItemSearchRecords(std::size_t count) {
@@ -100,7 +95,7 @@ class WorkDirectory {
 void RunKit(benchmark::State& state, const std::vector<std::uint8_t>& data, std::size_t length,
             const std::string& keys) {
   WorkDirectory dir;
-  const std::string command = Command(length, keys);
+  const std::string command = SortCommandString(kName, length, keys);
   for (auto _ : state) {
     state.PauseTiming();
     dir.Write(data);
@@ -116,7 +111,7 @@ void RunKit(benchmark::State& state, const std::vector<std::uint8_t>& data, std:
 void RunKitWithoutFile(benchmark::State& state, const std::vector<std::uint8_t>& data, std::size_t length,
                        const std::string& keys) {
   SortCommand command;
-  if (ParseSortCommand(Command(length, keys), command) != kSortOk) state.SkipWithError("bad command");
+  if (ParseSortCommand(SortCommandString(kName, length, keys), command) != kSortOk) state.SkipWithError("bad command");
   for (auto _ : state) {
     std::vector<std::uint8_t> sorted = SortRecords(command, data);
     benchmark::DoNotOptimize(sorted.data());

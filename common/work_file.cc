@@ -11,12 +11,6 @@ std::string WorkFileName(const SystemProgram& program, int number) {
   return DataFileName::FromSignOn(program.sign_on).WorkFileName(number);
 }
 
-std::string SortCommandFor(std::string_view name, std::size_t record_length, std::string_view keys) {
-  std::string n(name);
-  return "2\\1\\0\\0\\" + n + "\\" + n + "\\0\\" + std::to_string(record_length) + "\\N\\N\\0\\" +
-         std::string(keys) + "\\0\\Y\\D\\" + std::to_string(record_length - 1) + "\\2\\I\\E\\0\\0";
-}
-
 RecordFile& OpenWorkFile(SystemProgram& program, const WorkFileSpec& spec, std::size_t record_length) {
   return program.channels().Open(spec.channel, WorkFileName(program, spec.number), record_length);
 }
@@ -33,7 +27,7 @@ std::uint64_t SortWorkFile(SystemProgram& program, const WorkFileSpec& spec, std
   program.channels().Close(spec.channel);  // the kit opens the file itself
   if (!messages.busy_notice.empty()) ShowNotice(program.screen(), messages.busy_notice);
 
-  SortResult result = RunSortKit(program.ws().files(), SortCommandFor(name, record_length, spec.keys));
+  SortResult result = RunSortKit(program.ws().files(), SortCommandString(name, record_length, spec.keys));
   if (result.error != kSortOk) {
     Screen& screen = program.screen();
     screen.Print("\r\n");

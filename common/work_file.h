@@ -37,6 +37,7 @@ struct WorkFileSpec {
   int number = 0;          // 102 is "C:102" + E7
   int channel = 0;         // the channel it is read on (15, 18, 22, 23)
   std::string_view keys;   // key groups as the sort command holds them: "01\\45\\A\\A"
+                           // (SortCommandString, platform/sort_kit.h)
 };
 
 // What the sort step shows.
@@ -61,11 +62,6 @@ inline constexpr std::string_view kSortErrorTextShort = "*** ERROR AL ORDENAR AR
 
 // "C:" + the number in three digits + E7 of the program's item-file name.
 std::string WorkFileName(const SystemProgram& program, int number);
-
-// The sort kit's command string for a work file: the fixed fields, the name
-// twice, the record length, the key groups and the clause that drops the
-// records whose marker (the last two bytes) is 0.
-std::string SortCommandFor(std::string_view name, std::size_t record_length, std::string_view keys);
 
 // Opens the work file on its channel (creating it when missing).
 RecordFile& OpenWorkFile(SystemProgram& program, const WorkFileSpec& spec, std::size_t record_length);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <ostream>
+#include <string>
 
 namespace compras {
 
@@ -275,6 +276,12 @@ SortResult SortFile(const FileSystem& fs, std::string_view command_text) {
 }
 
 }  // namespace
+
+std::string SortCommandString(std::string_view name, std::size_t record_length, std::string_view key_groups) {
+  const std::string n(name);
+  return "2\\1\\0\\0\\" + n + "\\" + n + "\\0\\" + std::to_string(record_length) + "\\N\\N\\0\\" +
+         std::string(key_groups) + "\\0\\Y\\D\\" + std::to_string(record_length - 1) + "\\2\\I\\E\\0\\0";
+}
 
 int ParseSortCommand(std::string_view command, SortCommand& out) {
   const std::vector<std::string_view> f = SplitFields(command);

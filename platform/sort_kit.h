@@ -75,6 +75,13 @@ struct SortCommand {
   std::size_t marker_position = 0;  // 1-based; record_length - 1
 };
 
+// The command string that sorts the work file `name` in place: the fixed
+// fields, the name twice, the record length, the key groups as the string
+// holds them (01\45\A\A, most significant first) and the clause that
+// drops the records whose marker (the last two bytes) is 0.
+// REQUIRES: record_length >= 2.
+std::string SortCommandString(std::string_view name, std::size_t record_length, std::string_view key_groups);
+
 // Reads a command string. Returns kSortOk and fills `out`, or the error code.
 // The file names are taken as written (not yet resolved).
 int ParseSortCommand(std::string_view command, SortCommand& out);

@@ -29,8 +29,7 @@ constexpr char kName[] = "C:102ABC.ALM";
 
 // The command string of a work file `kName` with these key groups.
 std::string Command(std::size_t length, const std::string& keys, const std::string& name = kName) {
-  return "2\\1\\0\\0\\" + name + "\\" + name + "\\0\\" + std::to_string(length) + "\\N\\N\\0\\" + keys +
-         "\\0\\Y\\D\\" + std::to_string(length - 1) + "\\2\\I\\E\\0\\0";
+  return SortCommandString(name, length, keys);
 }
 
 // A record of `length` bytes: `field` at position 1, blank padding, the
@@ -136,6 +135,20 @@ TEST_F(SortKitTest, ParsesTheItemSearchListCommand) {
   EXPECT_EQ(parsed.keys[0].length, 45u);
   EXPECT_FALSE(parsed.keys[0].descending);
   EXPECT_EQ(parsed.keys[0].type, 'A');
+}
+
+TEST(SortCommandStringTest, BuildsTheCommandOfAWorkFile) {
+  EXPECT_EQ(SortCommandString("C:097ABC.ALM", 46, "01\\07\\A\\H\\08\\06\\A\\H"),
+            "2\\1\\0\\0\\C:097ABC.ALM\\C:097ABC.ALM\\0\\46\\N\\N\\0\\01\\07\\A\\H\\08\\06\\A\\H"
+            "\\0\\Y\\D\\45\\2\\I\\E\\0\\0");
+  SortCommand parsed;
+  ASSERT_EQ(ParseSortCommand(SortCommandString("C:097ABC.ALM", 46, "01\\07\\A\\H\\08\\06\\A\\H"), parsed),
+            kSortOk);
+  EXPECT_EQ(parsed.record_length, 46u);
+  EXPECT_EQ(parsed.marker_position, 45u);
+  ASSERT_EQ(parsed.keys.size(), 2u);
+  EXPECT_EQ(parsed.keys[1].start, 8u);
+  EXPECT_EQ(parsed.keys[1].type, 'H');
 }
 
 TEST_F(SortKitTest, ParsesAOneDigitKeyLength) {

@@ -97,7 +97,7 @@ class WorkFileTest : public ::testing::Test {
 TEST_F(WorkFileTest, NamesAndCommandOfTheItemSearchList) {
   Run([](SystemProgram& p) {
     EXPECT_EQ(WorkFileName(p, 102), kItemListName);
-    EXPECT_EQ(SortCommandFor(WorkFileName(p, 102), sizeof(ItemEntry), kItemList.keys),
+    EXPECT_EQ(SortCommandString(WorkFileName(p, 102), sizeof(ItemEntry), kItemList.keys),
               "2\\1\\0\\0\\C:102ABC.ALM\\C:102ABC.ALM\\0\\54\\N\\N\\0\\01\\45\\A\\A\\0\\Y\\D\\53\\2\\I\\E\\0\\0");
   });
   EXPECT_TRUE(finished_);
