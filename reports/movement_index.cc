@@ -101,38 +101,6 @@ class DateRange {
   bool open_;
 };
 
-// The records of a build in the order of the sort: by item code (which is the
-// order of the item record numbers of valid codes), then by date, movements
-// of the same item and date in the order of the kardex.
-void PutInSortOrder(std::vector<ItemMovementIndexRecord>& records, const std::vector<std::uint64_t>& item_records,
-                    std::uint64_t slot_count) {
-  const std::size_t n = records.size();
-  auto by_date = [](const ItemMovementIndexRecord& a, const ItemMovementIndexRecord& b) {
-    return std::memcmp(a.date.bytes.data(), b.date.bytes.data(), a.date.bytes.size()) < 0;
-  };
-  // A counting sort by item record number, when the slots are not many more
-  // than the movements; else a plain stable sort by code and date.
-  if (slot_count > 4 * static_cast<std::uint64_t>(n) + (1u << 20)) {
-    std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
-      return std::memcmp(&a, &b, sizeof(a.item_code) + sizeof(a.date)) < 0;
-    });
-    return;
-  }
-  std::vector<std::uint32_t> starts(static_cast<std::size_t>(slot_count) + 2, 0);
-  for (std::uint64_t rn : item_records) ++starts[static_cast<std::size_t>(rn) + 1];
-  for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
-  std::vector<ItemMovementIndexRecord> sorted(n);
-  std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
-  for (std::size_t i = 0; i < n; ++i) sorted[next[static_cast<std::size_t>(item_records[i])]++] = records[i];
-  // Within an item the kardex is nearly in date order already.
-  for (std::size_t b = 0; b + 1 < starts.size(); ++b) {
-    auto first = sorted.begin() + starts[b];
-    auto last = sorted.begin() + starts[b + 1];
-    if (last - first > 1 && !std::is_sorted(first, last, by_date)) std::stable_sort(first, last, by_date);
-  }
-  records.swap(sorted);
-}
-
 }  // namespace
 
 // --- The run's copy of the files ---------------------------------------------------------
@@ -180,31 +148,70 @@ void ItemMovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   program.ws().files().Remove(WorkFileName(program, kItemMovementIndexSpec.number));
   RecordFile& file = OpenWorkFile(program, kItemMovementIndexSpec, sizeof(ItemMovementIndexRecord));
 
+  // The movements the index keeps, each with its item record number (0: not
+  // kept), and how many each item has.
   Screen& screen = program.screen();
   RecordCopy& kardex = files.kardex();
   const std::uint64_t n = kardex.last();
+  const std::uint64_t slots = ItemSlotCount(program.dims);
+  const bool by_item = slots <= 4 * n + (1u << 20);  // else the counts would cost more than the sort
   ProgressFigure progress(screen, kStatusRow, 70, "###.##%", kMessage, n);
   const ItemRecordOf record_of(program.dims);
-  std::vector<ItemMovementIndexRecord> records;
-  std::vector<std::uint64_t> item_records;
-  records.reserve(static_cast<std::size_t>(n));
-  item_records.reserve(static_cast<std::size_t>(n));
+  std::vector<std::uint32_t> item_of(static_cast<std::size_t>(n), 0);
+  std::vector<std::uint32_t> starts(by_item ? static_cast<std::size_t>(slots) + 2 : 0, 0);
+  std::uint64_t kept = 0;
   for (std::uint64_t r = 1; r <= n; ++r) {
-    const StockMovement m = kardex.Get<StockMovement>(r);
-    if (m.status.get() == kFreeSlotMark) continue;
+    const std::span<const std::uint8_t> m = kardex.Record(r);
+    if (m[offsetof(StockMovement, status)] == kFreeSlotMark) continue;
     progress.Show(r);
-    if (ValidateItemCode(m.item_code.view(), program.dims, screen)) continue;
-    if (m.line_status.ch() != kRegisteredLine) continue;
-    ItemMovementIndexRecord record;
-    record.item_code = m.item_code;
-    record.date = m.date;
-    record.kardex_record.set(static_cast<double>(r));
-    record.marker.set(kRecordMarker);
-    records.push_back(record);
-    item_records.push_back(record_of(m.item_code.bytes.data()));
+    const char* code = reinterpret_cast<const char*>(m.data()) + offsetof(StockMovement, item_code);
+    if (ValidateItemCode(std::string_view(code, sizeof(StockMovement::item_code)), program.dims, screen)) continue;
+    if (m[offsetof(StockMovement, line_status)] != kRegisteredLine) continue;
+    const std::uint64_t item = record_of(code);
+    item_of[static_cast<std::size_t>(r - 1)] = static_cast<std::uint32_t>(by_item ? item : 1);
+    if (by_item) ++starts[static_cast<std::size_t>(item) + 1];
+    ++kept;
   }
   screen.SetAttr(kNormal);
-  PutInSortOrder(records, item_records, ItemSlotCount(program.dims));
+
+  // Written in the order of the sort: by item code (the order of the item
+  // record numbers of valid codes), then by date; movements of one item and
+  // date in the order of the kardex.
+  auto make = [&](std::uint64_t r) {
+    const std::span<const std::uint8_t> m = kardex.Record(r);
+    ItemMovementIndexRecord record;
+    std::memcpy(&record.item_code, m.data() + offsetof(StockMovement, item_code), sizeof(record.item_code));
+    std::memcpy(&record.date, m.data() + offsetof(StockMovement, date), sizeof(record.date));
+    record.kardex_record.set(static_cast<double>(r));
+    record.marker.set(kRecordMarker);
+    return record;
+  };
+  auto by_date = [](const ItemMovementIndexRecord& a, const ItemMovementIndexRecord& b) {
+    return DateKey(a.date.bytes.data()) < DateKey(b.date.bytes.data());
+  };
+  std::vector<ItemMovementIndexRecord> records(static_cast<std::size_t>(kept));
+  if (by_item) {
+    for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+    std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+    for (std::uint64_t r = 1; r <= n; ++r) {
+      const std::uint32_t item = item_of[static_cast<std::size_t>(r - 1)];
+      if (item != 0) records[next[item]++] = make(r);
+    }
+    // Within an item the kardex is nearly in date order already.
+    for (std::size_t b = 0; b + 1 < starts.size(); ++b) {
+      auto first = records.begin() + starts[b];
+      auto last = records.begin() + starts[b + 1];
+      if (last - first > 1 && !std::is_sorted(first, last, by_date)) std::stable_sort(first, last, by_date);
+    }
+  } else {
+    std::size_t i = 0;
+    for (std::uint64_t r = 1; r <= n; ++r) {
+      if (item_of[static_cast<std::size_t>(r - 1)] != 0) records[i++] = make(r);
+    }
+    std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
+      return std::memcmp(&a, &b, sizeof(a.item_code) + sizeof(a.date)) < 0;
+    });
+  }
   file.WriteRecords(1, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(records.data()),
                                                      records.size() * sizeof(ItemMovementIndexRecord)));
   count_ = records.size();
@@ -217,6 +224,17 @@ void ItemMovementIndex::Sort(SystemProgram& program) {
 
 // --- The walk ---------------------------------------------------------------------------------
 
+namespace {
+
+// An index record as the walk takes it, read ahead of its turn.
+struct Ahead {
+  ItemMovementIndexRecord record;
+  std::uint64_t kardex_record = 0;
+  std::uint64_t item_record = 0;  // 0 when the date is out of the range: nothing more is read
+};
+
+}  // namespace
+
 WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& index, MovementRunFiles& files,
                               const MovementFilter& filter,
                               const std::function<void(const PassingMovement&)>& on_pass) {
@@ -225,7 +243,6 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
   Workstation& ws = program.ws();
   const ItemRecordOf record_of(program.dims);
   const DateRange dates(filter);
-  RecordCopy records(program.channels()[kItemMovementIndexSpec.channel], count);
   RecordCopy& kardex = files.kardex();
   RecordCopy& documents = files.documents();
   ProgressFigure progress(program.screen(), kPrintProgressRow, kPrintProgressCol, "###.##", kFace, count);
@@ -248,37 +265,48 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
     std::memcpy(&v, bytes.data() + offset, sizeof(v));
     return v.get();
   };
-  auto kardex_record = [](const ItemMovementIndexRecord& record) {
-    const double r = record.kardex_record.get();
-    return r >= 1 ? static_cast<std::uint64_t>(r) : std::uint64_t{0};
+
+  // The index is read in order, kLookAhead x 2 records ahead of the one
+  // handled: its movement is asked for from memory then, and the document of
+  // the movement kLookAhead records ahead (its movement has arrived by then).
+  constexpr std::uint64_t kRing = 4 * kLookAhead;
+  Ahead ring[kRing];
+  RecordFile::Scan scan(program.channels()[kItemMovementIndexSpec.channel], 1, count);
+  std::uint64_t read = 0;
+  auto read_ahead = [&] {
+    const std::span<const std::uint8_t> bytes = scan.Next();
+    Ahead& a = ring[read % kRing];
+    ++read;
+    std::memcpy(&a.record, bytes.data(), sizeof(a.record));
+    a.item_record = 0;
+    if (!dates.Contains(a.record.date.bytes.data())) return;
+    const double r = a.record.kardex_record.get();
+    a.kardex_record = r >= 1 ? static_cast<std::uint64_t>(r) : 0;
+    a.item_record = record_of(a.record.item_code.bytes.data());
+    kardex.Prefetch(a.kardex_record);
   };
+  while (read < std::min(count, 2 * kLookAhead)) read_ahead();
 
   for (std::uint64_t i = 1; i <= count; ++i) {
-    // The movements of the coming records are asked for ahead, and the
-    // documents of nearer ones (whose movements have arrived by then).
-    if (i + 2 * kLookAhead <= count) {
-      const auto ahead = records.Get<ItemMovementIndexRecord>(i + 2 * kLookAhead);
-      if (dates.Contains(ahead.date.bytes.data())) kardex.Prefetch(kardex_record(ahead));
-    }
-    if (i + kLookAhead <= count) {
-      const auto ahead = records.Get<ItemMovementIndexRecord>(i + kLookAhead);
-      if (dates.Contains(ahead.date.bytes.data())) {
-        const std::span<const std::uint8_t> m = kardex.Record(kardex_record(ahead));
-        const int document = int16_at(m, offsetof(StockMovement, document_number));
+    if (read < count) read_ahead();
+    if (i + kLookAhead <= read) {
+      const Ahead& soon = ring[(i + kLookAhead - 1) % kRing];
+      if (soon.item_record != 0) {
+        const int document = int16_at(kardex.Record(soon.kardex_record), offsetof(StockMovement, document_number));
         if (document >= 1) documents.Prefetch(static_cast<std::uint64_t>(document));
       }
     }
-    const auto record = records.Get<ItemMovementIndexRecord>(i);
+    const Ahead& a = ring[(i - 1) % kRing];
     progress.Show(i);
     if (CheckPrintPause(ws) == PrintState::kCancel) return WalkEnd::kCancelled;
 
     // What the index record holds: the date and the item.
-    if (!dates.Contains(record.date.bytes.data())) continue;
-    const std::uint64_t item_record = record_of(record.item_code.bytes.data());
+    if (a.item_record == 0) continue;  // the date is out of the range (or the code has no slot)
+    const std::uint64_t item_record = a.item_record;
     if (item_record < filter.item_from_record || item_record > filter.item_to_record) continue;
 
     // The movement itself.
-    const std::uint64_t r = kardex_record(record);
+    const std::uint64_t r = a.kardex_record;
     const std::span<const std::uint8_t> m = kardex.Record(r);
     if (byte_at(m, offsetof(StockMovement, status)) == kFreeSlotMark) continue;
     if (byte_at(m, offsetof(StockMovement, line_status)) != kRegisteredLine) continue;
@@ -290,7 +318,7 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
     if (type != filter.movement_type) continue;
     // Movements are never rewritten: the index holds the movement's code.
     const std::string_view code = text_at(m, offsetof(StockMovement, item_code), sizeof(StockMovement::item_code));
-    if (code != record.item_code.view()) continue;
+    if (code != a.record.item_code.view()) continue;
 
     // The item's selection flags, when a selection is chosen.
     std::string_view flags;
@@ -357,11 +385,12 @@ ProgressFigure::ProgressFigure(Screen& screen, int row, int col, std::string_vie
     : screen_(screen), row_(row), col_(col), mask_(mask), attr_(attr), total_(total) {}
 
 void ProgressFigure::Show(std::uint64_t done) {
-  if (total_ == 0) return;
-  // The hundredths of the percentage, rounded half up as the mask rounds.
+  if (total_ == 0 || done < next_) return;
+  // The hundredths of the percentage, rounded half up as the mask rounds;
+  // the figure changes again at the first count whose hundredths are more.
   const std::uint64_t hundredths = (done * 20000 + total_) / (2 * total_);
-  if (hundredths == shown_) return;
-  shown_ = hundredths;
+  next_ = ((2 * hundredths + 1) * total_ + 19999) / 20000;  // the least d with 20000 d >= (2 h + 1) total
+  if (next_ <= done) next_ = done + 1;
   screen_.SetAttr(attr_);
   screen_.PrintAt(row_, col_, FormatMask(mask_, static_cast<double>(done) * 100 / static_cast<double>(total_)));
 }

@@ -176,7 +176,7 @@ class ProgressFigure {
   std::string_view mask_;
   std::uint8_t attr_;
   std::uint64_t total_;
-  std::uint64_t shown_ = ~std::uint64_t{0};
+  std::uint64_t next_ = 0;  // the count at which the figure changes next
 };
 
 }  // namespace compras

@@ -107,17 +107,7 @@ std::string BasicSingleText(double value) {
 
 std::string BasicDoubleText(double value) { return BasicNumberText(value, 16, 'D'); }
 
-std::string QuotedText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '"';
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-  return out;
-}
+std::string QuotedText(std::string_view text) { return CsvRow().Text(text).fields(); }
 
 void CsvRow::Separate() {
   if (count_++ > 0) line_ += ',';
@@ -125,7 +115,12 @@ void CsvRow::Separate() {
 
 CsvRow& CsvRow::Text(std::string_view text) {
   Separate();
-  line_ += QuotedText(text);
+  line_ += '"';
+  for (char c : text) {
+    if (c == '"') line_ += '"';
+    line_ += c;
+  }
+  line_ += '"';
   return *this;
 }
 
