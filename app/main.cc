@@ -15,6 +15,7 @@
 
 #include "common/data_file_drives.h"
 #include "install/commands.h"
+#include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/headless_console.h"
@@ -147,6 +148,7 @@ int RunProgram(const fs::path& dir, const std::string& program) {
   try {
     // Everything that can stop the start is checked before the terminal is
     // taken over, so its message is read on a normal terminal.
+    CheckDateSetting(settings);
     // The drives of the data files too: a missing one would otherwise show
     // only as a data error when the sign-on opens its files.
     FileSystem files(dir, dir, settings);

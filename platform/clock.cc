@@ -3,20 +3,18 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/errors.h"
+
 namespace compras {
 namespace {
 
-bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
-}
+constexpr const char* kDateSetting = "COMPRAS_FECHA";
 
 // A two-digit year below 80 is of the 2000s, any other of the 1900s.
 int WidenYear(int yy) { return yy < 80 ? 2000 + yy : 1900 + yy; }
 
-// "aammdd" as a date, or nothing when it is not a real date.
+// "aammdd" as a date, as the system's date check takes it: six digits, month
+// 01 to 12, day 01 to 31 whatever the month.
 bool ParseShortDate(const std::string& text, CalendarDate& date) {
   if (text.size() != 6) return false;
   for (char c : text)
@@ -25,16 +23,26 @@ bool ParseShortDate(const std::string& text, CalendarDate& date) {
   date.year = WidenYear(two(0));
   date.month = two(2);
   date.day = two(4);
-  return date.month >= 1 && date.month <= 12 && date.day >= 1 &&
-         date.day <= DaysInMonth(date.year, date.month);
+  return date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31;
+}
+
+// The setting's date, empty when there is none.
+std::string FixedDate(const Settings& settings) {
+  std::string fixed = settings.Get(kDateSetting).value_or("");
+  CalendarDate date;
+  if (!fixed.empty() && !ParseShortDate(fixed, date)) {
+    throw SystemError(kErrIllegalFunctionCall, 0,
+                      std::string(kDateSetting) + "=" + fixed +
+                          " no es una fecha aammdd (seis cifras, mes 01 a 12, día 01 a 31)");
+  }
+  return fixed;
 }
 
 }  // namespace
 
-Clock::Clock(const Settings& settings) {
-  CalendarDate date;
-  if (auto fixed = settings.Get("COMPRAS_FECHA"); fixed && ParseShortDate(*fixed, date)) fixed_ = *fixed;
-}
+void CheckDateSetting(const Settings& settings) { FixedDate(settings); }
+
+Clock::Clock(const Settings& settings) : fixed_(FixedDate(settings)) {}
 
 CalendarDate Clock::Today() const {
   CalendarDate date;

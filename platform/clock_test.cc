@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/errors.h"
+
 namespace compras {
 namespace {
 
@@ -31,6 +33,41 @@ TEST(ClockTest, FixedDateWidensTheYear) {
   }
 }
 
+// The system's date check takes any day 01 to 31 in any month.
+TEST(ClockTest, FixedDateAcceptsWhatTheSystemsDateCheckAccepts) {
+  const DateCase cases[] = {
+      {"240231", 2024, 2, 31}, {"230229", 2023, 2, 29}, {"240431", 2024, 4, 31}, {"991131", 1999, 11, 31},
+  };
+  for (const DateCase& c : cases) {
+    Settings settings;
+    settings.Set("COMPRAS_FECHA", c.setting);
+    EXPECT_NO_THROW(CheckDateSetting(settings)) << c.setting;
+    Clock clock(settings);
+    CalendarDate d = clock.Today();
+    EXPECT_EQ(d.year, c.year) << c.setting;
+    EXPECT_EQ(d.month, c.month) << c.setting;
+    EXPECT_EQ(d.day, c.day) << c.setting;
+    EXPECT_EQ(clock.TodayShort(), c.setting);
+  }
+}
+
+TEST(ClockTest, ABadFixedDateIsRefusedNotReplacedByTheSystemDate) {
+  for (const char* setting :
+       {"991340", "241301", "240001", "240100", "240132", "2401", "2401311", "24o131", " 40131", "24-1-3"}) {
+    Settings settings;
+    settings.Set("COMPRAS_FECHA", setting);
+    try {
+      CheckDateSetting(settings);
+      ADD_FAILURE() << setting << " passed";
+    } catch (const SystemError& e) {
+      EXPECT_EQ(e.number(), kErrIllegalFunctionCall) << setting;
+      EXPECT_NE(std::string(e.what()).find(std::string("COMPRAS_FECHA=") + setting), std::string::npos)
+          << e.what();
+    }
+    EXPECT_THROW(Clock{settings}, SystemError) << setting;
+  }
+}
+
 std::string SystemShort() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -40,15 +77,15 @@ std::string SystemShort() {
   return text;
 }
 
-TEST(ClockTest, WithoutAValidSettingTheSystemDateIsUsed) {
-  for (const char* setting : {"", "991340", "240230", "230229", "2401", "2401311", "24o131", "240100"}) {
-    Settings settings;
-    settings.Set("COMPRAS_FECHA", setting);
-    Clock clock(settings);
+TEST(ClockTest, WithoutASettingTheSystemDateIsUsed) {
+  Settings empty;
+  empty.Set("COMPRAS_FECHA", "");
+  {
+    Clock clock(empty);
     std::string before = SystemShort();
     std::string today = clock.TodayShort();
     std::string after = SystemShort();
-    EXPECT_TRUE(today == before || today == after) << setting << " gave " << today;
+    EXPECT_TRUE(today == before || today == after) << today;
   }
   Clock clock{Settings()};
   std::string before = SystemShort();

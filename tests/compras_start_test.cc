@@ -66,5 +66,11 @@ TEST_F(ComprasStartTest, MissingDriveOfTheLastSignOnStopsTheStart) {
   EXPECT_NE(o.out.find("unidad G: " + (inst_.dir() / "G").string()), std::string::npos) << o.out;
 }
 
+TEST_F(ComprasStartTest, ADateSettingThatIsNoDateStopsTheStart) {
+  const Outcome o = StartCompras(inst_.dir(), {"COMPRAS_FECHA=240132"});
+  EXPECT_EQ(o.status, 1) << o.out;
+  EXPECT_NE(o.out.find("COMPRAS_FECHA=240132 no es una fecha aammdd"), std::string::npos) << o.out;
+}
+
 }  // namespace
 }  // namespace compras
