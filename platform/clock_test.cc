@@ -16,27 +16,13 @@ struct DateCase {
   int year, month, day;
 };
 
-TEST(ClockTest, FixedDateWidensTheYear) {
+// The year widened; any day 01 to 31 in any month, as the system's date
+// check takes it ("240231" is the 31st of February).
+TEST(ClockTest, FixedDateWidensTheYearAndTakesAnyDayToThe31st) {
   const DateCase cases[] = {
-      {"240131", 2024, 1, 31}, {"790101", 2079, 1, 1},   {"800101", 1980, 1, 1},
-      {"991231", 1999, 12, 31}, {"000229", 2000, 2, 29}, {"961015", 1996, 10, 15},
-  };
-  for (const DateCase& c : cases) {
-    Settings settings;
-    settings.Set("COMPRAS_FECHA", c.setting);
-    Clock clock(settings);
-    CalendarDate d = clock.Today();
-    EXPECT_EQ(d.year, c.year) << c.setting;
-    EXPECT_EQ(d.month, c.month) << c.setting;
-    EXPECT_EQ(d.day, c.day) << c.setting;
-    EXPECT_EQ(clock.TodayShort(), c.setting);
-  }
-}
-
-// The system's date check takes any day 01 to 31 in any month.
-TEST(ClockTest, FixedDateAcceptsWhatTheSystemsDateCheckAccepts) {
-  const DateCase cases[] = {
-      {"240231", 2024, 2, 31}, {"230229", 2023, 2, 29}, {"240431", 2024, 4, 31}, {"991131", 1999, 11, 31},
+      {"240131", 2024, 1, 31},  {"790101", 2079, 1, 1},  {"800101", 1980, 1, 1},  {"991231", 1999, 12, 31},
+      {"000229", 2000, 2, 29},  {"961015", 1996, 10, 15}, {"240231", 2024, 2, 31}, {"230229", 2023, 2, 29},
+      {"240431", 2024, 4, 31},  {"991131", 1999, 11, 31},
   };
   for (const DateCase& c : cases) {
     Settings settings;
