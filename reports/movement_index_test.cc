@@ -23,32 +23,6 @@ namespace {
 
 using testkit::HeadlessSession;
 
-// A program with the files of the item reports open, running `body`.
-class IndexProbe : public SystemProgram {
- public:
-  static inline std::function<void(SystemProgram&, ItemMovementIndex&)> body;
-  using SystemProgram::SystemProgram;
-  void Run() override {
-    RunWithErrorHandler(*this, [this] {
-      StartUp(*this, StartUpOptions::Ordinary(0));
-      ItemMovementIndex index;
-      index.Open(*this);
-      OpenItemFile(*this);
-      OpenKardexFile(*this);
-      body(*this, index);
-    });
-  }
-};
-
-const ProgramRegistry& Registry() {
-  static const ProgramRegistry registry = [] {
-    ProgramRegistry r;
-    r.Register("PROBE", FactoryOf<IndexProbe>());
-    return r;
-  }();
-  return registry;
-}
-
 MovementFilter AllOfWarehouse(SystemProgram& p, int warehouse) {
   MovementFilter f;
   f.warehouse = warehouse;
@@ -63,9 +37,19 @@ class MovementIndexTest : public ::testing::Test {
  protected:
   MovementIndexTest() { f_.AddModelPurchases(); }
 
-  void Run(std::function<void(SystemProgram&, ItemMovementIndex&)> body) {
-    IndexProbe::body = std::move(body);
-    HeadlessSession s(f_.inst, test::TodaySettings(), &Registry());
+  // Runs `body` in a program with the files of the item reports open.
+  void Run(const std::function<void(SystemProgram&, ItemMovementIndex&)>& body) {
+    test::ProbeProgram::body = [&](SystemProgram& p) {
+      RunWithErrorHandler(p, [&] {
+        StartUp(p, StartUpOptions::Ordinary(0));
+        ItemMovementIndex index;
+        index.Open(p);
+        OpenItemFile(p);
+        OpenKardexFile(p);
+        body(p, index);
+      });
+    };
+    HeadlessSession s(f_.inst, test::TodaySettings(), &test::ProbeRegistry());
     ASSERT_TRUE(s.Start("PROBE"));
     beeps_ = s.screen().beep_count();
   }

@@ -11,32 +11,11 @@
 
 #include "common/print_lines.h"
 #include "platform/cp437.h"
+#include "reports/report_fixture_test.h"
 #include "testkit/testkit.h"
 
 namespace compras {
 namespace {
-
-class FrameProbe : public SystemProgram {
- public:
-  static inline std::function<void(SystemProgram&)> body;
-  using SystemProgram::SystemProgram;
-  void Run() override {
-    sign_on.company_name = "EMPRESA DE PRUEBA";
-    sign_on.work_day = "15";
-    sign_on.work_month = "Mar";
-    sign_on.work_year = "2024";
-    body(*this);
-  }
-};
-
-const ProgramRegistry& Registry() {
-  static const ProgramRegistry registry = [] {
-    ProgramRegistry r;
-    r.Register("PROBE", FactoryOf<FrameProbe>());
-    return r;
-  }();
-  return registry;
-}
 
 ReportSelection Selection() {
   ReportSelection s;
@@ -60,8 +39,14 @@ class PageFrameTest : public ::testing::Test {
  protected:
   // Runs `body` in a program and returns the print jobs it sent.
   std::vector<std::string> Jobs(const std::function<void(SystemProgram&)>& body) {
-    FrameProbe::body = body;
-    testkit::HeadlessSession s(inst_, {}, &Registry());
+    test::ProbeProgram::body = [&](SystemProgram& p) {
+      p.sign_on.company_name = "EMPRESA DE PRUEBA";
+      p.sign_on.work_day = "15";
+      p.sign_on.work_month = "Mar";
+      p.sign_on.work_year = "2024";
+      body(p);
+    };
+    testkit::HeadlessSession s(inst_, {}, &test::ProbeRegistry());
     EXPECT_TRUE(s.Start("PROBE"));
     return s.PrintJobs();
   }

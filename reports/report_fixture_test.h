@@ -7,18 +7,38 @@
 #define COMPRAS_REPORTS_REPORT_FIXTURE_TEST_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/file_names.h"
 #include "common/records/fields.h"
+#include "common/system_program.h"
+#include "platform/program.h"
 #include "platform/cp437.h"
 #include "platform/settings.h"
 #include "testkit/installations.h"
 #include "testkit/testkit.h"
 
 namespace compras::test {
+
+// A program that runs the test's body, started as "PROBE" of ProbeRegistry().
+class ProbeProgram : public SystemProgram {
+ public:
+  static inline std::function<void(SystemProgram&)> body;
+  using SystemProgram::SystemProgram;
+  void Run() override { body(*this); }
+};
+
+inline const ProgramRegistry& ProbeRegistry() {
+  static const ProgramRegistry registry = [] {
+    ProgramRegistry r;
+    r.Register("PROBE", FactoryOf<ProbeProgram>());
+    return r;
+  }();
+  return registry;
+}
 
 // The computer's date of the tests: the company's working date.
 inline Settings TodaySettings(std::string_view today = "240315") {

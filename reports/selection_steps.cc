@@ -199,99 +199,68 @@ Step AskReportWarehouse(ReportScreen& s, const WarehousePrompt& p) {
 
 namespace {
 
-// What an item prompt takes from the entry: the code, the name, the record.
-struct ItemEntry {
-  bool valid = false;
-  std::string code, name;
-  std::uint64_t record = 0;
+// One end of the item range: the code shown, its name and its record.
+struct ItemEnd {
+  std::string& code;
+  std::string& name;
+  std::uint64_t& record;
 };
 
-// The typed entry, or the F8 pick; nullopt when the prompt is to be asked
-// again (nothing picked).
-std::optional<std::string> ItemPromptText(ReportScreen& s, const PromptSpec& p, const EditResult& r,
-                                          std::string text) {
-  if (r.key != kF8) return text;
-  PickResult pick = SearchItemByName(s.program(), s.item_search, p.field.row, p.field.text_col);
-  if (!pick.picked) return std::nullopt;
-  return pick.code;
-}
-
-ItemEntry CheckedItem(ReportScreen& s, const std::string& code) {
-  ItemEntry e;
+// The item prompts: the entry (typed, or picked with F8 by name with the
+// search text in the field's text part), its check, or the empty entry's
+// end of the range. `lowest` is the least record accepted.
+Step AskItemEnd(ReportScreen& s, const PromptSpec& p, ItemEnd end, const ItemEnd& empty, std::uint64_t lowest,
+                bool paint_on_back) {
   SystemProgram& program = s.program();
-  if (ValidateItemCode(code, program.dims, s.screen())) return e;
-  ItemLookup lookup = ReadItemByCode(program, code);
-  e.valid = true;
-  e.code = code;
-  e.name = lookup.item.name.str();
-  e.record = lookup.record_number;
-  return e;
-}
-
-void ShowItemField(Screen& screen, const SelField& field, const std::string& code, const std::string& name) {
-  ShowSelField(screen, field, code, name);
+  for (;;) {
+    ShowFieldHelp(s.ws(), p.help);
+    std::string text = PreviousEntry(end.code);
+    EditResult r = Edit(s, p, text);
+    if (GoesBack(r)) {
+      if (paint_on_back) ShowSelField(s.screen(), p.field, end.code, end.name);
+      return Step::kBack;
+    }
+    if (r.key == kF8) {
+      PickResult pick = SearchItemByName(program, s.item_search, p.field.row, p.field.text_col);
+      if (!pick.picked) continue;
+      text = pick.code;
+    }
+    if (text.empty()) {
+      end.code = empty.code;
+      end.name = empty.name;
+      end.record = empty.record;
+    } else {
+      const bool invalid = ValidateItemCode(text, program.dims, s.screen());
+      const ItemLookup lookup = invalid ? ItemLookup{} : ReadItemByCode(program, text);  // its flag is not tested
+      if (invalid || lookup.record_number < lowest) {
+        ShowErrorInvalid(s.ws());
+        continue;
+      }
+      end.code = text;
+      end.name = lookup.item.name.str();
+      end.record = lookup.record_number;
+    }
+    ShowSelField(s.screen(), p.field, end.code, end.name);
+    return Step::kNext;
+  }
 }
 
 }  // namespace
 
 Step AskReportItemFrom(ReportScreen& s, const PromptSpec& p) {
   ReportSelection& sel = s.selection;
-  for (;;) {
-    ShowFieldHelp(s.ws(), p.help);
-    std::string text = PreviousEntry(sel.item_from);
-    EditResult r = Edit(s, p, text);
-    if (GoesBack(r)) return Step::kBack;
-    std::optional<std::string> entry = ItemPromptText(s, p, r, text);
-    if (!entry) continue;
-    if (entry->empty()) {
-      sel.item_from = std::string(kFirstItemCode);
-      sel.item_from_name = std::string(kFirstItemName);
-      sel.item_from_record = 1;
-    } else {
-      ItemEntry e = CheckedItem(s, *entry);
-      if (!e.valid) {
-        ShowErrorInvalid(s.ws());
-        continue;
-      }
-      sel.item_from = e.code;
-      sel.item_from_name = e.name;
-      sel.item_from_record = e.record;
-    }
-    ShowItemField(s.screen(), p.field, sel.item_from, sel.item_from_name);
-    return Step::kNext;
-  }
+  std::string code(kFirstItemCode), name(kFirstItemName);
+  std::uint64_t record = 1;
+  return AskItemEnd(s, p, {sel.item_from, sel.item_from_name, sel.item_from_record}, {code, name, record}, 0, false);
 }
 
 Step AskReportItemTo(ReportScreen& s, const PromptSpec& p) {
   ReportSelection& sel = s.selection;
   const ItemDimensions& dims = s.program().dims;
-  for (;;) {
-    ShowFieldHelp(s.ws(), p.help);
-    std::string text = PreviousEntry(sel.item_to);
-    EditResult r = Edit(s, p, text);
-    if (GoesBack(r)) {
-      ShowItemField(s.screen(), p.field, sel.item_to, sel.item_to_name);
-      return Step::kBack;
-    }
-    std::optional<std::string> entry = ItemPromptText(s, p, r, text);
-    if (!entry) continue;
-    if (entry->empty()) {
-      sel.item_to = HighestItemCode(dims, 1);
-      sel.item_to_name = std::string(kLastItemName);
-      sel.item_to_record = ItemSlotCount(dims);
-    } else {
-      ItemEntry e = CheckedItem(s, *entry);
-      if (!e.valid || e.record < sel.item_from_record) {
-        ShowErrorInvalid(s.ws());
-        continue;
-      }
-      sel.item_to = e.code;
-      sel.item_to_name = e.name;
-      sel.item_to_record = e.record;
-    }
-    ShowItemField(s.screen(), p.field, sel.item_to, sel.item_to_name);
-    return Step::kNext;
-  }
+  std::string code = HighestItemCode(dims, 1), name(kLastItemName);
+  std::uint64_t record = ItemSlotCount(dims);
+  return AskItemEnd(s, p, {sel.item_to, sel.item_to_name, sel.item_to_record}, {code, name, record},
+                    sel.item_from_record, true);
 }
 
 Step AskReportDate(ReportScreen& s, const PromptSpec& p, std::string& date, std::string& text,

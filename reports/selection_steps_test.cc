@@ -172,23 +172,12 @@ TEST_F(SelectionChainTest, TheSpreadsheetNoticeNamesTheFileWhileTheChoiceIsTyped
 }
 
 // The steps with texts and cells of their own, as the queries use them.
-class StepProbe : public SystemProgram {
- public:
-  static inline std::function<void(ReportScreen&)> body;
-  using SystemProgram::SystemProgram;
-  void Run() override {
-    ReportScreen s(*this);
-    body(s);
-  }
-};
-
-const ProgramRegistry& ProbeRegistry() {
-  static const ProgramRegistry registry = [] {
-    ProgramRegistry r;
-    r.Register("PROBE", FactoryOf<StepProbe>());
-    return r;
-  }();
-  return registry;
+void RunSteps(HeadlessSession& s, const std::function<void(ReportScreen&)>& body) {
+  test::ProbeProgram::body = [&](SystemProgram& p) {
+    ReportScreen r(p);
+    body(r);
+  };
+  ASSERT_TRUE(s.Start("PROBE"));
 }
 
 constexpr MovementTypeNames kQueryTypeNames{"Compra    ", "Entrada   ", "Devolucion", "Compra "};
@@ -197,9 +186,9 @@ const PromptSpec kDetailPrompt{"Detalle", {19, 16, 2}, kEditKindKeepBlank};
 
 TEST(SelectionStepsTest, TheTypeStepTakesCapitalsWithTheNamesItIsGiven) {
   testkit::TempInstallation inst;
-  HeadlessSession s(inst, {}, &ProbeRegistry());
+  HeadlessSession s(inst, {}, &test::ProbeRegistry());
   std::vector<std::string> seen;
-  StepProbe::body = [&](ReportScreen& r) {
+  auto body = [&](ReportScreen& r) {
     for (int i = 0; i < 3; ++i) {
       ASSERT_EQ(AskMovementType(r, kTypePrompt, kQueryTypeNames), Step::kNext);
       seen.push_back(r.selection.movement_type + "|" + r.selection.movement_type_name);
@@ -212,16 +201,16 @@ TEST(SelectionStepsTest, TheTypeStepTakesCapitalsWithTheNamesItIsGiven) {
   s.Press(kEnter);            // empty
   s.Type("G");
   s.Press(kEsc);
-  ASSERT_TRUE(s.Start("PROBE"));
+  RunSteps(s, body);
   EXPECT_EQ(seen, (std::vector<std::string>{"E|Entrada   ", "C|Compra ", "G|Devolucion"}));
   EXPECT_EQ(s.Text(17, 17, 14), "G  Devolucion ");
 }
 
 TEST(SelectionStepsTest, YesOrNoAsTypedAndTheEmptyAnswerTheCallerGives) {
   testkit::TempInstallation inst;
-  HeadlessSession s(inst, {}, &ProbeRegistry());
+  HeadlessSession s(inst, {}, &test::ProbeRegistry());
   std::vector<std::string> answers;
-  StepProbe::body = [&](ReportScreen& r) {
+  auto body = [&](ReportScreen& r) {
     std::string answer = "  ";
     ASSERT_EQ(AskYesNo(r, kDetailPrompt, answer, "SI"), Step::kNext);
     answers.push_back(answer);
@@ -235,7 +224,7 @@ TEST(SelectionStepsTest, YesOrNoAsTypedAndTheEmptyAnswerTheCallerGives) {
   s.Type("NO");
   s.Press(kEnter);
   s.Press(kEnter);
-  ASSERT_TRUE(s.Start("PROBE"));
+  RunSteps(s, body);
   EXPECT_EQ(answers, (std::vector<std::string>{"NO", "NO", "SI"}));
 }
 

@@ -78,27 +78,13 @@ TEST(CsvExportNoticeTest, NamesTheFileOfEachReportCode) {
   EXPECT_EQ(CsvExportNoticeName(11), "");
 }
 
-// A program that shows the notice and writes a file, for the tests below.
-class ExportProbe : public SystemProgram {
- public:
-  static inline std::function<void(SystemProgram&)> body;
-  using SystemProgram::SystemProgram;
-  void Run() override { body(*this); }
-};
-
-const ProgramRegistry& ProbeRegistry() {
-  static const ProgramRegistry registry = [] {
-    ProgramRegistry r;
-    r.Register("PROBE", FactoryOf<ExportProbe>());
-    return r;
-  }();
-  return registry;
-}
+using test::ProbeProgram;
+using test::ProbeRegistry;
 
 TEST(CsvExportNoticeTest, DrawsTheBoxOverTheScreenItSaved) {
   testkit::TempInstallation inst;
   testkit::HeadlessSession s(inst, {}, &ProbeRegistry());
-  ExportProbe::body = [](SystemProgram& p) {
+  ProbeProgram::body = [](SystemProgram& p) {
     p.screen().PrintAt(18, 50, "debajo");
     ShowCsvExportNotice(p, 4);
   };
@@ -119,7 +105,7 @@ TEST(CsvExportNoticeTest, DrawsTheBoxOverTheScreenItSaved) {
 TEST(CsvExportNoticeTest, SavesTheScreenForTheCallerToRestore) {
   testkit::TempInstallation inst;
   testkit::HeadlessSession s(inst, {}, &ProbeRegistry());
-  ExportProbe::body = [](SystemProgram& p) {
+  ProbeProgram::body = [](SystemProgram& p) {
     p.screen().PrintAt(18, 50, "debajo");
     ShowCsvExportNotice(p, 5);
     RestoreScreenBuffer(p);
@@ -133,7 +119,7 @@ TEST(SpreadsheetExportTest, ReplacesTheFileOfAnEarlierRunAndEndsRowsWithCrLf) {
   test::ReportFixture f;
   testkit::HeadlessSession s(f.inst, {}, &ProbeRegistry());
   f.inst.WriteFile("CIR001.CSV", std::string(5000, 'x'));
-  ExportProbe::body = [](SystemProgram& p) {
+  ProbeProgram::body = [](SystemProgram& p) {
     p.sign_on.file_names[0] = "F:ALM001.ALM";
     EXPECT_EQ(SpreadsheetExport::FileName(p, "CIR"), "CIR001.CSV");
     SpreadsheetExport file(p, "CIR");
