@@ -40,11 +40,6 @@ constexpr std::string_view kQuantityMask = "######.##";
 constexpr std::string_view kCostMask = "#####.####";
 constexpr std::string_view kExtensionMask = "#######.##";
 
-bool Within(double value, double low, double high) { return value >= low && value <= high; }
-bool QuantityInRange(double q) { return Within(q, -99999.99, 999999.99); }
-bool UnitCostInRange(double c) { return Within(c, -9999.9999, 99999.9999); }  // CheckUnitCostRange
-bool ExtensionInRange(double e) { return Within(e, -999999.99, 9999999.99); }
-
 bool FieldBlank(std::string_view field) {
   return std::all_of(field.begin(), field.end(), [](char c) { return c == ' ' || c == '\0'; });
 }
@@ -329,7 +324,7 @@ CaptureProgram::LineStep CaptureProgram::AcceptItemCode(bool kept, bool picked) 
   const int month = static_cast<int>(NumericValue(sign_on.work_date.substr(2, 2)));
   const int warehouse = doc_.header.warehouse;
   if (month >= 1 && month <= kStockPeriodCount && warehouse >= 1 && warehouse <= kWarehouseCount) {
-    if (std::optional<double> s = item_acc_.Stock(warehouse, month); s && Within(*s, -999999.99, 9999999.99)) {
+    if (std::optional<double> s = item_acc_.Stock(warehouse, month); s && AmountInRange(*s)) {
       stock = *s;
     }
   }
@@ -456,7 +451,7 @@ CaptureProgram::LineStep CaptureProgram::ShowExtension() {
   Print(kFace, 5, kExtensionCol, "─"_cp);
   Print(kShadow, 5, kExtensionCol + 1, "Extensión"_cp);
   slot.extension = RoundToCents(slot.quantity * slot.unit_cost) / 100;
-  if (!ExtensionInRange(slot.extension)) {
+  if (!AmountInRange(slot.extension)) {
     screen().Beep();
     // The cost must change for the extension to fit: it is asked even where
     // the options skip it.

@@ -1,5 +1,6 @@
-// Small text helpers of the capture's prompts: blank tests, padding to a
-// field's width, and the text a numeric field starts with.
+// Small helpers of the capture's prompts: blank tests, padding to a field's
+// width, the text a numeric field starts with, and the values each kind of
+// numeric field takes.
 #ifndef COMPRAS_CAPTURE_CAPTURE_TEXT_H_
 #define COMPRAS_CAPTURE_CAPTURE_TEXT_H_
 
@@ -28,6 +29,15 @@ inline std::string PadLeft(std::string_view text, std::size_t width) {
 
 // A numeric field starts with its value in two decimals, or empty for 0.
 inline std::string CentsFieldText(double value) { return value == 0 ? std::string() : CentsText(value).text; }
+
+// What the numeric fields take: as much as their masks show ("######.##" for
+// a quantity, "#####.####" for a unit cost, "#######.##" for an extension, a
+// VAT, a class amount or a stock), so whatever is typed can be shown and
+// stored. A value outside is refused where it is typed.
+inline bool Within(double value, double low, double high) { return value >= low && value <= high; }
+inline bool QuantityInRange(double q) { return Within(q, -99999.99, 999999.99); }
+inline bool UnitCostInRange(double c) { return Within(c, -9999.9999, 99999.9999); }
+inline bool AmountInRange(double a) { return Within(a, -999999.99, 9999999.99); }
 
 }  // namespace compras
 

@@ -110,12 +110,22 @@ CaptureProgram::TotalsEnd CaptureProgram::ComputeTotals() {
   if (build_.pesos_display == PesosDisplay::kPesosEquivalent) ShowLinePesos(t.subtotal * rate);
   if (build_.vat == DocumentVat::kChosenTable) t.vat = Cents(doc_.header.vat_table_rate * t.subtotal / 100);
 
-  Print(kFace, kVatRow, kTotalCol, FormatMask(kTotalMask, t.vat));
-  ShowFieldHelp(ws(), " Iva.  Enter no modifica.  ESC para regresar. ");
-  std::string text = CentsFieldText(t.vat);
-  const EditResult r = Edit(kVatRow, kTotalCol, 10, text, kEditKindTrim);
-  if (r.key == kEsc || r.key == kUp) return TotalsEnd::kBackToLines;
-  if (!text.empty()) t.vat = NumericValue(text);  // a typed VAT is taken as typed
+  while (true) {
+    Print(kFace, kVatRow, kTotalCol, FormatMask(kTotalMask, t.vat));
+    ShowFieldHelp(ws(), " Iva.  Enter no modifica.  ESC para regresar. ");
+    std::string text = CentsFieldText(t.vat);
+    const EditResult r = Edit(kVatRow, kTotalCol, 10, text, kEditKindTrim);
+    if (r.key == kEsc || r.key == kUp) return TotalsEnd::kBackToLines;
+    if (text.empty()) break;
+    // A typed VAT is taken as typed, when its cell and the tax record can
+    // hold it.
+    const double vat = NumericValue(text);
+    if (AmountInRange(vat)) {
+      t.vat = vat;
+      break;
+    }
+    ShowErrorInvalid(ws());
+  }
   Print(kFace, kVatRow, kTotalCol, FormatMask(kTotalMask, t.vat));
 
   t.total = t.subtotal + t.vat;
@@ -217,7 +227,16 @@ CaptureProgram::ClassesEnd CaptureProgram::AmountClassScreen() {
         --i;
         continue;
       }
-      if (!text.empty()) t.class_amounts[static_cast<std::size_t>(k - 1)] = NumericValue(text);
+      if (!text.empty()) {
+        const double amount = NumericValue(text);
+        if (!AmountInRange(amount)) {
+          // More than the cell and the document's class field can hold.
+          ShowErrorInvalid(ws());
+          ShowClassAmount(k);
+          continue;
+        }
+        t.class_amounts[static_cast<std::size_t>(k - 1)] = amount;
+      }
       ShowClassAmount(k);
       SetStoredClassAmount(k);
       ++i;

@@ -86,6 +86,45 @@ TEST(CaptureTotals, ATypedVatIsTakenAsTyped) {
   EXPECT_EQ(Total(s, 21), "     46.56");
 }
 
+// A typed VAT must fit its cell and the tax record: 1E50 would be taken and
+// then fail when the tax record is written, after the document number was
+// used.
+TEST(CaptureTotals, ATypedVatOutsideItsFieldIsRefusedAndAskedAgain) {
+  const struct {
+    const char* typed;
+    bool taken;
+    std::string vat_cell;  // after the prompt, or after the message's key
+  } cases[] = {
+      {"1E50\r", false, "4.80      "},      // offered again as computed
+      {"10000000\r", false, "4.80      "},
+      {"-1000000\r", false, "4.80      "},
+      {"9999999.99", true, "9999999.99"},
+      {"-999999.99", true, "-999999.99"},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    HeadlessSession s(f.inst);
+    TypeHeader(s);
+    TypeLine(s, "1010002", "10", "3");
+    s.Press(kEnter).Type(c.typed);
+    ASSERT_TRUE(s.Start(kK00));
+    if (c.taken) {
+      EXPECT_EQ(s.Row(23), Row80("  <Enter> continuar   <C> cancelar   <ESC> regresar")) << c.typed;
+      EXPECT_EQ(Total(s, 20), c.vat_cell) << c.typed;
+      continue;
+    }
+    EXPECT_EQ(s.Row(23), Row80(" Invalido...")) << c.typed;
+    HeadlessSession t(f.inst);
+    TypeHeader(t);
+    TypeLine(t, "1010002", "10", "3");
+    t.Press(kEnter).Type(c.typed).Press(kEnter);
+    ASSERT_TRUE(t.Start(kK00));
+    EXPECT_EQ(t.Row(23), kVatHelp) << c.typed;
+    EXPECT_EQ(Total(t, 20), c.vat_cell) << c.typed;
+    EXPECT_EQ(t.AttrAt(20, 70), kInput) << c.typed;
+  }
+}
+
 TEST(CaptureTotals, EscAtTheVatGoesBackToTheLineWhereTheLinesEnded) {
   Fixture f;
   HeadlessSession s(f.inst);
@@ -200,6 +239,36 @@ TEST(CaptureTotals, ClassesThatDoNotAddUp) {
   ASSERT_TRUE(t.Start(kK00));
   EXPECT_EQ(t.Row(23), kClassHelp);
   EXPECT_EQ(t.AttrAt(18, 69), kInput);  // the last class in use again
+}
+
+// A class amount must fit its cell and the document's class field.
+TEST(CaptureTotals, ATypedClassAmountOutsideItsFieldIsRefusedAndAskedAgain) {
+  for (const char* typed : {"1E50\r", "-1E50\r", "10000000\r", "-1000000\r"}) {
+    Fixture f;
+    HeadlessSession s(f.inst);
+    TypeHeader(s);
+    TypeGroups(s);
+    s.Type(typed);  // at class 1
+    ASSERT_TRUE(s.Start(kK00));
+    EXPECT_EQ(s.Row(23), Row80(" Invalido...")) << typed;
+    HeadlessSession t(f.inst);
+    TypeHeader(t);
+    TypeGroups(t);
+    t.Type(typed).Press(kEnter);
+    ASSERT_TRUE(t.Start(kK00));
+    EXPECT_EQ(t.Row(23), kClassHelp) << typed;
+    EXPECT_EQ(t.Text(9, 67, 12), "  30.00     ") << typed;  // class 1 again, with its amount
+    EXPECT_EQ(t.AttrAt(9, 69), kInput) << typed;
+  }
+  // The largest amount the field holds is taken (and the sum then differs).
+  Fixture f;
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  TypeGroups(s);
+  s.Type("9999999.99").Press(kEnter).Press(kEnter);
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_EQ(s.Text(9, 67, 12), "9,999,999.99");
+  EXPECT_EQ(s.Row(23), Row80(" Importes diferentes, verifique..."));
 }
 
 TEST(CaptureTotals, EscAtALaterClassGoesToThePreviousOneInUse) {
