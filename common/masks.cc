@@ -292,8 +292,7 @@ std::string FormatMask(std::string_view mask, std::span<const double> values) {
   ParseMask(mask, pieces);
   bool has_field = false;
   for (std::size_t i = 0; i < pieces.size(); ++i) has_field = has_field || pieces[i].is_field;
-  std::string out;
-  out.reserve(mask.size() + 8);
+  std::string out;  // most fields fit the string's own buffer
   std::size_t next = 0;
   do {
     for (std::size_t i = 0; i < pieces.size(); ++i) {

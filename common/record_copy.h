@@ -57,8 +57,8 @@ class RecordCopy {
     }
     return r;
   }
-  // Hints that record n will be asked for soon (a block not yet read is not
-  // read ahead for it).
+  // Hints that record n will be asked for soon: its bytes are brought into
+  // the cache if its block has been read (nothing is read for it).
   void Prefetch(std::uint64_t n) const {
     // Unconditional (a prefetch never faults): a prefetch under a branch is
     // dropped by the compiler. A record outside 1..last hints record 1.
