@@ -113,9 +113,8 @@ class ItemPurchaseQueryTest : public ::testing::Test {
     }
     return session_;
   }
-  // Keys that the builds' pause checks take, one per record they read.
-  HeadlessSession& Polls(int count) { return session_.Press(kF1, count); }
-  int movement_count() const { return static_cast<int>(movements_.size()); }
+  // Keys for the list: the builds' pause checks find none of them.
+  HeadlessSession& ListKeys() { return session_.WaitForRead(); }
 
   void Start() { ASSERT_TRUE(session_.Start(kItemPurchaseQueryPath)); }
 
@@ -279,26 +278,58 @@ TEST_F(ItemPurchaseQueryTest, DetailTotalsOfAnItemAndOfTheList) {
   ASSERT_EQ(grand_text, "      300.00");
 
   Select("");
-  Polls(movement_count()).Press(kUp).Press(kUp).Press(kF9);  // the highlight on 1010002's second line
+  ListKeys().Press(kUp).Press(kUp).Press(kF9);  // the highlight on 1010002's second line
   Start();
-  EXPECT_EQ(session_.Row(16), RowOf("                                     ┌──────────────────────────────────────┐"));
-  EXPECT_EQ(session_.Row(17), RowOf("                                     │1010002 TORNILLO HEXAGONAL 1/4 X 2 GAL│"));
-  EXPECT_EQ(session_.Row(18), RowOf("                                     │Importe " + item_amount_text + "       " +
-                                    std::to_string(item_count) + " Facturas │"));
-  EXPECT_EQ(session_.Row(19), RowOf("                                     │Cantidad    " +
-                                    FormatMask("#####.##", item_quantity) + "  PZA             │"));
-  EXPECT_EQ(session_.Row(20), RowOf("                                     └──────────────────────────────────────┘"));
+  ExpectScreen(Screen25({
+      "        ┬      ┬      ┬ ┬ ┬    ┬                ┬        ┬         ┬",
+      "  Insumo│Fecha │ Fact │t│A│ No.│   Proveedor    │Cantidad│ Unitario│  Importe",
+      " 1010002│240305│  A-17│C│1│   1│FERRETERA DEL BA│    3.00│    10.00│      30.00",
+      " 1010002│240310│  B-20│C│1│   2│ACEROS Y TORNILL│    2.00│    12.50│      25.00",
+      " 1010003│240305│  A-17│C│1│   1│FERRETERA DEL BA│  100.00│     0.35│      35.00",
+      " 2010002│240312│  A-18│C│1│   1│FERRETERA DEL BA│   50.00│     4.20│     210.00",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "                                     ┌──────────────────────────────────────┐",
+      "                                     │1010002 TORNILLO HEXAGONAL 1/4 X 2 GAL│",
+      "                                     │Importe " + item_amount_text + "       " + std::to_string(item_count) +
+          " Facturas │",
+      "                                     │Cantidad    " + FormatMask("#####.##", item_quantity) +
+          "  PZA             │",
+      "                                     └──────────────────────────────────────┘",
+      "",
+      "",
+      " <↑ ↓ PgDn PgUp Enter> desplazarse  <END o C> terminar  F9=Tot Insu  F10=total",
+  }));
   ExpectHighlight(7, 10, 8);
 
   Select("");
-  Polls(movement_count()).Press(kF10);
+  ListKeys().Press(kF10);
   Start();
-  EXPECT_EQ(session_.Row(10), RowOf(" 2010002│240312│  A-1┌──────────────────────────────────────┐  4.20│     210.00"));
-  EXPECT_EQ(session_.Row(11), RowOf("                     │              GRAN TOTAL              │"));
-  EXPECT_EQ(session_.Row(12), RowOf("                     │Importe " + grand_text + "       " +
-                                    std::to_string(Kept().size()) + " Registros│"));
-  EXPECT_EQ(session_.Row(13), RowOf("                     │                                      │"));
-  EXPECT_EQ(session_.Row(14), RowOf("                     └──────────────────────────────────────┘"));
+  ExpectScreen(Screen25({
+      "        ┬      ┬      ┬ ┬ ┬    ┬                ┬        ┬         ┬",
+      "  Insumo│Fecha │ Fact │t│A│ No.│   Proveedor    │Cantidad│ Unitario│  Importe",
+      " 1010002│240305│  A-17│C│1│   1│FERRETERA DEL BA│    3.00│    10.00│      30.00",
+      " 1010002│240310│  B-20│C│1│   2│ACEROS Y TORNILL│    2.00│    12.50│      25.00",
+      " 1010003│240305│  A-17│C│1│   1│FERRETERA DEL BA│  100.00│     0.35│      35.00",
+      " 2010002│240312│  A-1┌──────────────────────────────────────┐  4.20│     210.00",
+      "                     │              GRAN TOTAL              │",
+      "                     │Importe " + grand_text + "       " + std::to_string(Kept().size()) + " Registros│",
+      "                     │                                      │",
+      "                     └──────────────────────────────────────┘",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      " <↑ ↓ PgDn PgUp Enter> desplazarse  <END o C> terminar  F9=Tot Insu  F10=total",
+  }));
+  ExpectHighlight(7, 9, 10);
 }
 
 TEST_F(ItemPurchaseQueryTest, SummaryLinesKeepTheirOwnItemsValues) {
@@ -336,13 +367,30 @@ TEST_F(ItemPurchaseQueryTest, SummaryGrandTotal) {
   double amount = 0;
   for (const MovementSpec& m : Kept()) amount += m.quantity * m.unit_cost;
   Select("NO");
-  Polls(movement_count() + static_cast<int>(Kept().size())).Press(kF10);
+  ListKeys().Press(kF10);
   Start();
-  EXPECT_EQ(session_.Row(10), RowOf("                    ┌──────────────────────────────────────┐"));
-  EXPECT_EQ(session_.Row(11), RowOf("                    │              GRAN TOTAL              │"));
-  EXPECT_EQ(session_.Row(12), RowOf("                    │Importe " + FormatMask("#,###,###.##", amount) + "       " +
-                                    std::to_string(Kept().size()) + " Registros│"));
-  EXPECT_EQ(session_.Row(13), RowOf("                    └──────────────────────────────────────┘"));
+  ExpectScreen(Screen25({
+      "        ┬                     ┬    ┬        ┬         ┬        ┬           ┬",
+      "  Insumo│    Nombre del insumo│Unid│  Exist │ Unitario│Cantidad│Tot compras│Doc",
+      " 2010002│CABLE THW CALIBRE 12 │MT  │  300.00│     4.20│   50.00│     210.00│  1",
+      " 1010002│TORNILLO HEXAGONAL 1/│PZA │   43.00│    12.50│    5.00│      55.00│  2",
+      " 1010003│TUERCA HEXAGONAL 1/4 │CTO │   80.00│     0.35│  100.00│      35.00│  1",
+      "                    ┌──────────────────────────────────────┐",
+      "                    │              GRAN TOTAL              │",
+      "                    │Importe " + FormatMask("#,###,###.##", amount) + "       " +
+          std::to_string(Kept().size()) + " Registros│",
+      "                    └──────────────────────────────────────┘",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      " <↑ ↓ PgDn PgUp Enter> desplazarse   <END o C> terminar   F10=total",
+  }));
 }
 
 TEST_F(ItemPurchaseQueryTest, ZeroEmptyOrALetterChooseWarehouseOneAndNameItGeneral) {
@@ -463,7 +511,7 @@ TEST_F(ItemPurchaseQueryTest, NoMovementShowsTheEmptyListMessage) {
 TEST_F(ItemPurchaseQueryTest, LeavingTheListStartsTheSelectionAgain) {
   for (Key leave : {Key{kEnd}, Key{'c'}}) {
     Select("");
-    Polls(movement_count()).Press(leave);
+    ListKeys().Press(leave);
     Start();
     EXPECT_EQ(session_.Row(9), RowOf(" Desde                                                │3                     │"));
     EXPECT_EQ(session_.Row(23), RowOf("  Número de almacen.  1 a 9.  Enter=1.  ESC para terminar"));
