@@ -331,7 +331,7 @@ TEST_F(MainMenuTest, LeavingAndComingBackNeverNestsPrograms) {
   EXPECT_EQ(s.keys_left(), 0u);
   EXPECT_EQ(running_in_child_, (std::vector<std::size_t>{2, 2, 2}));
   EXPECT_EQ(s.FileBytes("SISTEMA.PRU"), "1");
-  EXPECT_EQ(s.FileBytes("FECHVRN.PRU"), "25031515Mar25");
+  EXPECT_EQ(s.FileBytes("FECHVRN.PRU"), std::string(13, ' ')) << "the session was ended: no date handed back";
   std::vector<std::uint8_t> r = s.Record("ARCALM.ALM", 256, 1);
   EXPECT_EQ(std::string(r.begin() + 220, r.begin() + 226), "250315");
   EXPECT_NE(s.Dump().find("Usted salió del sistema de compras."), std::string::npos) << s.Dump();

@@ -17,11 +17,16 @@ constexpr int kTextCol = 10;
 
 void OutsideSystem::Run() {
   ReadSignOnRecord(*this);
-  WriteEntryDate();
+  // Until the user chooses to go back, the date file holds no date: a
+  // session that ends here (Esc, or the terminal closed) must not leave a
+  // date behind, or the next start of the sign-on, finding the state flag
+  // the menu left, would be a quick re-entry without logo or password.
+  WriteEntryDate(false);
   DrawScreen();
   for (;;) {
     Key key = ws().ReadKey();
     if (key == kEnter) {
+      WriteEntryDate(true);
       channels().CloseAll();
       throw HandOver{std::string(kSignOnProgramPath)};
     }
@@ -30,13 +35,21 @@ void OutsideSystem::Run() {
   channels().CloseAll();
 }
 
-void OutsideSystem::WriteEntryDate() {
+void OutsideSystem::WriteEntryDate(bool going_back) {
   RecordFile& file = channels().Open(kEntryDateChannel, kEntryDateFileName, sizeof(EntryDateRecord));
   EntryDateRecord record = file.Get<EntryDateRecord>(1);
-  record.date.Set(sign_on.work_date);
-  record.day.Set(sign_on.work_day);
-  record.month.Set(sign_on.work_month);
-  record.year.Set(sign_on.work_year);
+  if (going_back) {
+    record.date.Set(sign_on.work_date);
+    record.day.Set(sign_on.work_day);
+    record.month.Set(sign_on.work_month);
+    record.year.Set(sign_on.work_year);
+  } else {
+    // Blanks, which no date check passes.
+    record.date.Blank();
+    record.day.Blank();
+    record.month.Blank();
+    record.year.Blank();
+  }
   file.Put(1, record);
   channels().Close(kEntryDateChannel);
 }

@@ -176,10 +176,11 @@ TEST_F(RoadOfOnePurchaseTest, FromTheSignOnToThePrintedDocumentAndBack) {
   for (const auto& e : std::filesystem::directory_iterator(inst_.dir() / "IMPRESOR")) jobs.push_back(e.path());
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_NE(ReadHostFile(jobs[0]).find("A-100"), std::string::npos);
-  // Left through the menu: the next sign-on on this workstation is a quick
-  // re-entry on the date the outside system handed back.
+  // Left through the menu, then the session ended at the outside system: the
+  // state flag says "left", but no date was handed back, so the next
+  // sign-on on this workstation is a full one again.
   EXPECT_EQ(ReadHostFile(inst_.dir() / "ESTACION1" / "SISTEMA.PRU"), "1");
-  EXPECT_EQ(ReadHostFile(inst_.dir() / "ESTACION1" / "FECHVRN.PRU"), "25031515Mar25");
+  EXPECT_EQ(ReadHostFile(inst_.dir() / "ESTACION1" / "FECHVRN.PRU"), std::string(13, ' '));
 }
 
 }  // namespace
