@@ -1,0 +1,82 @@
+// A run's copy of a record file: blocks read on first use and kept, slices
+// of records, records outside the copy, the locks tested per block.
+#include "common/record_copy.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/scratch_dir_for_tests.h"
+
+namespace compras {
+namespace {
+
+using testing_support::ScratchDir;
+
+// A file of `count` records of `length` bytes; record n holds the byte n % 251.
+void Fill(RecordFile& file, std::uint64_t count) {
+  std::vector<std::uint8_t> bytes(count * file.record_length());
+  for (std::uint64_t n = 1; n <= count; ++n) {
+    std::fill_n(bytes.begin() + static_cast<long>((n - 1) * file.record_length()), file.record_length(),
+                static_cast<std::uint8_t>(n % 251));
+  }
+  file.WriteRecords(1, bytes);
+}
+
+TEST(RecordCopyTest, ReadsABlockTheFirstTimeOneOfItsRecordsIsAskedFor) {
+  ScratchDir dir;
+  RecordFile file(dir / "CDXABC.ALM", 46);
+  Fill(file, 60000);  // 16384 records of 46 bytes a block: four blocks
+  RecordCopy copy(file, 60000);
+  EXPECT_EQ(copy.blocks_read(), 0u);
+  EXPECT_EQ(copy.Record(59999)[0], 59999 % 251);
+  EXPECT_EQ(copy.blocks_read(), 1u);
+  EXPECT_EQ(copy.Record(50000)[45], 50000 % 251);  // the same block
+  EXPECT_EQ(copy.blocks_read(), 1u);
+  EXPECT_EQ(copy.Record(1)[0], 1);
+  EXPECT_EQ(copy.blocks_read(), 2u);
+  copy.LoadAll();
+  EXPECT_EQ(copy.blocks_read(), 4u);
+  // Outside the copy: zero bytes, nothing read.
+  const std::span<const std::uint8_t> none = copy.Record(0);
+  EXPECT_EQ(std::vector<std::uint8_t>(none.begin(), none.end()), std::vector<std::uint8_t>(46, 0));
+  EXPECT_EQ(copy.Record(60001)[0], 0);
+}
+
+TEST(RecordCopyTest, KeepsWhatItReadAndOnlyTheSliceAsked) {
+  ScratchDir dir;
+  RecordFile file(dir / "ACUABC.ALM", 2941);
+  Fill(file, 10);
+  RecordCopy flags(file, 12, 2875, 18);
+  ASSERT_EQ(flags.Record(3).size(), 18u);
+  EXPECT_EQ(flags.Record(3)[17], 3);
+  EXPECT_EQ(flags.Record(11)[0], 0);  // past the end of the file: never written
+  file.Write(3, std::vector<std::uint8_t>(2941, 'x'));
+  EXPECT_EQ(flags.Record(3)[0], 3);  // the copy is as the file was when read
+  struct Head {
+    std::uint8_t first;
+  };
+  EXPECT_EQ(flags.Get<Head>(4).first, 4);
+  EXPECT_THROW(RecordCopy(file, 1, 2940, 2), SystemError);
+}
+
+TEST(RecordCopyTest, ARecordLockedInABlockStopsTheReadOfTheBlock) {
+  ScratchDir dir;
+  RecordFile file(dir / "COMABC.ALM", 699);
+  Fill(file, 100);
+  RecordFile other(dir / "COMABC.ALM", 699);
+  other.Lock(50);
+  RecordCopy copy(file, 100);
+  try {
+    copy.Record(2);
+    ADD_FAILURE() << "the locked block was read";
+  } catch (const SystemError& e) {
+    EXPECT_EQ(e.number(), kErrPermissionDenied);
+  }
+  other.Unlock(50);
+  EXPECT_EQ(copy.Record(50)[0], 50);
+}
+
+}  // namespace
+}  // namespace compras
