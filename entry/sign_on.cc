@@ -255,6 +255,13 @@ std::string SignOnProgram::ReadGte() {
 }
 
 void SignOnProgram::WriteSignOnRecord(const std::string& work_date, const std::string& gte) {
+  // The day, month abbreviation and two-digit year are always the parts of
+  // the one date that was checked: the date typed, or the date of
+  // "FECHVRN.PRU" on a quick re-entry. That file carries the three parts in
+  // fields of their own as well, but only its date passes ValidateDate;
+  // taking the parts from the date keeps the record from pairing that date
+  // with another day or year (the headers show the parts, the files and
+  // reports use the date).
   SignOnEntry entry;
   entry.company = company_;
   entry.gte = gte;

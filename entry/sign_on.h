@@ -8,7 +8,9 @@
 // menu. When the user left purchasing through the menu (state flag "1") and
 // comes back from the outside system, the sign-on is a quick re-entry: it
 // draws and asks nothing and takes the working date from "FECHVRN.PRU" -
-// provided that date is a valid date; otherwise it is a full sign-on.
+// provided that date is a valid date; otherwise it is a full sign-on. The
+// record's day, month and year are those of that date, whatever the file's
+// own day, month and year fields hold.
 //
 // A second wrong password, or Esc or Up at the date, ends the program with
 // nothing written.
@@ -73,7 +75,8 @@ class SignOnProgram : public SystemProgram {
   void Run() override;
 
  private:
-  // The working date of "FECHVRN.PRU", when it is a valid date.
+  // The working date of "FECHVRN.PRU" (its first field), when it is a
+  // valid date.
   std::optional<std::string> ReadEntryDate();
   void WaitAtLogo();
   void OpenFilesFromDataFileNames();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/colors.h"
+#include "common/file_names.h"
 #include "common/records/sign_on.h"
 #include "common/suite_programs.h"
 #include "entry/entry_test_support.h"
@@ -72,6 +73,12 @@ class SignOnTest : public ::testing::Test {
     std::ofstream out(Session().ws().files().Resolve(dos_name), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
+  // The company's GTE file holding `value` (the installation wrote another).
+  void WriteGte(std::string_view value) {
+    const std::string name = DataFileName(company_.data_file_names()[0]).GteFileName();
+    std::ofstream out(company_.files().Resolve(name), std::ios::binary | std::ios::trunc);
+    out.write(value.data(), static_cast<std::streamsize>(value.size()));
+  }
   std::string MenuScreenRow(int row) {
     std::string cp;
     for (int col = 1; col <= 80; ++col)
@@ -90,6 +97,7 @@ class SignOnTest : public ::testing::Test {
 };
 
 TEST_F(SignOnTest, FullSignOnWritesTheRecordAndTheFlag) {
+  WriteGte("G7Q2");
   Session().Press(kEnter).Type("1234").Press(kEnter);
   SignOn();
   EXPECT_EQ(menus_, 1);
@@ -99,6 +107,7 @@ TEST_F(SignOnTest, FullSignOnWritesTheRecordAndTheFlag) {
   EXPECT_EQ(r.name_length.get(), 17);
   EXPECT_EQ(r.reserved_5.get(), 0);
   EXPECT_EQ(r.company_name.view().substr(0, 17), "EMPRESA DE PRUEBA");
+  EXPECT_EQ(r.gte.str(), "G7Q2");
   EXPECT_EQ(r.blanks_41.str(), std::string(25, ' '));
   EXPECT_EQ(r.work_day.str(), "15");
   EXPECT_EQ(r.work_month.str(), "Mar");
@@ -336,6 +345,7 @@ std::string EntryDate(std::string_view date, std::string_view day, std::string_v
 }
 
 TEST_F(SignOnTest, QuickReEntryDrawsAndAsksNothing) {
+  WriteGte("Q9X4");
   WriteFile("SISTEMA.PRU", "1");
   WriteFile("FECHVRN.PRU", EntryDate("250320", "20", "Mar", "25"));
   Session().Press('x');  // must stay unread
@@ -350,8 +360,35 @@ TEST_F(SignOnTest, QuickReEntryDrawsAndAsksNothing) {
   EXPECT_EQ(r.work_month.str(), "Mar");
   EXPECT_EQ(r.work_year.str(), "25");
   EXPECT_EQ(r.company_name.view().substr(0, 17), "EMPRESA DE PRUEBA");
+  EXPECT_EQ(r.gte.str(), "Q9X4") << "read on a quick re-entry as well";
   EXPECT_EQ(StateFlag(), "0");
   EXPECT_EQ(Session().screen().beep_count(), 0);
+}
+
+TEST_F(SignOnTest, QuickReEntryTakesDayMonthAndYearFromTheDate) {
+  struct Case {
+    const char* name;
+    std::string entry;
+  };
+  const Case cases[] = {
+      {"fields that agree", EntryDate("250320", "20", "Mar", "25")},
+      {"fields of another date", EntryDate("250320", "01", "Ene", "24")},
+      {"blank fields", EntryDate("250320", "  ", "   ", "  ")},
+      {"fields that are no date at all", EntryDate("250320", "x9", "???", "ab")},
+  };
+  for (const Case& c : cases) {
+    session_.reset();
+    menus_ = 0;
+    WriteFile("SISTEMA.PRU", "1");
+    WriteFile("FECHVRN.PRU", c.entry);
+    SignOn();
+    ASSERT_EQ(menus_, 1) << c.name;
+    SignOnRecord r = ReadSignOn();
+    EXPECT_EQ(r.work_date.str(), "250320") << c.name;
+    EXPECT_EQ(r.work_day.str(), "20") << c.name;
+    EXPECT_EQ(r.work_month.str(), "Mar") << c.name;
+    EXPECT_EQ(r.work_year.str(), "25") << c.name;
+  }
 }
 
 TEST_F(SignOnTest, DamagedEntryDateGivesAFullSignOn) {
