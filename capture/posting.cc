@@ -6,11 +6,17 @@
 // locks are ever held at once, so two workstations posting at the same time
 // cannot wait on each other.
 //
-// The records are written under a ShutdownGuard: a hang-up or a termination
-// that arrives meanwhile lets the posting finish before the session ends.
+// Before the document number is taken, every value the document will write
+// is encoded once into copies of the records: a value that cannot be stored
+// stops the posting with its data error while every file is still as it
+// was. The records are then written under a ShutdownGuard: a hang-up or a
+// termination that arrives meanwhile lets the posting finish before the
+// session ends.
 #include "capture/posting.h"
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "common/data_files.h"
@@ -64,87 +70,80 @@ int TakeDocumentNumberWithinCapacity(SystemProgram& program) {
   return n;
 }
 
-void WriteDocumentTax(SystemProgram& program, const CaptureBuild& build, const CaptureDocument& document,
-                      int n) {
-  RecordFile& taxes = OpenDocumentTaxFile(program);
-  UpdateRecord<DocumentTaxRecord>(taxes, static_cast<std::uint64_t>(n), [&](DocumentTaxRecord& tax) {
-    tax.vat.set(Registered(build, document, document.totals.vat));
-  });
-  program.channels().Close(kDocumentTaxFileChannel);
+// --- What each record gets ---------------------------------------------------------
+//
+// Each change is one routine, applied under the record's lock when the
+// document is registered, and first to a copy of the record as it is now,
+// before anything is written (EncodeEveryValue).
+
+void SetDocumentTax(DocumentTaxRecord& tax, const CaptureBuild& build, const CaptureDocument& document) {
+  tax.vat.set(Registered(build, document, document.totals.vat));
 }
 
 // The document record over what record n held: its counter bytes at 656
 // stay, and so do its import fields when the document has no customs data.
-void WriteDocument(SystemProgram& program, const CaptureDocument& document, int n) {
+void FillDocument(PurchaseDocument& r, const CaptureDocument& document) {
   const CaptureHeader& h = document.header;
-  UpdateRecord<PurchaseDocument>(
-      program.channels()[kPurchaseDocumentFileChannel], static_cast<std::uint64_t>(n), [&](PurchaseDocument& r) {
-        r.status.set(kInUseMark);
-        r.invoice_number.Set(h.invoice_number);
-        r.invoice_date.Set(h.invoice_date);
-        r.supplier_number.set(h.supplier_number);
-        for (std::size_t k = 0; k < r.class_amounts.size(); ++k) {
-          r.class_amounts[k].set(document.totals.stored_class_amounts[k]);
-        }
-        r.exchange_rate.set(document.RateUsed());
-        r.line_codes = document.packed.line_codes;
-        r.line_quantities = document.packed.line_quantities;
-        r.line_unit_costs = document.packed.line_unit_costs;
-        if (HasCustomsDocument(document)) {
-          r.import_document_number.Set(document.import.customs_document);
-          r.import_document_date.Set(document.import.import_date);
-          r.customs_office.Set(document.import.customs_office);
-        }
-        r.document_type.set(kPurchaseDocument);
-        r.transfer_mark.set(' ');
-        r.reserved_694.Blank();
-        r.sending_warehouse.set(' ');
-        r.receiving_warehouse.set(static_cast<std::uint8_t>('0' + h.warehouse));
-        r.record_marker.set(kRecordMarker);
-      });
+  r.status.set(kInUseMark);
+  r.invoice_number.Set(h.invoice_number);
+  r.invoice_date.Set(h.invoice_date);
+  r.supplier_number.set(h.supplier_number);
+  for (std::size_t k = 0; k < r.class_amounts.size(); ++k) {
+    r.class_amounts[k].set(document.totals.stored_class_amounts[k]);
+  }
+  r.exchange_rate.set(document.RateUsed());
+  r.line_codes = document.packed.line_codes;
+  r.line_quantities = document.packed.line_quantities;
+  r.line_unit_costs = document.packed.line_unit_costs;
+  if (HasCustomsDocument(document)) {
+    r.import_document_number.Set(document.import.customs_document);
+    r.import_document_date.Set(document.import.import_date);
+    r.customs_office.Set(document.import.customs_office);
+  }
+  r.document_type.set(kPurchaseDocument);
+  r.transfer_mark.set(' ');
+  r.reserved_694.Blank();
+  r.sending_warehouse.set(' ');
+  r.receiving_warehouse.set(static_cast<std::uint8_t>('0' + h.warehouse));
+  r.record_marker.set(kRecordMarker);
 }
 
-// One item line: its stock entries, costs and customs data, its item record,
-// and its movement under the next movement number. A line whose item no
-// longer exists (deleted meanwhile) moves nothing.
-void PostLine(SystemProgram& program, const CaptureDocument& document, int n, const CaptureLine& line) {
-  if (ValidateItemCode(line.code, program.dims, program.screen())) return;
-  const ItemLookup found = ReadItemByCode(program, line.code);
-  if (found.missing) return;
+void AddToSupplier(SupplierRecord& supplier, const CaptureBuild& build, const CaptureDocument& document) {
+  supplier.AddPurchase(document.header.invoice_date, Registered(build, document, document.totals.subtotal));
+}
 
+// A line's stock entries, costs and customs data.
+void AddToAccumulators(ItemAccumulators& acc, const CaptureDocument& document, const CaptureLine& line) {
   const CaptureHeader& h = document.header;
-  const int month = InvoiceMonth(document);
-  const bool costed = line.unit_cost != 0;
-  UpdateRecord<ItemAccumulators>(program.channels()[kItemAccumulatorFileChannel], found.record_number,
-                                 [&](ItemAccumulators& acc) {
-                                   MbfDouble& entries = acc.Entries(h.warehouse, month);
-                                   entries.set(entries.get() + line.quantity);
-                                   if (costed) {
-                                     acc.previous_cost_date = acc.last_cost_date;
-                                     acc.previous_unit_cost = acc.last_unit_cost;
-                                     acc.last_cost_date.Set(h.invoice_date);
-                                     acc.last_unit_cost.set(line.unit_cost);
-                                   }
-                                   if (HasCustomsDocument(document)) {
-                                     acc.import_document_number.Set(document.import.customs_document);
-                                     acc.import_document_date.Set(document.import.import_date);
-                                     acc.customs_office.Set(document.import.customs_office);
-                                   }
-                                 });
+  MbfDouble& entries = acc.Entries(h.warehouse, InvoiceMonth(document));
+  entries.set(entries.get() + line.quantity);
+  if (line.unit_cost != 0) {
+    acc.previous_cost_date = acc.last_cost_date;
+    acc.previous_unit_cost = acc.last_unit_cost;
+    acc.last_cost_date.Set(h.invoice_date);
+    acc.last_unit_cost.set(line.unit_cost);
+  }
+  if (HasCustomsDocument(document)) {
+    acc.import_document_number.Set(document.import.customs_document);
+    acc.import_document_date.Set(document.import.import_date);
+    acc.customs_office.Set(document.import.customs_office);
+  }
+}
 
-  // The item record under a lock of its own, read again: only the date, the
-  // price and the cost change, so whatever another workstation changed in
-  // the item since the capture read it stays.
-  UpdateRecord<ItemRecord>(program.channels()[kItemFileChannel], found.record_number, [&](ItemRecord& item) {
-    if (!item.Exists()) return false;
-    item.last_purchase_date.Set(h.invoice_date);
-    if (costed) {
-      item.purchase_price.set(line.unit_cost);
-      item.analysis_unit_cost.set(line.unit_cost / item.FactorUsed());
-    }
-    return true;
-  });
+// Only the date, the price and the cost of the item change. False for an
+// item that no longer exists.
+bool SetItemCosts(ItemRecord& item, const CaptureDocument& document, const CaptureLine& line) {
+  if (!item.Exists()) return false;
+  item.last_purchase_date.Set(document.header.invoice_date);
+  if (line.unit_cost != 0) {
+    item.purchase_price.set(line.unit_cost);
+    item.analysis_unit_cost.set(line.unit_cost / item.FactorUsed());
+  }
+  return true;
+}
 
+StockMovement MovementOf(const CaptureDocument& document, int n, const CaptureLine& line) {
+  const CaptureHeader& h = document.header;
   StockMovement movement{};
   movement.status.set(kInUseMark);
   movement.item_code.Set(line.code);
@@ -158,7 +157,71 @@ void PostLine(SystemProgram& program, const CaptureDocument& document, int n, co
   movement.other_warehouse.set(' ');
   movement.warehouse.set(static_cast<std::uint8_t>('0' + h.warehouse));
   movement.record_marker.set(kRecordMarker);
+  return movement;
+}
 
+// The item of an item line, or nothing when its code is not valid or its
+// item no longer exists (deleted meanwhile): such a line moves nothing.
+std::optional<ItemLookup> ItemOfLine(SystemProgram& program, const CaptureLine& line, bool beep) {
+  const bool invalid = beep ? ValidateItemCode(line.code, program.dims, program.screen())
+                            : !IsValidItemCode(line.code, program.dims);
+  if (invalid) return std::nullopt;
+  ItemLookup found = ReadItemByCode(program, line.code);
+  if (found.missing) return std::nullopt;
+  return found;
+}
+
+// --- Registering ------------------------------------------------------------------------
+
+// Every value the document will write, encoded into copies of the records
+// as they are now, before the document number is taken: a value that a
+// record cannot hold (an MBF real of 2^127 or more) raises its data error
+// here, while every file is still as it was, instead of leaving a number
+// used without its document or a document without its lines. Several lines
+// of one item add up in one copy, as they do in the record.
+// Between this and the writes another workstation may add to the same
+// supplier month or stock entries; the capture bounds every typed amount,
+// so only totals already near the limit of the field could still overflow
+// there.
+void EncodeEveryValue(SystemProgram& program, const CaptureBuild& build, const CaptureDocument& document) {
+  DocumentTaxRecord tax{};
+  SetDocumentTax(tax, build, document);
+  PurchaseDocument record = document.packed;
+  FillDocument(record, document);
+  SupplierRecord supplier = ReadSupplier(program, document.header.supplier_number);
+  AddToSupplier(supplier, build, document);
+  std::map<std::uint64_t, ItemAccumulators> accumulators;
+  std::map<std::uint64_t, ItemRecord> items;
+  RecordFile& accumulator_file = program.channels()[kItemAccumulatorFileChannel];
+  for (const CaptureLine& line : document.lines) {
+    if (!line.IsItem()) continue;
+    const std::optional<ItemLookup> found = ItemOfLine(program, line, false);
+    if (!found) continue;
+    auto acc = accumulators.find(found->record_number);
+    if (acc == accumulators.end()) {
+      acc = accumulators.emplace(found->record_number, accumulator_file.Get<ItemAccumulators>(found->record_number))
+                .first;
+    }
+    AddToAccumulators(acc->second, document, line);
+    SetItemCosts(items.try_emplace(found->record_number, found->item).first->second, document, line);
+    MovementOf(document, document.last_document_number + 1, line);
+  }
+}
+
+// One item line: its stock entries, costs and customs data, its item record,
+// and its movement under the next movement number.
+void PostLine(SystemProgram& program, const CaptureDocument& document, int n, const CaptureLine& line) {
+  const std::optional<ItemLookup> found = ItemOfLine(program, line, true);
+  if (!found) return;
+  UpdateRecord<ItemAccumulators>(program.channels()[kItemAccumulatorFileChannel], found->record_number,
+                                 [&](ItemAccumulators& acc) { AddToAccumulators(acc, document, line); });
+
+  // The item record under a lock of its own, read again: whatever another
+  // workstation changed in the item since the capture read it stays.
+  UpdateRecord<ItemRecord>(program.channels()[kItemFileChannel], found->record_number,
+                           [&](ItemRecord& item) { return SetItemCosts(item, document, line); });
+
+  const StockMovement movement = MovementOf(document, n, line);
   const std::uint64_t m = TakeMovementNumber(program);
   UpdateRecord<StockMovement>(program.channels()[kKardexFileChannel], m,
                               [&](StockMovement& record) { record = movement; });
@@ -169,15 +232,19 @@ void PostLine(SystemProgram& program, const CaptureDocument& document, int n, co
 bool RegisterDocument(SystemProgram& program, const CaptureBuild& build, CaptureDocument& document,
                       bool& posted_flag) {
   ShutdownGuard posting;
+  EncodeEveryValue(program, build, document);
   const int n = TakeDocumentNumberWithinCapacity(program);
   if (n == 0) return false;
   document.registered_number = n;
-  WriteDocumentTax(program, build, document, n);
-  WriteDocument(program, document, n);
+
+  UpdateRecord<DocumentTaxRecord>(OpenDocumentTaxFile(program), static_cast<std::uint64_t>(n),
+                                  [&](DocumentTaxRecord& tax) { SetDocumentTax(tax, build, document); });
+  program.channels().Close(kDocumentTaxFileChannel);
+  UpdateRecord<PurchaseDocument>(program.channels()[kPurchaseDocumentFileChannel], static_cast<std::uint64_t>(n),
+                                 [&](PurchaseDocument& r) { FillDocument(r, document); });
   posted_flag = true;
-  UpdateSupplier(program, document.header.supplier_number, [&](SupplierRecord& supplier) {
-    supplier.AddPurchase(document.header.invoice_date, Registered(build, document, document.totals.subtotal));
-  });
+  UpdateSupplier(program, document.header.supplier_number,
+                 [&](SupplierRecord& supplier) { AddToSupplier(supplier, build, document); });
   for (const CaptureLine& line : document.lines) {
     if (line.IsItem()) PostLine(program, document, n, line);
   }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -469,6 +470,76 @@ TEST_F(PostingTest, FileFilledAfterAnEarlierDocumentClearsTheFlagsAtTheEnd) {
   for (int flag : kPurchasesChangedFlags) EXPECT_EQ(flags[static_cast<std::size_t>(flag - 1)], '0') << flag;
   EXPECT_FALSE(posted_);
 }
+
+// --- A value that a record cannot hold ------------------------------------------------
+
+// Each case puts one value out of what its record can store (an MBF real of
+// 2^127, about 1.7E38, or more), alone or only once added to what the record
+// holds: posting stops with the data error before the document number is
+// taken, and no file changes at all.
+struct UnstorableCase {
+  const char* name;
+  const CaptureBuild* build;
+  std::function<void(CaptureDocument&, TestCompany&)> make;
+};
+
+void PrintTo(const UnstorableCase& c, std::ostream* os) { *os << c.name; }
+
+class UnstorableValueTest : public PostingTest, public ::testing::WithParamInterface<UnstorableCase> {};
+
+TEST_P(UnstorableValueTest, LeavesEveryFileAsItWas) {
+  const UnstorableCase& c = GetParam();
+  CaptureDocument document = c.build == &kCaptureK01 ? TwoLineImportPurchase() : TwoLinePurchase();
+  c.make(document, company_);
+  body_ = [&](SystemProgram& p) {
+    PackDocumentLines(document);
+    PostPurchase(p, *c.build, document, CaptureMode::kRegisterOnly, posted_);
+  };
+  session_ = std::make_unique<HeadlessSession>(inst_, Settings{}, &registry_);
+  const auto before = AllFiles(inst_.dir());
+  ASSERT_TRUE(session_->Start(kProbePath));
+  ASSERT_TRUE(session_->script_ended());  // waiting on the data-error line
+  EXPECT_EQ(session_->Text(23, 1, 18), "Error en los datos");
+  EXPECT_EQ(document.registered_number, 0);
+  EXPECT_FALSE(posted_);
+  EXPECT_EQ(ChangedFiles(before, AllFiles(inst_.dir())), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UnstorableValueTest,
+    ::testing::Values(
+        UnstorableCase{"Vat", &kCaptureK00, [](CaptureDocument& d, TestCompany&) { d.totals.vat = 1e50; }},
+        UnstorableCase{"VatTimesTheRate", &kCaptureK01,
+                       [](CaptureDocument& d, TestCompany&) {
+                         d.totals.vat = 1e20;
+                         d.header.exchange_rate = 1e20;
+                       }},
+        UnstorableCase{"ClassAmount", &kCaptureK00,
+                       [](CaptureDocument& d, TestCompany&) { d.totals.stored_class_amounts[9] = 1e50; }},
+        UnstorableCase{"Rate", &kCaptureK00, [](CaptureDocument& d, TestCompany&) { d.header.exchange_rate = 1e50; }},
+        UnstorableCase{"SupplierMonthOnceAdded", &kCaptureK00,
+                       [](CaptureDocument& d, TestCompany& company) {
+                         company.UpdateSupplier(1, [](SupplierRecord& s) { s.Month(3).set(1e38); });
+                         d.totals.subtotal = 1e38;
+                       }},
+        UnstorableCase{"StockEntriesOnceAdded", &kCaptureK00,
+                       [](CaptureDocument& d, TestCompany& company) {
+                         company.UpdateAccumulators("1010003", [](ItemAccumulators& a) { a.Entries(2, 3).set(1e38); });
+                         d.lines[1].quantity = 1e38;
+                       }},
+        UnstorableCase{"StockEntriesOfTwoLinesOfOneItem", &kCaptureK00,
+                       [](CaptureDocument& d, TestCompany&) {
+                         d.lines[0].quantity = 1e38;
+                         d.lines[1] = d.lines[0];
+                       }},
+        UnstorableCase{"ItemCostByItsFactor", &kCaptureK00,
+                       [](CaptureDocument& d, TestCompany& company) {
+                         company.UpdateItem("1010003", [](ItemRecord& r) { r.factor.set(1e-38); });
+                         d.lines[1].unit_cost = 10;  // 1E39 per analysis unit
+                       }},
+        UnstorableCase{"MovementAmount", &kCaptureK00,
+                       [](CaptureDocument& d, TestCompany&) { d.lines[1].line_amount = 1e50; }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- The reprint question ---------------------------------------------------------------
 

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "capture/capture_document.h"
+#include "capture/capture_test_support.h"
 #include "capture/posting.h"
 #include "common/data_files.h"
 #include "common/error_handler.h"
@@ -32,6 +32,8 @@ namespace compras::posting_test {
 using testkit::HeadlessSession;
 using testkit::TempInstallation;
 using testkit::TestCompany;
+using capture_test::AllFiles;
+using capture_test::ChangedFiles;
 
 inline constexpr std::string_view kProbePath = "\\PRUEBA\\REGISTRA";
 
@@ -161,17 +163,6 @@ inline CaptureDocument TwoLineImportPurchase() {
   d.totals.total = 34.8;
   d.totals.stored_class_amounts[0] = 600;
   return d;
-}
-
-// The bytes of every file of a directory tree, by relative path.
-inline std::map<std::string, std::string> AllFiles(const std::filesystem::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
-    if (!e.is_regular_file()) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    files[std::filesystem::relative(e.path(), dir).string()] = std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  return files;
 }
 
 // The records of a file that differ between two versions of its bytes.
