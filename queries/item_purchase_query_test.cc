@@ -6,16 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/colors.h"
 #include "common/file_names.h"
 #include "common/masks.h"
+#include "common/file_set.h"
 #include "common/records/stock_movement.h"
 #include "common/records/title_record.h"
 #include "platform/cp437.h"
+#include "platform/headless_console.h"
 #include "platform/keys.h"
+#include "programs/all_programs.h"
 #include "testkit/installations.h"
 #include "testkit/testkit.h"
 
@@ -40,6 +46,30 @@ std::string RowOf(const std::string& cells) {
   for (std::size_t i = 0; i < row.size(); ++i) n += (static_cast<unsigned char>(row[i]) & 0xC0) != 0x80;
   return row + std::string(80 - n, ' ');
 }
+
+// The keys of the selection: warehouse 1, all items, March 2024, all
+// selections, purchases, the detail.
+std::vector<Key> DetailSelectionKeys() { return testkit::KeysOf("\r\r\r240301240331\r\r\r"); }
+
+// A headless console on which another workstation acts once, just before
+// the first blocking read while row 23 holds `status_text`.
+class MeanwhileConsole : public HeadlessConsole {
+ public:
+  MeanwhileConsole(std::string_view status_text, std::function<void()> meanwhile)
+      : status_text_(status_text), meanwhile_(std::move(meanwhile)) {}
+  Key ReadKey(const Screen& screen) override {
+    if (meanwhile_ && screen.RowText(23).find(status_text_) != std::string_view::npos) {
+      std::function<void()> act = std::move(meanwhile_);
+      meanwhile_ = nullptr;
+      act();
+    }
+    return HeadlessConsole::ReadKey(screen);
+  }
+
+ private:
+  std::string status_text_;
+  std::function<void()> meanwhile_;
+};
 
 class ItemPurchaseQueryTest : public ::testing::Test {
  protected:
@@ -450,6 +480,43 @@ TEST_F(ItemPurchaseQueryTest, SelectionKeepsOnlyItsItems) {
   EXPECT_EQ(session_.Text(8, 1, 9), " 1010002│");
   EXPECT_EQ(session_.Row(9), RowOf(""));
   ExpectHighlight(7, 8, 8);
+}
+
+TEST_F(ItemPurchaseQueryTest, MovementOfAFreedSupplierIsLeftOut) {
+  company_.UpdateSupplier(supplier_b_, [](SupplierRecord& r) { r.status.set(kFreeSlotMark); });
+  Select("");
+  Start();
+  EXPECT_EQ(session_.Row(7), RowOf(" 1010002│240305│  A-17│C│1│   1│FERRETERA DEL BA│    3.00│    10.00│      30.00"));
+  EXPECT_EQ(session_.Row(8), RowOf(" 1010003│240305│  A-17│C│1│   1│FERRETERA DEL BA│  100.00│     0.35│      35.00"));
+  EXPECT_EQ(session_.Row(9), RowOf(" 2010002│240312│  A-18│C│1│   1│FERRETERA DEL BA│   50.00│     4.20│     210.00"));
+  EXPECT_EQ(session_.Row(10), RowOf(""));
+  ExpectHighlight(7, 9, 9);
+  const std::string work = DataFileName(company_.data_file_names()[0]).WorkFileName(80);
+  EXPECT_EQ(session_.FileBytes(work).size(), 3u * 45);
+}
+
+TEST_F(ItemPurchaseQueryTest, SupplierFreedBeforeARepaintShowsBlanksForItsName) {
+  // The list is shown; another workstation deletes supplier B; Down repaints
+  // the page.
+  auto console = std::make_unique<MeanwhileConsole>("desplazarse", [&] {
+    company_.UpdateSupplier(supplier_b_, [](SupplierRecord& r) {
+      r.status.set(kFreeSlotMark);
+      r.name.Blank();
+    });
+  });
+  console->Append(DetailSelectionKeys());
+  console->AppendWaitForRead();
+  console->Append(kDown);
+  Workstation ws(inst_.dir(), TodaySettings(), std::move(console), AllPrograms());
+  EXPECT_THROW(ws.Run(kItemPurchaseQueryPath), ScriptEnded);
+  auto row = [&](int n) { return Cp437ToUtf8(ws.screen().RowText(n)); };
+  EXPECT_EQ(row(7), RowOf(" 1010002│240305│  A-17│C│1│   1│FERRETERA DEL BA│    3.00│    10.00│      30.00"));
+  // 30 blanks from column 33 and their bar, under the columns painted after
+  // them.
+  EXPECT_EQ(row(8), RowOf(" 1010002│240310│  B-20│C│1│   2│" + std::string(17, ' ') +
+                          "    2.00│    12.50│      25.00"));
+  EXPECT_EQ(row(9), RowOf(" 1010003│240305│  A-17│C│1│   1│FERRETERA DEL BA│  100.00│     0.35│      35.00"));
+  EXPECT_EQ(row(10), RowOf(" 2010002│240312│  A-18│C│1│   1│FERRETERA DEL BA│   50.00│     4.20│     210.00"));
 }
 
 TEST_F(ItemPurchaseQueryTest, WorkFileLinesAsStored) {
