@@ -17,6 +17,7 @@
 #include "common/masks.h"
 #include "common/file_set.h"
 #include "common/records/stock_movement.h"
+#include "common/records/system_parameters.h"
 #include "common/records/title_record.h"
 #include "platform/cp437.h"
 #include "platform/headless_console.h"
@@ -590,6 +591,63 @@ TEST_F(ItemPurchaseQueryTest, EscAtTheWarehouseEndsTheProgram) {
   Start();
   EXPECT_FALSE(session_.script_ended());
   EXPECT_EQ(session_.keys_left(), 0u);
+}
+
+// A company whose item dimensions pass 65,535 records: the installed slots
+// of the small company, and type 1 widened to 10 groups of 9,999 items, so
+// that item 1080002 is record 69,995 (the slots never written read as
+// zeros).
+class ItemPurchaseQueryLargeItemFileTest : public ::testing::Test {
+ protected:
+  ItemPurchaseQueryLargeItemFileTest() {
+    testkit::TestCompany small = testkit::MakeEmptyCompany(inst_.dir());
+    {
+      RecordFile parameters(small.files().Resolve(kSystemParametersFileName), sizeof(SystemParameters));
+      SystemParameters p = parameters.Get<SystemParameters>(1);
+      p.groups_1.set(10);
+      p.items_1.set(9999);
+      parameters.Put(1, p);
+    }
+    CompanyFiles company(inst_.dir());
+    company.SetWarehouseName(1, "ALMACEN CENTRAL");
+    const int supplier = company.AddSupplier("FERRETERA DEL BAJIO SA DE CV");
+    company.PutItem({.code = "1010002", .name = "TORNILLO HEXAGONAL 1/4", .price = 10});
+    company.PutItem({.code = "1080002", .name = "ARANDELA PLANA 1/4", .price = 0.5});
+    far_record_ = company.ItemRecordNumberOf("1080002");
+    const int doc = company.AddDocument({.invoice_number = "A-17",
+                                         .date = "240305",
+                                         .supplier = supplier,
+                                         .lines = {{"1010002", 3, 10}, {"1080002", 200, 0.5}}});
+    company.AddMovement({.code = "1080002", .date = "240305", .document = doc, .quantity = 200, .unit_cost = 0.5});
+    company.AddMovement({.code = "1010002", .date = "240305", .document = doc, .quantity = 3, .unit_cost = 10});
+    work_file_ = DataFileName(company.data_file_names()[0]).WorkFileName(80);
+  }
+
+  TempInstallation inst_;
+  HeadlessSession session_{inst_, TodaySettings()};
+  std::uint64_t far_record_ = 0;
+  std::string work_file_;
+};
+
+TEST_F(ItemPurchaseQueryLargeItemFileTest, ItemRecordAboveSixteenBitsIsListedWithWhatFits) {
+  ASSERT_EQ(far_record_, 69995u);
+  session_.Type("\r\r\r240301240331\r\r\r");
+  ASSERT_TRUE(session_.Start(kItemPurchaseQueryPath));
+  ASSERT_TRUE(session_.script_ended());  // waiting in the list
+  EXPECT_EQ(session_.Row(7), RowOf(" 1010002│240305│  A-17│C│1│   1│FERRETERA DEL BA│    3.00│    10.00│      30.00"));
+  EXPECT_EQ(session_.Row(8), RowOf(" 1080002│240305│  A-17│C│1│   1│FERRETERA DEL BA│  200.00│     0.50│     100.00"));
+  EXPECT_EQ(session_.Row(9), RowOf(""));
+  // The two bytes of the item record number hold what fits; the two blanks
+  // follow.
+  ASSERT_EQ(session_.FileBytes(work_file_).size(), 2u * 45);
+  std::vector<std::uint8_t> near = session_.Record(work_file_, 45, 1);
+  EXPECT_EQ(near[39] | (near[40] << 8), 2);
+  std::vector<std::uint8_t> far = session_.Record(work_file_, 45, 2);
+  EXPECT_EQ(std::string(far.begin(), far.begin() + 7), "1080002");
+  EXPECT_EQ(far[39], 0xFF);
+  EXPECT_EQ(far[40], 0xFF);
+  EXPECT_EQ(far[41], ' ');
+  EXPECT_EQ(far[42], ' ');
 }
 
 }  // namespace
