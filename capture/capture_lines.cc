@@ -154,6 +154,7 @@ void CaptureProgram::PrepareLines() {
   line_row_ = 1;
   page_ = 1;
   first_slot_ = 1;
+  force_cost_ = false;
   const CompanyRecord company = ReadCompanyRecord(*this);
   options_[0] = company.CaptureOption(1);
   options_[1] = '1';
@@ -330,7 +331,9 @@ CaptureProgram::LineStep CaptureProgram::AcceptItemCode(bool kept, bool picked) 
   }
   Print(kShadow, 5, kExtensionCol, "Existencia");
   Print(kShadow, row, kExtensionCol, FormatMask(kExtensionMask, stock));
+  // A new item starts without what the slot's previous entry forced.
   quantity_forced_ = false;
+  force_cost_ = false;
   return LineStep::kQuantity;
 }
 

@@ -139,6 +139,72 @@ TEST(CaptureLines, OptionOneStillAsksTheCostOfTheFiveCodes) {
   EXPECT_EQ(s.Row(23), kQuantityHelp);
 }
 
+// Option 1 with the codes that ask the cost (up to 1030500) and MOTOR, a
+// plain item whose last cost of 99,999 times a large quantity passes the
+// extension's field.
+Fixture ForcedCostFixture() {
+  InstallOptions o = CaptureOptions();
+  o.dims.items[1] = 600;
+  Fixture f(o);
+  f.SetOptions("1");
+  f.company.PutItem({.code = "1030496", .name = "CARGO", .price = 1});
+  f.company.PutItem({.code = "1010004", .name = "MOTOR", .price = 99999});
+  return f;
+}
+
+// The quantity 999,999 on line 1, typed through a code that asks the cost
+// (Esc at its cost asks the quantity); the line ends at a cost of 1.
+void TypeLargeQuantityLine(HeadlessSession& s) {
+  s.Type("1030496").Press(kEsc).Type("999999\r").Type("1\r");
+}
+
+TEST(CaptureLines, AnExtensionBeyondItsFieldAsksTheCostEvenUnderOptionOne) {
+  // Back on line 1, MOTOR over the line keeps its quantity and takes its
+  // last cost: 99,999 x 999,999 does not fit, and option 1 would skip the
+  // cost for ever.
+  Fixture f = ForcedCostFixture();
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  TypeLargeQuantityLine(s);
+  s.Press(kUp).Type("1010004");
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_EQ(s.Row(23), kCostHelp);
+  EXPECT_EQ(s.screen().beep_count(), 1);
+
+  HeadlessSession t(f.inst);
+  TypeHeader(t);
+  TypeLargeQuantityLine(t);
+  t.Press(kUp).Type("1010004").Type("2\r");  // a cost that fits
+  ASSERT_TRUE(t.Start(kK00));
+  EXPECT_EQ(t.Row(6), LineRow("1010004", "MOTOR                           «", "PZA", "999999.00", "    2.0000", "1999998.00"));
+  EXPECT_EQ(t.AttrAt(7, 2), kInput);
+}
+
+// The cost forced by an extension beyond its field belongs to that item
+// alone: neither the next code typed on the line nor a new document asks it
+// under option 1.
+TEST(CaptureLines, AForcedCostDoesNotOutliveItsItem) {
+  const struct {
+    const char* name;
+    bool new_document;
+  } cases[] = {{"NextCodeOnTheLine", false}, {"NewDocument", true}};
+  for (const auto& c : cases) {
+    Fixture f = ForcedCostFixture();
+    HeadlessSession s(f.inst);
+    TypeHeader(s);
+    // 99,999 x 999,999 does not fit: the cost is forced, then Esc, Esc.
+    s.Type("1030496").Press(kEsc).Type("999999\r").Type("99999\r").Press(kEsc).Press(kEsc);
+    if (c.new_document) {
+      s.Press(kUp);  // at line 1: a new document
+      TypeHeader(s);
+    }
+    s.Type("1010002");  // TORNILLO: option 1 asks nothing
+    ASSERT_TRUE(s.Start(kK00));
+    EXPECT_EQ(s.Row(23), kItemHelp) << c.name;
+    EXPECT_EQ(s.AttrAt(7, 2), kInput) << c.name;  // line 2
+  }
+}
+
 TEST(CaptureLines, EscAtTheCostGoesToTheQuantityAndEscThereToTheCode) {
   Fixture f;
   HeadlessSession s(f.inst);

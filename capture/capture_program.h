@@ -198,6 +198,8 @@ class CaptureProgram : public SystemProgram {
   double special_tax_rate_ = 0;
   ItemAccumulators item_acc_{};
   bool quantity_forced_ = false;  // asked even where the options skip it
+  // The cost asked even where the options skip it, so that an extension
+  // beyond its field can be mended; only for the item being typed.
   bool force_cost_ = false;
 };
 
