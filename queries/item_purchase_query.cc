@@ -42,10 +42,17 @@ constexpr SelField kDetailField{19, 16, 2, 0, 0};
 const WarehousePrompt kWarehousePrompt{
     {" Número de almacen.  1 a 9.  Enter=1.  ESC para terminar "_cp, kWarehouseField, kEditKindTrim},
     ZeroWarehouse::kFirstNamed};
-const PromptSpec kItemFromPrompt{" Insumo desde donde se quiere consultar.  F8 para consulta.  Enter=primero. ",
-                                 kItemFromField, kEditKindTrim};
-const PromptSpec kItemToPrompt{" Insumo hasta donde se quiere consultar.  F8 para consulta.  Enter=último. "_cp,
-                               kItemToField, kEditKindTrim};
+// A typed item must be one that exists.
+const PromptSpec kItemFromPrompt{
+    .help = " Insumo desde donde se quiere consultar.  F8 para consulta.  Enter=primero. ",
+    .field = kItemFromField,
+    .kind = kEditKindTrim,
+    .require_item = true};
+const PromptSpec kItemToPrompt{
+    .help = " Insumo hasta donde se quiere consultar.  F8 para consulta.  Enter=último. "_cp,
+    .field = kItemToField,
+    .kind = kEditKindTrim,
+    .require_item = true};
 const PromptSpec kSelectionPrompt{" (01-18) Consulta únicamente los asignados a la selección.  Enter=todas "_cp,
                                   kSelectionField, kEditKindTrim};
 const PromptSpec kTypePrompt{" Tipo de movimiento.  C=compras,  E=entradas,  G=devoluciones.  Enter=C. ", kTypeField,

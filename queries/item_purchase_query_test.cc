@@ -460,6 +460,8 @@ TEST_F(ItemPurchaseQueryTest, RefusedEntries) {
   } cases[] = {
       {"item to below item from", {"1010003", "1010002"}},
       {"an item code that is not one", {"4010002"}},
+      {"item from whose slot is free", {"1010004"}},
+      {"item to whose slot is free", {"\r", "1010004"}},
       {"selection 19", {"\r", "\r", "240301", "240331", "19"}},
       {"a type in small letters", {"\r", "\r", "240301", "240331", "\r", "c"}},
       {"si in small letters", {"\r", "\r", "240301", "240331", "\r", "\r", "si"}},

@@ -231,8 +231,10 @@ Step AskItemEnd(ReportScreen& s, const PromptSpec& p, ItemEnd end, const ItemEnd
       end.record = empty.record;
     } else {
       const bool invalid = ValidateItemCode(text, program.dims, s.screen());
-      const ItemLookup lookup = invalid ? ItemLookup{} : ReadItemByCode(program, text);  // its flag is not tested
-      if (invalid || lookup.record_number < lowest) {
+      // The reports take a code whose slot is free; a prompt that requires an
+      // item refuses it.
+      const ItemLookup lookup = invalid ? ItemLookup{} : ReadItemByCode(program, text);
+      if (invalid || lookup.record_number < lowest || (p.require_item && lookup.missing)) {
         ShowErrorInvalid(s.ws());
         continue;
       }

@@ -54,6 +54,9 @@ struct PromptSpec {
   std::string_view help;
   SelField field;
   int kind = kEditKindTrim;
+  // Item prompts: a typed code is taken only when its slot holds an item
+  // (the reports take any valid code and do not look at the slot).
+  bool require_item = false;
 };
 
 // The blank form of a field: `blank` in the value cell (blanks when empty,
@@ -148,8 +151,8 @@ Step AskReportWarehouse(ReportScreen& s, const WarehousePrompt& p);
 // Item from / item to. F8 searches by name with the search text in the
 // field's text part. Empty: "1010001" "PRIMERO" record 1 / the last code of
 // item type 1, "ULTIMO" and the last record of the item file. Otherwise a
-// valid code, read for its name and record number; item to is refused below
-// item from.
+// valid code, read for its name and record number (with `require_item`, a
+// code whose slot is free is refused); item to is refused below item from.
 Step AskReportItemFrom(ReportScreen& s, const PromptSpec& p);
 Step AskReportItemTo(ReportScreen& s, const PromptSpec& p);
 
