@@ -4,6 +4,8 @@
 #include <string>
 
 #include "common/colors.h"
+#include "common/screen_frame.h"
+#include "entry/full_width_frame.h"
 #include "platform/cp437.h"
 
 namespace compras {
@@ -17,9 +19,10 @@ struct BorderChars {
   std::uint8_t top_left, horizontal, top_right, vertical, bottom_left, bottom_right;
 };
 
+// The border of a box of another style than the single line (which is the
+// raised box of common/screen_frame.h).
 BorderChars BorderOf(int style) {
   switch (style) {
-    case kBorderSingle: return {218, 196, 191, 179, 192, 217};     // ┌ ─ ┐ │ └ ┘
     case kBorderDoubleTopBottom: return {213, 205, 191, 179, 212, 190};
     case kBorderDouble: return {201, 205, 187, 179, 200, 188};
     default: {
@@ -69,31 +72,7 @@ void MoveHighlight(Screen& screen, const MenuBox& box, const std::array<std::str
 }  // namespace
 
 void DrawMenuFrame(Screen& screen) {
-  screen.SetAttr(kNormal);
-  screen.Clear();
-  screen.SetColor(7, 7);
-  for (int row = 2; row <= 21; ++row) {
-    if (row == 4) continue;
-    screen.Fill(row, 2, 78, ' ');
-  }
-  for (int row = 2; row <= 21; ++row) {
-    screen.SetAttr(kFace);
-    screen.PrintAt(row, 1, "│"_cp);
-    screen.SetAttr(kShadow);
-    screen.PrintAt(row, 80, "│"_cp);
-  }
-  // The header box, rows 1-4, and the work box, rows 5-21.
-  for (auto [top, bottom] : {std::pair{1, 4}, std::pair{5, 21}}) {
-    screen.SetAttr(kFace);
-    screen.PrintAt(top, 1, "┌"_cp);
-    screen.Fill(top, 2, 78, 196);
-    screen.PrintAt(top, 80, "┐"_cp);
-    screen.PrintAt(bottom, 1, "└"_cp);
-    screen.SetAttr(kShadow);
-    screen.Fill(bottom, 2, 78, 196);
-    screen.PrintAt(bottom, 80, "┘"_cp);
-  }
-  screen.SetAttr(kNormal);
+  DrawFullWidthFrame(screen, {{1, 4}, {5, 21}});  // the header box and the work box
 }
 
 int BarLabelColumn(int cell, std::string_view part) {
@@ -131,6 +110,13 @@ void FunctionKeyBar(Screen& screen, int bar_row, const std::array<std::string_vi
 }
 
 void DrawMenuBox(Screen& screen, const MenuBox& box) {
+  if (box.style == kBorderSingle) {
+    // The menus' own style: the raised box of every other screen.
+    DrawRaisedBox(screen, box.top, box.left, box.bottom, box.right);
+    RepaintBarShadow(screen);
+    screen.SetAttr(kNormal);
+    return;
+  }
   const BorderChars b = BorderOf(box.style);
   const int w = box.right - box.left - 1;
   screen.SetAttr(kFace);

@@ -15,6 +15,7 @@
 #include "common/screen_frame.h"
 #include "common/start_up.h"
 #include "common/suite_programs.h"
+#include "entry/full_width_frame.h"
 #include "entry/main_menu.h"
 #include "platform/cp437.h"
 
@@ -47,20 +48,6 @@ void Put(Screen& screen, std::uint8_t attr, int row, int col, std::string_view t
   screen.PrintAt(row, col, text);
 }
 
-// A small raised box around a field on row `row` from column `col` of
-// `width` cells: the frame one row above and below and one column either
-// side, lit in 15 on 7, its right edge and bottom shaded in 0 on 7.
-void BoxAroundField(Screen& screen, int row, int col, int width) {
-  std::string top = std::string("┌"_cp) + std::string(static_cast<std::size_t>(width), '\xC4') + std::string("┐"_cp);
-  std::string middle = std::string("│"_cp) + std::string(static_cast<std::size_t>(width), ' ') + std::string("│"_cp);
-  std::string bottom = std::string("└"_cp) + std::string(static_cast<std::size_t>(width), '\xC4') + std::string("┘"_cp);
-  Put(screen, kFace, row - 1, col - 1, top);
-  Put(screen, kFace, row, col - 1, middle);
-  Put(screen, kFace, row + 1, col - 1, bottom);
-  Put(screen, kShadow, row, col + width, "│"_cp);
-  Put(screen, kShadow, row + 1, col, std::string(static_cast<std::size_t>(width), '\xC4') + std::string("┘"_cp));
-}
-
 }  // namespace
 
 SignOnCompanyName CompanyNameForSignOn(const CompanyRecord& company) {
@@ -91,23 +78,7 @@ void FillSignOnRecord(SignOnRecord& r, const SignOnEntry& e) {
   r.blanks_227.Blank();
 }
 
-void DrawEntryFrame(Screen& screen) {
-  screen.SetAttr(kNormal);
-  screen.Clear();
-  screen.SetColor(7, 7);
-  for (int row = 2; row <= 22; ++row) screen.Fill(row, 2, 78, ' ');
-  screen.SetAttr(kFace);
-  screen.PrintAt(1, 1, "┌"_cp);
-  screen.Fill(1, 2, 78, 0xC4);
-  screen.PrintAt(1, 80, "┐"_cp);
-  for (int row = 2; row <= 21; ++row) Put(screen, kFace, row, 1, "│"_cp);
-  for (int row = 2; row <= 21; ++row) Put(screen, kShadow, row, 80, "│"_cp);
-  Put(screen, kFace, 22, 1, "└"_cp);
-  screen.SetAttr(kShadow);
-  screen.Fill(22, 2, 78, 0xC4);
-  screen.PrintAt(22, 80, "┘"_cp);
-  screen.SetAttr(kNormal);
-}
+void DrawEntryFrame(Screen& screen) { DrawFullWidthFrame(screen, {{1, 22}}); }
 
 void ShowLogo(Screen& screen) {
   DrawEntryFrame(screen);
@@ -195,8 +166,7 @@ void SignOnProgram::DrawPasswordPrompt() {
   Put(s, kShadow, 3, 2, "CLAVE DEL SISTEMA"_cp);
   Put(s, kFace, 3, 27, company_.name);
   Put(s, kInput, 3, 21, " ");
-  BoxAroundField(s, 3, 21, 1);
-  s.SetAttr(kNormal);
+  DrawRaisedBox(s, 2, 20, 4, 22);  // around the cell
 }
 
 bool SignOnProgram::AskSystemPassword() {
@@ -231,7 +201,7 @@ std::optional<std::string> SignOnProgram::AskWorkingDate() {
   Screen& s = screen();
   Put(s, kShadow, 6, 2, "FECHA DE HOY     "_cp);
   Put(s, kInput, 6, 21, kDatePlaceholder);
-  BoxAroundField(s, 6, 21, 6);
+  DrawRaisedBox(s, 5, 20, 7, 27);  // around the field
   ShowFieldHelp(s, " aammdd, aa=año, mm=mes, dd=dia.  Enter = fecha de la computadora."_cp);
 
   std::string text(kDatePlaceholder);
