@@ -54,15 +54,15 @@ std::array<std::string, kMenuMaxItems> Padded(const MenuBox& box, std::span<cons
   return out;
 }
 
-void PrintItem(Screen& screen, const MenuBox& box, const std::array<std::string, kMenuMaxItems>& items,
-               int item, std::uint8_t attr) {
+void PrintItem(Screen& screen, const MenuBox& box, std::span<const std::string> items, int item,
+               std::uint8_t attr) {
   screen.SetAttr(attr);
   screen.PrintAt(box.top + item, box.left + 1, items[static_cast<std::size_t>(item - 1)]);
 }
 
 // Moves the highlight from the selected item to `to`.
-void MoveHighlight(Screen& screen, const MenuBox& box, const std::array<std::string, kMenuMaxItems>& items,
-                   MenuState& state, int to) {
+void MoveHighlight(Screen& screen, const MenuBox& box, std::span<const std::string> items, MenuState& state,
+                   int to) {
   PrintItem(screen, box, items, state.selection, kFace);
   state.selection = to;
   PrintItem(screen, box, items, state.selection, kInput);
@@ -70,6 +70,16 @@ void MoveHighlight(Screen& screen, const MenuBox& box, const std::array<std::str
 }
 
 }  // namespace
+
+void MenuMoveDown(Screen& screen, const MenuBox& box, std::span<const std::string> items, MenuState& state) {
+  const int count = static_cast<int>(items.size());
+  MoveHighlight(screen, box, items, state, state.selection >= count ? 1 : state.selection + 1);
+}
+
+void MenuMoveUp(Screen& screen, const MenuBox& box, std::span<const std::string> items, MenuState& state) {
+  const int count = static_cast<int>(items.size());
+  MoveHighlight(screen, box, items, state, state.selection <= 1 ? count : state.selection - 1);
+}
 
 void DrawMenuFrame(Screen& screen) {
   DrawFullWidthFrame(screen, {{1, 4}, {5, 21}});  // the header box and the work box
@@ -155,10 +165,11 @@ MenuChoice PullDownMenu(Workstation& ws, const MenuBox& box, std::span<const std
   if (count == 0) return choice;
   if (state.selection < 1 || state.selection > count) state.selection = 1;
 
-  const std::array<std::string, kMenuMaxItems> shown = Padded(box, items);
+  const std::array<std::string, kMenuMaxItems> padded = Padded(box, items);
+  const std::span<const std::string> shown(padded.data(), static_cast<std::size_t>(count));
   if (!state.drawn) {
     DrawMenuBox(screen, box);
-    PrintMenuItems(screen, box, std::span<const std::string>(shown.data(), static_cast<std::size_t>(count)));
+    PrintMenuItems(screen, box, shown);
   }
   PrintItem(screen, box, shown, state.selection, kInput);
   screen.SetAttr(kFace);
@@ -167,9 +178,9 @@ MenuChoice PullDownMenu(Workstation& ws, const MenuBox& box, std::span<const std
     screen.Locate(kParkRow, kParkCol);
     Key key = ws.ReadKey();
     if (key == kUp) {
-      MoveHighlight(screen, box, shown, state, state.selection == 1 ? count : state.selection - 1);
+      MenuMoveUp(screen, box, shown, state);
     } else if (key == kDown) {
-      MoveHighlight(screen, box, shown, state, state.selection == count ? 1 : state.selection + 1);
+      MenuMoveDown(screen, box, shown, state);
     } else if (key == kHome) {
       MoveHighlight(screen, box, shown, state, 1);
     } else if (key == kEnd) {

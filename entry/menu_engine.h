@@ -11,7 +11,8 @@
 // the box with 101 to 108, Esc ends it with key 27 and the selection
 // unchanged; every other key is ignored.
 //
-// Every routine leaves the colour at 7 on 0.
+// Every routine leaves the colour at 7 on 0, but the two that move the
+// highlight (at 15 on 7, as a box reads its keys).
 #ifndef COMPRAS_ENTRY_MENU_ENGINE_H_
 #define COMPRAS_ENTRY_MENU_ENGINE_H_
 
@@ -81,6 +82,14 @@ void DrawMenuBox(Screen& screen, const MenuBox& box);
 // Items 1..count in 15 on 7, item i on row top + i from column left + 1, as
 // they are given (PullDownMenu pads them first).
 void PrintMenuItems(Screen& screen, const MenuBox& box, std::span<const std::string> items);
+
+// Move the highlight of a box on the screen one item down or up, with
+// wrap-around (from the last item to the first, from the first to the last):
+// the selected item printed again in 15 on 7, the new one in 15 on 1, and
+// the state's selection following. `items` are the texts as the box shows
+// them, one per item. REQUIRES: the selection is 1..items.size().
+void MenuMoveDown(Screen& screen, const MenuBox& box, std::span<const std::string> items, MenuState& state);
+void MenuMoveUp(Screen& screen, const MenuBox& box, std::span<const std::string> items, MenuState& state);
 
 // Runs one box. `items` holds 1 to 8 texts; each is shown with a blank in
 // front, filled with blanks to the inner width of the box (a longer one is

@@ -95,6 +95,40 @@ TEST_F(MenuEngineTest, KeysInABox) {
   }
 }
 
+TEST(MenuMoveTest, OneItemDownOrUpWithWrapAround) {
+  struct Case {
+    int count;
+    int start;
+    bool down;
+    int selection;
+  };
+  const Case cases[] = {
+      {4, 1, true, 2}, {4, 4, true, 1}, {4, 1, false, 4}, {4, 3, false, 2}, {1, 1, true, 1}, {1, 1, false, 1},
+  };
+  const std::vector<std::string> shown = {" 1) Uno    ", " 2) Dos    ", " 3) Tres   ", " 4) Cuatro "};
+  const MenuBox box{8, 10, 13, 22};
+  for (const Case& c : cases) {
+    Screen screen;
+    const std::span<const std::string> items(shown.data(), static_cast<std::size_t>(c.count));
+    PrintMenuItems(screen, box, items);
+    MenuState state{c.start, true};
+    if (c.down)
+      MenuMoveDown(screen, box, items, state);
+    else
+      MenuMoveUp(screen, box, items, state);
+    const std::string name = std::to_string(c.count) + (c.down ? " down from " : " up from ") +
+                             std::to_string(c.start);
+    EXPECT_EQ(state.selection, c.selection) << name;
+    for (int item = 1; item <= c.count; ++item) {
+      EXPECT_EQ(screen.at(box.top + item, box.left + 1).attr, item == c.selection ? kInput : kFace)
+          << name << ", item " << item;
+    }
+    EXPECT_EQ(screen.RowText(box.top + c.selection).substr(10, 11), shown[static_cast<std::size_t>(c.selection - 1)])
+        << name;
+    EXPECT_EQ(screen.attr(), kFace) << name;
+  }
+}
+
 TEST_F(MenuEngineTest, TheBoxWithItsItemsAndOneHighlight) {
   // Home as the first key after the box opens; the screen as the box
   // waits for the next.
