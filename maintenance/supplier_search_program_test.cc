@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "common/colors.h"
+#include "common/file_set.h"
+#include "common/records/company_record.h"
+#include "common/records/sign_on.h"
 #include "common/records/supplier_lookup_params.h"
 #include "common/system_program.h"
 #include "platform/keys.h"
@@ -186,10 +189,24 @@ TEST_F(SupplierSearchProgramTest, ModeOneWithATypedNameBuildsAgain) {
 }
 
 TEST_F(SupplierSearchProgramTest, CapacityComesFromTheFirstCompanyRecord) {
+  // The sign-on names company record 2, whose capacity (20) would list all
+  // four suppliers; record 1 holds 5.
+  {
+    RecordFile companies(company_.files().Resolve(company_.data_file_names()[3]), sizeof(CompanyRecord));
+    CompanyRecord second = companies.Get<CompanyRecord>(1);
+    ASSERT_EQ(second.supplier_capacity.get(), 20);
+    companies.Put(2, second);
+    RecordFile sign_on_file(company_.files().Resolve(kSignOnFileName), sizeof(SignOnRecord));
+    SignOnRecord sign_on = sign_on_file.Get<SignOnRecord>(1);
+    sign_on.company_record.set(2);
+    sign_on_file.Put(1, sign_on);
+  }
   company_.UpdateCompany([](CompanyRecord& r) { r.supplier_capacity.set(5); });
-  const Answer answer = Call(kRebuildNameIndex, Keys("\r", {kEnter}));
-  // Only suppliers 1 to 5 are read: LOPEZ HERMANOS (3) is the last of two.
-  EXPECT_EQ(answer.params.chosen_supplier.get(), 3);
+  const Answer answer = Call(kRebuildNameIndex, Keys("\r", {kUp, kEnter}));
+  // Only suppliers 1 to 5 are read: ACEROS DEL NORTE (5) stands above LOPEZ
+  // HERMANOS (3), where the four of capacity 20 would show "lopez chica" (8).
+  EXPECT_EQ(answer.params.chosen_flag.get(), kSupplierPicked);
+  EXPECT_EQ(answer.params.chosen_supplier.get(), 5);
 }
 
 TEST_F(SupplierSearchProgramTest, ANameFieldOffTheScreenIsKeptOnIt) {
