@@ -117,6 +117,7 @@ bool SupplierMaintenanceProgram::OneSupplier() {
     if (LeavesField(edit.key)) return false;
 
     double number = 0;
+    bool first_free = false;
     if (edit.key == kF8) {
       const SupplierPick pick = SearchSupplierByName(*this, {kNameRow, kNameCol}, capacity);
       channels().Close(kSupplierNameIndex.channel);
@@ -124,6 +125,7 @@ bool SupplierMaintenanceProgram::OneSupplier() {
       number = pick.supplier();
     } else if (typed == kAutoNumber) {
       number = FirstFreeNumber(capacity);
+      first_free = true;
     } else {
       number = std::round(NumericValue(typed));
     }
@@ -136,6 +138,14 @@ bool SupplierMaintenanceProgram::OneSupplier() {
       continue;
     }
     const int n = static_cast<int>(number);
+    // The first free number was just found free: it stays a new supplier
+    // even when another workstation takes it before it would be read again
+    // (the add then refuses it), and never turns into that workstation's
+    // supplier to rename or delete.
+    if (first_free) {
+      NamePrompt(n, "", true);
+      return true;
+    }
     const SupplierRecord supplier = ReadSupplier(*this, n);
     if (!supplier.InUse()) {
       NamePrompt(n, "", true);

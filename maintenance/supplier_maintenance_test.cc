@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -389,19 +390,65 @@ TEST_F(SupplierMaintenanceTest, SupplierDeletedMeanwhileIsNeitherRenamedNorCount
   }
 }
 
-TEST_F(SupplierMaintenanceTest, TwoWorkstationsAddingAtOnceCountEveryAdd) {
+TEST_F(SupplierMaintenanceTest, FirstFreeNumberTakenMeanwhileIsRefusedWithItsMessage) {
   const int before = InUse();
-  std::vector<Key> first, second;
-  for (int n = 4; n <= 11; ++n) first = first + Keys(std::to_string(n) + "\rPRIMERA " + std::to_string(n) + "\r");
-  for (int n = 12; n <= 19; ++n) second = second + Keys(std::to_string(n) + "\rSEGUNDA " + std::to_string(n) + "\r");
-  testkit::WorkstationProcess a(inst_.dir(), std::string(kSupcomPath), first + kEsc);
-  testkit::WorkstationProcess b(inst_.dir(), std::string(kSupcomPath), second + kEsc);
+  // "0000" finds number 4 free; another workstation adds supplier 4 while
+  // this one types the name. The program waits at the message.
+  const std::vector<Key> keys = Keys("0000MIO\r");
+  Workstation ws(inst_.dir(), Settings(),
+                 std::make_unique<MeanwhileConsole>(keys, keys.size() - 1,
+                                                    [&] { company_.AddSupplierAt(4, "DEL OTRO"); }),
+                 AllPrograms());
+  EXPECT_THROW(ws.Run(kSupcomPath), ScriptEnded);
+  EXPECT_EQ(Cp437ToUtf8(ws.screen().RowText(23)).substr(1, 30), "Ya existe...                  ");
+  EXPECT_EQ(company_.Supplier(4).name.Trimmed(), "DEL OTRO");
+  EXPECT_EQ(InUse(), before + 1);  // the other's add only
+  EXPECT_EQ(BytesOf(Directory(4)), BytesOf(SupplierDirectoryRecord::InUse("DEL OTRO")));
+}
+
+TEST_F(SupplierMaintenanceTest, TwoWorkstationsAddingWithTheFirstFreeNumberCountEveryAdd) {
+  // Both add eight suppliers with "0000", so they often find the same
+  // number. An add that loses is refused with "Ya existe..." and takes the
+  // Home key after it; an add that wins leaves the Home key to the next
+  // number prompt, where it changes nothing. 16 adds for the 17 free numbers.
+  const int before = InUse();
+  std::vector<std::string> names;
+  auto script = [&](const std::string& prefix) {
+    std::vector<Key> keys;
+    for (int i = 1; i <= 8; ++i) {
+      names.push_back(prefix + " " + std::to_string(i));
+      keys = keys + Keys("0000" + names.back() + "\r") + kHome;
+    }
+    return keys + kEsc;
+  };
+  testkit::WorkstationProcess a(inst_.dir(), std::string(kSupcomPath), script("PRIMERA"));
+  testkit::WorkstationProcess b(inst_.dir(), std::string(kSupcomPath), script("SEGUNDA"));
   a.Start();
   b.Start();
   EXPECT_EQ(a.Wait(), 0);
   EXPECT_EQ(b.Wait(), 0);
-  EXPECT_EQ(InUse(), before + 16);
-  for (int n = 4; n <= 19; ++n) EXPECT_TRUE(company_.Supplier(n).InUse()) << "supplier " << n;
+
+  // Each number in use holds one added name, no name is in two numbers, and
+  // the directory says the same; the count in use is the numbers in use.
+  std::set<std::string> added;
+  int in_use = 0;
+  for (int n = 1; n <= 20; ++n) {
+    const SupplierRecord supplier = company_.Supplier(n);
+    if (!supplier.InUse()) {
+      EXPECT_GT(n, 3) << "supplier " << n;
+      continue;
+    }
+    ++in_use;
+    if (n <= 3) continue;
+    const std::string name = supplier.name.Trimmed();
+    EXPECT_THAT(names, ::testing::Contains(name)) << "supplier " << n;
+    EXPECT_TRUE(added.insert(name).second) << name << " added twice";
+    EXPECT_EQ(BytesOf(Directory(n)), BytesOf(SupplierDirectoryRecord::InUse(supplier.name.str()))) << "supplier " << n;
+  }
+  EXPECT_EQ(InUse(), in_use);
+  EXPECT_EQ(InUse(), before + static_cast<int>(added.size()));
+  // The numbers are taken from the lowest up: the free ones are all above.
+  for (int n = 4; n < 4 + static_cast<int>(added.size()); ++n) EXPECT_TRUE(company_.Supplier(n).InUse()) << n;
 }
 
 }  // namespace
