@@ -12,14 +12,11 @@
 namespace compras::capture_test {
 namespace {
 
-const std::string kWarehouseHelp =
-    "  Número de almacen que recibe.  1 a 9.  Enter = almacen 1.  ESC para terminar  ";
 const std::string kInvoiceHelp = Row80("  Número de factura.  ESC para regresar.");
 const std::string kDateHelp = Row80("  Fecha de la factura.  aammdd  aa=año  mm=mes  dd=dia.");
 const std::string kSupplierHelp = Row80("  Número de proveedor.  F1=alta  F8=consulta.");
 const std::string kSpecialTaxHelp = Row80("  El precio incluye IESP ?.  SI o NO.  Enter es SI.");
 const std::string kDiscountHelp = Row80("  Porcentaje de descuento en la factura.  Enter es 0.");
-const std::string kLinesHelp = Row80("  Número de insumo.  Enter=no modifica.  F8=consulta  F9=alta insumo.");
 
 std::string Message(std::string_view text) { return Row80(" " + std::string(text)); }
 
@@ -143,12 +140,16 @@ TEST(CaptureHeader, Supplier) {
     std::string row23;
   } cases[] = {
       {"1\r", Row80(" Proveedor      1  FERRETERA DEL BAJIO"), kSpecialTaxHelp},
-      {"21\r", "", Message("Invalido...                   ")},  // above the capacity of 20
+      {"21\r", "", Message("Invalido...                   ")},  // above the capacity of 20, though it exists
       {"2\r", "", Message("No existe...                  ")},   // a free number
       {"0\r", "", Message("Invalido...                   ")},
   };
   for (const auto& c : cases) {
     Fixture f;
+    // The supplier file reaches past the capacity: record 21 holds a
+    // supplier, so only the capacity can refuse it.
+    f.company.UpdateSupplier(21, [](SupplierRecord& r) { r.SetNew("MAS ALLA DE LA CAPACIDAD"); });
+    ASSERT_TRUE(f.company.Supplier(21).InUse());
     HeadlessSession s(f.inst);
     TypeUpToSupplier(s);
     s.Type(c.typed);

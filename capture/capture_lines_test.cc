@@ -8,9 +8,6 @@
 namespace compras::capture_test {
 namespace {
 
-const std::string kItemHelp = Row80("  Número de insumo.  Enter=no modifica.  F8=consulta  F9=alta insumo.");
-const std::string kQuantityHelp = Row80("  Cantidad.  Verifique la unidad.  ESC para regresar.");
-const std::string kCostHelp = Row80("  Costo unitario.  Enter no modifica.  ESC para regresar.");
 const std::string kDescriptionHelp = Row80("  Descripción del insumo o concepto.");
 
 std::string Cell(std::string_view text, int width) {
@@ -49,6 +46,28 @@ TEST(CaptureLines, TheStockOfTheReceivingWarehouseWhileTheQuantityIsAsked) {
   EXPECT_EQ(s.Text(5, 70, 10), "Existencia");
   EXPECT_EQ(s.AttrAt(5, 70), kShadow);
   EXPECT_EQ(s.AttrAt(6, 75), kShadow);
+  EXPECT_EQ(s.Row(23), kQuantityHelp);
+}
+
+TEST(CaptureLines, TheStockOfWarehouseTwoForTheWorkingMonth) {
+  // Other warehouses and months hold other figures, so a stock read from
+  // the wrong place in the accumulators shows.
+  Fixture f;
+  f.company.UpdateAccumulators("1010003", [](ItemAccumulators& a) {
+    a.Opening(2, 3).set(5);
+    a.Entries(2, 3).set(3);
+    a.Exits(2, 3).set(1);
+    a.Opening(1, 3).set(100);
+    a.Opening(3, 3).set(300);
+    a.Opening(2, 2).set(20);
+    a.Opening(2, 4).set(40);
+    a.Entries(2, 4).set(4);
+  });
+  HeadlessSession s(f.inst);
+  s.Type("2").Type("123\r").Type("240315").Type("1\r").Press(kEnter, 3);  // warehouse 2
+  s.Type("1010003");
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_EQ(s.Text(6, 70, 10), "      7.00");
   EXPECT_EQ(s.Row(23), kQuantityHelp);
 }
 
@@ -137,6 +156,42 @@ TEST(CaptureLines, OptionOneStillAsksTheCostOfTheFiveCodes) {
   s.Type("1030496").Press(kEsc);
   ASSERT_TRUE(s.Start(kK00));
   EXPECT_EQ(s.Row(23), kQuantityHelp);
+}
+
+// A quantity, a unit cost or an extension beyond what its field holds: a
+// beep, and the value is asked again (the quantity and the cost from 0; the
+// cost, for an extension, with the cost that made it).
+TEST(CaptureLines, ValuesBeyondTheirFieldsBeepAndAreAskedAgain) {
+  const struct {
+    const char* name;
+    std::string_view build;
+    const char* keys;  // after the code of TORNILLO
+    int beeps;
+    std::string help;
+    int col;  // of the cell shown
+    std::string cell;
+  } cases[] = {
+      {"QuantityAbove", kK00, "1000000\r", 1, kQuantityHelp, 49, Blanks(9)},
+      {"QuantityBelow", kK00, "-100000\r", 1, kQuantityHelp, 49, Blanks(9)},
+      {"QuantityAtTheTop", kK00, "999999.99", 0, kCostHelp, 49, "999999.99"},
+      {"QuantityAtTheBottom", kK00, "-99999.99", 0, kCostHelp, 49, "-99999.99"},
+      {"CostAbove", kK00, "2\r100000\r", 1, kCostHelp, 59, Blanks(10)},
+      {"CostBelow", kK00, "2\r-10000\r", 1, kCostHelp, 59, Blanks(10)},
+      {"CostAboveOnceTimesTheRate", kK02, "2\r5000\r", 1, kCostHelp, 59, Blanks(10)},
+      {"CostAtTheTop", kK00, "1\r99999.9999", 0, kItemHelp, 59, "99999.9999"},
+      {"ExtensionAbove", kK00, "999999\r99999\r", 1, kCostHelp, 59, "99999.0000"},
+      {"ExtensionBelow", kK00, "-99999\r99999\r", 1, kCostHelp, 59, "99999.0000"},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    HeadlessSession s(f.inst);
+    TypeHeader(s, c.build == kK02 ? "20" : "");
+    s.Type("1010002").Type(c.keys);
+    ASSERT_TRUE(s.Start(c.build)) << c.name;
+    EXPECT_EQ(s.screen().beep_count(), c.beeps) << c.name;
+    EXPECT_EQ(s.Row(23), c.help) << c.name;
+    EXPECT_EQ(s.Text(6, c.col, static_cast<int>(c.cell.size())), c.cell) << c.name;
+  }
 }
 
 // Option 1 with the codes that ask the cost (up to 1030500) and MOTOR, a
@@ -228,24 +283,28 @@ TEST(CaptureLines, TheCostTypedInEachBuild) {
     const char* special_tax;  // "" (SI) or "NO"
     const char* discount;
     const char* currency;  // K01COM: "" (P) or "D"
+    const char* rate;      // typed; "" takes the one offered
     const char* code;
     const char* cost;
     std::string cost_cell;
     std::string extension_cell;  // quantity 2
   } cases[] = {
-      {"PesosAsTyped", kK00, "", "", "", "1010002", "100", "  100.0000", "    200.00"},
-      {"Discount", kK00, "", "10", "", "1010002", "100", "   90.0000", "    180.00"},
-      {"NegativeDiscountRaises", kK00, "", "-10", "", "1010002", "100", "  110.0000", "    220.00"},
-      {"DiscountAbove100", kK00, "", "150", "", "1010002", "100", "  -50.0000", "   -100.00"},
-      {"SpecialTaxAdded", kK00, "NO", "", "", "1030004", "100", "  125.0000", "    250.00"},
-      {"SpecialTaxAndDiscount", kK00, "NO", "10", "", "1030004", "100", "  112.5000", "    225.00"},
-      {"SpecialTaxIncluded", kK00, "", "", "", "1030004", "100", "  100.0000", "    200.00"},
-      {"NoSpecialTaxClass", kK00, "NO", "", "", "1010002", "100", "  100.0000", "    200.00"},
-      {"DollarsTimesTheRate", kK02, "", "", "", "1010002", "5", "  100.0000", "    200.00"},
-      {"DollarsTimesTheRateThenDiscount", kK02, "", "10", "", "1010002", "5", "   90.0000", "    180.00"},
-      {"ImportInPesosHeldInDollars", kK01, "", "", "", "1010002", "100", "    5.0000", "     10.00"},
-      {"ImportInDollars", kK01, "", "", "D", "1010002", "100", "  100.0000", "    200.00"},
-      {"ImportRoundedToFourDecimals", kK01, "", "", "D", "1010002", "1.23456", "    1.2346", "      2.47"},
+      {"PesosAsTyped", kK00, "", "", "", "", "1010002", "100", "  100.0000", "    200.00"},
+      {"Discount", kK00, "", "10", "", "", "1010002", "100", "   90.0000", "    180.00"},
+      {"NegativeDiscountRaises", kK00, "", "-10", "", "", "1010002", "100", "  110.0000", "    220.00"},
+      {"DiscountAbove100", kK00, "", "150", "", "", "1010002", "100", "  -50.0000", "   -100.00"},
+      {"SpecialTaxAdded", kK00, "NO", "", "", "", "1030004", "100", "  125.0000", "    250.00"},
+      {"SpecialTaxAndDiscount", kK00, "NO", "10", "", "", "1030004", "100", "  112.5000", "    225.00"},
+      {"SpecialTaxIncluded", kK00, "", "", "", "", "1030004", "100", "  100.0000", "    200.00"},
+      {"NoSpecialTaxClass", kK00, "NO", "", "", "", "1010002", "100", "  100.0000", "    200.00"},
+      {"DollarsTimesTheRate", kK02, "", "", "", "20", "1010002", "5", "  100.0000", "    200.00"},
+      {"DollarsTimesTheRateThenDiscount", kK02, "", "10", "", "20", "1010002", "5", "   90.0000", "    180.00"},
+      {"ImportInPesosHeldInDollars", kK01, "", "", "", "", "1010002", "100", "    5.0000", "     10.00"},
+      {"ImportInDollars", kK01, "", "", "D", "", "1010002", "100", "  100.0000", "    200.00"},
+      // A negative rate is kept as typed, and the costs follow it.
+      {"ImportInPesosAtANegativeRate", kK01, "", "", "", "-20", "1010002", "100", "   -5.0000", "    -10.00"},
+      {"DollarsTimesANegativeRate", kK02, "", "", "", "-20", "1010002", "5", " -100.0000", "   -200.00"},
+      {"ImportRoundedToFourDecimals", kK01, "", "", "D", "", "1010002", "1.23456", "    1.2346", "      2.47"},
   };
   for (const auto& c : cases) {
     Fixture f;
@@ -253,8 +312,7 @@ TEST(CaptureLines, TheCostTypedInEachBuild) {
     s.Press(kEnter).Type("123\r").Type("240315").Type("1\r");
     s.Type(c.special_tax).Press(kEnter, std::string_view(c.special_tax).empty() ? 1 : 0);
     s.Type(c.discount).Press(kEnter);
-    if (c.build == kK02) s.Type("20");  // K02COM offers no rate at a new document
-    s.Press(kEnter);                     // the others offer the company's 20
+    s.Type(c.rate).Press(kEnter);  // K02COM offers no rate at a new document, the others the company's 20
     if (c.build == kK01) s.Type("\r").Type(c.currency).Press(kEnter, std::string_view(c.currency).empty() ? 1 : 0).Type("\r\r\r");
     s.Type(c.code).Type("2\r").Type(c.cost).Press(kEnter);
     ASSERT_TRUE(s.Start(c.build)) << c.name;

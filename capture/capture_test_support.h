@@ -3,8 +3,10 @@
 #ifndef COMPRAS_CAPTURE_CAPTURE_TEST_SUPPORT_H_
 #define COMPRAS_CAPTURE_CAPTURE_TEST_SUPPORT_H_
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -16,6 +18,8 @@
 #include "common/colors.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
+#include "platform/program.h"
+#include "programs/all_programs.h"
 #include "testkit/installations.h"
 #include "testkit/testkit.h"
 
@@ -135,6 +139,27 @@ inline std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n
 // A whole screen row: the text followed by blanks up to 80 characters.
 inline std::string Row80(std::string_view utf8) {
   return std::string(utf8) + Blanks(80 - static_cast<int>(Utf8ToCp437(utf8).size()));
+}
+
+// The help rows of the prompts that several tests wait at.
+inline const std::string kWarehouseHelp =
+    Row80("  Número de almacen que recibe.  1 a 9.  Enter = almacen 1.  ESC para terminar ");
+inline const std::string kItemHelp =
+    Row80("  Número de insumo.  Enter=no modifica.  F8=consulta  F9=alta insumo.");
+inline const std::string kQuantityHelp = Row80("  Cantidad.  Verifique la unidad.  ESC para regresar.");
+inline const std::string kCostHelp = Row80("  Costo unitario.  Enter no modifica.  ESC para regresar.");
+inline const std::string kVatHelp = Row80("  Iva.  Enter no modifica.  ESC para regresar.");
+inline const std::string kClassHelp = Row80("  Subtotal.  ESC para regresar.");
+
+// Every program of the system but those at `missing` (given as registered,
+// in upper case).
+inline ProgramRegistry AllProgramsBut(std::initializer_list<std::string_view> missing) {
+  const ProgramRegistry& all = AllPrograms();
+  ProgramRegistry registry;
+  for (const std::string& path : all.Paths()) {
+    if (std::find(missing.begin(), missing.end(), path) == missing.end()) registry.Register(path, *all.Find(path));
+  }
+  return registry;
 }
 
 }  // namespace compras::capture_test

@@ -3,20 +3,16 @@
 // sum check, and the final choice.
 #include <gtest/gtest.h>
 
-#include "capture/capture_test_support.h"
+#include <array>
 #include <cstring>
 
+#include "capture/capture_test_support.h"
 #include "common/records/stock_movement.h"
 
 namespace compras::capture_test {
 namespace {
 
-const std::string kItemHelp = Row80("  Número de insumo.  Enter=no modifica.  F8=consulta  F9=alta insumo.");
-const std::string kVatHelp = Row80("  Iva.  Enter no modifica.  ESC para regresar.");
-const std::string kClassHelp = Row80("  Subtotal.  ESC para regresar.");
 const std::string kChoice = Row80(" <I> Imprimir/Registrar   <R> Solo registrar   <C> Cancelar");
-const std::string kWarehouseHelp =
-    Row80("  Número de almacen que recibe.  1 a 9.  Enter = almacen 1.  ESC para terminar ");
 
 // The totals column of rows 19 to 21.
 std::string Total(const HeadlessSession& s, int row) { return s.Text(row, 70, 10); }
@@ -437,6 +433,36 @@ TEST(CaptureTotals, LineAmountsByBuild) {
     StockMovement m;
     std::memcpy(&m, bytes.data(), sizeof m);
     EXPECT_EQ(m.amount.get(), c.amount) << c.build;
+  }
+}
+
+// K01COM holds the amounts in dollars and writes the classes in pesos: each
+// class amount typed on the class screen times the rate, and the whole
+// subtotal to the default subcategory when every class is left at 0.
+TEST(CaptureTotals, K01WritesTheClassAmountsTimesTheRate) {
+  const struct {
+    const char* name;
+    const char* classes;  // typed at classes 1, 3 and 10
+    std::array<double, kSubcategoryCount> written;
+  } cases[] = {
+      {"Typed", "20\r10\r\r", {400, 0, 200, 0, 0, 0, 0, 0, 0, 0}},
+      {"AllZero", "0\r\r\r", {0, 0, 0, 0, 0, 0, 0, 0, 0, 600}},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    HeadlessSession s(f.inst);
+    TypeHeader(s);                         // the company's rate of 20
+    s.Type("\r").Type("D").Type("\r\r\r");  // VAT table 1, dollars
+    TypeLine(s, "1010002", "10", "3");     // 30 dollars, prefilled in class 1
+    s.Press(kEnter, 3);                    // end of lines, VAT, continue
+    s.Type(c.classes);
+    Register(s, kK01);
+    const PurchaseDocument d = f.company.Document(1);
+    for (std::size_t k = 0; k < c.written.size(); ++k) {
+      EXPECT_EQ(d.class_amounts[k].get(), c.written[k]) << c.name << " class " << k + 1;
+    }
+    EXPECT_EQ(d.exchange_rate.get(), 20) << c.name;
+    EXPECT_EQ(d.Subtotal(), 600) << c.name;
   }
 }
 

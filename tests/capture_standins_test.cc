@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "capture/capture_test_support.h"
 #include "common/colors.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
@@ -20,10 +21,7 @@ namespace {
 
 using testkit::HeadlessSession;
 using testkit::TempInstallation;
-
-std::string Row80(std::string_view utf8) {
-  return std::string(utf8) + std::string(80 - Utf8ToCp437(utf8).size(), ' ');
-}
+using capture_test::Row80;
 
 TEST(CaptureStandIns, LinesGridOverTheWorkArea) {
   TempInstallation inst;
