@@ -55,14 +55,17 @@ bool HasCustomsDocument(const CaptureDocument& document) {
 
 // Takes the next document number under the lock of the counter record, and
 // checks it there against the file's capacity: another workstation may have
-// filled the file since the capture read the counters. Returns 0, having
-// written nothing, when the file is full.
+// filled the file since the capture read the counters. The capacity (record
+// 1) is read before the lock, so no other record is read while record 2 is
+// held; it only ever grows, so a number within it then is within it still.
+// Returns 0, having written nothing, when the file is full.
 int TakeDocumentNumberWithinCapacity(SystemProgram& program) {
   RecordFile& documents = program.channels()[kPurchaseDocumentFileChannel];
+  const int capacity = DocumentCapacity(program);
   int n = 0;
   UpdateRecord<PurchaseDocument>(documents, kLastDocumentNumberRecord, [&](PurchaseDocument& counter) {
     const int next = counter.counter.get() + 1;
-    if (next > DocumentCapacity(program)) return false;
+    if (next > capacity) return false;
     counter.counter.set(next);
     n = next;
     return true;
@@ -177,7 +180,8 @@ std::optional<ItemLookup> ItemOfLine(SystemProgram& program, const CaptureLine& 
 // as they are now, before the document number is taken: a value that a
 // record cannot hold (an MBF real of 2^127 or more) raises its data error
 // here, while every file is still as it was, instead of leaving a number
-// used without its document or a document without its lines. Several lines
+// used without its document or a document without its lines. So does a
+// movement counter with too few numbers left for the lines. Several lines
 // of one item add up in one copy, as they do in the record.
 // Between this and the writes another workstation may add to the same
 // supplier month or stock entries; the capture bounds every typed amount,
@@ -193,10 +197,12 @@ void EncodeEveryValue(SystemProgram& program, const CaptureBuild& build, const C
   std::map<std::uint64_t, ItemAccumulators> accumulators;
   std::map<std::uint64_t, ItemRecord> items;
   RecordFile& accumulator_file = program.channels()[kItemAccumulatorFileChannel];
+  std::uint64_t movements = 0;
   for (const CaptureLine& line : document.lines) {
     if (!line.IsItem()) continue;
     const std::optional<ItemLookup> found = ItemOfLine(program, line, false);
     if (!found) continue;
+    ++movements;
     auto acc = accumulators.find(found->record_number);
     if (acc == accumulators.end()) {
       acc = accumulators.emplace(found->record_number, accumulator_file.Get<ItemAccumulators>(found->record_number))
@@ -206,6 +212,9 @@ void EncodeEveryValue(SystemProgram& program, const CaptureBuild& build, const C
     SetItemCosts(items.try_emplace(found->record_number, found->item).first->second, document, line);
     MovementOf(document, document.last_document_number + 1, line);
   }
+  // A movement counter that cannot number every line would stop the posting
+  // halfway, with the first lines written and the others never.
+  CheckMovementNumbersLeft(program, movements);
 }
 
 // One item line: its stock entries, costs and customs data, its item record,

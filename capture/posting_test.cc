@@ -136,7 +136,9 @@ class PostingTest : public ::testing::Test {
   // What the records of a two-line purchase as document n hold now.
   struct TwoLineRecords;
   TwoLineRecords RecordsBefore(int n);
-  void ExpectTwoLineChanges(const std::map<std::string, std::string>& before, const TwoLineRecords& want, int n);
+  // The movements' amounts are the line amounts (25 and 5 unless given).
+  void ExpectTwoLineChanges(const std::map<std::string, std::string>& before, const TwoLineRecords& want, int n,
+                            double first_amount = 25, double second_amount = 5);
 
   std::vector<StockMovement> Movements() {
     std::vector<StockMovement> out;
@@ -220,9 +222,11 @@ PostingTest::TwoLineRecords PostingTest::RecordsBefore(int n) {
 }
 
 // The records of document n and its lines, and no other record of the data
-// drive. The movements' amounts are the line amounts (in dollars in K01COM).
+// drive. The movements' amounts are the line amounts (in dollars in K01COM,
+// times the rate in K02COM).
 void PostingTest::ExpectTwoLineChanges(const std::map<std::string, std::string>& before,
-                                       const TwoLineRecords& want, int n) {
+                                       const TwoLineRecords& want, int n, double first_amount,
+                                       double second_amount) {
   const std::uint64_t tornillo = company_.ItemRecordNumberOf("1010002");
   const std::uint64_t tuerca = company_.ItemRecordNumberOf("1010003");
   const auto record = static_cast<std::uint64_t>(n);
@@ -235,8 +239,8 @@ void PostingTest::ExpectTwoLineChanges(const std::map<std::string, std::string>&
                             Want(AccumulatorFile(), tuerca, want.tuerca_acc),
                             Want(item_file_, tornillo, want.tornillo),
                             Want(item_file_, tuerca, want.tuerca),
-                            Want(kardex_file_, 1, Movement("1010002", n, 10, 2.5, 25, '2')),
-                            Want(kardex_file_, 2, Movement("1010003", n, 4, 1.25, 5, '2')),
+                            Want(kardex_file_, 1, Movement("1010002", n, 10, 2.5, first_amount, '2')),
+                            Want(kardex_file_, 2, Movement("1010003", n, 4, 1.25, second_amount, '2')),
                             Want(CompanyFile(), 1, want.company),
                         });
 }
@@ -301,18 +305,21 @@ TEST_F(PostingTest, DollarInvoicePurchaseRegistersAmountsAsCapturedWithLineAmoun
   document.header.exchange_rate = 20;
   document.lines[0].line_amount = 10 * 2.5 * 20;
   document.lines[1].line_amount = 4 * 1.25 * 20;
-  Post(kCaptureK02, document);
+  const auto before = AllFiles(inst_.dir() / "F");
+  TwoLineRecords want = RecordsBefore(1);
+  const CaptureDocument posted = Post(kCaptureK02, document);
+  EXPECT_EQ(posted.registered_number, 1);
 
-  PurchaseDocument d = company_.Document(1);
-  EXPECT_EQ(d.class_amounts[0].get(), 30);
-  EXPECT_EQ(d.exchange_rate.get(), 20);
-  EXPECT_EQ(company_.DocumentTax(1), 4.4);
-  EXPECT_EQ(company_.Supplier(1).Month(3).get(), 30);
-  EXPECT_EQ(d.import_document_number.str(), std::string(13, ' '));  // as the free record held it
-  std::vector<StockMovement> m = Movements();
-  ASSERT_EQ(m.size(), 2u);
-  EXPECT_EQ(BytesOf(m[0]), BytesOf(Movement("1010002", 1, 10, 2.5, 500, '2')));
-  EXPECT_EQ(BytesOf(m[1]), BytesOf(Movement("1010003", 1, 4, 1.25, 100, '2')));
+  // The import fields stay as the free record held them.
+  want.PostDocument(30, 20);
+  ASSERT_EQ(want.document.import_document_number.str(), std::string(13, ' '));
+  want.counter.counter.set(1);
+  want.tax.vat.set(4.4);
+  want.supplier.Month(3).set(30);
+  want.supplier.last_purchase_date.Set("240315");
+  want.PostLines();
+
+  ExpectTwoLineChanges(before, want, 1, 500, 100);
 }
 
 TEST_F(PostingTest, ImportPurchaseWithoutCustomsDocumentKeepsTheOldImportBytes) {
@@ -416,6 +423,14 @@ TEST_F(PostingTest, MovementNumbersFollowTheCompanyCounter) {
   EXPECT_EQ(m[42].item_code.str(), "1010003");
 }
 
+TEST_F(PostingTest, MovementCounterWithExactlyTheNumbersLeftPostsEveryLine) {
+  company_.UpdateCompany(
+      [](CompanyRecord& r) { r.last_movement_number.set(static_cast<double>(kMaxMovementNumber - 2)); });
+  Post(kCaptureK00, TwoLinePurchase());
+  EXPECT_EQ(company_.LastDocumentNumber(), 1);
+  EXPECT_EQ(company_.Company().LastMovementNumber(), kMaxMovementNumber);
+}
+
 // --- The file filled by another workstation ------------------------------------------
 
 TEST_F(PostingTest, FileFilledMeanwhileRegistersNothingAndSaysSo) {
@@ -431,6 +446,52 @@ TEST_F(PostingTest, FileFilledMeanwhileRegistersNothingAndSaysSo) {
   EXPECT_EQ(document.registered_number, 0);
   EXPECT_FALSE(posted_);
   ExpectChanges(before, {});
+}
+
+// Record 1 (the capacity) held by another workstation while the number is
+// taken: posting waits for it without holding the counter record, so that
+// workstation is never kept waiting on the counter in turn.
+TEST_F(PostingTest, CapacityIsReadWithoutHoldingTheCounterRecord) {
+  const std::filesystem::path documents = company_.files().Resolve(DocumentFile());
+  RecordFile holder(documents, kPurchaseDocumentFile.record_length);
+  holder.Lock(kDocumentCapacityRecord);
+
+  // Asked when posting finds record 1 locked: notes whether record 2 is
+  // locked at that moment, then lets record 1 go.
+  struct ReleaseOnLock : FailureHandler {
+    RecordFile* holder;
+    std::filesystem::path documents;
+    int waits = 0;
+    bool counter_locked = false;
+    bool Retry(const SystemError& error) override {
+      if (!error.IsLock()) return false;
+      ++waits;
+      RecordFile check(documents, kPurchaseDocumentFile.record_length);
+      try {
+        check.Get<PurchaseDocument>(kLastDocumentNumberRecord);
+      } catch (const SystemError&) {
+        counter_locked = true;
+      }
+      holder->Unlock(kDocumentCapacityRecord);
+      return true;
+    }
+  } release;
+  release.holder = &holder;
+  release.documents = documents;
+
+  body_ = [&](SystemProgram& p) {
+    CaptureDocument document = TwoLinePurchase();
+    PackDocumentLines(document);
+    FailureHandler* central = p.failure_handler();
+    p.set_failure_handler(&release);
+    PostPurchase(p, kCaptureK00, document, CaptureMode::kRegisterOnly, posted_);
+    p.set_failure_handler(central);
+  };
+  session_ = std::make_unique<HeadlessSession>(inst_, Settings{}, &registry_);
+  ASSERT_TRUE(session_->Start(kProbePath));
+  EXPECT_EQ(release.waits, 1);
+  EXPECT_FALSE(release.counter_locked);
+  EXPECT_EQ(company_.LastDocumentNumber(), 1);
 }
 
 TEST_F(PostingTest, FileFilledMeanwhileEndsTheProgramAfterTheMessage) {
@@ -538,7 +599,15 @@ INSTANTIATE_TEST_SUITE_P(
                          d.lines[1].unit_cost = 10;  // 1E39 per analysis unit
                        }},
         UnstorableCase{"MovementAmount", &kCaptureK00,
-                       [](CaptureDocument& d, TestCompany&) { d.lines[1].line_amount = 1e50; }}),
+                       [](CaptureDocument& d, TestCompany&) { d.lines[1].line_amount = 1e50; }},
+        // One movement number left for two lines: the first line would be
+        // written and the second never.
+        UnstorableCase{"MovementCounterWithOneNumberLeft", &kCaptureK00,
+                       [](CaptureDocument&, TestCompany& company) {
+                         company.UpdateCompany([](CompanyRecord& r) {
+                           r.last_movement_number.set(static_cast<double>(kMaxMovementNumber - 1));
+                         });
+                       }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- The reprint question ---------------------------------------------------------------

@@ -69,20 +69,33 @@ CompanyRecord ReadCompanyRecord(SystemProgram& program) {
   return program.channels()[kCompanyFileChannel].Get<CompanyRecord>(CompanyRecordNumber(program));
 }
 
+namespace {
+
+// Raises the data error of a counter that cannot give `count` more numbers
+// exactly. Past 2^24 the single-precision counter loses the +1 and would
+// give the same number twice; a negative one would give movement 1 again.
+void CheckMovementCounter(const CompanyRecord& r, std::uint64_t count) {
+  const double last = r.last_movement_number.get();
+  if (!(last >= 0) || last + static_cast<double>(count) > static_cast<double>(kMaxMovementNumber)) {
+    char stored[32];
+    std::snprintf(stored, sizeof stored, "%.9g", last);
+    throw SystemError(kErrOverflow, kCompanyFileChannel,
+                      std::string("El contador de movimientos no admite otro: ") + stored);
+  }
+}
+
+}  // namespace
+
 std::uint64_t TakeMovementNumber(SystemProgram& program) {
   CompanyRecord written = UpdateCompanyRecord(program, [](CompanyRecord& r) {
-    // Past 2^24 the single-precision counter loses the +1 and would give the
-    // same number twice; a negative one would give movement 1 again.
-    const double last = r.last_movement_number.get();
-    if (!(last >= 0) || last >= static_cast<double>(kMaxMovementNumber)) {
-      char stored[32];
-      std::snprintf(stored, sizeof stored, "%.9g", last);
-      throw SystemError(kErrOverflow, kCompanyFileChannel,
-                        std::string("El contador de movimientos no admite otro: ") + stored);
-    }
+    CheckMovementCounter(r, 1);
     r.last_movement_number.set(static_cast<double>(r.LastMovementNumber() + 1));
   });
   return written.LastMovementNumber();
+}
+
+void CheckMovementNumbersLeft(SystemProgram& program, std::uint64_t count) {
+  if (count > 0) CheckMovementCounter(ReadCompanyRecord(program), count);
 }
 
 int DocumentCapacity(SystemProgram& program) {

@@ -87,6 +87,11 @@ CompanyRecord UpdateCompanyRecord(SystemProgram& program, Change&& change) {
 // nothing is written.
 std::uint64_t TakeMovementNumber(SystemProgram& program);
 
+// Raises the same error, having written nothing, when the counter cannot
+// give `count` more numbers: a writer of several movements checks this
+// before it writes anything, so it never stops halfway through.
+void CheckMovementNumbersLeft(SystemProgram& program, std::uint64_t count);
+
 // --- The document counters (records 1 and 2 of the purchase document file) ----------
 
 // The highest document number allowed (record 1, position 656), read
