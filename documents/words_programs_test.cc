@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -121,6 +124,36 @@ TEST_F(WordsProgramsTest, CurrencyWordsWithPesosInTheCurrencyFile) {
     }
   }
 }
+
+// A currency file that is missing, empty, blank or damaged: the words read
+// pesos, or the stored letters with blanks for NULs, and never hold a NUL.
+struct CurrencyFileCase {
+  const char* name;
+  std::optional<std::string> stored;  // nothing: no file at all
+  std::string words;
+};
+
+void PrintTo(const CurrencyFileCase& c, std::ostream* os) { *os << c.name; }
+
+class CurrencyFileTest : public WordsProgramsTest, public ::testing::WithParamInterface<CurrencyFileCase> {};
+
+TEST_P(CurrencyFileTest, WordsHoldNoNul) {
+  const CurrencyFileCase& c = GetParam();
+  if (c.stored) SetCurrencyName(*c.stored);
+  EXPECT_EQ(WordsOf(kWordsProgramPath, 16), Padded(c.words));
+  // A missing file stays missing.
+  EXPECT_EQ(std::filesystem::exists(inst_.dir() / "MONEDA.ALM"), c.stored.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, CurrencyFileTest,
+    ::testing::Values(CurrencyFileCase{"Missing", std::nullopt, "DIEZ Y SEIS PESOS   00/100"},
+                      CurrencyFileCase{"Empty", std::string(), "DIEZ Y SEIS PESOS   00/100"},
+                      CurrencyFileCase{"AllNul", std::string(7, '\0'), "DIEZ Y SEIS PESOS   00/100"},
+                      CurrencyFileCase{"Blank", std::string(7, ' '), "DIEZ Y SEIS PESOS   00/100"},
+                      CurrencyFileCase{"Short", std::string("EUROS"), "DIEZ Y SEIS EUROS   00/100"},
+                      CurrencyFileCase{"NulInside", std::string("EU\0ROS\0", 7), "DIEZ Y SEIS EU ROS  00/100"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WordsProgramsTest, DollarWordsIgnoreTheCurrencyFile) {
   SetCurrencyName("PESOS  ");
