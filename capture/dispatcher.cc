@@ -38,12 +38,18 @@ std::string CaptureBuildPath(std::string_view build_code) {
 
 void CaptureDispatcher::Run() {
   WaitForLockedRecords wait;
+  // However the run ends, the program keeps no pointer to the handler, which
+  // lives only as long as this call: the runner asks a program's handler to
+  // answer a failure that ended it.
+  struct Installed {
+    Program& program;
+    ~Installed() { program.set_failure_handler(nullptr); }
+  } installed{*this};
   set_failure_handler(&wait);
   StartUp(*this, StartUpOptions::SystemFilesOnly());
   const CompanyRecord company = channels()[kCompanyFileChannel].Get<CompanyRecord>(kDispatcherCompanyRecord);
   ws().StartChild(CaptureBuildPath(company.capture_build_code.view()));
   channels().CloseAll();
-  set_failure_handler(nullptr);
 }
 
 }  // namespace compras

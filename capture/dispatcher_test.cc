@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -89,6 +90,20 @@ TEST_F(DispatcherTest, WaitsWhileAnotherWorkstationHoldsTheCompanyRecord) {
   const std::vector<std::string> started = DispatchAsStored();
   release.join();
   EXPECT_EQ(started, std::vector<std::string>{"\\ZORCOM2\\K01COM"});
+}
+
+TEST_F(DispatcherTest, FailureAtStartUpGetsThePlatformMessage) {
+  // The company file cannot be opened: the failure ends the dispatcher with
+  // the platform's message, and no handler of the ended run is asked.
+  const std::filesystem::path company_file = company_.files().Resolve(company_.data_file_names()[3]);
+  std::filesystem::remove(company_file);
+  std::filesystem::create_directory(company_file);
+  started_.clear();
+  HeadlessSession session(inst_, {}, &registry_);
+  ASSERT_TRUE(session.Start(kCaptureDispatcherPath));
+  EXPECT_TRUE(session.script_ended());  // waiting on the key of the message
+  EXPECT_NE(session.Dump().find(" en "), std::string::npos);
+  EXPECT_TRUE(started_.empty());
 }
 
 TEST(CaptureBuildPath, NoCodeReachesTheFourthBuild) {
