@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/box_chars.h"
 #include "common/dates.h"
 
 namespace compras {
@@ -9,13 +10,6 @@ namespace {
 
 constexpr std::string_view kBackgroundPainter = "\\RIRORU2\\FM6ALM";
 constexpr int kHeaderWidth = 79;
-
-constexpr std::uint8_t kTopLeft = 218;      // ┌
-constexpr std::uint8_t kTopRight = 191;     // ┐
-constexpr std::uint8_t kBottomLeft = 192;   // └
-constexpr std::uint8_t kBottomRight = 217;  // ┘
-constexpr std::uint8_t kHorizontal = 196;   // ─
-constexpr std::uint8_t kVertical = 179;     // │
 
 }  // namespace
 
@@ -51,28 +45,28 @@ void DrawRightsNotice(Screen& screen) {
   screen.SetAttr(kNormal);
 }
 
-void DrawRaisedBox(Screen& screen, int top, int left, int bottom, int right) {
+void DrawRaisedBox(Screen& screen, int top, int left, int bottom, int right, BoxFace face) {
   if (bottom <= top || right <= left) return;
   const int inner = right - left - 1;
   screen.SetAttr(kFace);
-  screen.PrintAt(top, left, std::string(1, static_cast<char>(kTopLeft)));
-  screen.Fill(top, left + 1, inner, kHorizontal);
-  screen.PrintAt(top, right, std::string(1, static_cast<char>(kTopRight)));
+  screen.Fill(top, left, 1, kBoxTopLeft);
+  screen.Fill(top, left + 1, inner, kBoxHorizontal);
+  screen.Fill(top, right, 1, kBoxTopRight);
   for (int row = top + 1; row < bottom; ++row) {
-    screen.PrintAt(row, left, std::string(1, static_cast<char>(kVertical)));
-    screen.Fill(row, left + 1, inner, ' ');
-    screen.PrintAt(row, right, std::string(1, static_cast<char>(kVertical)));
+    screen.Fill(row, left, 1, kBoxVertical);
+    if (face == BoxFace::kBlank) screen.Fill(row, left + 1, inner, ' ');
+    screen.Fill(row, right, 1, kBoxVertical);
   }
-  screen.PrintAt(bottom, left, std::string(1, static_cast<char>(kBottomLeft)));
-  screen.Fill(bottom, left + 1, inner, kHorizontal);
-  screen.PrintAt(bottom, right, std::string(1, static_cast<char>(kBottomRight)));
+  screen.Fill(bottom, left, 1, kBoxBottomLeft);
+  screen.Fill(bottom, left + 1, inner, kBoxHorizontal);
+  screen.Fill(bottom, right, 1, kBoxBottomRight);
   // The shaded side.
   screen.SetAttr(kShadow);
   for (int row = top + 1; row < bottom; ++row) {
-    screen.PrintAt(row, right, std::string(1, static_cast<char>(kVertical)));
+    screen.Fill(row, right, 1, kBoxVertical);
   }
-  screen.Fill(bottom, left + 1, inner, kHorizontal);
-  screen.PrintAt(bottom, right, std::string(1, static_cast<char>(kBottomRight)));
+  screen.Fill(bottom, left + 1, inner, kBoxHorizontal);
+  screen.Fill(bottom, right, 1, kBoxBottomRight);
   screen.SetAttr(kNormal);
 }
 

@@ -44,11 +44,18 @@ void DrawHeader(SystemProgram& program);
 // The rights notice alone, in 15 on 7.
 void DrawRightsNotice(Screen& screen);
 
+// What a raised box does to the cells inside its border.
+enum class BoxFace {
+  kBlank,  // blanked in 15 on 7
+  kKept,   // left as they are: a frame around what is already there
+};
+
 // A raised box over rows top..bottom and columns left..right: single-line
-// border and blank face in 15 on 7, then the right edge and the bottom edge
-// drawn again in 0 on 7, so the box is lit at the top left and shaded at the
-// bottom right. REQUIRES: top < bottom and left < right.
-void DrawRaisedBox(Screen& screen, int top, int left, int bottom, int right);
+// border (and a blank face, unless `face` keeps it) in 15 on 7, then the
+// right edge and the bottom edge drawn again in 0 on 7, so the box is lit at
+// the top left and shaded at the bottom right.
+// REQUIRES: top < bottom and left < right.
+void DrawRaisedBox(Screen& screen, int top, int left, int bottom, int right, BoxFace face = BoxFace::kBlank);
 
 // The warehouse field of a report selection screen emptied: a blank blinking
 // cell (16 on 15) at row 7, column 11 and 20 blanks in 15 on 7 at row 7,

@@ -110,6 +110,31 @@ TEST(RaisedBox, LitTopLeftShadedBottomRight) {
   EXPECT_EQ(hw.screen().attr(), kNormal);
 }
 
+TEST(RaisedBox, AFrameKeepsTheFaceAndDrawsTheSameBorder) {
+  test::HeadlessWorkstation framed;
+  test::HeadlessWorkstation boxed;
+  for (test::HeadlessWorkstation* hw : {&framed, &boxed}) {
+    hw->screen().SetAttr(kInput);
+    for (int row = 5; row <= 10; ++row) hw->screen().PrintAt(row, 8, std::string(10, 'x'));
+  }
+  DrawRaisedBox(framed.screen(), 6, 10, 9, 15, BoxFace::kKept);
+  DrawRaisedBox(boxed.screen(), 6, 10, 9, 15);
+  EXPECT_EQ(framed.Text(6, 10, 6), "┌────┐");
+  EXPECT_EQ(framed.Text(7, 10, 6), "│xxxx│");
+  EXPECT_EQ(framed.Text(8, 10, 6), "│xxxx│");
+  EXPECT_EQ(framed.Text(9, 10, 6), "└────┘");
+  EXPECT_EQ(framed.AttrAt(7, 12), kInput);  // the face as it was
+  for (int row = 5; row <= 10; ++row) {
+    for (int col = 8; col <= 17; ++col) {
+      const bool inside = row > 6 && row < 9 && col > 10 && col < 15;
+      if (inside) continue;
+      EXPECT_EQ(framed.Text(row, col, 1), boxed.Text(row, col, 1)) << row << "," << col;
+      EXPECT_EQ(framed.AttrAt(row, col), boxed.AttrAt(row, col)) << row << "," << col;
+    }
+  }
+  EXPECT_EQ(framed.screen().attr(), kNormal);
+}
+
 TEST(WarehouseSelField, BlankBlinkingCellAndBlankName) {
   test::HeadlessWorkstation hw;
   hw.screen().PrintAt(7, 1, std::string(40, 'x'));
