@@ -378,7 +378,7 @@ CaptureProgram::Step CaptureProgram::AskImportDate() {
   }
   const std::string& date = import_.import_date;
   Print(kMessage, 18, 64, date);
-  Print(kFace, 18, 71, date.substr(4, 2) + MonthAbbrev(date) + date.substr(0, 2));
+  Print(kFace, 18, 71, DayMonthYearText(date, ""));
   return Step::kCustomsOffice;
 }
 

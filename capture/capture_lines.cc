@@ -453,7 +453,7 @@ CaptureProgram::LineStep CaptureProgram::ShowExtension() {
   CaptureLine& slot = Slot();
   Print(kFace, 5, kExtensionCol, "─"_cp);
   Print(kShadow, 5, kExtensionCol + 1, "Extensión"_cp);
-  slot.extension = RoundToCents(slot.quantity * slot.unit_cost) / 100;
+  slot.extension = RoundedToCents(slot.quantity * slot.unit_cost);
   if (!AmountInRange(slot.extension)) {
     screen().Beep();
     // The cost must change for the extension to fit: it is asked even where

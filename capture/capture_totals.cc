@@ -27,8 +27,6 @@ constexpr int kTotalCol = 70;
 constexpr int kSubtotalRow = 19, kVatRow = 20, kTotalRow = 21;
 constexpr int kClassCol = 67, kClassEditCol = 69, kSumRow = 20;
 
-double Cents(double amount) { return RoundToCents(amount) / 100; }
-
 int ClassRow(int k) { return k + 8; }
 
 }  // namespace
@@ -96,10 +94,10 @@ CaptureProgram::TotalsEnd CaptureProgram::ComputeTotals() {
     const char vat_class =
         channels()[kItemAccumulatorFileChannel].Get<ItemAccumulators>(found.record_number).vat_class.ch();
     const double rate = vat_class == '2' ? rate2 : vat_class == '3' ? 0.0 : rate1;
-    vat += Cents(line.extension * rate / 100);
+    vat += RoundedToCents(line.extension * rate / 100);
   }
-  t.vat = Cents(vat);
-  t.subtotal = Cents(subtotal);
+  t.vat = RoundedToCents(vat);
+  t.subtotal = RoundedToCents(subtotal);
   if (t.subtotal == 0) {
     ShowErrorZeroQuantity(ws());
     return TotalsEnd::kBackToLines;
@@ -108,7 +106,7 @@ CaptureProgram::TotalsEnd CaptureProgram::ComputeTotals() {
   const double rate = doc_.header.exchange_rate;
   Print(kFace, kSubtotalRow, kTotalCol, FormatMask(kTotalMask, t.subtotal));
   if (build_.pesos_display == PesosDisplay::kPesosEquivalent) ShowLinePesos(t.subtotal * rate);
-  if (build_.vat == DocumentVat::kChosenTable) t.vat = Cents(doc_.header.vat_table_rate * t.subtotal / 100);
+  if (build_.vat == DocumentVat::kChosenTable) t.vat = RoundedToCents(doc_.header.vat_table_rate * t.subtotal / 100);
 
   while (true) {
     Print(kFace, kVatRow, kTotalCol, FormatMask(kTotalMask, t.vat));
@@ -245,7 +243,7 @@ CaptureProgram::ClassesEnd CaptureProgram::AmountClassScreen() {
     auto sum_of_classes = [&t] {
       double sum = 0;
       for (double amount : t.class_amounts) sum += amount;
-      return Cents(sum);
+      return RoundedToCents(sum);
     };
     double sum = sum_of_classes();
     Print(kFace, kSumRow, kClassCol, FormatMask(kClassMask, sum));

@@ -11,5 +11,10 @@ TEST(DayMonthYearText, DayMonthAndYear) {
   EXPECT_EQ(DayMonthYearText("051231"), "31-Dic-05");
 }
 
+TEST(DayMonthYearText, RunTogether) {
+  EXPECT_EQ(DayMonthYearText("240315", ""), "15Mar24");
+  EXPECT_EQ(DayMonthYearText("051231", ""), "31Dic05");
+}
+
 }  // namespace
 }  // namespace compras

@@ -42,6 +42,8 @@ RoundedAmount ScaledText(double scaled, std::size_t decimals) {
 
 double RoundToCents(double amount) { return RoundScaled(amount, 100, kCentsHalf); }
 
+double RoundedToCents(double amount) { return RoundToCents(amount) / 100; }
+
 double RoundToTenThousandths(double amount) {
   return RoundScaled(amount, 10000, kTenThousandthsHalf);
 }

@@ -16,6 +16,9 @@ namespace compras {
 double RoundToCents(double amount);
 // The whole number of ten-thousandths of `amount` (1.23456 gives 12346).
 double RoundToTenThousandths(double amount);
+// The amount itself at whole cents, RoundToCents unscaled (1234.567 gives
+// 1234.57): what an extension, a line's VAT or a total is kept as.
+double RoundedToCents(double amount);
 
 // A rounded amount and its text.
 struct RoundedAmount {

@@ -27,6 +27,13 @@ TEST(RoundToCents, NeverNegativeZero) {
   EXPECT_FALSE(std::signbit(RoundToCents(-0.004)));
 }
 
+TEST(RoundedToCents, TheAmountAtWholeCents) {
+  const RoundCase cases[] = {{1234.567, 1234.57}, {-1234.567, -1234.57}, {0.125, 0.12}, {0.1251, 0.13},
+                             {19.99, 19.99},      {-0.004, 0},            {0, 0}};
+  for (const RoundCase& c : cases) EXPECT_EQ(RoundedToCents(c.amount), c.expected) << c.amount;
+  EXPECT_FALSE(std::signbit(RoundedToCents(-0.004)));
+}
+
 TEST(RoundToTenThousandths, Table) {
   const RoundCase cases[] = {
       {0.00005, 0},  {0.000051, 1},   {-0.00004, 0},      {-0.00006, -1},
