@@ -1,6 +1,8 @@
-// The printed purchase document, compared whole, line by line.
+// The printed purchase document, compared whole, line by line, and the
+// printer mode codes of its lines as sent.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,9 +25,9 @@ class PurchasePrintTest : public ::testing::Test {
     inst_.WriteFile("MONEDA.ALM", "PESOS  ");
   }
 
-  // The print job of one document printed in `build` (as UTF-8 lines).
-  std::vector<std::string> Print(const CaptureBuild& build, CaptureDocument& document,
-                                 CaptureMode mode = CaptureMode::kPrintThenRegister) {
+  // The bytes of the one print job of a document printed in `build`.
+  std::string Job(const CaptureBuild& build, CaptureDocument& document,
+                  CaptureMode mode = CaptureMode::kPrintThenRegister) {
     body_ = [&](SystemProgram& p) {
       PrintPurchaseDocument(p, build, document, mode);
       p.ws().printer().Close();
@@ -34,10 +36,14 @@ class PurchasePrintTest : public ::testing::Test {
     EXPECT_TRUE(session.Start(kProbePath));
     std::vector<std::string> jobs = session.PrintJobs();
     EXPECT_EQ(jobs.size(), 1u);
+    return jobs.empty() ? std::string() : jobs[0];
+  }
+
+  // The same job as UTF-8 lines, without its mode codes.
+  std::vector<std::string> Print(const CaptureBuild& build, CaptureDocument& document,
+                                 CaptureMode mode = CaptureMode::kPrintThenRegister) {
     std::vector<std::string> lines;
-    for (const std::string& line : PrintedLines(jobs.empty() ? std::string() : jobs[0])) {
-      lines.push_back(Cp437ToUtf8(line));
-    }
+    for (const std::string& line : PrintedLines(Job(build, document, mode))) lines.push_back(Cp437ToUtf8(line));
     return lines;
   }
 
@@ -195,6 +201,73 @@ TEST_F(PurchasePrintTest, LongWordsBreakAtTheLastBlankUpToPosition71) {
   EXPECT_EQ(printed[42], "  ( CUATROSCIENTOS SETENTA Y CUATRO MILLONES CUATROSCIENTOS SETENTA Y ");
   EXPECT_EQ(printed[43], "    CUATRO MIL CUATROSCIENTOS SETENTA Y CUATRO PESOS   74/ )");
 }
+
+// --- The printer's mode codes ---------------------------------------------------------
+
+// The lines of a job as sent, mode codes and all, without their CR LF.
+std::vector<std::string> SentLines(const std::string& job) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = job.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = job.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  if (start < job.size()) lines.push_back(job.substr(start));
+  return lines;
+}
+
+// ESC "!" n.
+std::string M(int mode) { return std::string{'\x1b', '!', static_cast<char>(mode)}; }
+
+// A mode code takes the position of its "!", and of its number when that is
+// 40 or 72, so the columns that follow one are reached with fewer blanks.
+// Lines 1 to 12 are the same in every build; lines 47 to 49 carry the
+// customs data of the build (blank in K00COM).
+std::map<int, std::string> SentWithModes(const CaptureBuild& build, const std::vector<std::string>& printed) {
+  std::map<int, std::string> sent = {
+      {6, Blanks(29) + M(40) + " COMPRAS  "},
+      {7, M(0) + printed[6]},
+      {9, "  " + M(72) + "PROVEEDOR:" + M(0) + "   1" + " FERRETERA DEL BAJIO" + Blanks(15) + M(72) + "FACTURA:" +
+              " " + M(40) + "   123"},
+      {11, "  " + M(72) + "FECHA    :" + " " + M(0) + "15-Mar-24" + Blanks(29) + M(72) + "ALMACEN:" + " " + M(40) +
+               "   2"},
+      {50, M(0) + printed[49]},
+  };
+  for (int n : {1, 4, 10, 12}) sent[n] = M(0) + " ";
+  if (&build == &kCaptureK01) {
+    sent[47] = " PEDIMENTO: 3478-4000123" + M(8) + Blanks(21) + "SUBTOTAL  :" + Blanks(16) + "30.00";
+    sent[48] = M(0) + " FECHA    : 240310" + M(8) + Blanks(27) + "IVA 16.00%:" + Blanks(17) + "4.80";
+    sent[49] = M(0) + " ADUANA DE: Valdorio B.C.  " + M(8) + Blanks(18) + "TOTAL DLLS:" + Blanks(16) + "34.80";
+  } else {
+    sent[47] = " PEDIMENTO: " + Blanks(13) + M(8) + Blanks(20) + "SUBTOTAL:" + Blanks(18) + "30.00";
+    sent[48] = M(0) + " FECHA    : " + Blanks(6) + M(8) + Blanks(27) + "IVA     :" + Blanks(19) + "4.40";
+    sent[49] = M(0) + " ADUANA DE: " + Blanks(15) + M(8) + Blanks(18) + "TOTAL   :" + Blanks(18) + "34.40";
+  }
+  return sent;
+}
+
+class ModeCodesTest : public PurchasePrintTest, public ::testing::WithParamInterface<const CaptureBuild*> {};
+
+TEST_P(ModeCodesTest, EachLineSendsItsModesWhereTheyStand) {
+  const CaptureBuild& build = *GetParam();
+  CaptureDocument d = &build == &kCaptureK01 ? TwoLineImportPurchase() : TwoLinePurchase();
+  const std::string job = Job(build, d);
+  const std::vector<std::string> printed = PrintedLines(job);
+  const std::vector<std::string> sent = SentLines(job);
+  ASSERT_EQ(printed.size(), 66u);
+  ASSERT_EQ(sent.size(), 66u);
+  const std::map<int, std::string> with_modes = SentWithModes(build, printed);
+  for (int n = 1; n <= 66; ++n) {
+    const auto i = static_cast<std::size_t>(n - 1);
+    const auto it = with_modes.find(n);
+    // Every other line is sent as printed, without a mode code.
+    EXPECT_EQ(sent[i], it == with_modes.end() ? printed[i] : it->second) << "line " << n;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, ModeCodesTest, ::testing::Values(&kCaptureK00, &kCaptureK01),
+                         [](const auto& info) { return std::string(info.param->program_path.substr(9)); });
 
 }  // namespace
 }  // namespace compras
