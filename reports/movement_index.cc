@@ -1,7 +1,10 @@
 #include "reports/movement_index.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "common/colors.h"
@@ -108,7 +111,9 @@ class DateRange {
 MovementRunFiles::MovementRunFiles(SystemProgram& program) {
   Channels& channels = program.channels();
   CompanyRecord company = ReadCompanyRecord(program);
-  movement_count_ = static_cast<std::uint64_t>(std::max(0.0, company.last_movement_number.get()));
+  // The counter as the company record bounds it, and no further than the
+  // movements the kardex holds.
+  movement_count_ = std::min(company.LastMovementNumber(), channels[kKardexFileChannel].RecordCount());
   supplier_capacity_ = std::max(0, static_cast<int>(company.supplier_capacity.get()));
   last_document_ = std::max(0, LastDocumentNumber(program));
   const std::uint64_t slots = ItemSlotCount(program.dims);
@@ -123,6 +128,20 @@ MovementRunFiles::MovementRunFiles(SystemProgram& program) {
 }
 
 MovementRunFiles::~MovementRunFiles() = default;
+
+MovementRunFiles::IndexedMovements::Bytes MovementRunFiles::IndexedMovements::Take(std::size_t size) {
+  constexpr std::size_t kLargePage = 2 << 20;
+  if (size == 0) return Bytes(nullptr, RunMemoryRelease{0});
+  const std::size_t reserved = (size + kLargePage - 1) / kLargePage * kLargePage;
+  void* p = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  ::madvise(p, reserved, MADV_HUGEPAGE);
+  return Bytes(static_cast<std::uint8_t*>(p), RunMemoryRelease{reserved});
+}
+
+void RunMemoryRelease::operator()(std::uint8_t* p) const {
+  if (p != nullptr) ::munmap(p, size);
+}
 
 // --- The index ------------------------------------------------------------------------------
 
@@ -176,45 +195,82 @@ void ItemMovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
 
   // Written in the order of the sort: by item code (the order of the item
   // record numbers of valid codes), then by date; movements of one item and
-  // date in the order of the kardex.
-  auto make = [&](std::uint64_t r) {
-    const std::span<const std::uint8_t> m = kardex.Record(r);
-    ItemMovementIndexRecord record;
-    std::memcpy(&record.item_code, m.data() + offsetof(StockMovement, item_code), sizeof(record.item_code));
-    std::memcpy(&record.date, m.data() + offsetof(StockMovement, date), sizeof(record.date));
-    record.kardex_record.set(static_cast<double>(r));
-    record.marker.set(kRecordMarker);
-    return record;
+  // date in the order of the kardex. The movements themselves are laid out
+  // in that order first (kept for the walk of this run), the index records
+  // are then made from them one after the other.
+  constexpr std::size_t kWidth = sizeof(StockMovement);
+  MovementRunFiles::IndexedMovements in_order;
+  in_order.count = kept;
+  in_order.bytes = MovementRunFiles::IndexedMovements::Take(static_cast<std::size_t>(kept) * kWidth);
+  in_order.records = MovementRunFiles::IndexedMovements::Take(static_cast<std::size_t>(kept) * sizeof(std::uint32_t));
+  std::uint8_t* const bytes = in_order.bytes.get();
+  std::uint32_t* const numbers = reinterpret_cast<std::uint32_t*>(in_order.records.get());
+  auto put = [&](std::size_t k, std::uint64_t r) {
+    std::memcpy(bytes + k * kWidth, kardex.Record(r).data(), kWidth);
+    numbers[k] = static_cast<std::uint32_t>(r);
   };
-  auto by_date = [](const ItemMovementIndexRecord& a, const ItemMovementIndexRecord& b) {
-    return DateKey(a.date.bytes.data()) < DateKey(b.date.bytes.data());
+  auto date_of = [&](std::size_t k) { return DateKey(reinterpret_cast<const char*>(bytes + k * kWidth) + offsetof(StockMovement, date)); };
+  auto code_and_date = [&](std::size_t k) {
+    return std::string_view(reinterpret_cast<const char*>(bytes + k * kWidth) + offsetof(StockMovement, item_code),
+                            sizeof(StockMovement::item_code) + sizeof(StockMovement::date));
   };
-  std::vector<ItemMovementIndexRecord> records(static_cast<std::size_t>(kept));
+  // Puts entries first..last - 1 in the order of `less` (stable), moving
+  // both their bytes and their record numbers.
+  std::vector<std::uint32_t> order;
+  std::vector<std::uint8_t> moved;
+  auto reorder = [&](std::size_t first, std::size_t last, auto less) {
+    order.resize(last - first);
+    for (std::size_t k = first; k < last; ++k) order[k - first] = static_cast<std::uint32_t>(k);
+    std::stable_sort(order.begin(), order.end(), less);
+    moved.resize((last - first) * (kWidth + sizeof(std::uint32_t)));
+    std::uint8_t* out = moved.data();
+    for (std::uint32_t k : order) {
+      std::memcpy(out, bytes + std::size_t{k} * kWidth, kWidth);
+      std::memcpy(out + kWidth, &numbers[k], sizeof(std::uint32_t));
+      out += kWidth + sizeof(std::uint32_t);
+    }
+    const std::uint8_t* in = moved.data();
+    for (std::size_t k = first; k < last; ++k) {
+      std::memcpy(bytes + k * kWidth, in, kWidth);
+      std::memcpy(&numbers[k], in + kWidth, sizeof(std::uint32_t));
+      in += kWidth + sizeof(std::uint32_t);
+    }
+  };
   if (by_item) {
     for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
     std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
     for (std::uint64_t r = 1; r <= n; ++r) {
       const std::uint32_t item = item_of[static_cast<std::size_t>(r - 1)];
-      if (item != 0) records[next[item]++] = make(r);
+      if (item != 0) put(next[item]++, r);
     }
     // Within an item the kardex is nearly in date order already.
     for (std::size_t b = 0; b + 1 < starts.size(); ++b) {
-      auto first = records.begin() + starts[b];
-      auto last = records.begin() + starts[b + 1];
-      if (last - first > 1 && !std::is_sorted(first, last, by_date)) std::stable_sort(first, last, by_date);
+      const std::size_t first = starts[b];
+      const std::size_t last = starts[b + 1];
+      bool sorted = true;
+      for (std::size_t k = first + 1; k < last && sorted; ++k) sorted = date_of(k - 1) <= date_of(k);
+      if (!sorted) reorder(first, last, [&](std::uint32_t a, std::uint32_t b) { return date_of(a) < date_of(b); });
     }
   } else {
-    std::size_t i = 0;
+    std::size_t k = 0;
     for (std::uint64_t r = 1; r <= n; ++r) {
-      if (item_of[static_cast<std::size_t>(r - 1)] != 0) records[i++] = make(r);
+      if (item_of[static_cast<std::size_t>(r - 1)] != 0) put(k++, r);
     }
-    std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
-      return std::memcmp(&a, &b, sizeof(a.item_code) + sizeof(a.date)) < 0;
-    });
+    reorder(0, k, [&](std::uint32_t a, std::uint32_t b) { return code_and_date(a) < code_and_date(b); });
+  }
+  std::vector<ItemMovementIndexRecord> records(static_cast<std::size_t>(kept));
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const std::uint8_t* m = bytes + k * kWidth;
+    ItemMovementIndexRecord& record = records[k];
+    std::memcpy(&record.item_code, m + offsetof(StockMovement, item_code), sizeof(record.item_code));
+    std::memcpy(&record.date, m + offsetof(StockMovement, date), sizeof(record.date));
+    record.kardex_record.set(static_cast<double>(numbers[k]));
+    record.marker.set(kRecordMarker);
   }
   file.WriteRecords(1, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(records.data()),
                                                      records.size() * sizeof(ItemMovementIndexRecord)));
   count_ = records.size();
+  files.KeepIndexedMovements(std::move(in_order));
 }
 
 void ItemMovementIndex::Sort(SystemProgram& program) {
@@ -269,6 +325,18 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
   // The index is read in order, kLookAhead x 2 records ahead of the one
   // handled: its movement is asked for from memory then, and the document of
   // the movement kLookAhead records ahead (its movement has arrived by then).
+  // The movements of an index built by this run, in its order: record i of
+  // the index is entry i - 1 when it names the same kardex record.
+  const MovementRunFiles::IndexedMovements& in_order = files.indexed_movements();
+  const bool have_in_order = in_order.count == count;
+  auto movement = [&](std::uint64_t i, std::uint64_t r) {
+    if (have_in_order && in_order.record(i - 1) == r) {
+      return std::span<const std::uint8_t>(in_order.bytes.get() + (i - 1) * sizeof(StockMovement),
+                                           sizeof(StockMovement));
+    }
+    return kardex.Record(r);
+  };
+
   constexpr std::uint64_t kRing = 4 * kLookAhead;
   Ahead ring[kRing];
   RecordFile::Scan scan(program.channels()[kItemMovementIndexSpec.channel], 1, count);
@@ -283,7 +351,7 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
     const double r = a.record.kardex_record.get();
     a.kardex_record = r >= 1 ? static_cast<std::uint64_t>(r) : 0;
     a.item_record = record_of(a.record.item_code.bytes.data());
-    kardex.Prefetch(a.kardex_record);
+    if (!have_in_order) kardex.Prefetch(a.kardex_record);
   };
   while (read < std::min(count, 2 * kLookAhead)) read_ahead();
 
@@ -292,7 +360,8 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
     if (i + kLookAhead <= read) {
       const Ahead& soon = ring[(i + kLookAhead - 1) % kRing];
       if (soon.item_record != 0) {
-        const int document = int16_at(kardex.Record(soon.kardex_record), offsetof(StockMovement, document_number));
+        const int document =
+            int16_at(movement(i + kLookAhead, soon.kardex_record), offsetof(StockMovement, document_number));
         if (document >= 1) documents.Prefetch(static_cast<std::uint64_t>(document));
       }
     }
@@ -307,7 +376,7 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
 
     // The movement itself.
     const std::uint64_t r = a.kardex_record;
-    const std::span<const std::uint8_t> m = kardex.Record(r);
+    const std::span<const std::uint8_t> m = movement(i, r);
     if (byte_at(m, offsetof(StockMovement, status)) == kFreeSlotMark) continue;
     if (byte_at(m, offsetof(StockMovement, line_status)) != kRegisteredLine) continue;
     const char* movement_date = reinterpret_cast<const char*>(m.data()) + offsetof(StockMovement, date);

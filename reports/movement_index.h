@@ -21,6 +21,7 @@
 #define COMPRAS_REPORTS_MOVEMENT_INDEX_H_
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@
 #include "common/file_set.h"
 #include "common/records/fields.h"
 #include "common/records/item_accumulators.h"
+#include "common/records/stock_movement.h"
 #include "common/record_copy.h"
 #include "common/system_program.h"
 #include "common/work_file.h"
@@ -52,11 +54,23 @@ COMPRAS_FIELD_AT(ItemMovementIndexRecord, marker, 18);
 // Sorted by item code, then date, both as raw bytes.
 inline constexpr WorkFileSpec kItemMovementIndexSpec{97, kWorkFileChannel18, "01\\07\\A\\H\\08\\06\\A\\H"};
 
+// Gives back memory taken with IndexedMovements::Take.
+struct RunMemoryRelease {
+  std::size_t size = 0;
+  void operator()(std::uint8_t* p) const;
+};
+
 // What one report run reads, copied for the run only: the kardex (records 1
 // to the movement counter), the heads of the item records and of the
 // documents, the selection flags of the accumulators and the supplier names.
-// The counters are read when the run starts: the movement counter, the
-// supplier capacity and the last document number.
+// The counters are read when the run starts: the movement counter (no
+// further than the records the kardex holds), the supplier capacity and the
+// last document number.
+//
+// When the run builds the index, it keeps the movements in the index's
+// order beside it (IndexedMovements): the walk of the run then reads them
+// one after the other instead of looking each one up in the kardex copy.
+// They are the same bytes, taken from the same copy, and go with the run.
 class MovementRunFiles {
  public:
   // REQUIRES: the item file (7) and the kardex file (20) are open.
@@ -73,11 +87,33 @@ class MovementRunFiles {
   RecordCopy& documents() { return *documents_; }    // bytes 1-103: up to the exchange rate
   RecordCopy& suppliers() { return *suppliers_; }    // bytes 1-31: status and name
 
+  // The movements of the index built by this run, in its order: entry k
+  // (0-based) is kardex record record_of(k). Empty when the index was built
+  // by an earlier run.
+  struct IndexedMovements {
+    using Bytes = std::unique_ptr<std::uint8_t[], RunMemoryRelease>;
+    // Memory of the run taken at once (large pages where the system has
+    // them: the build lays the movements out in random order).
+    static Bytes Take(std::size_t size);
+
+    Bytes bytes;    // count x sizeof(StockMovement)
+    Bytes records;  // count x std::uint32_t
+    std::uint64_t count = 0;
+    std::uint32_t record(std::uint64_t k) const {
+      std::uint32_t r;
+      std::memcpy(&r, records.get() + k * sizeof(r), sizeof(r));
+      return r;
+    }
+  };
+  const IndexedMovements& indexed_movements() const { return indexed_; }
+  void KeepIndexedMovements(IndexedMovements movements) { indexed_ = std::move(movements); }
+
  private:
   std::uint64_t movement_count_ = 0;
   int supplier_capacity_ = 0;
   int last_document_ = 0;
   std::unique_ptr<RecordCopy> kardex_, items_, flags_, documents_, suppliers_;
+  IndexedMovements indexed_;
 };
 
 // The index of one program: built by the first report of the program run.
