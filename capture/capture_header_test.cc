@@ -89,27 +89,14 @@ TEST(CaptureHeader, EscAtTheInvoiceNumberStartsTheHeaderAgain) {
 }
 
 TEST(CaptureHeader, InvoiceDate) {
-  const struct {
-    const char* typed;  // after the invoice number
-    std::string row8;
-    std::string row23;
-  } cases[] = {
-      // Empty: the working date.
-      {"\r", Row80(" Factura        123         Fecha  240315  15-Mar-24"), kSupplierHelp},
-      // Another month of the working year: refused before the digits are looked at.
-      {"2404xx", "", Message("Fecha fuera de periodo...     ")},
-      {"240332", "", Message("Invalido...                   ")},
-  };
-  for (const auto& c : cases) {
-    Fixture f;
-    HeadlessSession s(f.inst);
-    s.Press(kEnter).Type("123").Press(kEnter).Type(c.typed);
-    ASSERT_TRUE(s.Start(kK00));
-    if (!c.row8.empty()) {
-      EXPECT_EQ(s.Row(8), c.row8) << c.typed;
-    }
-    EXPECT_EQ(s.Row(23), c.row23) << c.typed;
-  }
+  ExpectAtPrompt(kK00, [](HeadlessSession& s) { s.Press(kEnter).Type("123").Press(kEnter); }, 8, 1,
+                 {
+                     // Empty: the working date.
+                     {"\r", Row80(" Factura        123         Fecha  240315  15-Mar-24"), kSupplierHelp},
+                     // Another month of the working year: refused before the digits are looked at.
+                     {"2404xx", "", Message("Fecha fuera de periodo...     ")},
+                     {"240332", "", Message("Invalido...                   ")},
+                 });
 }
 
 TEST(CaptureHeader, AnInvalidDateIsAskedAgainWithItsCellBlanked) {
@@ -134,31 +121,20 @@ TEST(CaptureHeader, EscAtTheDateShowsItAndGoesBackToTheInvoice) {
 }
 
 TEST(CaptureHeader, Supplier) {
-  const struct {
-    const char* typed;
-    std::string row10;
-    std::string row23;
-  } cases[] = {
-      {"1\r", Row80(" Proveedor      1  FERRETERA DEL BAJIO"), kSpecialTaxHelp},
-      {"21\r", "", Message("Invalido...                   ")},  // above the capacity of 20, though it exists
-      {"2\r", "", Message("No existe...                  ")},   // a free number
-      {"0\r", "", Message("Invalido...                   ")},
-  };
-  for (const auto& c : cases) {
-    Fixture f;
-    // The supplier file reaches past the capacity: record 21 holds a
-    // supplier, so only the capacity can refuse it.
-    f.company.UpdateSupplier(21, [](SupplierRecord& r) { r.SetNew("MAS ALLA DE LA CAPACIDAD"); });
-    ASSERT_TRUE(f.company.Supplier(21).InUse());
-    HeadlessSession s(f.inst);
-    TypeUpToSupplier(s);
-    s.Type(c.typed);
-    ASSERT_TRUE(s.Start(kK00));
-    if (!c.row10.empty()) {
-      EXPECT_EQ(s.Row(10), c.row10) << c.typed;
-    }
-    EXPECT_EQ(s.Row(23), c.row23) << c.typed;
-  }
+  ExpectAtPrompt(
+      kK00, TypeUpToSupplier, 10, 1,
+      {
+          {"1\r", Row80(" Proveedor      1  FERRETERA DEL BAJIO"), kSpecialTaxHelp},
+          {"21\r", "", Message("Invalido...                   ")},  // above the capacity of 20, though it exists
+          {"2\r", "", Message("No existe...                  ")},   // a free number
+          {"0\r", "", Message("Invalido...                   ")},
+      },
+      [](Fixture& f) {
+        // The supplier file reaches past the capacity: record 21 holds a
+        // supplier, so only the capacity can refuse it.
+        f.company.UpdateSupplier(21, [](SupplierRecord& r) { r.SetNew("MAS ALLA DE LA CAPACIDAD"); });
+        ASSERT_TRUE(f.company.Supplier(21).InUse());
+      });
 }
 
 TEST(CaptureHeader, ASupplierRecordWithAnyStatusButFreeIsTaken) {
@@ -231,51 +207,24 @@ TEST(CaptureHeader, F8TakesTheSupplierPickedInTheSearch) {
 }
 
 TEST(CaptureHeader, SpecialTax) {
-  const struct {
-    const char* typed;
-    std::string cell;
-    std::string row23;
-  } cases[] = {
-      {"\r", "SI", kDiscountHelp},
-      {"NO", "NO", kDiscountHelp},
-      {"si", "", Message("Invalido...                   ")},
-      {"X\r", "", Message("Invalido...                   ")},
-  };
-  for (const auto& c : cases) {
-    Fixture f;
-    HeadlessSession s(f.inst);
-    TypeUpToSupplier(s);
-    s.Type("1\r").Type(c.typed);
-    ASSERT_TRUE(s.Start(kK00));
-    if (!c.cell.empty()) {
-      EXPECT_EQ(s.Text(12, 14, 2), c.cell) << c.typed;
-    }
-    EXPECT_EQ(s.Row(23), c.row23) << c.typed;
-  }
+  ExpectAtPrompt(kK00, [](HeadlessSession& s) { TypeUpToSupplier(s); s.Type("1\r"); }, 12, 14,
+                 {
+                     {"\r", "SI", kDiscountHelp},
+                     {"NO", "NO", kDiscountHelp},
+                     {"si", "", Message("Invalido...                   ")},
+                     {"X\r", "", Message("Invalido...                   ")},
+                 });
 }
 
 TEST(CaptureHeader, DiscountAndRate) {
-  const struct {
-    const char* discount;
-    std::string discount_cell;
-    std::string row23;
-  } cases[] = {
-      {"\r", "  0.00", Row80("  Indicar tipo de cambio para su registro histórico. Enter=1 .")},
-      {"-5\r", " -5.00", Row80("  Indicar tipo de cambio para su registro histórico. Enter=1 .")},
-      {"999.99", "999.99", Row80("  Indicar tipo de cambio para su registro histórico. Enter=1 .")},
-      {"1000\r", "", Message("Invalido...                   ")},
-  };
-  for (const auto& c : cases) {
-    Fixture f;
-    HeadlessSession s(f.inst);
-    TypeUpToSupplier(s);
-    s.Type("1\r\r").Type(c.discount);
-    ASSERT_TRUE(s.Start(kK00));
-    if (!c.discount_cell.empty()) {
-      EXPECT_EQ(s.Text(14, 14, 6), c.discount_cell) << c.discount;
-    }
-    EXPECT_EQ(s.Row(23), c.row23) << c.discount;
-  }
+  const std::string rate_help = Row80("  Indicar tipo de cambio para su registro histórico. Enter=1 .");
+  ExpectAtPrompt(kK00, [](HeadlessSession& s) { TypeUpToSupplier(s); s.Type("1\r\r"); }, 14, 14,
+                 {
+                     {"\r", "  0.00", rate_help},
+                     {"-5\r", " -5.00", rate_help},
+                     {"999.99", "999.99", rate_help},
+                     {"1000\r", "", Message("Invalido...                   ")},
+                 });
 }
 
 TEST(CaptureHeader, TheRateOfferedByBuild) {

@@ -53,44 +53,27 @@ TEST(CaptureImport, TheImportHeaderShownAfterItsPrompts) {
   EXPECT_EQ(t.AttrAt(18, 71), kFace);
 }
 
+// The keys of the header up to the VAT table, after the rate.
+void UpToTheVatTable(HeadlessSession& s) { TypeHeader(s); }
+
 TEST(CaptureImport, Refusals) {
-  const struct {
-    const char* keys;  // after the rate
-    std::string row23;
-  } cases[] = {
-      {"4", Row80(" Invalido...")},           // no table 4
-      {"\rp", Row80(" Invalido...")},         // lower case
-      {"\r\r\r240399", Row80(" Invalido...")},  // a bad import date
-  };
-  for (const auto& c : cases) {
-    Fixture f;
-    HeadlessSession s(f.inst);
-    TypeHeader(s);
-    s.Type(c.keys);
-    ASSERT_TRUE(s.Start(kK01));
-    EXPECT_EQ(s.Row(23), c.row23) << c.keys;
-  }
+  ExpectAtPrompt(kK01, UpToTheVatTable, 0, 0,
+                 {
+                     {"4", "", Row80(" Invalido...")},             // no table 4
+                     {"\rp", "", Row80(" Invalido...")},           // lower case
+                     {"\r\r\r240399", "", Row80(" Invalido...")},  // a bad import date
+                 });
 }
 
 TEST(CaptureImport, EachImportFieldGoesBackToTheOneBefore) {
-  const struct {
-    const char* keys;  // after the rate, ending with Esc
-    std::string row23;
-  } cases[] = {
-      {"\r\r\r\r\x1b", kImportDateHelp},
-      {"\r\r\r\x1b", kCustomsHelp},
-      {"\r\r\x1b", kCurrencyHelp},
-      {"\r\x1b", kVatTableHelp},
-      {"\x1b", Row80("  Indicar tipo de cambio del dia.")},
-  };
-  for (const auto& c : cases) {
-    Fixture f;
-    HeadlessSession s(f.inst);
-    TypeHeader(s);
-    s.Type(c.keys);
-    ASSERT_TRUE(s.Start(kK01));
-    EXPECT_EQ(s.Row(23), c.row23);
-  }
+  ExpectAtPrompt(kK01, UpToTheVatTable, 0, 0,
+                 {
+                     {"\r\r\r\r\x1b", "", kImportDateHelp},
+                     {"\r\r\r\x1b", "", kCustomsHelp},
+                     {"\r\r\x1b", "", kCurrencyHelp},
+                     {"\r\x1b", "", kVatTableHelp},
+                     {"\x1b", "", Row80("  Indicar tipo de cambio del dia.")},
+                 });
 }
 
 // A first document's header with table 2, dollars and customs data, Up at

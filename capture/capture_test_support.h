@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iostream>
 #include <iterator>
@@ -13,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "capture/capture_document.h"
 #include "common/colors.h"
@@ -150,6 +153,34 @@ inline const std::string kQuantityHelp = Row80("  Cantidad.  Verifique la unidad
 inline const std::string kCostHelp = Row80("  Costo unitario.  Enter no modifica.  ESC para regresar.");
 inline const std::string kVatHelp = Row80("  Iva.  Enter no modifica.  ESC para regresar.");
 inline const std::string kClassHelp = Row80("  Subtotal.  ESC para regresar.");
+
+// One answer typed at a prompt and what the screen shows after it.
+struct PromptCase {
+  const char* typed;  // the keys at the prompt
+  std::string cell;   // the screen from (row, col) on, as wide as this text; empty: not looked at
+  std::string row23;  // the status row
+};
+
+// Each case on a fresh company: `prepare` (when given), a session in
+// `build` with the keys of `up_to_prompt`, the case's keys, then the cell at
+// (row, col) and the status row.
+inline void ExpectAtPrompt(std::string_view build, const std::function<void(HeadlessSession&)>& up_to_prompt,
+                           int row, int col, std::initializer_list<PromptCase> cases,
+                           const std::function<void(Fixture&)>& prepare = {}) {
+  for (const PromptCase& c : cases) {
+    SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
+    Fixture f;
+    if (prepare) prepare(f);
+    HeadlessSession s(f.inst);
+    up_to_prompt(s);
+    s.Type(c.typed);
+    ASSERT_TRUE(s.Start(build));
+    if (!c.cell.empty()) {
+      EXPECT_EQ(s.Text(row, col, static_cast<int>(Utf8ToCp437(c.cell).size())), c.cell);
+    }
+    EXPECT_EQ(s.Row(23), c.row23);
+  }
+}
 
 // Every program of the system but those at `missing` (given as registered,
 // in upper case).
