@@ -3,6 +3,8 @@
 // draws its window over the caller's screen and answers in "PARPRV.ALM".
 #include "maintenance/supplier_search_program.h"
 
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,13 +12,17 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "common/colors.h"
 #include "common/file_set.h"
 #include "common/records/company_record.h"
 #include "common/records/sign_on.h"
 #include "common/records/supplier_lookup_params.h"
+#include "common/records/supplier_record.h"
 #include "common/system_program.h"
+#include "platform/cp437.h"
+#include "platform/headless_console.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "programs/all_programs.h"
@@ -207,6 +213,88 @@ TEST_F(SupplierSearchProgramTest, CapacityComesFromTheFirstCompanyRecord) {
   // HERMANOS (3), where the four of capacity 20 would show "lopez chica" (8).
   EXPECT_EQ(answer.params.chosen_flag.get(), kSupplierPicked);
   EXPECT_EQ(answer.params.chosen_supplier.get(), 5);
+}
+
+// A headless console on which something happens meanwhile, once: the first
+// time the screen is brought up to date while row 23 begins with
+// `status_text`. It keeps the screen of the last key read.
+class MeanwhileConsole : public HeadlessConsole {
+ public:
+  MeanwhileConsole(std::string_view status_text, std::function<void()> meanwhile)
+      : status_text_(status_text), meanwhile_(std::move(meanwhile)) {}
+  void Present(const Screen& screen) override {
+    if (meanwhile_ && screen.RowText(23).starts_with(status_text_)) {
+      std::function<void()> act = std::move(meanwhile_);
+      meanwhile_ = nullptr;
+      act();
+    }
+    HeadlessConsole::Present(screen);
+  }
+  Key ReadKey(const Screen& screen) override {
+    screen_at_last_read_.clear();
+    for (int row = 1; row <= Screen::kRows; ++row) screen_at_last_read_ += Cp437ToUtf8(screen.RowText(row));
+    return HeadlessConsole::ReadKey(screen);
+  }
+  const std::string& screen_at_last_read() const { return screen_at_last_read_; }
+
+ private:
+  std::string status_text_;
+  std::function<void()> meanwhile_;
+  std::string screen_at_last_read_;
+};
+
+TEST_F(SupplierSearchProgramTest, FailedSortEndsWithoutAnAnswer) {
+  // Record 1 of the company file gives 8,000 suppliers; the numbers past 20
+  // are free and the build reads them in a second block. Another
+  // workstation holds supplier 8,000 when that block is read; while the
+  // program waits for it ("pd..."), the disk fills up, so the sorted copy of
+  // the index (two suppliers, 68 bytes) cannot be written.
+  constexpr int kCapacity = 8000;
+  company_.UpdateCompany([](CompanyRecord& r) { r.supplier_capacity.set(kCapacity); });
+  RecordFile suppliers(company_.files().Resolve(company_.data_file_names()[8]), sizeof(SupplierRecord));
+  const SupplierRecord free_slot = company_.Supplier(20);
+  ASSERT_FALSE(free_slot.InUse());
+  std::vector<std::uint8_t> free_slots((kCapacity - 20) * sizeof(SupplierRecord));
+  for (std::size_t at = 0; at < free_slots.size(); at += sizeof(SupplierRecord)) {
+    std::memcpy(free_slots.data() + at, &free_slot, sizeof(SupplierRecord));
+  }
+  suppliers.WriteRecords(21, free_slots);
+  suppliers.Lock(kCapacity);
+
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  auto console = std::make_unique<MeanwhileConsole>("pd...", [&] {
+    suppliers.Unlock(kCapacity);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 34;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  });
+  console->Append(Keys("LOPEZ\r", {'x', 'y'}));
+  const MeanwhileConsole& seen = *console;
+  Answer answer;
+  ProgramRegistry registry;
+  RegisterAllPrograms(registry);
+  registry.Register("LLAMADOR", [&answer](Workstation& ws) -> std::unique_ptr<Program> {
+    return std::make_unique<CallerProgram>(ws, kRebuildNameIndex, answer, 10, 20);
+  });
+  Workstation ws(inst_.dir(), Settings(), std::move(console), registry);
+  const bool ran = ws.Run("LLAMADOR");
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(answer.started);
+  EXPECT_THAT(seen.screen_at_last_read(),
+              ::testing::HasSubstr("*** ERROR AL ORDENAR ARCHIVO INDICE ...VERFIFIQUE QUE HAYA ESPACIO SUFICIENTE " +
+                                   std::to_string(kErrDiskFull) + " "));
+  EXPECT_EQ(seen.keys_left(), 1u);  // the one key of the message
+  // The caller reads back the zeros it wrote.
+  EXPECT_EQ(answer.params.chosen_supplier.bytes[0], 0);
+  EXPECT_EQ(answer.params.chosen_supplier.bytes[1], 0);
+  EXPECT_EQ(answer.params.chosen_flag.get(), 0);
+  EXPECT_EQ(answer.params.row.get(), 10);
+  EXPECT_TRUE(answer.screen_restored);
 }
 
 TEST_F(SupplierSearchProgramTest, ANameFieldOffTheScreenIsKeptOnIt) {

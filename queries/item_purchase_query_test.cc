@@ -4,10 +4,14 @@
 #include "queries/item_purchase_query.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdint>
+#include <csignal>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,22 +56,30 @@ std::string RowOf(const std::string& cells) {
 // selections, purchases, the detail.
 std::vector<Key> DetailSelectionKeys() { return testkit::KeysOf("\r\r\r240301240331\r\r\r"); }
 
-// A headless console on which another workstation acts once, just before
-// the first blocking read while row 23 holds `status_text`.
+// A headless console on which something happens meanwhile (another
+// workstation acts, the disk fills up), once: at the first key read or poll
+// while row 23 holds `status_text`.
 class MeanwhileConsole : public HeadlessConsole {
  public:
   MeanwhileConsole(std::string_view status_text, std::function<void()> meanwhile)
       : status_text_(status_text), meanwhile_(std::move(meanwhile)) {}
   Key ReadKey(const Screen& screen) override {
-    if (meanwhile_ && screen.RowText(23).find(status_text_) != std::string_view::npos) {
-      std::function<void()> act = std::move(meanwhile_);
-      meanwhile_ = nullptr;
-      act();
-    }
+    Check(screen);
     return HeadlessConsole::ReadKey(screen);
+  }
+  std::optional<Key> PollKey(const Screen& screen) override {
+    Check(screen);
+    return HeadlessConsole::PollKey(screen);
   }
 
  private:
+  void Check(const Screen& screen) {
+    if (!meanwhile_ || screen.RowText(23).find(status_text_) == std::string_view::npos) return;
+    std::function<void()> act = std::move(meanwhile_);
+    meanwhile_ = nullptr;
+    act();
+  }
+
   std::string status_text_;
   std::function<void()> meanwhile_;
 };
@@ -568,6 +580,42 @@ TEST_F(ItemPurchaseQueryTest, PauseThenEnterGoesOn) {
   Start();
   EXPECT_EQ(session_.Text(7, 1, 9), " 1010002│");
   ExpectHighlight(7, 10, 10);
+}
+
+TEST_F(ItemPurchaseQueryTest, SortErrorShowsItsLineWaitsForOneKeyAndEndsTheProgram) {
+  // The build goes through every movement; at the pause check of the last
+  // one (not kept) the disk has no more room, so the sorted copy of "080"
+  // cannot be written.
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  auto console = std::make_unique<MeanwhileConsole>("100.00%", [&] {
+    struct rlimit limited = saved;
+    limited.rlim_cur = 100;  // the four lines take 180 bytes
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  });
+  console->Append(DetailSelectionKeys());
+  console->AppendWaitForRead();
+  console->Append({'x', 'y'});
+  const HeadlessConsole& keys = *console;
+  Workstation ws(inst_.dir(), TodaySettings(), std::move(console), AllPrograms());
+  const bool ran = ws.Run(kItemPurchaseQueryPath);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_TRUE(ran);  // ended, not waiting for a key
+  EXPECT_EQ(keys.keys_left(), 1u);  // one key read, not two
+  // An empty line and the error line below the sort notice, printed at the
+  // cursor, teletype-style: the screen scrolls up under them.
+  auto row = [&](int n) { return Cp437ToUtf8(ws.screen().RowText(n)); };
+  EXPECT_EQ(row(21), RowOf(" Ordenando Indice, Favor de Esperar..."));
+  EXPECT_EQ(row(22), RowOf(""));
+  EXPECT_EQ(row(23), "*** ERROR AL ORDENAR ARCHIVO INDICE ...VERIFIQUE QUE HAYA ESPACIO SUFICIENTE " +
+                         std::to_string(kErrDiskFull) + " ");
+  EXPECT_EQ(row(24), RowOf("- 0"));
+  EXPECT_EQ(row(25), RowOf(""));
+  // The work file is as the build wrote it.
+  const std::string work = DataFileName(company_.data_file_names()[0]).WorkFileName(80);
+  EXPECT_EQ(std::filesystem::file_size(ws.files().Resolve(work)), Kept().size() * 45);
 }
 
 TEST_F(ItemPurchaseQueryTest, NoMovementShowsTheEmptyListMessage) {
