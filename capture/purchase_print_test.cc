@@ -9,7 +9,7 @@
 #include "capture/posting.h"
 #include "capture/posting_test_support.h"
 #include "common/print_lines.h"
-#include "documents/records/amount_in_words_handover.h"
+#include "common/records/amount_in_words_handover.h"
 #include "platform/cp437.h"
 
 namespace compras {

@@ -1,6 +1,6 @@
 #include "capture/words_lines.h"
 
-#include "documents/records/amount_in_words_handover.h"
+#include "common/records/amount_in_words_handover.h"
 #include "platform/workstation.h"
 
 namespace compras {

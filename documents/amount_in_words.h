@@ -27,7 +27,7 @@
 #include <string>
 #include <string_view>
 
-#include "documents/records/amount_in_words_handover.h"
+#include "common/records/amount_in_words_handover.h"
 
 namespace compras {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "documents/records/amount_in_words_handover.h"
+#include "common/records/amount_in_words_handover.h"
 
 namespace compras {
 namespace {

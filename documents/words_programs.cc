@@ -3,7 +3,7 @@
 #include <string>
 
 #include "documents/amount_in_words.h"
-#include "documents/records/amount_in_words_handover.h"
+#include "common/records/amount_in_words_handover.h"
 
 namespace compras {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "capture/words_lines.h"
-#include "documents/records/amount_in_words_handover.h"
+#include "common/records/amount_in_words_handover.h"
 #include "programs/all_programs.h"
 #include "testkit/testkit.h"
 

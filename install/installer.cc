@@ -18,7 +18,7 @@
 #include "common/records/program_password.h"
 #include "common/records/supplier_directory.h"
 #include "common/records/title_record.h"
-#include "documents/records/amount_in_words_handover.h"
+#include "common/records/amount_in_words_handover.h"
 #include "install/config_files.h"
 #include "platform/clock.h"
 

@@ -35,7 +35,7 @@
 #include "common/records/system_parameters.h"
 #include "common/records/title_record.h"
 #include "common/start_up.h"
-#include "documents/records/amount_in_words_handover.h"
+#include "common/records/amount_in_words_handover.h"
 #include "install/company_files.h"
 #include "install/demo_company.h"
 #include "platform/cp437.h"

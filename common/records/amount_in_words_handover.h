@@ -10,8 +10,8 @@
 // plural currency word as the installation stores it, blank-padded to seven
 // characters ("DOLARES", "PESOS  "). Only WD2COM reads it; nothing writes it
 // but the installation.
-#ifndef COMPRAS_DOCUMENTS_RECORDS_AMOUNT_IN_WORDS_HANDOVER_H_
-#define COMPRAS_DOCUMENTS_RECORDS_AMOUNT_IN_WORDS_HANDOVER_H_
+#ifndef COMPRAS_COMMON_RECORDS_AMOUNT_IN_WORDS_HANDOVER_H_
+#define COMPRAS_COMMON_RECORDS_AMOUNT_IN_WORDS_HANDOVER_H_
 
 #include <cstddef>
 #include <string_view>
@@ -44,4 +44,4 @@ COMPRAS_FIELD_AT(CurrencyName, plural, 1);
 
 }  // namespace compras
 
-#endif  // COMPRAS_DOCUMENTS_RECORDS_AMOUNT_IN_WORDS_HANDOVER_H_
+#endif  // COMPRAS_COMMON_RECORDS_AMOUNT_IN_WORDS_HANDOVER_H_
