@@ -6,6 +6,9 @@
 // equals the sum of its documents.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,7 +17,10 @@
 
 #include "capture/dispatcher.h"
 #include "common/file_names.h"
+#include "common/print_lines.h"
 #include "common/records/stock_movement.h"
+#include "documents/amount_in_words.h"
+#include "common/records/amount_in_words_handover.h"
 #include "testkit/installations.h"
 #include "testkit/testkit.h"
 
@@ -35,10 +41,13 @@ struct ScriptLine {
 // final choice "R": warehouse 1, the invoice, the date, the supplier, the
 // special tax, discount and rate as offered, the lines, an empty line, the
 // VAT as computed, continue, register.
-std::string PurchaseKeys(int invoice, int supplier, const std::vector<ScriptLine>& lines) {
+// `ending` is the final choice and what follows it: "R" registers, "IN"
+// prints, registers and answers "N" to the reprint question.
+std::string PurchaseKeys(int invoice, int supplier, const std::vector<ScriptLine>& lines,
+                         std::string_view ending = "R") {
   std::string keys = "\r" + std::to_string(invoice) + "\r" + "240315" + std::to_string(supplier) + "\r\r\r\r";
   for (const ScriptLine& l : lines) keys += std::string(l.code) + l.quantity + "\r" + l.cost + "\r";
-  return keys + "\r\r\rR";
+  return keys + "\r\r\r" + std::string(ending);
 }
 
 constexpr int kWorkstations = 4;
@@ -156,6 +165,87 @@ TEST_F(FullFileWorkstationsTest, FileFilledByTheOthersRegistersNoDocumentBeyondT
   // it finds the file full, at a new document or under the counter's lock.
   RunWorkstations();
   ExpectConsistentFiles(100);
+}
+
+// --- Printed purchases: the amount in words of each workstation's own total -------
+
+// The words of a printed document (lines 43 and 44) as the 120 characters
+// of the hand-over record.
+std::string WordsOfDocument(const std::vector<std::string>& lines) {
+  const std::string& first = lines[42];
+  const std::string& second = lines[43];
+  if (first.size() < 4 || second.size() < 6) return {};
+  return first.substr(4) + second.substr(4, second.size() - 6);
+}
+
+class PrintingWorkstationsTest : public PostingWorkstationsTest {
+ protected:
+  static constexpr int kPrintedEach = 8;
+
+  // Workstation w's purchases, each printed before it is registered; the
+  // quantities carry the workstation's number, so that no two workstations
+  // print the same totals.
+  std::string PrintingScript(int w) const {
+    std::string keys;
+    for (int p = 0; p < kPrintedEach; ++p) {
+      const std::string quantity = std::to_string(10 * (w + 1) + p);
+      const std::string other = std::to_string(w + 2);
+      keys += PurchaseKeys(100 * w + p, 1 + (w + p) % 3,
+                           {{"1010002", quantity.c_str(), "2.5"}, {"2010002", other.c_str(), "85"}}, "IN");
+    }
+    return keys + "\x1b";
+  }
+
+  std::filesystem::path PrinterOf(int w) const { return inst_.dir() / ("IMPRESORA" + std::to_string(w)); }
+
+  // Each workstation prints into a directory of its own.
+  void RunPrintingWorkstations() {
+    std::vector<std::unique_ptr<WorkstationProcess>> processes;
+    for (int w = 0; w < kWorkstations; ++w) {
+      std::filesystem::create_directory(PrinterOf(w));
+      Settings settings;
+      settings.Set("COMPRAS_IMPRESORA", PrinterOf(w).string());
+      processes.push_back(std::make_unique<WorkstationProcess>(
+          inst_.dir(), std::string(kCaptureDispatcherPath), testkit::KeysOf(PrintingScript(w)), settings));
+    }
+    for (auto& p : processes) p->Start();
+    for (auto& p : processes) EXPECT_EQ(p->Wait(), 0);
+  }
+};
+
+TEST_F(PrintingWorkstationsTest, EachPrintedDocumentHasTheWordsOfItsOwnTotal) {
+  inst_.WriteFile("MONEDA.ALM", "PESOS  ");
+  RunPrintingWorkstations();
+  ExpectConsistentFiles(kWorkstations * kPrintedEach);
+
+  std::set<std::string> totals;
+  for (int w = 0; w < kWorkstations; ++w) {
+    std::set<std::string> invoices;
+    int jobs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(PrinterOf(w))) {
+      ++jobs;
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string job((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::vector<std::string> lines = PrintedLines(job);
+      ASSERT_EQ(lines.size(), 66u) << entry.path();  // one document, no reprint
+      invoices.insert(lines[8].substr(lines[8].size() - 6));
+      // The total of line 49, "###,###,###.##" at its end.
+      std::string total = lines[48].substr(lines[48].size() - 14);
+      std::erase(total, ',');
+      totals.insert(total);
+      std::string want = AmountToWords(std::stod(total), CurrencyWordsFromName("PESOS  "));
+      want.resize(kAmountInWordsWidth, ' ');
+      EXPECT_EQ(WordsOfDocument(lines), want) << "workstation " << w << ", total " << total;
+    }
+    EXPECT_EQ(jobs, kPrintedEach) << "workstation " << w;
+    std::set<std::string> typed;
+    for (int p = 0; p < kPrintedEach; ++p) {
+      std::string invoice = std::to_string(100 * w + p);
+      typed.insert(std::string(6 - invoice.size(), ' ') + invoice);
+    }
+    EXPECT_EQ(invoices, typed) << "workstation " << w;
+  }
+  EXPECT_EQ(totals.size(), static_cast<std::size_t>(kWorkstations * kPrintedEach));  // all different
 }
 
 TEST_F(PostingWorkstationsTest, OneWorkstationTypesItsPurchases) {
