@@ -6,7 +6,9 @@
 // the item, the movement counter and the movement, every record under its
 // own lock. The rates are purchases per second of elapsed time
 // ("purchases/s"); the goal is 500 a second on one workstation, and four
-// together no slower than one.
+// together no slower than one. A variant has the four workstations buy the
+// same 24 items, so that they contend for the same accumulator and item
+// records.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -74,11 +76,12 @@ class PostingBench {
     return d;
   }
 
-  // Registers `count` purchases on the running program, as workstation `w`.
-  static void PostPurchases(SystemProgram& program, int count, int w) {
+  // Registers `count` purchases on the running program, as workstation `w`,
+  // of the goods of workstation `goods`.
+  static void PostPurchases(SystemProgram& program, int count, int w, int goods) {
     bool posted = false;
     for (int p = 0; p < count; ++p) {
-      CaptureDocument d = Purchase(1 + (w + p) % kSuppliers, w);
+      CaptureDocument d = Purchase(1 + (w + p) % kSuppliers, goods);
       PostPurchase(program, kCaptureK00, d, CaptureMode::kRegisterOnly, posted);
     }
   }
@@ -116,14 +119,17 @@ void BM_PostPurchaseOneWorkstation(benchmark::State& state) {
 }
 BENCHMARK(BM_PostPurchaseOneWorkstation)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
-// `workstations` processes at once, each registering `each` purchases; the
-// time is from the first start to the last end.
+// `workstations` processes at once, each registering `each` purchases of its
+// own 24 items, or with `same_items` all of the same 24; the time is from
+// the first start to the last end.
 void BM_PostPurchaseWorkstationProcesses(benchmark::State& state) {
   const int workstations = static_cast<int>(state.range(0));
   const int each = static_cast<int>(state.range(1));
+  const bool same_items = state.range(2) != 0;
   PostingBench bench;
   int workstation = 0;
-  bench.set_body([&](SystemProgram& p) { PostingBench::PostPurchases(p, each, workstation); });
+  bench.set_body(
+      [&](SystemProgram& p) { PostingBench::PostPurchases(p, each, workstation, same_items ? 0 : workstation); });
   for (auto _ : state) {
     std::vector<std::unique_ptr<WorkstationProcess>> processes;
     for (int w = 0; w < workstations; ++w) {
@@ -145,10 +151,12 @@ void BM_PostPurchaseWorkstationProcesses(benchmark::State& state) {
       static_cast<double>(state.iterations() * workstations * each), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PostPurchaseWorkstationProcesses)
-    ->ArgNames({"workstations", "each"})
-    ->Args({1, 1000})
-    ->Args({4, 250})
-    ->Args({4, 1000})
+    ->ArgNames({"workstations", "each", "same_items"})
+    ->Args({1, 1000, 0})
+    ->Args({4, 250, 0})
+    ->Args({4, 1000, 0})
+    ->Args({4, 250, 1})
+    ->Args({4, 1000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
