@@ -1,7 +1,8 @@
 #include "queries/item_purchase_query.h"
 
-#include <array>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "common/data_files.h"
 #include "common/file_set.h"
@@ -19,42 +20,43 @@ namespace {
 constexpr std::string_view kSystemTitle = "SISTEMA DE COMPRAS";
 constexpr std::string_view kOptionTitle = "Compras x insumo";
 
-const std::array<ScreenLabel, 8> kLabels = {{
-    {7, 2, "Almacen "},
-    {9, 2, "Desde  "},
-    {11, 2, "Hasta  "},
-    {13, 2, "Fecha de"},
-    {13, 32, "a"},
-    {15, 2, "Selección"_cp},
-    {17, 2, "Tipo"},
-    {19, 2, "Detalle"},
-}};
-
-constexpr SelField kWarehouseField{7, 11, 1, 13, 20};
-constexpr SelField kItemFromField{9, 11, 7, 20, 30};
-constexpr SelField kItemToField{11, 11, 7, 20, 30};
-constexpr SelField kSelectionField{15, 16, 2, 20, 15};
-// The empty selection field blanks fewer cells than a name takes.
+// The fields of rows 7 to 15 are those of the model screen; type and detail
+// are this program's own. The empty selection field blanks fewer cells than
+// a name takes.
 constexpr SelField kSelectionBlank{15, 16, 2, 20, 10};
 constexpr SelField kTypeField{17, 17, 1, 20, 10};
 constexpr SelField kDetailField{19, 16, 2, 0, 0};
 
+// The model screen's labels of rows 7 to 15, then "Tipo" and "Detalle".
+std::span<const ScreenLabel> Labels() {
+  static const std::vector<ScreenLabel> labels = [] {
+    std::vector<ScreenLabel> all;
+    for (const ScreenLabel& label : model_screen::kLabels) {
+      if (label.row < kTypeField.row) all.push_back(label);
+    }
+    all.push_back({kTypeField.row, 2, "Tipo"});
+    all.push_back({kDetailField.row, 2, "Detalle"});
+    return all;
+  }();
+  return labels;
+}
+
 const WarehousePrompt kWarehousePrompt{
-    {" Número de almacen.  1 a 9.  Enter=1.  ESC para terminar "_cp, kWarehouseField, kEditKindTrim},
+    {" Número de almacen.  1 a 9.  Enter=1.  ESC para terminar "_cp, model_screen::kWarehouse, kEditKindTrim},
     ZeroWarehouse::kFirstNamed};
 // A typed item must be one that exists.
 const PromptSpec kItemFromPrompt{
     .help = " Insumo desde donde se quiere consultar.  F8 para consulta.  Enter=primero. ",
-    .field = kItemFromField,
+    .field = model_screen::kItemFrom,
     .kind = kEditKindTrim,
     .require_item = true};
 const PromptSpec kItemToPrompt{
     .help = " Insumo hasta donde se quiere consultar.  F8 para consulta.  Enter=último. "_cp,
-    .field = kItemToField,
+    .field = model_screen::kItemTo,
     .kind = kEditKindTrim,
     .require_item = true};
 const PromptSpec kSelectionPrompt{" (01-18) Consulta únicamente los asignados a la selección.  Enter=todas "_cp,
-                                  kSelectionField, kEditKindTrim};
+                                  model_screen::kSelection, kEditKindTrim};
 const PromptSpec kTypePrompt{" Tipo de movimiento.  C=compras,  E=entradas,  G=devoluciones.  Enter=C. ", kTypeField,
                              kEditKindKeepBlank};
 constexpr MovementTypeNames kTypeNames{"Compra    ", "Entrada   ", "Devolucion", "Compra "};
@@ -89,13 +91,13 @@ void ItemPurchaseQuery::Run() {
   channels().CloseAll();
 }
 
-void ItemPurchaseQuery::DrawScreen() { DrawSelectionScreen(*this, kOptionTitle, kLabels); }
+void ItemPurchaseQuery::DrawScreen() { DrawSelectionScreen(*this, kOptionTitle, Labels()); }
 
 void ItemPurchaseQuery::ClearFields() {
   Screen& s = screen();
-  ClearSelField(s, kWarehouseField);
-  ClearSelField(s, kItemFromField);
-  ClearSelField(s, kItemToField);
+  ClearSelField(s, model_screen::kWarehouse);
+  ClearSelField(s, model_screen::kItemFrom);
+  ClearSelField(s, model_screen::kItemTo);
   ClearSelField(s, model_screen::kDateFrom, "aammdd");
   ClearSelField(s, model_screen::kDateTo, "aammdd");
   ClearSelField(s, kSelectionBlank);
