@@ -18,12 +18,12 @@
 #include "common/numeric_value.h"
 #include "common/records/supplier_lookup_params.h"
 #include "common/screen_save.h"
+#include "common/suite_programs.h"
 #include "platform/cp437.h"
 
 namespace compras {
 namespace {
 
-constexpr std::string_view kWarehouseListPath = "\\RIRORU2\\X29ALM";
 constexpr std::string_view kGeneralWarehouse = "GENERAL             ";
 
 }  // namespace

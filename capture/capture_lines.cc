@@ -19,13 +19,11 @@
 #include "common/records/special_tax_rate_record.h"
 #include "common/screen_frame.h"
 #include "common/screen_save.h"
+#include "common/suite_programs.h"
 #include "platform/cp437.h"
 
 namespace compras {
 namespace {
-
-constexpr std::string_view kLinesGridPath = "\\RIRORU2\\FM5ALM";
-constexpr std::string_view kItemAdditionPath = "\\RIROZA2\\ITAPRU";
 
 constexpr int kFirstLineRow = 6;
 constexpr int kLinesPerPage = 12;
@@ -69,7 +67,7 @@ void CaptureProgram::ShowLinesScreenHeading() {
 }
 
 void CaptureProgram::DrawLinesScreen() {
-  ws().StartChild(kLinesGridPath);
+  ws().StartChild(kLinesGridPainterPath);
   Print(kShadow, 20, 59, "Iva       ");
   if (build_.asks_import_data) {
     Print(kShadow, 21, 65, "DLLS");

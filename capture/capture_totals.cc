@@ -15,12 +15,12 @@
 #include "common/money.h"
 #include "common/numeric_value.h"
 #include "common/records/category_records.h"
+#include "common/suite_programs.h"
 #include "platform/cp437.h"
 
 namespace compras {
 namespace {
 
-constexpr std::string_view kClassFramePath = "\\RIRORU2\\FMXALM";
 constexpr std::string_view kTotalMask = "#######.##";
 constexpr std::string_view kClassMask = "#,###,###.##";
 constexpr int kTotalCol = 70;
@@ -188,7 +188,7 @@ CaptureProgram::ClassesEnd CaptureProgram::AmountClassScreen() {
   ws().StartChild(build_.form_painter);
   for (int row : {12, 14, 16}) Print(Attr(7, 7), row, 2, std::string(11, ' '));
   Print(kShadow, 12, 2, "Importe");
-  ws().StartChild(kClassFramePath);
+  ws().StartChild(kClassFramePainterPath);
 
   Print(kFace, 8, 12, h.invoice_number);
   Print(kFace, 8, 36, DayMonthYearText(h.invoice_date));

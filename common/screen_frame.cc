@@ -4,17 +4,17 @@
 
 #include "common/box_chars.h"
 #include "common/dates.h"
+#include "common/suite_programs.h"
 
 namespace compras {
 namespace {
 
-constexpr std::string_view kBackgroundPainter = "\\RIRORU2\\FM6ALM";
 constexpr int kHeaderWidth = 79;
 
 }  // namespace
 
 bool PaintBackground(Workstation& ws) {
-  bool painted = ws.StartChild(kBackgroundPainter);
+  bool painted = ws.StartChild(kBackgroundPainterPath);
   ws.screen().SetAttr(kNormal);
   return painted;
 }

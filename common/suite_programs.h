@@ -19,6 +19,16 @@ inline constexpr std::string_view kSignOnProgramPath = "ZORCOM";
 inline constexpr std::string_view kDayOpeningPath = "\\RIROZA2\\VIAVRN";
 inline constexpr std::string_view kBackupReminderPath = "\\RIROZA2\\BKWPRU";
 
+// The inventory system's screens that the programs start as children: the
+// background every screen is drawn over, and what the purchase capture
+// draws its lines, its amount classes and its warehouse prompt with. Item
+// addition (F9 at an item code) belongs to the shared system.
+inline constexpr std::string_view kBackgroundPainterPath = "\\RIRORU2\\FM6ALM";
+inline constexpr std::string_view kLinesGridPainterPath = "\\RIRORU2\\FM5ALM";
+inline constexpr std::string_view kClassFramePainterPath = "\\RIRORU2\\FMXALM";
+inline constexpr std::string_view kWarehouseListPath = "\\RIRORU2\\X29ALM";
+inline constexpr std::string_view kItemAdditionPath = "\\RIROZA2\\ITAPRU";
+
 // The outside system, which takes over when the user leaves the purchasing
 // menu (VORNA4 after the fourth menu build).
 inline constexpr std::string_view kOutsideSystemPath = "VORNA2";

@@ -17,11 +17,10 @@
 #ifndef COMPRAS_SUITE_FM5ALM_H_
 #define COMPRAS_SUITE_FM5ALM_H_
 
+#include "common/suite_programs.h"
 #include "platform/program.h"
 
 namespace compras {
-
-inline constexpr const char* kLinesGridPainterPath = "\\RIRORU2\\FM5ALM";
 
 class InventoryLinesGridPainter : public Program {
  public:

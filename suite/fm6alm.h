@@ -13,11 +13,10 @@
 #ifndef COMPRAS_SUITE_FM6ALM_H_
 #define COMPRAS_SUITE_FM6ALM_H_
 
+#include "common/suite_programs.h"
 #include "platform/program.h"
 
 namespace compras {
-
-inline constexpr const char* kBackgroundPainterPath = "\\RIRORU2\\FM6ALM";
 
 class BackgroundPainter : public Program {
  public:

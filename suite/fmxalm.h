@@ -9,11 +9,10 @@
 #ifndef COMPRAS_SUITE_FMXALM_H_
 #define COMPRAS_SUITE_FMXALM_H_
 
+#include "common/suite_programs.h"
 #include "platform/program.h"
 
 namespace compras {
-
-inline constexpr const char* kClassFramePainterPath = "\\RIRORU2\\FMXALM";
 
 class ClassFramePainter : public Program {
  public:

@@ -20,11 +20,10 @@
 #ifndef COMPRAS_SUITE_ITAPRU_H_
 #define COMPRAS_SUITE_ITAPRU_H_
 
+#include "common/suite_programs.h"
 #include "common/system_program.h"
 
 namespace compras {
-
-inline constexpr const char* kItemAdditionPath = "\\RIROZA2\\ITAPRU";
 
 class ItemAddition : public SystemProgram {
  public:

@@ -7,11 +7,10 @@
 #ifndef COMPRAS_SUITE_X29ALM_H_
 #define COMPRAS_SUITE_X29ALM_H_
 
+#include "common/suite_programs.h"
 #include "common/system_program.h"
 
 namespace compras {
-
-inline constexpr const char* kWarehouseListPath = "\\RIRORU2\\X29ALM";
 
 class WarehouseList : public SystemProgram {
  public:
