@@ -5,7 +5,9 @@
 //                          accumulators, documents, suppliers, the index),
 //                          each read once from start to end in 1 MiB read()
 //                          calls: the baseline of the goals below
-//   BM_BuildAndSortIndex   the index built from the kardex and sorted
+//   BM_BuildAndSortIndex   the index built from the kardex and sorted (the
+//                          sort kit runs only when the build's records are
+//                          not in its order)
 //   BM_SummaryFirstReport  L23COM as the first report of a program run:
 //                          the index built, the walk, the printout and the
 //                          spreadsheet file (goal: whole year within 3 x
@@ -89,8 +91,8 @@ class BenchedSummary : public PurchasesByItemSummary {
       case Mode::kBuildAndSort:
         for (auto _ : *state) {
           MovementRunFiles files(*this);
-          index().Build(*this, files);
-          index().Sort(*this);
+          index().Open(*this);  // not built: BuildOnce builds it (and sorts it when it must)
+          index().BuildOnce(*this, files);
         }
         state->counters["movements"] = static_cast<double>(index().count());
         break;

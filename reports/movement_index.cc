@@ -157,7 +157,8 @@ void ItemMovementIndex::BuildOnce(SystemProgram& program, MovementRunFiles& file
   ShowStatusNotice(program.screen(), kBuildingNotice, notice_fill);
   Build(program, files);
   ShowStatusNotice(program.screen(), kSortingNotice, notice_fill);
-  Sort(program);
+  // The sort kit would find the file in its order and leave it as it is.
+  if (!in_sort_order_) Sort(program);
   built_ = true;
 }
 
@@ -259,7 +260,9 @@ void ItemMovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
     reorder(0, k, [&](std::uint32_t a, std::uint32_t b) { return code_and_date(a) < code_and_date(b); });
   }
   std::vector<ItemMovementIndexRecord> records(static_cast<std::size_t>(kept));
+  in_sort_order_ = true;
   for (std::size_t k = 0; k < records.size(); ++k) {
+    if (k > 0 && code_and_date(k - 1) > code_and_date(k)) in_sort_order_ = false;
     const std::uint8_t* m = bytes + k * kWidth;
     ItemMovementIndexRecord& record = records[k];
     std::memcpy(&record.item_code, m + offsetof(StockMovement, item_code), sizeof(record.item_code));

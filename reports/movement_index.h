@@ -140,11 +140,14 @@ class ItemMovementIndex {
   // them in order.
   void Build(SystemProgram& program, MovementRunFiles& files);
   // SortItemMovementIndex: the sort kit over the file, which is then opened
-  // again on channel 18.
+  // again on channel 18. BuildOnce runs it only when the build did not find
+  // its records in the order of the sort (the kit leaves such a file as it
+  // is).
   void Sort(SystemProgram& program);
 
  private:
   bool built_ = false;
+  bool in_sort_order_ = false;
   std::uint64_t count_ = 0;
 };
 
