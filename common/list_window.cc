@@ -7,12 +7,6 @@
 #include "common/messages.h"
 
 namespace compras {
-namespace {
-
-constexpr char kUpArrow = 24;
-constexpr char kDownArrow = 25;
-
-}  // namespace
 
 void ClearStatusRow(Screen& screen) {
   screen.SetAttr(kMessage);

@@ -13,6 +13,10 @@
 
 namespace compras {
 
+// The arrows of the key hints on row 23 (code page 437 codes 24 and 25).
+inline constexpr char kUpArrow = 24;
+inline constexpr char kDownArrow = 25;
+
 // Row 23 blanked: 80 blanks from column 1 in 16 on 15.
 void ClearStatusRow(Screen& screen);
 
@@ -20,8 +24,8 @@ void ClearStatusRow(Screen& screen);
 // "###.#%" at row 23, column 70 in 16 on 15.
 void ShowBuildProgress(Screen& screen, std::uint64_t done, std::uint64_t total);
 
-// Row 23 blanked, then at column 2 in 16 on 15: "  <", the up arrow (code
-// 24), a blank, the down arrow (code 25) and
+// Row 23 blanked, then at column 2 in 16 on 15: "  <", the up arrow, a
+// blank, the down arrow and
 // " PgDn PgUp> desplazarse   <Enter> seleccionar   <END o C> cancelar ".
 void ShowPickListHint(Screen& screen);
 

@@ -10,13 +10,6 @@
 
 namespace compras {
 
-namespace {
-
-constexpr char kUpArrow = 24;
-constexpr char kDownArrow = 25;
-
-}  // namespace
-
 ScrollingList BrowseFirstPage(std::uint64_t count) {
   return ScrollingList::FirstPage(kBrowseFirstRow, kBrowseRows, count);
 }
@@ -50,12 +43,7 @@ BrowseAction ApplyBrowseKey(ScrollingList& state, Key key) {
 }
 
 void ShowBrowseHelpLine(Screen& screen, std::string_view tail) {
-  screen.SetAttr(kMessage);
-  screen.Fill(kStatusRow, 1, Screen::kCols, ' ');
-  std::string line = {'<', kUpArrow, ' ', kDownArrow};
-  line += tail;
-  screen.PrintAt(kStatusRow, 2, line);
-  screen.SetAttr(kNormal);
+  ShowNotice(screen, std::string{'<', kUpArrow, ' ', kDownArrow} + std::string(tail));
 }
 
 void BrowsePagePainter(Screen& screen, RecordFile& file, const ScrollingList& state, const BrowseHandlers& handlers) {
