@@ -38,11 +38,10 @@
 #include "common/line_editor.h"
 #include "common/records/category_records.h"
 #include "common/records/item_accumulators.h"
+#include "common/suite_programs.h"
 #include "common/system_program.h"
 
 namespace compras {
-
-inline constexpr std::string_view kSupplierMaintenancePath = "\\ZORCOM2\\SUPCOM";
 
 class CaptureProgram : public SystemProgram {
  public:

@@ -34,6 +34,10 @@ inline constexpr std::string_view kItemAdditionPath = "\\RIROZA2\\ITAPRU";
 inline constexpr std::string_view kOutsideSystemPath = "VORNA2";
 inline constexpr std::string_view kOutsideSystem4Path = "VORNA4";
 
+// The supplier maintenance, which the menu starts and the capture starts as a
+// child at its supplier prompt.
+inline constexpr std::string_view kSupplierMaintenancePath = "\\ZORCOM2\\SUPCOM";
+
 // A program of the purchasing system by name: "\ZORCOM2\" + the name.
 inline std::string PurchasingProgramPath(std::string_view name) {
   return "\\ZORCOM2\\" + std::string(name);

@@ -7,7 +7,7 @@
 namespace compras {
 
 void RegisterMaintenancePrograms(ProgramRegistry& registry) {
-  registry.Register(kSupcomPath, FactoryOf<SupplierMaintenanceProgram>());
+  registry.Register(kSupplierMaintenancePath, FactoryOf<SupplierMaintenanceProgram>());
   registry.Register(kSupplierSearchPath, FactoryOf<SupplierSearchProgram>());
 }
 

@@ -25,11 +25,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/suite_programs.h"  // kSupplierMaintenancePath
 #include "common/system_program.h"
 
 namespace compras {
-
-inline constexpr std::string_view kSupcomPath = "\\ZORCOM2\\SUPCOM";
 
 class SupplierMaintenanceProgram : public SystemProgram {
  public:

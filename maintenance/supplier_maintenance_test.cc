@@ -98,7 +98,7 @@ class SupplierMaintenanceTest : public ::testing::Test {
     session_.reset();  // the workstation is let go before it is taken again
     session_ = std::make_unique<HeadlessSession>(inst_);
     for (Key k : keys) session_->Press(k);
-    ASSERT_TRUE(session_->Start(kSupcomPath));
+    ASSERT_TRUE(session_->Start(kSupplierMaintenancePath));
   }
   // SUPCOM on the keys, another workstation doing `meanwhile` just before
   // key number `at` is read.
@@ -106,7 +106,7 @@ class SupplierMaintenanceTest : public ::testing::Test {
     Workstation ws(inst_.dir(), Settings(), std::make_unique<MeanwhileConsole>(keys, at, std::move(meanwhile)),
                    AllPrograms());
     try {
-      ws.Run(kSupcomPath);
+      ws.Run(kSupplierMaintenancePath);
     } catch (const ScriptEnded&) {
       ADD_FAILURE() << "the program waited for more keys";
     }
@@ -399,7 +399,7 @@ TEST_F(SupplierMaintenanceTest, FirstFreeNumberTakenMeanwhileIsRefusedWithItsMes
                  std::make_unique<MeanwhileConsole>(keys, keys.size() - 1,
                                                     [&] { company_.AddSupplierAt(4, "DEL OTRO"); }),
                  AllPrograms());
-  EXPECT_THROW(ws.Run(kSupcomPath), ScriptEnded);
+  EXPECT_THROW(ws.Run(kSupplierMaintenancePath), ScriptEnded);
   EXPECT_EQ(Cp437ToUtf8(ws.screen().RowText(23)).substr(1, 30), "Ya existe...                  ");
   EXPECT_EQ(company_.Supplier(4).name.Trimmed(), "DEL OTRO");
   EXPECT_EQ(InUse(), before + 1);  // the other's add only
@@ -421,8 +421,8 @@ TEST_F(SupplierMaintenanceTest, TwoWorkstationsAddingWithTheFirstFreeNumberCount
     }
     return keys + kEsc;
   };
-  testkit::WorkstationProcess a(inst_.dir(), std::string(kSupcomPath), script("PRIMERA"));
-  testkit::WorkstationProcess b(inst_.dir(), std::string(kSupcomPath), script("SEGUNDA"));
+  testkit::WorkstationProcess a(inst_.dir(), std::string(kSupplierMaintenancePath), script("PRIMERA"));
+  testkit::WorkstationProcess b(inst_.dir(), std::string(kSupplierMaintenancePath), script("SEGUNDA"));
   a.Start();
   b.Start();
   EXPECT_EQ(a.Wait(), 0);
