@@ -365,7 +365,13 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
       if (soon.item_record != 0) {
         const int document =
             int16_at(movement(i + kLookAhead, soon.kardex_record), offsetof(StockMovement, document_number));
-        if (document >= 1) documents.Prefetch(static_cast<std::uint64_t>(document));
+        if (document >= 1 && static_cast<std::uint64_t>(document) <= last_document) {
+          // The head spans two cache lines: its status and supplier, its
+          // invoice and exchange rate.
+          const std::span<const std::uint8_t> head = documents.Record(static_cast<std::uint64_t>(document));
+          __builtin_prefetch(head.data());
+          __builtin_prefetch(head.data() + head.size() - 1);
+        }
       }
     }
     const Ahead& a = ring[(i - 1) % kRing];
