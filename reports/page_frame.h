@@ -38,7 +38,7 @@ struct PageHeadingSpec {
   std::string_view title;     // line 4, in mode 40
   int title_column = 13;
   int centre_width = 79;      // line 5: the company name centred
-  // Line 6 after "SISTEMA DE COMPRAS" at column 2 (the report's own part).
+  // Line 6 after "SISTEMA DE COMPRAS" at column 2 (given by each report).
   std::function<void(PrintLine&)> line6;
   std::array<std::string_view, 3> box;  // lines 7 to 9
   bool ends_in_normal = false;          // mode 0 and " " after the box

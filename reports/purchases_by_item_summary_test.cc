@@ -415,8 +415,8 @@ TEST(SummarySelectionTotalsTest, ABlockThatDoesNotFitStartsOnANewPageWithItsHead
   ASSERT_EQ(s.PrintJobs().size(), 1u);
   const std::vector<PrintedPage> pages = PrintedPages(s.PrintJobs()[0]);
   ASSERT_EQ(pages.size(), 2u);
-  // Page 1: 34 items, 2 totals lines, the empty line and one group line and
-  // the empty line before the block: 39 counted, and 39 + 18 > 51.
+  // Page 1: 34 items, 2 totals lines, the empty line, the three group lines
+  // and the empty line before the block: 41 counted, and 41 + 18 > 51.
   EXPECT_EQ(pages[0].lines.size(), 9u + 34u + 2u + 1u + 3u + 1u);
   // Page 2: the form feed's line, the heading, the one selection with
   // purchases, and the fill to 56.
