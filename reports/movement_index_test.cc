@@ -250,6 +250,38 @@ TEST_F(MovementIndexTest, ALaterReportOfTheSameRunWalksTheIndexOfTheFirst) {
             first.end());
 }
 
+TEST_F(MovementIndexTest, AMovementCounterBeyondTheKardexStopsAtItsLastRecord) {
+  const std::uint64_t kardex_records = f_.movements.size();
+  const std::uint64_t usable = f_.IndexedCount();
+  struct Case {
+    double counter;
+    std::uint64_t movements, indexed;
+  };
+  const Case cases[] = {
+      {static_cast<double>(kardex_records), kardex_records, usable},
+      {static_cast<double>(kardex_records + 500), kardex_records, usable},  // past the file's end
+      {1e30, kardex_records, usable},                                       // damaged: no further than the file
+      {-5, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Run([&](SystemProgram& p, ItemMovementIndex& index) {
+      UpdateCompanyRecord(p, [&](CompanyRecord& r) { r.last_movement_number.set(c.counter); });
+      MovementRunFiles files(p);
+      EXPECT_EQ(files.movement_count(), c.movements) << c.counter;
+      index.BuildOnce(p, files);
+      EXPECT_EQ(index.count(), c.indexed) << c.counter;
+      std::uint64_t passed = 0;
+      WalkItemMovementIndex(p, index, files, AllOfWarehouse(p, 1), [&](const PassingMovement&) { ++passed; });
+      // A later run, which walks from the kardex copy, hands on the same.
+      MovementRunFiles later(p);
+      std::uint64_t passed_later = 0;
+      WalkItemMovementIndex(p, index, later, AllOfWarehouse(p, 1), [&](const PassingMovement&) { ++passed_later; });
+      EXPECT_EQ(passed_later, passed) << c.counter;
+      EXPECT_EQ(passed > 0, c.indexed > 0) << c.counter;
+    });
+  }
+}
+
 TEST(ProgressFigureTest, ShowsThePercentageOnlyWhenItsTextChanges) {
   Screen screen;
   ProgressFigure figure(screen, 19, 70, "###.##", Attr(15, 7), 3);
