@@ -209,6 +209,40 @@ std::vector<std::string> Screen25(std::vector<std::string> rows) {
   return all;
 }
 
+// The detail list of the March selection: the column heads on rows 5 and
+// 6, its four lines on rows 7 to 10.
+const std::vector<std::string> kDetailList = {
+    "        ┬      ┬      ┬ ┬ ┬    ┬                ┬        ┬         ┬",
+    "  Insumo│Fecha │ Fact │t│A│ No.│   Proveedor    │Cantidad│ Unitario│  Importe",
+    " 1010002│240305│  A-17│C│1│   1│FERRETERA DEL BA│    3.00│    10.00│      30.00",
+    " 1010002│240310│  B-20│C│1│   2│ACEROS Y TORNILL│    2.00│    12.50│      25.00",
+    " 1010003│240305│  A-17│C│1│   1│FERRETERA DEL BA│  100.00│     0.35│      35.00",
+    " 2010002│240312│  A-18│C│1│   1│FERRETERA DEL BA│   50.00│     4.20│     210.00",
+};
+const std::string kDetailHelp = " <↑ ↓ PgDn PgUp Enter> desplazarse  <END o C> terminar  F9=Tot Insu  F10=total";
+// Line i (1 to 4) of the detail list.
+const std::string& DetailLine(int i) { return kDetailList[static_cast<std::size_t>(i + 1)]; }
+
+// The summary list of the same selection, rows 5 to 9.
+const std::vector<std::string> kSummaryList = {
+    "        ┬                     ┬    ┬        ┬         ┬        ┬           ┬",
+    "  Insumo│    Nombre del insumo│Unid│  Exist │ Unitario│Cantidad│Tot compras│Doc",
+    " 2010002│CABLE THW CALIBRE 12 │MT  │  300.00│     4.20│   50.00│     210.00│  1",
+    " 1010002│TORNILLO HEXAGONAL 1/│PZA │   43.00│    12.50│    5.00│      55.00│  2",
+    " 1010003│TUERCA HEXAGONAL 1/4 │CTO │   80.00│     0.35│  100.00│      35.00│  1",
+};
+const std::string kSummaryHelp = " <↑ ↓ PgDn PgUp Enter> desplazarse   <END o C> terminar   F10=total";
+
+// A list screen: the header, `list` from row 5 on, `help` on row 23, and
+// `over` (a totals box) on the rows from `over_row` on.
+std::vector<std::string> ListScreen(const std::vector<std::string>& list, const std::string& help,
+                                    int over_row = 0, const std::vector<std::string>& over = {}) {
+  std::vector<std::string> all = Screen25(list);
+  all[22] = help;
+  for (std::size_t i = 0; i < over.size(); ++i) all[static_cast<std::size_t>(over_row - 1) + i] = over[i];
+  return all;
+}
+
 TEST_F(ItemPurchaseQueryTest, SelectionScreenWithTheWarehouseBox) {
   Start();
   EXPECT_TRUE(session_.script_ended());
@@ -278,27 +312,7 @@ TEST_F(ItemPurchaseQueryTest, ChosenValuesAreShownBesideTheirFields) {
 TEST_F(ItemPurchaseQueryTest, DetailListOfTheChosenMovements) {
   Select("");
   Start();
-  ExpectScreen(Screen25({
-      "        ┬      ┬      ┬ ┬ ┬    ┬                ┬        ┬         ┬",
-      "  Insumo│Fecha │ Fact │t│A│ No.│   Proveedor    │Cantidad│ Unitario│  Importe",
-      " 1010002│240305│  A-17│C│1│   1│FERRETERA DEL BA│    3.00│    10.00│      30.00",
-      " 1010002│240310│  B-20│C│1│   2│ACEROS Y TORNILL│    2.00│    12.50│      25.00",
-      " 1010003│240305│  A-17│C│1│   1│FERRETERA DEL BA│  100.00│     0.35│      35.00",
-      " 2010002│240312│  A-18│C│1│   1│FERRETERA DEL BA│   50.00│     4.20│     210.00",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      " <↑ ↓ PgDn PgUp Enter> desplazarse  <END o C> terminar  F9=Tot Insu  F10=total",
-  }));
+  ExpectScreen(ListScreen(kDetailList, kDetailHelp));
   ExpectHighlight(7, 10, 10);
   EXPECT_EQ(session_.AttrAt(6, 3), kShadow);
   EXPECT_EQ(session_.AttrAt(6, 9), kFace);
@@ -323,55 +337,31 @@ TEST_F(ItemPurchaseQueryTest, DetailTotalsOfAnItemAndOfTheList) {
   Select("");
   ListKeys().Press(kUp).Press(kUp).Press(kF9);  // the highlight on 1010002's second line
   Start();
-  ExpectScreen(Screen25({
-      "        ┬      ┬      ┬ ┬ ┬    ┬                ┬        ┬         ┬",
-      "  Insumo│Fecha │ Fact │t│A│ No.│   Proveedor    │Cantidad│ Unitario│  Importe",
-      " 1010002│240305│  A-17│C│1│   1│FERRETERA DEL BA│    3.00│    10.00│      30.00",
-      " 1010002│240310│  B-20│C│1│   2│ACEROS Y TORNILL│    2.00│    12.50│      25.00",
-      " 1010003│240305│  A-17│C│1│   1│FERRETERA DEL BA│  100.00│     0.35│      35.00",
-      " 2010002│240312│  A-18│C│1│   1│FERRETERA DEL BA│   50.00│     4.20│     210.00",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "                                     ┌──────────────────────────────────────┐",
-      "                                     │1010002 TORNILLO HEXAGONAL 1/4 X 2 GAL│",
-      "                                     │Importe " + item_amount_text + "       " + std::to_string(item_count) +
-          " Facturas │",
-      "                                     │Cantidad    " + FormatMask("#####.##", item_quantity) +
-          "  PZA             │",
-      "                                     └──────────────────────────────────────┘",
-      "",
-      "",
-      " <↑ ↓ PgDn PgUp Enter> desplazarse  <END o C> terminar  F9=Tot Insu  F10=total",
-  }));
+  ExpectScreen(ListScreen(
+      kDetailList, kDetailHelp, 16,
+      {
+          "                                     ┌──────────────────────────────────────┐",
+          "                                     │1010002 TORNILLO HEXAGONAL 1/4 X 2 GAL│",
+          "                                     │Importe " + item_amount_text + "       " +
+              std::to_string(item_count) + " Facturas │",
+          "                                     │Cantidad    " + FormatMask("#####.##", item_quantity) +
+              "  PZA             │",
+          "                                     └──────────────────────────────────────┘",
+      }));
   ExpectHighlight(7, 10, 8);
 
   Select("");
   ListKeys().Press(kF10);
   Start();
-  ExpectScreen(Screen25({
-      "        ┬      ┬      ┬ ┬ ┬    ┬                ┬        ┬         ┬",
-      "  Insumo│Fecha │ Fact │t│A│ No.│   Proveedor    │Cantidad│ Unitario│  Importe",
-      " 1010002│240305│  A-17│C│1│   1│FERRETERA DEL BA│    3.00│    10.00│      30.00",
-      " 1010002│240310│  B-20│C│1│   2│ACEROS Y TORNILL│    2.00│    12.50│      25.00",
-      " 1010003│240305│  A-17│C│1│   1│FERRETERA DEL BA│  100.00│     0.35│      35.00",
-      " 2010002│240312│  A-1┌──────────────────────────────────────┐  4.20│     210.00",
-      "                     │              GRAN TOTAL              │",
-      "                     │Importe " + grand_text + "       " + std::to_string(Kept().size()) + " Registros│",
-      "                     │                                      │",
-      "                     └──────────────────────────────────────┘",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      " <↑ ↓ PgDn PgUp Enter> desplazarse  <END o C> terminar  F9=Tot Insu  F10=total",
-  }));
+  ExpectScreen(ListScreen(
+      kDetailList, kDetailHelp, 10,
+      {
+          " 2010002│240312│  A-1┌──────────────────────────────────────┐  4.20│     210.00",
+          "                     │              GRAN TOTAL              │",
+          "                     │Importe " + grand_text + "       " + std::to_string(Kept().size()) + " Registros│",
+          "                     │                                      │",
+          "                     └──────────────────────────────────────┘",
+      }));
   ExpectHighlight(7, 9, 10);
 }
 
@@ -382,27 +372,7 @@ TEST_F(ItemPurchaseQueryTest, SummaryLinesKeepTheirOwnItemsValues) {
   // cost is the item's last cost (12.50), not the average.
   Select("NO");
   Start();
-  ExpectScreen(Screen25({
-      "        ┬                     ┬    ┬        ┬         ┬        ┬           ┬",
-      "  Insumo│    Nombre del insumo│Unid│  Exist │ Unitario│Cantidad│Tot compras│Doc",
-      " 2010002│CABLE THW CALIBRE 12 │MT  │  300.00│     4.20│   50.00│     210.00│  1",
-      " 1010002│TORNILLO HEXAGONAL 1/│PZA │   43.00│    12.50│    5.00│      55.00│  2",
-      " 1010003│TUERCA HEXAGONAL 1/4 │CTO │   80.00│     0.35│  100.00│      35.00│  1",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      " <↑ ↓ PgDn PgUp Enter> desplazarse   <END o C> terminar   F10=total",
-  }));
+  ExpectScreen(ListScreen(kSummaryList, kSummaryHelp));
   ExpectHighlight(7, 9, 9);
 }
 
@@ -412,28 +382,14 @@ TEST_F(ItemPurchaseQueryTest, SummaryGrandTotal) {
   Select("NO");
   ListKeys().Press(kF10);
   Start();
-  ExpectScreen(Screen25({
-      "        ┬                     ┬    ┬        ┬         ┬        ┬           ┬",
-      "  Insumo│    Nombre del insumo│Unid│  Exist │ Unitario│Cantidad│Tot compras│Doc",
-      " 2010002│CABLE THW CALIBRE 12 │MT  │  300.00│     4.20│   50.00│     210.00│  1",
-      " 1010002│TORNILLO HEXAGONAL 1/│PZA │   43.00│    12.50│    5.00│      55.00│  2",
-      " 1010003│TUERCA HEXAGONAL 1/4 │CTO │   80.00│     0.35│  100.00│      35.00│  1",
-      "                    ┌──────────────────────────────────────┐",
-      "                    │              GRAN TOTAL              │",
-      "                    │Importe " + FormatMask("#,###,###.##", amount) + "       " +
-          std::to_string(Kept().size()) + " Registros│",
-      "                    └──────────────────────────────────────┘",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      " <↑ ↓ PgDn PgUp Enter> desplazarse   <END o C> terminar   F10=total",
-  }));
+  ExpectScreen(ListScreen(kSummaryList, kSummaryHelp, 10,
+                          {
+                              "                    ┌──────────────────────────────────────┐",
+                              "                    │              GRAN TOTAL              │",
+                              "                    │Importe " + FormatMask("#,###,###.##", amount) + "       " +
+                                  std::to_string(Kept().size()) + " Registros│",
+                              "                    └──────────────────────────────────────┘",
+                          }));
 }
 
 TEST_F(ItemPurchaseQueryTest, ZeroEmptyOrALetterChooseWarehouseOneAndNameItGeneral) {
@@ -501,9 +457,9 @@ TEST_F(ItemPurchaseQueryTest, MovementOfAFreedSupplierIsLeftOut) {
   company_.UpdateSupplier(supplier_b_, [](SupplierRecord& r) { r.status.set(kFreeSlotMark); });
   Select("");
   Start();
-  EXPECT_EQ(session_.Row(7), RowOf(" 1010002│240305│  A-17│C│1│   1│FERRETERA DEL BA│    3.00│    10.00│      30.00"));
-  EXPECT_EQ(session_.Row(8), RowOf(" 1010003│240305│  A-17│C│1│   1│FERRETERA DEL BA│  100.00│     0.35│      35.00"));
-  EXPECT_EQ(session_.Row(9), RowOf(" 2010002│240312│  A-18│C│1│   1│FERRETERA DEL BA│   50.00│     4.20│     210.00"));
+  EXPECT_EQ(session_.Row(7), RowOf(DetailLine(1)));
+  EXPECT_EQ(session_.Row(8), RowOf(DetailLine(3)));
+  EXPECT_EQ(session_.Row(9), RowOf(DetailLine(4)));
   EXPECT_EQ(session_.Row(10), RowOf(""));
   ExpectHighlight(7, 9, 9);
   const std::string work = DataFileName(company_.data_file_names()[0]).WorkFileName(80);
@@ -525,13 +481,13 @@ TEST_F(ItemPurchaseQueryTest, SupplierFreedBeforeARepaintShowsBlanksForItsName) 
   Workstation ws(inst_.dir(), TodaySettings(), std::move(console), AllPrograms());
   EXPECT_THROW(ws.Run(kItemPurchaseQueryPath), ScriptEnded);
   auto row = [&](int n) { return Cp437ToUtf8(ws.screen().RowText(n)); };
-  EXPECT_EQ(row(7), RowOf(" 1010002│240305│  A-17│C│1│   1│FERRETERA DEL BA│    3.00│    10.00│      30.00"));
+  EXPECT_EQ(row(7), RowOf(DetailLine(1)));
   // 30 blanks from column 33 and their bar, under the columns painted after
   // them.
   EXPECT_EQ(row(8), RowOf(" 1010002│240310│  B-20│C│1│   2│" + std::string(17, ' ') +
                           "    2.00│    12.50│      25.00"));
-  EXPECT_EQ(row(9), RowOf(" 1010003│240305│  A-17│C│1│   1│FERRETERA DEL BA│  100.00│     0.35│      35.00"));
-  EXPECT_EQ(row(10), RowOf(" 2010002│240312│  A-18│C│1│   1│FERRETERA DEL BA│   50.00│     4.20│     210.00"));
+  EXPECT_EQ(row(9), RowOf(DetailLine(3)));
+  EXPECT_EQ(row(10), RowOf(DetailLine(4)));
 }
 
 TEST_F(ItemPurchaseQueryTest, WorkFileLinesAsStored) {
