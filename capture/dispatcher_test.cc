@@ -92,17 +92,42 @@ TEST_F(DispatcherTest, WaitsWhileAnotherWorkstationHoldsTheCompanyRecord) {
   EXPECT_EQ(started, std::vector<std::string>{"\\ZORCOM2\\K01COM"});
 }
 
-TEST_F(DispatcherTest, FailureAtStartUpGetsThePlatformMessage) {
+// The dispatcher, noting whether it still names a failure handler when its
+// run has ended by a failure.
+class WatchedDispatcher : public CaptureDispatcher {
+ public:
+  WatchedDispatcher(Workstation& ws, bool& handler_left) : CaptureDispatcher(ws), handler_left_(handler_left) {}
+  void Run() override {
+    try {
+      CaptureDispatcher::Run();
+    } catch (const SystemError&) {
+      handler_left_ = failure_handler() != nullptr;
+      throw;
+    }
+  }
+
+ private:
+  bool& handler_left_;
+};
+
+TEST_F(DispatcherTest, FailureAtStartUpLeavesNoHandlerOfTheEndedRun) {
   // The company file cannot be opened: the failure ends the dispatcher with
-  // the platform's message, and no handler of the ended run is asked.
+  // the platform's message, and the program no longer names the handler
+  // that lived only during its run.
   const std::filesystem::path company_file = company_.files().Resolve(company_.data_file_names()[3]);
   std::filesystem::remove(company_file);
   std::filesystem::create_directory(company_file);
+  bool handler_left = true;
+  constexpr std::string_view kWatchedPath = "\\PRUEBA\\DSPCOM";
+  registry_.Register(kWatchedPath, [&](Workstation& ws) -> std::unique_ptr<Program> {
+    return std::make_unique<WatchedDispatcher>(ws, handler_left);
+  });
   started_.clear();
   HeadlessSession session(inst_, {}, &registry_);
-  ASSERT_TRUE(session.Start(kCaptureDispatcherPath));
+  ASSERT_TRUE(session.Start(kWatchedPath));
   EXPECT_TRUE(session.script_ended());  // waiting on the key of the message
   EXPECT_NE(session.Dump().find(" en "), std::string::npos);
+  EXPECT_FALSE(handler_left);
   EXPECT_TRUE(started_.empty());
 }
 
