@@ -69,13 +69,15 @@ class BuildProgress {
 // The item record number in the two bytes of the work file: what fits.
 int FittedRecordNumber(std::uint64_t record) { return static_cast<int>(std::min<std::uint64_t>(record, 0xFFFF)); }
 
-// Whether a movement's document and supplier are in use; the document read.
+// Whether a movement's document is registered (status code 0: a document
+// freed, deleted or withdrawn by another system is not) and its supplier in
+// use; the document read.
 std::optional<PurchaseDocument> DocumentOfMovement(SystemProgram& program, int document_number, int last_document,
                                                    int supplier_capacity) {
   if (document_number < 1 || document_number > last_document) return std::nullopt;
   PurchaseDocument document = program.channels()[kPurchaseDocumentFileChannel].Get<PurchaseDocument>(
       static_cast<std::uint64_t>(document_number));
-  if (document.IsFreeSlot()) return std::nullopt;
+  if (!document.IsRegistered()) return std::nullopt;
   const int supplier = document.supplier_number.get();
   if (supplier < 1 || supplier > supplier_capacity) return std::nullopt;
   if (!ReadSupplier(program, supplier).InUse()) return std::nullopt;
