@@ -7,6 +7,8 @@
 #include "common/program_password.h"
 #include "common/suite_programs.h"
 #include "platform/cp437.h"
+#include "reports/item_groups.h"
+#include "reports/model_report.h"
 #include "reports/page_frame.h"
 #include "reports/spreadsheet.h"
 
@@ -33,27 +35,10 @@ constexpr std::array<std::string_view, 3> kGroupNames = {"ALIMENTOS", "BEBIDAS",
 constexpr std::array<std::string_view, 3> kGroupCells = {"ALIMENTOS  ", "BEBIDAS    ", "SUMINISTROS"};
 
 constexpr std::string_view kMoney = "##,###,###.##";
-// The lowest cost of an item is followed down from this value.
-constexpr double kNoLowestCost = 999999999;
 // The percentage is a single-precision value held within these bounds.
 constexpr double kPercentBound = 9999.9;
 
 double AsSingle(double value) { return static_cast<double>(static_cast<float>(value)); }
-
-// The item being added up: what its first passing movement named, and its
-// sums.
-struct PendingItem {
-  bool pending = false;
-  std::string code;
-  std::string name;  // 45
-  std::string unit;  // 4
-  double lines = 0;  // single precision, as a count
-  double quantity = 0;
-  double amount = 0;
-  double last_cost = 0;
-  double lowest_cost = kNoLowestCost;
-  double highest_cost = 0;
-};
 
 // The report totals, reset at the start of each run.
 struct ReportTotals {
@@ -78,29 +63,11 @@ void PurchasesByItemSummary::RunChain() {
   ReportScreen& s = report_screen();
   DrawSelectionScreen(*this, kOptionTitle, model_screen::kLabels);
   auto restart = [&] {
-    model_screen::ClearFields(s.screen());
-    ReportSetup(s, true);
+    model_screen::Restart(s);
     selection_totals_ = {};
     group_totals_ = {};
   };
-  auto run = [&] { RunSummaryReport(); };
-  const ChainStep chain[] = {
-      {[&] { return AskReportWarehouse(s, model_screen::kWarehousePrompt); }, Back::kEnd},
-      {[&] { return AskReportItemFrom(s, model_screen::kItemFromPrompt); }, Back::kRestart},
-      {[&] { return AskReportItemTo(s, model_screen::kItemToPrompt); }},
-      {[&] { return AskReportDateFrom(s, model_screen::kDateFromPrompt); }},
-      {[&] { return AskReportDateTo(s, model_screen::kDateToPrompt); }},
-      {[&] { return AskReportSelection(s, model_screen::kSelectionPrompt); }},
-      {[&] { return AskSelectionTotals(s, model_screen::kTotalsPrompt); }},
-      {[&] { return AskSpreadsheetOnly(s, model_screen::kSpreadsheetPrompt, kNoticeCode); }},
-      {[&] {
-         // The fixed answers of this report.
-         s.selection.stock_option = "NO";
-         s.selection.movement_type = "C";
-         return ConfirmAndRunReport(s, run);
-       }},
-  };
-  RunSelectionChain(chain, restart);
+  RunSelectionChain(model_screen::Chain(s, kNoticeCode, [this] { RunSummaryReport(); }), restart);
 }
 
 void PurchasesByItemSummary::RunSummaryReport() {
@@ -116,18 +83,9 @@ void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
   heading.box = {kBoxTop, kBoxTitles, kBoxBottom};
   ReportPages pages(*this, std::move(heading), printing);
   ReportTotals totals;
-  PendingItem item;
 
   SpreadsheetExport csv(*this, kReportCode);
-  csv.Write(CsvRow().Text(kReportTitle).Fillers(kRowFields - 1));
-  csv.Write(CsvRow().Text(sign_on.company_name).Fillers(kRowFields - 1));
-  csv.Write(CsvRow()
-                .Text("Del " + sel.date_from_text + " al " + sel.date_to_text)
-                .Single(sel.warehouse)
-                .Text("")
-                .Text("SEL")
-                .Single(sel.selection)
-                .Fillers(7));
+  model_screen::WriteCsvTitleRows(csv, kReportTitle, sign_on.company_name, sel, kRowFields - 1, 7);
   csv.Write(CsvRow()
                 .Text("INSUMO")
                 .Text("NOMBRE DEL INSUMO")
@@ -143,10 +101,12 @@ void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
                 .Text("PORC%"));
   PreparePrintProgress(screen());
 
-  auto print_item = [&] {
+  ItemGroupWalker items(last_extreme_high_);
+  items.on_item_end = [&](const PendingItem& pending) {
+    const ItemCostSums& item = pending.sums;
     if (printing) pages.PageBreak();
-    const double average = item.quantity != 0 ? item.amount / item.quantity : 0;
-    const double lowest = item.lowest_cost == kNoLowestCost ? 0 : item.lowest_cost;
+    const double average = item.AverageCost();
+    const double lowest = item.LowestCost();
     const double highest = item.highest_cost;
     double variation = 0;
     double percent = 0;
@@ -160,10 +120,10 @@ void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
     percent = AsSingle(std::clamp(percent, -kPercentBound, kPercentBound));
     if (printing) {
       PrintLine line;
-      line.Mode(kPrintModeCondensed).At(3, item.code).At(11, std::string_view(item.name).substr(0, 20));
+      line.Mode(kPrintModeCondensed).At(3, pending.code).At(11, std::string_view(pending.name).substr(0, 20));
       if (item.lines != 0) line.At(32, FormatMask("####", item.lines));
       if (item.quantity != 0) line.At(37, FormatMask("######.##", item.quantity));
-      line.At(47, item.unit);
+      line.At(47, pending.unit);
       MoneyAt(line, 51, item.amount);
       MoneyAt(line, 64, item.last_cost);
       MoneyAt(line, 77, average);
@@ -178,11 +138,11 @@ void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
     totals.at_lowest += item.quantity * lowest;
     totals.at_highest += item.quantity * highest;
     csv.Write(CsvRow()
-                  .Text(item.code)
-                  .Text(item.name)
+                  .Text(pending.code)
+                  .Text(pending.name)
                   .Single(item.lines)
                   .Double(item.quantity)
-                  .Text(item.unit)
+                  .Text(pending.unit)
                   .Double(item.amount)
                   .Double(item.last_cost)
                   .Double(average)
@@ -192,31 +152,9 @@ void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
                   .Single(percent));
   };
 
-  auto on_pass = [&](const PassingMovement& m) {
-    if (!item.pending || m.item_code != item.code) {
-      if (item.pending) print_item();
-      item = PendingItem{};
-      item.pending = true;
-      item.code = std::string(m.item_code);
-      item.name = std::string(m.item_name);
-      item.unit = std::string(m.purchase_unit);
-    }
+  items.on_add = [&](const PassingMovement& m) {
     pages.MarkReported();
-    item.lines += 1;
-    item.quantity += m.quantity;
-    item.amount += m.amount;
     totals.paid += m.amount;
-    item.last_cost = m.unit_cost;
-    if (m.unit_cost != 0) {
-      if (m.unit_cost < item.lowest_cost) {
-        item.lowest_cost = m.unit_cost;
-        last_extreme_high_ = false;
-      }
-      if (m.unit_cost > item.highest_cost) {
-        item.highest_cost = m.unit_cost;
-        last_extreme_high_ = true;
-      }
-    }
     // Only the selections whose totals close the report are added up.
     for (int n = 1; n <= sel.totals_count; ++n) {
       if (m.InSelection(n)) {
@@ -229,10 +167,11 @@ void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
     group_totals_[static_cast<std::size_t>(group)].amount += m.amount;
   };
 
-  WalkItemMovementIndex(*this, index(), files, MovementFilter::Of(sel), on_pass);
+  WalkItemMovementIndex(*this, index(), files, MovementFilter::Of(sel),
+                        [&items](const PassingMovement& m) { items.Pass(m); });
 
   if (pages.anything_reported()) {
-    if (item.pending) print_item();
+    items.Finish();
     if (printing) {
       pages.Send(PrintLine()
                      .Mode(kPrintModeCondensedDoubleStrike)

@@ -1,0 +1,85 @@
+// The item reports' grouping of the walk by item: the passing movements of
+// the item movement index come item after item, and each item is added up
+// from its own first passing movement to the movement before the next item's
+// first one. The code, name and unit are those of the item's first passing
+// movement, never those of a movement read after it.
+//
+//   ItemGroupWalker items(last_extreme_high_);
+//   items.on_item_end = [&](const PendingItem& item) { PrintItem(item); };
+//   items.on_add = [&](const PassingMovement& m) { totals.paid += m.amount; };
+//   WalkItemMovementIndex(..., [&](const PassingMovement& m) { items.Pass(m); });
+//   items.Finish();  // the last item ends
+#ifndef COMPRAS_REPORTS_ITEM_GROUPS_H_
+#define COMPRAS_REPORTS_ITEM_GROUPS_H_
+
+#include <functional>
+#include <string>
+
+#include "reports/movement_index.h"
+
+namespace compras {
+
+// The sums of one item over its passing movements: the purchase lines, the
+// quantity and amount bought, the last unit cost and the lowest and highest
+// unit costs other than 0.
+struct ItemCostSums {
+  // The lowest cost is followed down from this value.
+  static constexpr double kNoLowestCost = 999999999;
+
+  double lines = 0;  // single precision, as a count
+  double quantity = 0;
+  double amount = 0;
+  double last_cost = 0;
+  double lowest_cost = kNoLowestCost;
+  double highest_cost = 0;
+
+  // Adds the movement. A new lowest cost clears `last_extreme_high`, a new
+  // highest one sets it (the flag tells which of the two came last; it is
+  // kept from item to item).
+  void Add(const PassingMovement& m, bool& last_extreme_high);
+
+  // The amount over the quantity; 0 when nothing was bought.
+  double AverageCost() const { return quantity != 0 ? amount / quantity : 0; }
+  // The lowest cost, or 0 when no cost other than 0 was found.
+  double LowestCost() const { return lowest_cost == kNoLowestCost ? 0 : lowest_cost; }
+};
+
+// The item being added up.
+struct PendingItem {
+  std::string code;  // 7
+  std::string name;  // 45
+  std::string unit;  // 4
+  ItemCostSums sums;
+};
+
+// Groups the passing movements by item. For each movement: when it begins a
+// new item, the pending one ends (`on_item_end`), the new one takes the
+// movement's code, name and unit with zeroed sums (`on_new_item`); then the
+// movement is added to the sums and handed to `on_add`.
+class ItemGroupWalker {
+ public:
+  // `last_extreme_high`: whether the last new extreme cost was a highest
+  // one; held by the caller, since it carries from item to item (and from
+  // run to run of the program).
+  explicit ItemGroupWalker(bool& last_extreme_high) : last_extreme_high_(last_extreme_high) {}
+
+  std::function<void(const PendingItem&)> on_new_item;
+  std::function<void(const PassingMovement&)> on_add;
+  std::function<void(const PendingItem&)> on_item_end;
+
+  void Pass(const PassingMovement& m);
+  // The pending item, if any, ends.
+  void Finish();
+
+  bool pending() const { return pending_; }
+  const PendingItem& item() const { return item_; }
+
+ private:
+  bool& last_extreme_high_;
+  bool pending_ = false;
+  PendingItem item_;
+};
+
+}  // namespace compras
+
+#endif  // COMPRAS_REPORTS_ITEM_GROUPS_H_
