@@ -292,6 +292,14 @@ struct Ahead {
   std::uint64_t item_record = 0;  // 0 when the date is out of the range: nothing more is read
 };
 
+// What the walk keeps of a document it has met.
+struct DocumentSeen {
+  enum State : std::uint8_t { kNotYet, kLive, kNotLive };
+  double exchange_rate = 1;  // rounded to cents; 0 is 1
+  std::int32_t supplier = 0;
+  State state = kNotYet;
+};
+
 }  // namespace
 
 WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& index, MovementRunFiles& files,
@@ -324,6 +332,11 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
     std::memcpy(&v, bytes.data() + offset, sizeof(v));
     return v.get();
   };
+
+  // What the walk has taken from each document so far: whether it is
+  // registered, its exchange rate and its supplier (a document has many
+  // movements, read in the order of the items).
+  std::vector<DocumentSeen> seen_documents(static_cast<std::size_t>(last_document) + 1);
 
   // The index is read in order, kLookAhead x 2 records ahead of the one
   // handled: its movement is asked for from memory then, and the document of
@@ -370,7 +383,9 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
           // invoice and exchange rate.
           const std::span<const std::uint8_t> head = documents.Record(static_cast<std::uint64_t>(document));
           __builtin_prefetch(head.data());
-          __builtin_prefetch(head.data() + head.size() - 1);
+          if (seen_documents[static_cast<std::size_t>(document)].state == DocumentSeen::kNotYet) {
+            __builtin_prefetch(head.data() + head.size() - 1);
+          }
         }
       }
     }
@@ -409,7 +424,15 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
     const int document = int16_at(m, offsetof(StockMovement, document_number));
     if (document < 1 || static_cast<std::uint64_t>(document) > last_document) continue;
     const std::span<const std::uint8_t> head = documents.Record(static_cast<std::uint64_t>(document));
-    if (byte_at(head, offsetof(PurchaseDocument, status)) != kInUseMark) continue;
+    DocumentSeen& seen = seen_documents[static_cast<std::size_t>(document)];
+    if (seen.state == DocumentSeen::kNotYet) {
+      seen.state = byte_at(head, offsetof(PurchaseDocument, status)) == kInUseMark ? DocumentSeen::kLive
+                                                                                    : DocumentSeen::kNotLive;
+      seen.exchange_rate = Cents(double_at(head, offsetof(PurchaseDocument, exchange_rate)));
+      if (seen.exchange_rate == 0) seen.exchange_rate = 1;
+      seen.supplier = int16_at(head, offsetof(PurchaseDocument, supplier_number));
+    }
+    if (seen.state != DocumentSeen::kLive) continue;
 
     PassingMovement p(files, item_record);
     p.index_record = i;
@@ -425,8 +448,8 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
     p.document_number = document;
     p.invoice_number =
         text_at(head, offsetof(PurchaseDocument, invoice_number), sizeof(PurchaseDocument::invoice_number));
-    p.exchange_rate = Cents(double_at(head, offsetof(PurchaseDocument, exchange_rate)));
-    const int supplier = int16_at(head, offsetof(PurchaseDocument, supplier_number));
+    p.exchange_rate = seen.exchange_rate;
+    const int supplier = seen.supplier;
     if (supplier >= 1 && supplier <= capacity) {
       const std::span<const std::uint8_t> s = files.suppliers().Record(static_cast<std::uint64_t>(supplier));
       p.supplier_number = supplier;
@@ -438,7 +461,6 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
       p.supplier_name = kBadSupplierNumber;
     }
     p.amount = Cents(p.quantity * p.unit_cost);
-    if (p.exchange_rate == 0) p.exchange_rate = 1;
     p.amount_in_pesos = Cents(p.amount * p.exchange_rate);
     p.movement_type = type;
     p.transfer = IsWarehouseDigit(static_cast<char>(byte_at(m, offsetof(StockMovement, other_warehouse)))) &&
