@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/masks.h"
 #include "common/money.h"
 #include "common/print_lines.h"
 #include "common/records/purchase_document.h"
@@ -263,45 +264,6 @@ std::vector<std::vector<std::string>> Rows(const std::string& csv) {
   return rows;
 }
 
-TEST_F(SummaryReportTest, TotalsAgreeWithAPlainScanOfTheMovements) {
-  // More purchases: the same item on one day twice, a second warehouse.
-  f_.AddPurchase({.invoice_number = "C-1", .date = "240212", .supplier = f_.supplier_b,
-                  .lines = {{"1010002", 3, 16.8}, {"1010002", 1.25, 21.3}, {"1020002", 48, 9.9}}});
-  f_.AddPurchase({.invoice_number = "C-2", .date = "240212", .supplier = f_.supplier_a,
-                  .lines = {{"1010002", 7, 16.9}}, .warehouse = '2'});
-  for (char warehouse : {'1', '2'}) {
-    HeadlessSession run(f_.inst, test::TodaySettings());
-    run.Type(std::string(1, warehouse)).Press(kEnter, 7).Type("1");
-    ASSERT_TRUE(run.Start(kL23));
-    const std::map<std::string, PlainItem> plain = PlainScan(f_, "240101", "240315", warehouse);
-    const std::vector<std::vector<std::string>> rows = Rows(Csv(run));
-    ASSERT_GE(rows.size(), 4 + plain.size() + 2) << warehouse;
-    double paid = 0, at_last = 0, at_lowest = 0, at_highest = 0;
-    std::size_t r = 4;
-    for (const auto& [code, item] : plain) {
-      const std::vector<std::string>& row = rows[r++];
-      EXPECT_EQ(row[0], code);
-      EXPECT_EQ(std::atof(row[2].c_str()), item.lines) << code;
-      EXPECT_NEAR(std::atof(row[3].c_str()), item.quantity, 1e-9) << code;
-      EXPECT_NEAR(std::atof(row[5].c_str()), item.amount, 1e-9) << code;
-      EXPECT_NEAR(std::atof(row[6].c_str()), item.last, 1e-9) << code;
-      const double lowest = item.lowest == 999999999 ? 0 : item.lowest;
-      EXPECT_NEAR(std::atof(row[8].c_str()), lowest, 1e-9) << code;
-      EXPECT_NEAR(std::atof(row[9].c_str()), item.highest, 1e-9) << code;
-      paid += item.amount;
-      at_last += item.quantity * item.last;
-      at_lowest += item.quantity * lowest;
-      at_highest += item.quantity * item.highest;
-    }
-    const std::vector<std::string>& totals = rows[r];
-    EXPECT_NEAR(std::atof(totals[5].c_str()), paid, 1e-6);
-    EXPECT_NEAR(std::atof(totals[6].c_str()), at_last, 1e-6);
-    EXPECT_NEAR(std::atof(totals[8].c_str()), at_lowest, 1e-6);
-    EXPECT_NEAR(std::atof(totals[9].c_str()), at_highest, 1e-6);
-  }
-}
-
-
 // The item lines of a printed job (those that begin with an item code).
 std::vector<std::string> ItemLines(const std::string& job) {
   std::vector<std::string> lines;
@@ -311,6 +273,128 @@ std::vector<std::string> ItemLines(const std::string& job) {
     }
   }
   return lines;
+}
+
+// The selections of the fixture's items.
+const std::map<std::string, std::vector<int>> kItemSelections = {
+    {"1010002", {1, 3}}, {"1010003", {1}}, {"1020002", {2}}};
+const std::vector<std::string> kSelectionNames = {"GRANOS         ", "REFRESCOS      ", "BASICOS        "};
+constexpr std::string_view kMoney = "##,###,###.##";
+
+// Whether the job prints `line` (as PrintedPages gives it).
+bool Prints(const std::string& job, const std::string& line) {
+  for (const PrintedPage& page : PrintedPages(job)) {
+    if (std::find(page.lines.begin(), page.lines.end(), line) != page.lines.end()) return true;
+  }
+  return false;
+}
+
+TEST_F(SummaryReportTest, TotalsAgreeWithAPlainScanOfTheMovements) {
+  // More purchases: the same item on one day twice, a second warehouse.
+  f_.AddPurchase({.invoice_number = "C-1", .date = "240212", .supplier = f_.supplier_b,
+                  .lines = {{"1010002", 3, 16.8}, {"1010002", 1.25, 21.3}, {"1020002", 48, 9.9}}});
+  f_.AddPurchase({.invoice_number = "C-2", .date = "240212", .supplier = f_.supplier_a,
+                  .lines = {{"1010002", 7, 16.9}}, .warehouse = '2'});
+  for (char warehouse : {'1', '2'}) {
+    SCOPED_TRACE(warehouse);
+    HeadlessSession run(f_.inst, test::TodaySettings());
+    // The warehouse, the defaults, the totals of selections 1 to 3, printed.
+    run.Type(std::string(1, warehouse)).Press(kEnter, 5).Type("3\r").Press(kEnter).Type("1");
+    ASSERT_TRUE(run.Start(kL23));
+    ASSERT_EQ(run.PrintJobs().size(), 1u);
+    const std::string job = run.PrintJobs()[0];
+    const std::vector<std::string> printed = ItemLines(job);
+    const std::map<std::string, PlainItem> plain = PlainScan(f_, "240101", "240315", warehouse);
+    const std::vector<std::vector<std::string>> rows = Rows(Csv(run));
+    ASSERT_GE(rows.size(), 4 + plain.size() + 2);
+    ASSERT_EQ(printed.size(), plain.size());
+    double paid = 0, at_last = 0, at_average = 0, at_lowest = 0, at_highest = 0;
+    std::map<int, double> group_amounts;
+    std::map<int, std::pair<double, double>> selections;  // quantity, amount
+    std::size_t r = 4;
+    for (const auto& [code, item] : plain) {
+      const std::vector<std::string>& row = rows[r];
+      const std::string& line = printed[r - 4];
+      ++r;
+      EXPECT_EQ(row[0], code);
+      EXPECT_EQ(std::atof(row[2].c_str()), item.lines) << code;
+      EXPECT_NEAR(std::atof(row[3].c_str()), item.quantity, 1e-9) << code;
+      EXPECT_NEAR(std::atof(row[5].c_str()), item.amount, 1e-9) << code;
+      EXPECT_NEAR(std::atof(row[6].c_str()), item.last, 1e-9) << code;
+      const double average = item.quantity != 0 ? item.amount / item.quantity : 0;
+      const double lowest = item.lowest == 999999999 ? 0 : item.lowest;
+      EXPECT_NEAR(std::atof(row[7].c_str()), average, 1e-9) << code;
+      EXPECT_NEAR(std::atof(row[8].c_str()), lowest, 1e-9) << code;
+      EXPECT_NEAR(std::atof(row[9].c_str()), item.highest, 1e-9) << code;
+      // The printed line: after its mode code, column c is at c - 2.
+      EXPECT_EQ(line.substr(1, 7), code);
+      EXPECT_EQ(line.substr(35, 9), FormatMask("######.##", item.quantity)) << code;
+      if (item.amount != 0) {
+        EXPECT_EQ(line.substr(49, 13), FormatMask(kMoney, item.amount)) << code;
+        EXPECT_EQ(line.substr(75, 13), FormatMask(kMoney, average)) << code;
+      }
+      paid += item.amount;
+      at_last += item.quantity * item.last;
+      at_average += item.quantity * average;
+      at_lowest += item.quantity * lowest;
+      at_highest += item.quantity * item.highest;
+      group_amounts[std::stoi(code.substr(1, 2))] += item.amount;
+      const auto sel = kItemSelections.find(code);
+      if (sel == kItemSelections.end()) continue;
+      for (int n : sel->second) {
+        selections[n].first += item.quantity;
+        selections[n].second += item.amount;
+      }
+    }
+    const std::vector<std::string>& totals = rows[r];
+    EXPECT_NEAR(std::atof(totals[5].c_str()), paid, 1e-6);
+    EXPECT_NEAR(std::atof(totals[6].c_str()), at_last, 1e-6);
+    EXPECT_NEAR(std::atof(totals[7].c_str()), at_average, 1e-6);
+    EXPECT_NEAR(std::atof(totals[8].c_str()), at_lowest, 1e-6);
+    EXPECT_NEAR(std::atof(totals[9].c_str()), at_highest, 1e-6);
+    const std::vector<std::string>& differences = rows[r + 1];
+    EXPECT_NEAR(std::atof(differences[6].c_str()), paid - at_last, 1e-6);
+    EXPECT_NEAR(std::atof(differences[8].c_str()), paid - at_lowest, 1e-6);
+    EXPECT_NEAR(std::atof(differences[9].c_str()), paid - at_highest, 1e-6);
+    EXPECT_TRUE(Prints(job, Line(1, {{51, FormatMask(kMoney, paid)}, {64, FormatMask(kMoney, at_last)},
+                                     {77, FormatMask(kMoney, at_average)}, {90, FormatMask(kMoney, at_lowest)},
+                                     {103, FormatMask(kMoney, at_highest)}})));
+    EXPECT_TRUE(Prints(job, Line(0, {{63, FormatMask(kMoney, paid - at_last)},
+                                     {89, FormatMask(kMoney, paid - at_lowest)},
+                                     {102, FormatMask(kMoney, paid - at_highest)}})));
+    // The groups 1 to 3 with purchases, then the selections with purchases.
+    r += 3;
+    const std::vector<std::string> group_cells = {"ALIMENTOS  ", "BEBIDAS    ", "SUMINISTROS"};
+    for (int g = 1; g <= 3; ++g) {
+      if (group_amounts[g] == 0) continue;
+      ASSERT_LT(r, rows.size());
+      const std::vector<std::string>& row = rows[r++];
+      EXPECT_EQ(row[1], group_cells[static_cast<std::size_t>(g - 1)]);
+      EXPECT_NEAR(std::atof(row[5].c_str()), group_amounts[g], 1e-6) << g;
+      EXPECT_NEAR(std::atof(row[6].c_str()), group_amounts[g] * 100 / paid, 1e-9) << g;
+      std::string name = group_cells[static_cast<std::size_t>(g - 1)];
+      name.erase(name.find_last_not_of(' ') + 1);
+      EXPECT_TRUE(Prints(job, Line(0, {{10, name}, {63, FormatMask("##,###,###.##      ####.#%", group_amounts[g],
+                                                                    group_amounts[g] * 100 / paid)}})))
+          << g;
+    }
+    ++r;  // the empty row before the selections
+    for (int n = 1; n <= 3; ++n) {
+      const auto [quantity, amount] = selections[n];
+      if (quantity == 0) continue;
+      ASSERT_LT(r, rows.size());
+      const std::vector<std::string>& row = rows[r++];
+      EXPECT_EQ(row[0], std::to_string(n));
+      EXPECT_NEAR(std::atof(row[3].c_str()), quantity, 1e-9) << n;
+      EXPECT_NEAR(std::atof(row[5].c_str()), amount, 1e-6) << n;
+      const std::string& name = kSelectionNames[static_cast<std::size_t>(n - 1)];
+      EXPECT_TRUE(Prints(job, Line(0, {{7, FormatMask("##", n)}, {10, name}, {36, FormatMask("######.##", quantity)},
+                                       {63, FormatMask(kMoney, amount)},
+                                       {82, FormatMask("####.#%", amount * 100 / paid)}})))
+          << n;
+    }
+    EXPECT_EQ(r, rows.size());
+  }
 }
 
 TEST_F(SummaryReportTest, EachItemPrintsTheNameAndUnitOfItsOwnFirstMovement) {
