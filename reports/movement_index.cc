@@ -259,20 +259,26 @@ void ItemMovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
     }
     reorder(0, k, [&](std::uint32_t a, std::uint32_t b) { return code_and_date(a) < code_and_date(b); });
   }
-  std::vector<ItemMovementIndexRecord> records(static_cast<std::size_t>(kept));
+  // The index records, written in chunks of a buffer used again.
+  constexpr std::size_t kChunk = std::size_t{1} << 16;
+  std::vector<ItemMovementIndexRecord> records(std::min<std::size_t>(kChunk, static_cast<std::size_t>(kept)));
   in_sort_order_ = true;
-  for (std::size_t k = 0; k < records.size(); ++k) {
-    if (k > 0 && code_and_date(k - 1) > code_and_date(k)) in_sort_order_ = false;
-    const std::uint8_t* m = bytes + k * kWidth;
-    ItemMovementIndexRecord& record = records[k];
-    std::memcpy(&record.item_code, m + offsetof(StockMovement, item_code), sizeof(record.item_code));
-    std::memcpy(&record.date, m + offsetof(StockMovement, date), sizeof(record.date));
-    record.kardex_record.set(static_cast<double>(numbers[k]));
-    record.marker.set(kRecordMarker);
+  for (std::size_t first = 0; first < kept; first += kChunk) {
+    const std::size_t size = std::min<std::size_t>(kChunk, static_cast<std::size_t>(kept) - first);
+    for (std::size_t j = 0; j < size; ++j) {
+      const std::size_t k = first + j;
+      if (k > 0 && code_and_date(k - 1) > code_and_date(k)) in_sort_order_ = false;
+      const std::uint8_t* m = bytes + k * kWidth;
+      ItemMovementIndexRecord& record = records[j];
+      std::memcpy(&record.item_code, m + offsetof(StockMovement, item_code), sizeof(record.item_code));
+      std::memcpy(&record.date, m + offsetof(StockMovement, date), sizeof(record.date));
+      record.kardex_record.set(static_cast<double>(numbers[k]));
+      record.marker.set(kRecordMarker);
+    }
+    file.WriteRecords(first + 1, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(records.data()),
+                                                               size * sizeof(ItemMovementIndexRecord)));
   }
-  file.WriteRecords(1, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(records.data()),
-                                                     records.size() * sizeof(ItemMovementIndexRecord)));
-  count_ = records.size();
+  count_ = kept;
   files.KeepIndexedMovements(std::move(in_order));
 }
 
