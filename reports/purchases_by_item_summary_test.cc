@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/file_names.h"
 #include "common/masks.h"
 #include "common/money.h"
 #include "common/print_lines.h"
@@ -543,6 +544,69 @@ TEST_F(SummaryReportTest, TwoReportsOfOneRunReplaceTheFileAndPrintTwoJobs) {
   EXPECT_EQ(ItemLines(s.PrintJobs()[1]).size(), 3u);  // rice, beans and detergent in March
   const std::string csv = s.FileBytes(f_.CsvName());
   EXPECT_NE(csv.find("\"Del 01-Mar-24 al 15-Mar-24\""), std::string::npos);
+}
+
+TEST(SummaryGroupsTest, AnItemOfAnotherGroupCountsInThePaidTotalAndInNoGroupLine) {
+  testkit::TempInstallation inst;
+  InstallOptions options = testkit::SmallCompanyOptions();
+  options.dims.groups = {0, 5, 2, 2};
+  testkit::TestCompany company = testkit::MakeEmptyCompany(inst.dir(), options);
+  company.SetWarehouseName(1, "ALMACEN CENTRAL");
+  const int supplier = company.AddSupplier("ABARROTES DEL CENTRO SA");
+  company.PutItem({.code = "1010002", .name = "ARROZ", .purchase_unit = "KG"});
+  company.PutItem({.code = "1040002", .name = "VELA AROMATICA", .purchase_unit = "PZA"});
+  const int document = company.AddDocument(
+      {.invoice_number = "G-4", .date = "240110", .supplier = supplier, .lines = {{"1010002", 3, 100}, {"1040002", 2, 50}}});
+  testkit::AddMovement(company, {.code = "1010002", .date = "240110", .document = document, .quantity = 3,
+                                 .unit_cost = 100});
+  testkit::AddMovement(company, {.code = "1040002", .date = "240110", .document = document, .quantity = 2,
+                                 .unit_cost = 50});
+  HeadlessSession s(inst, test::TodaySettings());
+  DefaultReport(s, "", "");
+  ASSERT_TRUE(s.Start(kL23));
+  const std::vector<std::vector<std::string>> rows =
+      Rows(s.FileBytes("CIR" + DataFileName(company.data_file_names()[0]).CompanyChars() + ".CSV"));
+  // Two items, the totals and differences, the empty row, one group row.
+  ASSERT_EQ(rows.size(), 4u + 2u + 2u + 1u + 1u);
+  EXPECT_EQ(rows[5][0], "1040002");
+  EXPECT_EQ(rows[6][5], "400");  // the 300.00 of the rice and the 100.00 of the candles
+  EXPECT_EQ(rows[9][1], "ALIMENTOS  ");
+  EXPECT_EQ(rows[9][5], "300");
+  EXPECT_EQ(rows[9][6], "75");
+  ASSERT_EQ(s.PrintJobs().size(), 1u);
+  const std::vector<std::string> lines = PrintedLines(s.PrintJobs()[0]);
+  auto count = [&lines](const std::string& text) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [&text](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  EXPECT_EQ(count("ALIMENTOS"), 1);
+  EXPECT_EQ(count("       300.00        75.0%"), 1);
+  EXPECT_EQ(count("25.0%"), 0);  // the candles' group has no line
+  EXPECT_EQ(count("       400.00"), 1);
+}
+
+TEST_F(SummaryReportTest, AMovementWhoseWarehouseIsNotADigitIsLeftOut) {
+  for (char warehouse : {'A', ' ', '\0', static_cast<char>(0xFF)}) {
+    f_.Add({.code = "1010002", .date = "240115", .document = 1, .quantity = 100, .unit_cost = 1,
+            .warehouse = warehouse, .other_warehouse = 'B'});
+  }
+  HeadlessSession s(f_.inst, test::TodaySettings());
+  DefaultReport(s, "3", "1");
+  ASSERT_TRUE(s.Start(kL23));
+  EXPECT_EQ(Csv(s), kModelCsv);
+}
+
+TEST(SummaryEmptyKardexTest, AnEmptyKardexPrintsNothingAndWritesTheTitleRows) {
+  test::ReportFixture f;
+  HeadlessSession s(f.inst, test::TodaySettings());
+  DefaultReport(s, "3", "");
+  s.Press(kEsc);
+  ASSERT_TRUE(s.Start(kL23));
+  EXPECT_FALSE(s.script_ended());
+  EXPECT_TRUE(s.PrintJobs().empty());
+  const std::vector<std::vector<std::string>> rows = Rows(s.FileBytes(f.CsvName()));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[3][0], "INSUMO");
 }
 
 }  // namespace
