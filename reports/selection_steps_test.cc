@@ -171,6 +171,69 @@ TEST_F(SelectionChainTest, TheSpreadsheetNoticeNamesTheFileWhileTheChoiceIsTyped
   EXPECT_EQ(s.Text(23, 2, 40), " Solo generar archivo de excel: 1=genera");
 }
 
+TEST_F(SelectionChainTest, EscOrUpAtEachPromptGoesBackToThePromptBefore) {
+  struct Case {
+    int enters;               // the prompts passed with Enter
+    std::string_view before;  // the help of the prompt gone back to
+  };
+  const Case cases[] = {
+      {2, " Insumo desde donde se quiere imprimir."},  // from item to
+      {3, " Insumo hasta donde se quiere imprimir."},  // from date from
+      {4, " Fecha inicial del reporte."},              // from date to
+      {5, " Fecha final del reporte."},                // from the selection
+      {6, " (01-18) Imprime únicamente"},              // from the selection totals
+      {7, " Imprimir totales por selección."},         // from the spreadsheet choice
+  };
+  for (const Case& c : cases) {
+    for (Key back : {kEsc, kUp}) {
+      SCOPED_TRACE(c.enters);
+      HeadlessSession& s = Session();
+      s.Press(kEnter, c.enters).Press(back);
+      ASSERT_TRUE(s.Start(kL23));
+      EXPECT_EQ(s.Text(23, 2, static_cast<int>(Utf8ToCp437(c.before).size())), c.before);
+      EXPECT_EQ(s.Text(7, 1, 27), " Almacen  1 ALMACEN GENERAL");  // nothing emptied
+    }
+  }
+}
+
+TEST_F(SelectionChainTest, F8WithNothingPickedAsksForTheItemAgain) {
+  HeadlessSession& s = Session();
+  s.Press(kEnter);            // warehouse
+  s.Press(kF8).Press(kEsc);   // the search left without a pick
+  s.Type("1010003");          // typed at the prompt again
+  ASSERT_TRUE(s.Start(kL23));
+  EXPECT_EQ(s.Row(9), ScreenRow(" Desde    1010003  FRIJOL NEGRO \"BAYO\""));
+  EXPECT_EQ(s.Text(23, 2, 39), " Insumo hasta donde se quiere imprimir.");
+}
+
+TEST_F(SelectionChainTest, ZeroAtTheWarehouseIsTheGeneralWarehouse) {
+  HeadlessSession& s = Session();
+  s.Type("0");
+  ASSERT_TRUE(s.Start(kL23));
+  EXPECT_EQ(s.Row(7), ScreenRow(" Almacen  1 ALMACEN GENERAL"));
+  EXPECT_EQ(s.Text(23, 2, 39), " Insumo desde donde se quiere imprimir.");
+}
+
+TEST_F(SelectionChainTest, DateFromKeepsItsPreviousDateOnEnter) {
+  HeadlessSession& s = Session();
+  s.Press(kEnter, 3).Type("240201");  // date from
+  s.Press(kEsc);                      // back from date to
+  s.Press(kEnter);                    // the date typed before stays
+  ASSERT_TRUE(s.Start(kL23));
+  EXPECT_EQ(s.Text(13, 1, 28), " Fecha de  240201  01-Feb-24");
+  EXPECT_EQ(s.Text(23, 2, 25), " Fecha final del reporte.");
+}
+
+TEST_F(SelectionChainTest, AfterARunTheDatesTakeTheirDefaultsAgain) {
+  HeadlessSession& s = Session();
+  s.Press(kEnter, 3).Type("240201").Type("240210").Press(kEnter, 3).Type("1");  // a run
+  s.Press(kEnter, 5);  // the chain again: up to the selection
+  ASSERT_TRUE(s.Start(kL23));
+  // (the selection box, open now, covers the rest of the row)
+  EXPECT_EQ(s.Text(13, 1, 39), " Fecha de  240101  01-Ene-24   a 240315");
+  EXPECT_NE(s.FileBytes(f_.CsvName()).find("\"Del 01-Feb-24 al 10-Feb-24\""), std::string::npos);  // the run
+}
+
 // The steps with texts and cells of their own, as the queries use them.
 void RunSteps(HeadlessSession& s, const std::function<void(ReportScreen&)>& body) {
   test::ProbeProgram::body = [&](SystemProgram& p) {
