@@ -8,15 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "common/data_files.h"
-#include "common/error_handler.h"
-#include "common/start_up.h"
 #include "reports/report_fixture_test.h"
 
 namespace compras {
 namespace {
-
-using testkit::HeadlessSession;
 
 struct Movement {
   std::string code;
@@ -44,34 +39,25 @@ WalkResult Walk(const std::vector<Movement>& movements, bool last_extreme_high =
   test::ReportFixture f;
   WalkResult r;
   r.last_extreme_high = last_extreme_high;
-  test::ProbeProgram::body = [&](SystemProgram& p) {
-    RunWithErrorHandler(p, [&] {
-      StartUp(p, StartUpOptions::Ordinary(0));
-      OpenItemFile(p);
-      OpenKardexFile(p);
-      MovementRunFiles files(p);
-      ItemGroupWalker items(r.last_extreme_high);
-      items.on_new_item = [&](const PendingItem& item) { r.begun.push_back(item.code); };
-      items.on_add = [&](const PassingMovement& m) { r.added.emplace_back(m.item_code); };
-      items.on_item_end = [&](const PendingItem& item) {
-        r.ended.push_back({item.code, item.name, item.unit, item.sums});
-      };
-      for (const Movement& m : movements) {
-        PassingMovement pm(files, 1);
-        pm.item_code = m.code;
-        pm.item_name = m.name;
-        pm.purchase_unit = m.unit;
-        pm.quantity = m.quantity;
-        pm.unit_cost = m.unit_cost;
-        pm.amount = m.quantity * m.unit_cost;
-        items.Pass(pm);
-      }
-      items.Finish();
-      items.Finish();  // nothing pending: no second end
-    });
-  };
-  HeadlessSession s(f.inst, test::TodaySettings(), &test::ProbeRegistry());
-  EXPECT_TRUE(s.Start("PROBE"));
+  test::RunWithItemReportFiles(f.inst, test::TodaySettings(), [&](SystemProgram& p, ItemMovementIndex&) {
+    MovementRunFiles files(p);
+    ItemGroupWalker items(r.last_extreme_high);
+    items.on_new_item = [&](const PendingItem& item) { r.begun.push_back(item.code); };
+    items.on_add = [&](const PassingMovement& m) { r.added.emplace_back(m.item_code); };
+    items.on_item_end = [&](const PendingItem& item) { r.ended.push_back({item.code, item.name, item.unit, item.sums}); };
+    for (const Movement& m : movements) {
+      PassingMovement pm(files, 1);
+      pm.item_code = m.code;
+      pm.item_name = m.name;
+      pm.purchase_unit = m.unit;
+      pm.quantity = m.quantity;
+      pm.unit_cost = m.unit_cost;
+      pm.amount = m.quantity * m.unit_cost;
+      items.Pass(pm);
+    }
+    items.Finish();
+    items.Finish();  // nothing pending: no second end
+  });
   return r;
 }
 

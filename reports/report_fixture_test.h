@@ -12,12 +12,16 @@
 #include <string_view>
 #include <vector>
 
+#include "common/data_files.h"
+#include "common/error_handler.h"
 #include "common/file_names.h"
+#include "common/start_up.h"
 #include "common/records/fields.h"
 #include "common/system_program.h"
 #include "platform/program.h"
 #include "platform/cp437.h"
 #include "platform/settings.h"
+#include "reports/movement_index.h"
 #include "testkit/installations.h"
 #include "testkit/testkit.h"
 
@@ -38,6 +42,25 @@ inline const ProgramRegistry& ProbeRegistry() {
     return r;
   }();
   return registry;
+}
+
+// Runs `body` as "PROBE" on `inst` with the files of the item reports open:
+// the system files, the item movement index (not built), the item file and
+// the kardex file.
+inline void RunWithItemReportFiles(const testkit::TempInstallation& inst, const Settings& settings,
+                                   const std::function<void(SystemProgram&, ItemMovementIndex&)>& body) {
+  ProbeProgram::body = [&](SystemProgram& p) {
+    RunWithErrorHandler(p, [&] {
+      StartUp(p, StartUpOptions::Ordinary(0));
+      ItemMovementIndex index;
+      index.Open(p);
+      OpenItemFile(p);
+      OpenKardexFile(p);
+      body(p, index);
+    });
+  };
+  testkit::HeadlessSession s(inst, settings, &ProbeRegistry());
+  s.Start("PROBE");
 }
 
 // The computer's date of the tests: the company's working date.
