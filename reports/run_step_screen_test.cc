@@ -151,6 +151,10 @@ TEST(RunStepScreenTest, PauseAndCancelShowTheirNoticesAndTheReportEnds) {
   const ScreenBuffer* cancelled = FirstWith(r.screens, "La impresión fué cancelada...              ");
   ASSERT_NE(cancelled, nullptr);
   EXPECT_EQ(BufferAttr(*cancelled, 23, 2), kMessage);
+  // The walk stopped at the fourth of the 17 records.
+  for (const ScreenBuffer& b : r.screens) {
+    if (BufferText(b, 17, 53, 1) == "┌") EXPECT_NE(BufferText(b, 19, 70, 7), "100.00%");
+  }
   // What was read so far is printed, and the closing message follows.
   EXPECT_NE(FirstWith(r.screens, "La impresión terminó, Gracias...           "), nullptr);
   for (int row = 17; row <= 21; ++row) EXPECT_EQ(BufferText(r.last, row, 53, 26), std::string(26, ' ')) << row;
