@@ -153,7 +153,9 @@ TEST(RunStepScreenTest, PauseAndCancelShowTheirNoticesAndTheReportEnds) {
   EXPECT_EQ(BufferAttr(*cancelled, 23, 2), kMessage);
   // The walk stopped at the fourth of the 17 records.
   for (const ScreenBuffer& b : r.screens) {
-    if (BufferText(b, 17, 53, 1) == "┌") EXPECT_NE(BufferText(b, 19, 70, 7), "100.00%");
+    if (BufferText(b, 17, 53, 1) == "┌") {
+      EXPECT_NE(BufferText(b, 19, 70, 7), "100.00%");
+    }
   }
   // What was read so far is printed, and the closing message follows.
   EXPECT_NE(FirstWith(r.screens, "La impresión terminó, Gracias...           "), nullptr);
