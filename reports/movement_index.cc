@@ -293,7 +293,7 @@ namespace {
 
 // An index record as the walk takes it, read ahead of its turn.
 struct Ahead {
-  ItemMovementIndexRecord record;
+  char item_code[sizeof(ItemMovementIndexRecord::item_code)];
   std::uint64_t kardex_record = 0;
   std::uint64_t item_record = 0;  // 0 when the date is out of the range: nothing more is read
 };
@@ -306,12 +306,31 @@ struct DocumentSeen {
   State state = kNotYet;
 };
 
+// The item index's layout as constants, so its walk reads the fields of a
+// record at fixed places.
+struct FixedItemIndexLayout {
+  static constexpr std::size_t record_size = kItemMovementIndexLayout.record_size;
+  static constexpr std::size_t item_code_at = kItemMovementIndexLayout.item_code_at;
+  static constexpr std::size_t date_at = kItemMovementIndexLayout.date_at;
+  static constexpr std::size_t kardex_record_at = kItemMovementIndexLayout.kardex_record_at;
+};
+
 }  // namespace
 
-WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& index, MovementRunFiles& files,
-                              const MovementFilter& filter,
-                              const std::function<void(const PassingMovement&)>& on_pass) {
-  const std::uint64_t count = index.count();
+// The walk over an index of any layout.
+class MovementIndexWalk {
+ public:
+  template <typename Layout>
+  static WalkEnd Walk(SystemProgram& program, int channel, std::uint64_t count, const Layout& layout,
+                      const MovementRunFiles::IndexedMovements* in_order_or_null, MovementRunFiles& files,
+                      const MovementFilter& filter, const std::function<void(const PassingMovement&)>& on_pass);
+};
+
+template <typename Layout>
+WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64_t count, const Layout& layout,
+                                const MovementRunFiles::IndexedMovements* in_order_or_null, MovementRunFiles& files,
+                                const MovementFilter& filter,
+                                const std::function<void(const PassingMovement&)>& on_pass) {
   if (count == 0) return WalkEnd::kCompleted;
   Workstation& ws = program.ws();
   const ItemRecordOf record_of(program.dims);
@@ -322,6 +341,9 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
   const std::uint64_t last_document = static_cast<std::uint64_t>(files.last_document());
   const int capacity = files.supplier_capacity();
   const bool by_selection = filter.selection >= 1 && filter.selection <= kFlaggedSelectionCount;
+  // Without the item-range test every item record lies in the range.
+  const std::uint64_t item_from = filter.test_item_range ? filter.item_from_record : 0;
+  const std::uint64_t item_to = filter.test_item_range ? filter.item_to_record : UINT64_MAX;
 
   // Fields of the copies, by their offsets in the layouts.
   auto byte_at = [](std::span<const std::uint8_t> bytes, std::size_t offset) { return bytes[offset]; };
@@ -341,7 +363,7 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
 
   // What the walk has taken from each document so far: whether it is
   // registered, its exchange rate and its supplier (a document has many
-  // movements, read in the order of the items).
+  // movements, read in the order of the index).
   std::vector<DocumentSeen> seen_documents(static_cast<std::size_t>(last_document) + 1);
 
   // The index is read in order, kLookAhead x 2 records ahead of the one
@@ -349,11 +371,10 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
   // the movement kLookAhead records ahead (its movement has arrived by then).
   // The movements of an index built by this run, in its order: record i of
   // the index is entry i - 1 when it names the same kardex record.
-  const MovementRunFiles::IndexedMovements& in_order = files.indexed_movements();
-  const bool have_in_order = in_order.count == count;
+  const bool have_in_order = in_order_or_null != nullptr && in_order_or_null->count == count;
   auto movement = [&](std::uint64_t i, std::uint64_t r) {
-    if (have_in_order && in_order.record(i - 1) == r) {
-      return std::span<const std::uint8_t>(in_order.bytes.get() + (i - 1) * sizeof(StockMovement),
+    if (have_in_order && in_order_or_null->record(i - 1) == r) {
+      return std::span<const std::uint8_t>(in_order_or_null->bytes.get() + (i - 1) * sizeof(StockMovement),
                                            sizeof(StockMovement));
     }
     return kardex.Record(r);
@@ -361,18 +382,20 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
 
   constexpr std::uint64_t kRing = 4 * kLookAhead;
   Ahead ring[kRing];
-  RecordFile::Scan scan(program.channels()[kItemMovementIndexSpec.channel], 1, count);
+  RecordFile::Scan scan(program.channels()[channel], 1, count);
   std::uint64_t read = 0;
   auto read_ahead = [&] {
-    const std::span<const std::uint8_t> bytes = scan.Next();
+    const std::uint8_t* bytes = scan.Next().data();
     Ahead& a = ring[read % kRing];
     ++read;
-    std::memcpy(&a.record, bytes.data(), sizeof(a.record));
     a.item_record = 0;
-    if (!dates.Contains(a.record.date.bytes.data())) return;
-    const double r = a.record.kardex_record.get();
+    if (!dates.Contains(reinterpret_cast<const char*>(bytes) + layout.date_at)) return;
+    std::memcpy(a.item_code, bytes + layout.item_code_at, sizeof(a.item_code));
+    MbfSingle kardex_record;
+    std::memcpy(&kardex_record, bytes + layout.kardex_record_at, sizeof(kardex_record));
+    const double r = kardex_record.get();
     a.kardex_record = r >= 1 ? static_cast<std::uint64_t>(r) : 0;
-    a.item_record = record_of(a.record.item_code.bytes.data());
+    a.item_record = record_of(a.item_code);
     if (!have_in_order) kardex.Prefetch(a.kardex_record);
   };
   while (read < std::min(count, 2 * kLookAhead)) read_ahead();
@@ -402,7 +425,7 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
     // What the index record holds: the date and the item.
     if (a.item_record == 0) continue;  // the date is out of the range (or the code has no slot)
     const std::uint64_t item_record = a.item_record;
-    if (item_record < filter.item_from_record || item_record > filter.item_to_record) continue;
+    if (item_record < item_from || item_record > item_to) continue;
 
     // The movement itself.
     const std::uint64_t r = a.kardex_record;
@@ -417,7 +440,7 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
     if (type != filter.movement_type) continue;
     // Movements are never rewritten: the index holds the movement's code.
     const std::string_view code = text_at(m, offsetof(StockMovement, item_code), sizeof(StockMovement::item_code));
-    if (code != a.record.item_code.view()) continue;
+    if (code != std::string_view(a.item_code, sizeof(a.item_code))) continue;
 
     // The item's selection flags, when a selection is chosen.
     std::string_view flags;
@@ -426,7 +449,8 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
       if (flags[static_cast<std::size_t>(filter.selection - 1)] != '1') continue;
     }
 
-    // The document: registered (status code 0) only.
+    // The document: registered (status code 0) only; then, when one is
+    // chosen, the document's supplier as it is stored.
     const int document = int16_at(m, offsetof(StockMovement, document_number));
     if (document < 1 || static_cast<std::uint64_t>(document) > last_document) continue;
     const std::span<const std::uint8_t> head = documents.Record(static_cast<std::uint64_t>(document));
@@ -439,6 +463,7 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
       seen.supplier = int16_at(head, offsetof(PurchaseDocument, supplier_number));
     }
     if (seen.state != DocumentSeen::kLive) continue;
+    if (filter.supplier != 0 && seen.supplier != filter.supplier) continue;
 
     PassingMovement p(files, item_record);
     p.index_record = i;
@@ -474,6 +499,19 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
     on_pass(p);
   }
   return WalkEnd::kCompleted;
+}
+
+WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& index, MovementRunFiles& files,
+                              const MovementFilter& filter,
+                              const std::function<void(const PassingMovement&)>& on_pass) {
+  return MovementIndexWalk::Walk(program, kItemMovementIndexSpec.channel, index.count(), FixedItemIndexLayout{},
+                                 &files.indexed_movements(), files, filter, on_pass);
+}
+
+WalkEnd WalkMovementIndex(SystemProgram& program, int channel, std::uint64_t count, const MovementIndexLayout& layout,
+                          const MovementRunFiles::IndexedMovements* in_order, MovementRunFiles& files,
+                          const MovementFilter& filter, const std::function<void(const PassingMovement&)>& on_pass) {
+  return MovementIndexWalk::Walk(program, channel, count, layout, in_order, files, filter, on_pass);
 }
 
 std::string_view PassingMovement::selection_flags() const {

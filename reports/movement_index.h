@@ -20,6 +20,7 @@
 #ifndef COMPRAS_REPORTS_MOVEMENT_INDEX_H_
 #define COMPRAS_REPORTS_MOVEMENT_INDEX_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -50,6 +51,19 @@ COMPRAS_FIELD_AT(ItemMovementIndexRecord, item_code, 1);
 COMPRAS_FIELD_AT(ItemMovementIndexRecord, date, 8);
 COMPRAS_FIELD_AT(ItemMovementIndexRecord, kardex_record, 14);
 COMPRAS_FIELD_AT(ItemMovementIndexRecord, marker, 18);
+
+// Where a walk finds, in the records of a movement index, the movement's
+// item code (7 characters), its date ("aammdd") and its kardex record number
+// (MbfSingle): 0-based offsets, and the length of a record.
+struct MovementIndexLayout {
+  std::size_t record_size;
+  std::size_t item_code_at;
+  std::size_t date_at;
+  std::size_t kardex_record_at;
+};
+inline constexpr MovementIndexLayout kItemMovementIndexLayout{
+    sizeof(ItemMovementIndexRecord), offsetof(ItemMovementIndexRecord, item_code),
+    offsetof(ItemMovementIndexRecord, date), offsetof(ItemMovementIndexRecord, kardex_record)};
 
 // Sorted by item code, then date, both as raw bytes.
 inline constexpr WorkFileSpec kItemMovementIndexSpec{97, kWorkFileChannel18, "01\\07\\A\\H\\08\\06\\A\\H"};
@@ -187,8 +201,7 @@ struct PassingMovement {
   bool InSelection(int n) const { return selection_flags()[static_cast<std::size_t>(n - 1)] == '1'; }
 
  private:
-  friend WalkEnd WalkItemMovementIndex(SystemProgram&, const ItemMovementIndex&, MovementRunFiles&,
-                                       const MovementFilter&, const std::function<void(const PassingMovement&)>&);
+  friend class MovementIndexWalk;
   MovementRunFiles* files_;
   mutable std::string_view flags_;
 };
@@ -200,6 +213,15 @@ struct PassingMovement {
 WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& index, MovementRunFiles& files,
                               const MovementFilter& filter,
                               const std::function<void(const PassingMovement&)>& on_pass);
+
+// The same walk over another index of the movements (the supplier index):
+// records 1 to `count` of the work file on `channel`, read as `layout` says,
+// with the same filters in the same order. `in_order`, when given, holds the
+// movements of that index in its order (the build of this run kept them);
+// otherwise each movement is read from the run's copy of the kardex.
+WalkEnd WalkMovementIndex(SystemProgram& program, int channel, std::uint64_t count, const MovementIndexLayout& layout,
+                          const MovementRunFiles::IndexedMovements* in_order, MovementRunFiles& files,
+                          const MovementFilter& filter, const std::function<void(const PassingMovement&)>& on_pass);
 
 // The percentage of a long task on the screen, shown again only when its
 // text changes ("###.##", hundredths rounded half up).

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "common/error_handler.h"
 #include "common/item_code.h"
 #include "common/print_lines.h"
+#include "common/work_file.h"
 #include "common/start_up.h"
 #include "reports/purchases_by_item_summary.h"
 #include "reports/report_fixture_test.h"
@@ -187,6 +190,99 @@ TEST_F(MovementIndexTest, TheWalkLeavesOutWhatTheFiltersRefuse) {
     });
     EXPECT_EQ(codes, c.codes) << c.what;
   }
+}
+
+// What a walk hands on, as the tests compare it.
+struct Passed {
+  std::string code;
+  std::uint64_t kardex_record = 0;
+  int supplier = 0;
+  friend bool operator==(const Passed&, const Passed&) = default;
+};
+
+// The item index copied into a work file of another layout, with the
+// document's supplier in front as the supplier index keeps it: 21 bytes,
+// supplier at 1, code at 3, date at 10, kardex record at 16.
+constexpr MovementIndexLayout kSupplierLayout{21, 2, 9, 15};
+constexpr WorkFileSpec kSupplierLayoutSpec{17, 23, "01\\02\\A\\H\\03\\07\\A\\H\\10\\06\\A\\H"};
+
+std::uint64_t CopyWithSupplierInFront(SystemProgram& p, const ItemMovementIndex& index) {
+  RecordFile& copy = OpenWorkFile(p, kSupplierLayoutSpec, kSupplierLayout.record_size);
+  RecordFile::Scan scan(p.channels()[kItemMovementIndexSpec.channel], 1, index.count());
+  for (std::uint64_t r = 1; r <= index.count(); ++r) {
+    const std::span<const std::uint8_t> bytes = scan.Next();
+    std::vector<std::uint8_t> record(kSupplierLayout.record_size, 0);
+    record[0] = 0x5a;  // not read by the walk
+    std::memcpy(record.data() + 2, bytes.data(), 17);
+    record[19] = 1;
+    copy.Write(r, record);
+  }
+  return index.count();
+}
+
+TEST_F(MovementIndexTest, TheSupplierTestKeepsTheMovementsOfOneSupplierOnly) {
+  std::vector<Passed> all, of_a, of_b, of_a_other_layout, none;
+  Run([&](SystemProgram& p, ItemMovementIndex& index) {
+    MovementRunFiles files(p);
+    index.BuildOnce(p, files);
+    auto walk = [&](const MovementFilter& filter, std::vector<Passed>& into) {
+      WalkItemMovementIndex(p, index, files, filter, [&](const PassingMovement& m) {
+        into.push_back({std::string(m.item_code), m.kardex_record, m.supplier_number});
+      });
+    };
+    MovementFilter filter = AllOfWarehouse(p, 1);
+    walk(filter, all);
+    filter.supplier = f_.supplier_a;
+    walk(filter, of_a);
+    filter.supplier = f_.supplier_b;
+    walk(filter, of_b);
+    filter.supplier = 999;  // no document names it
+    walk(filter, none);
+    // The same walk over an index of another layout, its movements read
+    // from the kardex.
+    const std::uint64_t count = CopyWithSupplierInFront(p, index);
+    filter.supplier = f_.supplier_a;
+    WalkMovementIndex(p, kSupplierLayoutSpec.channel, count, kSupplierLayout, nullptr, files, filter,
+                      [&](const PassingMovement& m) {
+                        of_a_other_layout.push_back({std::string(m.item_code), m.kardex_record, m.supplier_number});
+                      });
+  });
+  // The plain selection of the full walk's movements by their supplier.
+  auto of = [&](int supplier) {
+    std::vector<Passed> kept;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(kept),
+                 [&](const Passed& m) { return m.supplier == supplier; });
+    return kept;
+  };
+  ASSERT_FALSE(of(f_.supplier_a).empty());
+  ASSERT_FALSE(of(f_.supplier_b).empty());
+  EXPECT_LT(of(f_.supplier_a).size(), all.size());
+  EXPECT_EQ(of_a, of(f_.supplier_a));
+  EXPECT_EQ(of_b, of(f_.supplier_b));
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(of_a_other_layout, of_a);
+}
+
+TEST_F(MovementIndexTest, WithoutTheItemRangeTestEveryItemPasses) {
+  std::vector<Passed> all, no_range, empty_range;
+  Run([&](SystemProgram& p, ItemMovementIndex& index) {
+    MovementRunFiles files(p);
+    index.BuildOnce(p, files);
+    auto walk = [&](const MovementFilter& filter, std::vector<Passed>& into) {
+      WalkItemMovementIndex(p, index, files, filter, [&](const PassingMovement& m) {
+        into.push_back({std::string(m.item_code), m.kardex_record, m.supplier_number});
+      });
+    };
+    MovementFilter filter = AllOfWarehouse(p, 1);
+    walk(filter, all);
+    filter.item_from_record = filter.item_to_record = 0;  // a range no item lies in
+    walk(filter, empty_range);
+    filter.test_item_range = false;
+    walk(filter, no_range);
+  });
+  ASSERT_FALSE(all.empty());
+  EXPECT_TRUE(empty_range.empty());
+  EXPECT_EQ(no_range, all);
 }
 
 // L23COM with its chain replaced by two reports of one program run and a

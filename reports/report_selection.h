@@ -79,6 +79,11 @@ struct MovementFilter {
   std::string date_from = "      ";
   std::string date_to = "      ";     // blank: no upper bound
   char movement_type = 'C';
+  // The supplier reports walk every item: their index has no item range.
+  bool test_item_range = true;
+  // 0 all; n: only movements whose document names supplier n (the stored
+  // number, tested after the document's status).
+  int supplier = 0;
 
   static MovementFilter Of(const ReportSelection& s) {
     MovementFilter f;
