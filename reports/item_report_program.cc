@@ -18,9 +18,10 @@ void ItemReportProgram::Run() {
   channels().CloseAll();
 }
 
-void ItemReportProgram::RunReport(const std::function<void(MovementRunFiles&)>& report, int notice_fill) {
+void ItemReportProgram::RunReport(const std::function<void(MovementRunFiles&)>& report, int notice_fill,
+                                  const SortMessages& sort_messages) {
   MovementRunFiles files(*this);
-  index_.BuildOnce(*this, files, notice_fill);
+  index_.BuildOnce(*this, files, notice_fill, sort_messages);
   ShowReportRunStarted(*this);
   report(files);
 }

@@ -27,7 +27,6 @@ namespace {
 
 constexpr std::string_view kBuildingNotice = "Creando indice,   Favor de esperar...";
 constexpr std::string_view kSortingNotice = "Ordenando indice, Favor de esperar...";
-const SortMessages kSortMessages{"", kSortErrorTextVerifique, false};
 
 constexpr std::string_view kMissingSupplier = "El proveedor no existe";
 constexpr std::string_view kBadSupplierNumber = "Número de proveedor invalido"_cp;
@@ -152,13 +151,14 @@ void ItemMovementIndex::Open(SystemProgram& program) {
   count_ = 0;
 }
 
-void ItemMovementIndex::BuildOnce(SystemProgram& program, MovementRunFiles& files, int notice_fill) {
+void ItemMovementIndex::BuildOnce(SystemProgram& program, MovementRunFiles& files, int notice_fill,
+                                  const SortMessages& sort_messages) {
   if (built_) return;
   ShowStatusNotice(program.screen(), kBuildingNotice, notice_fill);
   Build(program, files);
   ShowStatusNotice(program.screen(), kSortingNotice, notice_fill);
   // The sort kit would find the file in its order and leave it as it is.
-  if (!in_sort_order_) Sort(program);
+  if (!in_sort_order_) Sort(program, sort_messages);
   built_ = true;
 }
 
@@ -282,9 +282,9 @@ void ItemMovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   files.KeepIndexedMovements(std::move(in_order));
 }
 
-void ItemMovementIndex::Sort(SystemProgram& program) {
+void ItemMovementIndex::Sort(SystemProgram& program, const SortMessages& messages) {
   // The walk keeps the build's count; the sort's is not used.
-  SortWorkFile(program, kItemMovementIndexSpec, sizeof(ItemMovementIndexRecord), kSortMessages);
+  SortWorkFile(program, kItemMovementIndexSpec, sizeof(ItemMovementIndexRecord), messages);
 }
 
 // --- The walk ---------------------------------------------------------------------------------

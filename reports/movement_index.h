@@ -68,6 +68,10 @@ inline constexpr MovementIndexLayout kItemMovementIndexLayout{
 // Sorted by item code, then date, both as raw bytes.
 inline constexpr WorkFileSpec kItemMovementIndexSpec{97, kWorkFileChannel18, "01\\07\\A\\H\\08\\06\\A\\H"};
 
+// The sort's messages of the item reports: no busy notice (BuildOnce shows
+// its own) and the error line with the code.
+inline constexpr SortMessages kItemMovementIndexSortMessages{"", kSortErrorTextVerifique, false};
+
 // Gives back memory taken with IndexedMovements::Take.
 struct RunMemoryRelease {
   std::size_t size = 0;
@@ -144,8 +148,9 @@ class ItemMovementIndex {
   // BuildMovementIndexOnce: unless built in this program run, the notices
   // "Creando indice,   Favor de esperar..." and "Ordenando indice, Favor de
   // esperar..." (each followed by `notice_fill` blanks) with the build and
-  // the sort. A sort error ends the program with its message.
-  void BuildOnce(SystemProgram& program, MovementRunFiles& files, int notice_fill = 42);
+  // the sort. A sort error ends the program with `sort_messages`' line.
+  void BuildOnce(SystemProgram& program, MovementRunFiles& files, int notice_fill = 42,
+                 const SortMessages& sort_messages = kItemMovementIndexSortMessages);
 
   // BuildItemMovementIndex: the file deleted and written anew from the
   // kardex: every movement not freed (status 255) whose item code is valid
@@ -156,8 +161,9 @@ class ItemMovementIndex {
   // SortItemMovementIndex: the sort kit over the file, which is then opened
   // again on channel 18. BuildOnce runs it only when the build did not find
   // its records in the order of the sort (the kit leaves such a file as it
-  // is).
-  void Sort(SystemProgram& program);
+  // is). A sort error shows the error line of `messages`, waits for one key
+  // and ends the program.
+  void Sort(SystemProgram& program, const SortMessages& messages = kItemMovementIndexSortMessages);
 
  private:
   bool built_ = false;

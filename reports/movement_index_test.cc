@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "common/print_lines.h"
 #include "common/work_file.h"
 #include "common/start_up.h"
+#include "platform/program.h"
 #include "reports/purchases_by_item_summary.h"
 #include "reports/report_fixture_test.h"
 
@@ -283,6 +285,56 @@ TEST_F(MovementIndexTest, WithoutTheItemRangeTestEveryItemPasses) {
   ASSERT_FALSE(all.empty());
   EXPECT_TRUE(empty_range.empty());
   EXPECT_EQ(no_range, all);
+}
+
+// A failed sort (an index whose size is not a whole number of records)
+// shows the error line of the caller's messages, waits for one key and ends
+// the program.
+TEST_F(MovementIndexTest, AFailedSortShowsTheCallersErrorLine) {
+  struct Case {
+    std::string what;
+    std::optional<SortMessages> messages;  // none: the default
+    std::string line;                      // the start of the error line
+  };
+  const std::vector<Case> cases = {
+      {"default", std::nullopt, "*** ERROR AL ORDENAR ARCHIVO INDICE ...VERIFIQUE QUE HAYA ESPACIO SUFICIENTE 8 "},
+      {"with the count", SortMessages{"", kSortErrorTextShort, true}, "*** ERROR AL ORDENAR ARCHIVO INDICE ... 8 - 0 "},
+  };
+  for (const Case& c : cases) {
+    bool ended = false, after_sort = false;
+    test::ProbeProgram::body = [&](SystemProgram& p) {
+      RunWithErrorHandler(p, [&] {
+        StartUp(p, StartUpOptions::Ordinary(0));
+        ItemMovementIndex index;
+        index.Open(p);
+        OpenItemFile(p);
+        OpenKardexFile(p);
+        MovementRunFiles files(p);
+        index.Build(p, files);
+        const std::uint8_t stray = 0;
+        p.channels()[kItemMovementIndexSpec.channel].Write(index.count() + 1, std::span(&stray, 1));
+        try {
+          if (c.messages) {
+            index.Sort(p, *c.messages);
+          } else {
+            index.Sort(p);
+          }
+          after_sort = true;
+        } catch (const ProgramEnd&) {
+          ended = true;
+          throw;
+        }
+      });
+    };
+    HeadlessSession s(f_.inst, test::TodaySettings(), &test::ProbeRegistry());
+    s.Type("xy");
+    ASSERT_TRUE(s.Start("PROBE"));
+    EXPECT_TRUE(ended) << c.what;
+    EXPECT_FALSE(after_sort) << c.what;
+    EXPECT_EQ(s.keys_left(), 1u) << c.what;  // one key read
+    const std::string screen = s.Dump();
+    EXPECT_NE(screen.find(c.line), std::string::npos) << c.what << "\n" << screen;
+  }
 }
 
 // L23COM with its chain replaced by two reports of one program run and a
