@@ -81,28 +81,6 @@ class ItemRecordOf {
   std::int64_t items_[4] = {};
 };
 
-// A date "aammdd" as a number that orders as its text does.
-std::uint64_t DateKey(const char* date) {
-  std::uint64_t key = 0;
-  for (int i = 0; i < 6; ++i) key = (key << 8) | static_cast<std::uint8_t>(date[i]);
-  return key;
-}
-
-// The date test of a filter on date keys.
-class DateRange {
- public:
-  explicit DateRange(const MovementFilter& f)
-      : from_(DateKey(f.date_from.data())), to_(DateKey(f.date_to.data())), open_(f.date_to == "      ") {}
-  bool Contains(const char* date) const {
-    const std::uint64_t key = DateKey(date);
-    return key >= from_ && (open_ || key <= to_);
-  }
-
- private:
-  std::uint64_t from_, to_;
-  bool open_;
-};
-
 }  // namespace
 
 // --- The run's copy of the files ---------------------------------------------------------
@@ -210,7 +188,9 @@ void ItemMovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
     std::memcpy(bytes + k * kWidth, kardex.Record(r).data(), kWidth);
     numbers[k] = static_cast<std::uint32_t>(r);
   };
-  auto date_of = [&](std::size_t k) { return DateKey(reinterpret_cast<const char*>(bytes + k * kWidth) + offsetof(StockMovement, date)); };
+  auto date_of = [&](std::size_t k) {
+    return MovementDateKey(reinterpret_cast<const char*>(bytes + k * kWidth) + offsetof(StockMovement, date));
+  };
   auto code_and_date = [&](std::size_t k) {
     return std::string_view(reinterpret_cast<const char*>(bytes + k * kWidth) + offsetof(StockMovement, item_code),
                             sizeof(StockMovement::item_code) + sizeof(StockMovement::date));
@@ -289,6 +269,19 @@ void ItemMovementIndex::Sort(SystemProgram& program, const SortMessages& message
 
 // --- The walk ---------------------------------------------------------------------------------
 
+MovementDateRange::MovementDateRange(const MovementFilter& filter) : open_(filter.date_to == "      ") {
+  // The first six characters of a bound, a shorter one padded with bytes 0.
+  auto key = [](std::string_view text) {
+    char six[6] = {};
+    std::memcpy(six, text.data(), std::min<std::size_t>(text.size(), sizeof(six)));
+    return static_cast<std::int64_t>(MovementDateKey(six));
+  };
+  // A longer from is above a date of its first six characters; a shorter to
+  // is below every date that begins with it.
+  from_ = key(filter.date_from) + (filter.date_from.size() > 6 ? 1 : 0);
+  to_ = key(filter.date_to) - (filter.date_to.size() < 6 ? 1 : 0);
+}
+
 namespace {
 
 // An index record as the walk takes it, read ahead of its turn.
@@ -334,7 +327,7 @@ WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64
   if (count == 0) return WalkEnd::kCompleted;
   Workstation& ws = program.ws();
   const ItemRecordOf record_of(program.dims);
-  const DateRange dates(filter);
+  const MovementDateRange dates(filter);
   RecordCopy& kardex = files.kardex();
   RecordCopy& documents = files.documents();
   ProgressFigure progress(program.screen(), kPrintProgressRow, kPrintProgressCol, "###.##", kFace, count);

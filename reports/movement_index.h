@@ -173,6 +173,30 @@ class ItemMovementIndex {
 
 // --- The walk ---------------------------------------------------------------------
 
+// A date "aammdd" (six bytes) as a number that orders as its text does.
+inline std::uint64_t MovementDateKey(const char* date) {
+  std::uint64_t key = 0;
+  for (int i = 0; i < 6; ++i) key = (key << 8) | static_cast<std::uint8_t>(date[i]);
+  return key;
+}
+
+// The date test of a filter (MovementFilter::DateInRange) on date keys.
+// The bounds may be texts of any length: they compare with a movement's six
+// characters as texts do.
+class MovementDateRange {
+ public:
+  explicit MovementDateRange(const MovementFilter& filter);
+  // `date`: six bytes.
+  bool Contains(const char* date) const {
+    const std::int64_t key = static_cast<std::int64_t>(MovementDateKey(date));
+    return key >= from_ && (open_ || key <= to_);
+  }
+
+ private:
+  std::int64_t from_, to_;  // both inclusive; to_ is -1 when no date is as low
+  bool open_;
+};
+
 enum class WalkEnd { kCompleted, kCancelled };
 
 // A movement that passed the filters, with what the reports use of it. The

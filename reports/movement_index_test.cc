@@ -337,6 +337,28 @@ TEST_F(MovementIndexTest, AFailedSortShowsTheCallersErrorLine) {
   }
 }
 
+// The date keys give what the text comparison of the filter gives, for
+// bounds of six characters and of any other length.
+TEST(MovementDateRangeTest, AgreesWithTheTextComparisonForBoundsOfAnyLength) {
+  const std::vector<std::string> bounds = {"      ", "240301", "2403", "24", "", "2403011", "240301ZZ",
+                                           std::string("2403\0\0", 6), "\xff\xff\xff\xff\xff\xff\xff"};
+  const std::vector<std::string> dates = {"240229", "240300", "240301", "240302", "240399", "240400",
+                                          std::string("2403\0\0", 6), std::string("24\0\0\0\0", 6),
+                                          "000000", "      ", "\xff\xff\xff\xff\xff\xff"};
+  for (const std::string& from : bounds) {
+    for (const std::string& to : bounds) {
+      MovementFilter filter;
+      filter.date_from = from;
+      filter.date_to = to;
+      const MovementDateRange range(filter);
+      for (const std::string& date : dates) {
+        EXPECT_EQ(range.Contains(date.data()), filter.DateInRange(date))
+            << "from \"" << from << "\" to \"" << to << "\" date \"" << date << "\"";
+      }
+    }
+  }
+}
+
 // L23COM with its chain replaced by two reports of one program run and a
 // purchase posted between them.
 class TwoReports : public PurchasesByItemSummary {
