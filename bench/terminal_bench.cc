@@ -1,6 +1,7 @@
 // How fast the terminal console brings a real terminal up to date: whole
 // screens (a child program's screen restored, a menu redrawn) and the
-// commonest change, one 10-cell field. The console renders into a
+// commonest change, one 10-cell field; and how cheap the look for a waiting
+// key is, which a report makes once per record. The console renders into a
 // pseudo-terminal whose other side a thread reads and throws away, so the
 // cost includes the terminal driver.
 #include <benchmark/benchmark.h>
@@ -138,6 +139,34 @@ void BM_PresentUnchanged(benchmark::State& state) {
   Counters(state, console, cells_before);
 }
 BENCHMARK(BM_PresentUnchanged)->UseRealTime();
+
+// A report's look for the pause key, once per record, with no key typed:
+// the screen as it is (arg 0) or its progress figure changed before every
+// look (arg 1).
+void BM_PollKeyNoKeyWaiting(benchmark::State& state) {
+  DrainedPty pty;
+  TerminalConsole console(pty.out(), pty.in(), "xterm-256color");
+  Screen screen;
+  screen.Restore(BusyScreen(0));
+  console.Present(screen);
+  const bool progress = state.range(0) != 0;
+  std::uint64_t cells_before = console.cells_drawn();
+  std::uint64_t looks_before = console.poll_looks();
+  int record = 0;
+  char figure[16];
+  for (auto _ : state) {
+    if (progress) {
+      std::snprintf(figure, sizeof figure, "%6d", ++record % 1000000);
+      screen.PrintAt(21, 60, figure);
+    }
+    benchmark::DoNotOptimize(console.PollKey(screen));
+  }
+  double n = static_cast<double>(state.iterations());
+  state.counters["polls/s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+  state.counters["cells/poll"] = n > 0 ? static_cast<double>(console.cells_drawn() - cells_before) / n : 0.0;
+  state.counters["looks/poll"] = n > 0 ? static_cast<double>(console.poll_looks() - looks_before) / n : 0.0;
+}
+BENCHMARK(BM_PollKeyNoKeyWaiting)->Arg(0)->Arg(1)->UseRealTime();
 
 }  // namespace
 }  // namespace compras

@@ -244,6 +244,15 @@ struct TerminalConsole::Impl {
   std::uint64_t cells_drawn = 0;
   int read_errors = 0;
 
+  // PollKey's looks at the terminal. Curses keeps the bytes it read past a
+  // key (what followed a lone Esc, say) in a queue of its own that the
+  // input descriptor does not show: after a key has been read, curses is
+  // asked until it has nothing more.
+  int polls_since_look = TerminalConsole::kPollLookEvery - 1;  // the first call looks
+  std::chrono::steady_clock::time_point last_look{};
+  bool curses_may_hold_input = true;
+  std::uint64_t poll_looks = 0;
+
   void Start(std::FILE* out_file, std::FILE* in_file, const char* term);
   void SetUpColours();
   void SetUpGlyphs();
@@ -255,6 +264,11 @@ struct TerminalConsole::Impl {
   void Draw(const Screen& screen);
   void Resized(const Screen& screen);
   bool InputClosed();
+  bool Stale(const Screen& screen) const {
+    return !shown_valid || &screen != shown_screen || screen.version() != shown_version;
+  }
+  bool SizeChanged() const;
+  bool InputWaiting() const;
 };
 
 void TerminalConsole::Impl::Start(std::FILE* out_file, std::FILE* in_file, const char* term) {
@@ -383,6 +397,7 @@ void TerminalConsole::Impl::WaitUntilBigEnough() {
     wint_t wc;
     int r = wget_wch(stdscr, &wc);
     if (r == ERR && InputClosed()) throw KeyboardClosed();
+    if (r != ERR) curses_may_hold_input = true;
     // Keys typed blind are dropped. The size is asked of the terminal too,
     // for a process that is not told of resizes.
     FollowTerminalSize();
@@ -457,6 +472,21 @@ void TerminalConsole::Impl::Draw(const Screen& screen) {
   }
 }
 
+// The terminal's size is not the one curses works with: a resize that no
+// signal told of, or one that curses has not taken in yet.
+bool TerminalConsole::Impl::SizeChanged() const {
+  winsize ws{};
+  if (ioctl(fileno(out), TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
+  return ws.ws_row != LINES || ws.ws_col != COLS;
+}
+
+// Bytes (or a hang-up) at the input descriptor, without reading them.
+bool TerminalConsole::Impl::InputWaiting() const {
+  pollfd p{in_fd, POLLIN, 0};
+  int r = poll(&p, 1, 0);
+  return r != 0;  // an error too: curses is asked and says what it finds
+}
+
 // A blocking read gave no key: a signal, or the terminal has gone.
 bool TerminalConsole::Impl::InputClosed() {
   pollfd p{in_fd, POLLIN, 0};
@@ -505,6 +535,7 @@ Key TerminalConsole::ReadKey(const Screen& screen) {
       continue;
     }
     impl_->read_errors = 0;
+    impl_->curses_may_hold_input = true;
     if (r == KEY_CODE_YES) {
       if (wc == KEY_RESIZE) {
         impl_->Resized(screen);
@@ -519,7 +550,22 @@ Key TerminalConsole::ReadKey(const Screen& screen) {
 
 std::optional<Key> TerminalConsole::PollKey(const Screen& screen) {
   EndSessionIfRequested();
-  Present(screen);
+  Impl& m = *impl_;
+  auto now = std::chrono::steady_clock::now();
+  if (++m.polls_since_look < kPollLookEvery && now - m.last_look < kPollLookInterval) return std::nullopt;
+  m.polls_since_look = 0;
+  m.last_look = now;
+  ++m.poll_looks;
+
+  m.last = &screen;
+  if (m.SizeChanged()) {
+    m.FollowTerminalSize();
+    m.Resized(screen);
+  } else if (m.Stale(screen)) {
+    Present(screen);
+  }
+  if (!m.curses_may_hold_input && !m.InputWaiting()) return std::nullopt;
+
   std::optional<Key> key;
   nodelay(stdscr, TRUE);
   for (;;) {
@@ -538,6 +584,8 @@ std::optional<Key> TerminalConsole::PollKey(const Screen& screen) {
     if (key) break;
   }
   nodelay(stdscr, FALSE);
+  // Nothing more from curses means its queue is empty.
+  m.curses_may_hold_input = key.has_value();
   return key;
 }
 
@@ -547,6 +595,7 @@ void TerminalConsole::Delay(std::chrono::milliseconds ms) {
 }
 
 std::uint64_t TerminalConsole::cells_drawn() const { return impl_->cells_drawn; }
+std::uint64_t TerminalConsole::poll_looks() const { return impl_->poll_looks; }
 bool TerminalConsole::sixteen_colours() const { return impl_->sixteen; }
 
 }  // namespace compras

@@ -51,7 +51,14 @@ class TerminalConsole : public Console {
   // Blocks in the terminal read (no polling loop). Throws KeyboardClosed when
   // the terminal has gone away.
   Key ReadKey(const Screen& screen) override;
+  // Cheap enough to be called once per record of a report: the terminal is
+  // looked at (the screen presented if it changed, the input checked) only
+  // on every kPollLookEvery-th call, or when kPollLookInterval has passed
+  // since the last look; the calls in between answer "no key" at once. A
+  // key typed meanwhile waits, in order, for the next look.
   std::optional<Key> PollKey(const Screen& screen) override;
+  static constexpr int kPollLookEvery = 256;
+  static constexpr std::chrono::milliseconds kPollLookInterval{10};
   // Shows the screen last presented, up to date, then sleeps.
   void Delay(std::chrono::milliseconds ms) override;
 
@@ -59,9 +66,11 @@ class TerminalConsole : public Console {
   // when it is already back.
   static void RestoreTerminal();
 
-  // For tests and benchmarks: cells sent to the terminal so far, and whether
-  // the terminal has the 16 colours.
+  // For tests and benchmarks: cells sent to the terminal so far, the looks
+  // at the terminal PollKey has made, and whether the terminal has the 16
+  // colours.
   std::uint64_t cells_drawn() const;
+  std::uint64_t poll_looks() const;
   bool sixteen_colours() const;
 
  private:

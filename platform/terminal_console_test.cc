@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/cp437.h"
 
@@ -92,6 +93,13 @@ class Pty {
     return t;
   }
 
+  // Waits until what was typed has reached the console's side, without
+  // reading it.
+  bool WaitUntilReadable() const {
+    pollfd p{fileno(in_), POLLIN, 0};
+    return poll(&p, 1, 10000) == 1;
+  }
+
   std::FILE* out() const { return out_; }
   std::FILE* in() const { return in_; }
   int master() const { return master_; }
@@ -162,6 +170,99 @@ TEST_F(TerminalConsoleTest, PollFindsNothingOrTheWaitingKey) {
     if (!key) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_EQ(key, std::optional<Key>('P'));
+}
+
+// A report looks for the pause key once per record; the console looks at
+// the terminal only now and then, so a key typed waits at most
+// kPollLookEvery calls, or the first call once kPollLookInterval has passed.
+TEST_F(TerminalConsoleTest, PollTakesATypedKeyWithinTheBound) {
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds pause;  // before each call
+    int most_calls;
+  };
+  const Case cases[] = {
+      {"calls back to back", std::chrono::milliseconds(0), TerminalConsole::kPollLookEvery},
+      {"calls further apart than the interval", TerminalConsole::kPollLookInterval + std::chrono::milliseconds(1), 1},
+  };
+  for (const Case& c : cases) {
+    // Some calls first, so that the count is somewhere in its round.
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(console_->PollKey(screen_), std::nullopt) << c.name;
+    pty_.Type("P");
+    ASSERT_TRUE(pty_.WaitUntilReadable());
+    std::optional<Key> key;
+    int calls = 0;
+    while (!key && calls < 2 * TerminalConsole::kPollLookEvery) {
+      std::this_thread::sleep_for(c.pause);
+      key = console_->PollKey(screen_);
+      ++calls;
+    }
+    EXPECT_EQ(key, std::optional<Key>('P')) << c.name;
+    EXPECT_LE(calls, c.most_calls) << c.name;
+  }
+}
+
+TEST_F(TerminalConsoleTest, PolledKeysKeepTheirOrder) {
+  // Keys read by ReadKey and by PollKey interleaved, a sequence, a letter of
+  // two bytes; after the lone Esc curses already holds the "x" that
+  // followed it, which the input no longer shows.
+  pty_.Type("AB\x1b[Añ\x1bx");
+  ASSERT_TRUE(pty_.WaitUntilReadable());
+  EXPECT_EQ(console_->ReadKey(screen_), 'A');
+  std::vector<Key> keys;
+  for (int calls = 0; keys.size() < 5 && calls < 100 * TerminalConsole::kPollLookEvery; ++calls) {
+    if (keys.size() == 3) {
+      keys.push_back(console_->ReadKey(screen_));  // the Esc
+      continue;
+    }
+    if (std::optional<Key> key = console_->PollKey(screen_)) keys.push_back(*key);
+  }
+  EXPECT_EQ(keys, (std::vector<Key>{'B', kUp, 0xA4, kEsc, 'x'}));
+  pty_.Type("C");
+  EXPECT_EQ(console_->ReadKey(screen_), 'C');
+}
+
+TEST_F(TerminalConsoleTest, PollLooksAtTheTerminalOnlyNowAndThen) {
+  console_->Present(screen_);
+  std::uint64_t cells_before = console_->cells_drawn();
+  std::uint64_t looks_before = console_->poll_looks();
+  constexpr int kCalls = 100000;
+  auto start = std::chrono::steady_clock::now();
+  for (int record = 1; record <= kCalls; ++record) {
+    screen_.PrintAt(21, 60, std::to_string(record % 10));  // a progress figure
+    ASSERT_EQ(console_->PollKey(screen_), std::nullopt);
+  }
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  std::uint64_t looks = console_->poll_looks() - looks_before;
+  // One look per round of calls, or per interval that passed.
+  std::uint64_t most = kCalls / TerminalConsole::kPollLookEvery + 1 +
+                       static_cast<std::uint64_t>(elapsed / TerminalConsole::kPollLookInterval);
+  EXPECT_GE(looks, 1u);
+  EXPECT_LE(looks, most);
+  EXPECT_LT(looks, static_cast<std::uint64_t>(kCalls));
+  // The figure is drawn at the looks only, one cell each time.
+  EXPECT_LE(console_->cells_drawn() - cells_before, looks);
+  EXPECT_GE(console_->cells_drawn() - cells_before, 1u);
+}
+
+// A change of the screen, or of the terminal's size, is shown at the next
+// look of PollKey.
+TEST_F(TerminalConsoleTest, PollShowsChangesAtItsLooks) {
+  console_->Present(screen_);
+  auto poll_until_a_look = [&] {
+    std::uint64_t looks = console_->poll_looks();
+    for (int i = 0; i <= TerminalConsole::kPollLookEvery && console_->poll_looks() == looks; ++i)
+      ASSERT_EQ(console_->PollKey(screen_), std::nullopt);
+    ASSERT_GT(console_->poll_looks(), looks);
+  };
+  screen_.PrintAt(7, 7, "registro 1234");
+  poll_until_a_look();
+  EXPECT_TRUE(pty_.WaitForOutput("registro 1234"));
+
+  std::uint64_t cells = console_->cells_drawn();
+  pty_.Resize(30, 100);
+  poll_until_a_look();
+  EXPECT_EQ(console_->cells_drawn() - cells, 2000u);  // all drawn again
 }
 
 TEST_F(TerminalConsoleTest, DrawsCodePage437AsUnicode) {
