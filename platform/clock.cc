@@ -1,7 +1,7 @@
 #include "platform/clock.h"
 
-#include <cstdio>
 #include <ctime>
+#include <string>
 
 #include "platform/errors.h"
 
@@ -56,8 +56,12 @@ CalendarDate Clock::Today() const {
 std::string Clock::TodayShort() const {
   if (!fixed_.empty()) return fixed_;
   CalendarDate date = Today();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d%02d%02d", date.year % 100, date.month, date.day);
+  // Each part is of two digits: the year's last two, month 1-12, day 1-31.
+  std::string text;
+  for (int part : {date.year % 100, date.month, date.day}) {
+    text.push_back(static_cast<char>('0' + part / 10));
+    text.push_back(static_cast<char>('0' + part % 10));
+  }
   return text;
 }
 

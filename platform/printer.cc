@@ -150,8 +150,8 @@ void Printer::OpenTarget() {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   std::string prefix = stamp;
-  if (!job_label_.empty()) prefix += "-" + job_label_;
-  prefix += "-" + std::to_string(::getpid());
+  if (!job_label_.empty()) prefix.append("-").append(job_label_);
+  prefix.append("-").append(std::to_string(::getpid()));
   for (int attempt = 0;; ++attempt) {
     fs::path name = target / (prefix + "-" + std::to_string(++job_sequence) + ".PRN");
     int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
