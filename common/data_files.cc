@@ -47,11 +47,7 @@ RecordFile& OpenSpecialTaxRateFile(SystemProgram& program) {
 
 ItemLookup ReadItemByCode(SystemProgram& program, std::string_view code) {
   ItemLookup found;
-  std::optional<ItemCode> parsed = ItemCode::Parse(code);
-  if (!parsed) return found;
-  // "1" and "2" are their types; any other type character counts as 3.
-  if (parsed->type != 1 && parsed->type != 2) parsed->type = 3;
-  found.record_number = ItemRecordNumber(program.dims, *parsed);
+  found.record_number = ItemFileRecordOf(program.dims, code);
   if (found.record_number == 0) return found;
   found.item = program.channels()[kItemFileChannel].Get<ItemRecord>(found.record_number);
   found.missing = !found.item.Exists();

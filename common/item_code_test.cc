@@ -64,6 +64,24 @@ TEST(ItemCodeTest, CodesWithoutASlotGiveRecordZero) {
   EXPECT_EQ(ItemRecordNumber(dims, *ItemCode::Parse("1000600")), 100u);
 }
 
+TEST(ItemCodeTest, TheRecordOfAStoredCodeTakesAnyOtherTypeAsThree) {
+  const ItemDimensions dims = Dims(10, 500, 5, 200, 4, 50);  // bases 0, 5000, 6000
+  struct Case {
+    const char* text;
+    std::uint64_t record;
+  };
+  const Case cases[] = {
+      {"1010002", 2},    {"2030007", 5407}, {"3020010", 6060}, {"0020010", 6060}, {"9020010", 6060},
+      {"4010001", 6001}, {"1010000", 0},    {"1000000", 0},    {"3000000", 5950}, {"101000", 0},
+      {"10100011", 0},   {"101000X", 0},    {"", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ItemFileRecordOf(dims, c.text), c.record) << c.text;
+  }
+  EXPECT_EQ((ItemCode{7, 2, 10}).InItemFiles(), (ItemCode{3, 2, 10}));
+  EXPECT_EQ((ItemCode{2, 2, 10}).InItemFiles(), (ItemCode{2, 2, 10}));
+}
+
 TEST(ItemCodeTest, LargeDimensionsDoNotWrap) {
   // The largest dimensions a 16-bit parameter holds: record numbers of type 3
   // pass what a 32-bit signed integer counts.

@@ -54,33 +54,6 @@ int WarehouseValue(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
 
 bool IsWarehouseDigit(char c) { return c >= '1' && c <= '9'; }
 
-// The item record number of a code, computed as ReadItemByCode computes it
-// (type "1", "2", any other digit type 3), without a read; 0 for a text that
-// is not seven digits or has no slot.
-class ItemRecordOf {
- public:
-  explicit ItemRecordOf(const ItemDimensions& dims) {
-    for (int t = 1; t <= 3; ++t) {
-      base_[t] = ItemTypeBase(dims, t);
-      items_[t] = std::max(0, dims.items[static_cast<std::size_t>(t)]);
-    }
-  }
-  std::uint64_t operator()(const char* code) const {
-    for (int i = 0; i < 7; ++i) {
-      if (code[i] < '0' || code[i] > '9') return 0;
-    }
-    const int type = code[0] == '1' ? 1 : code[0] == '2' ? 2 : 3;
-    const int group = (code[1] - '0') * 10 + (code[2] - '0');
-    const int number = ((code[3] - '0') * 10 + (code[4] - '0')) * 100 + (code[5] - '0') * 10 + (code[6] - '0');
-    const std::int64_t record = base_[type] + (std::int64_t{group} - 1) * items_[type] + number;
-    return record < 1 ? 0 : static_cast<std::uint64_t>(record);
-  }
-
- private:
-  std::int64_t base_[4] = {};
-  std::int64_t items_[4] = {};
-};
-
 }  // namespace
 
 // --- The run's copy of the files ---------------------------------------------------------
@@ -154,7 +127,7 @@ void ItemMovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   const std::uint64_t slots = ItemSlotCount(program.dims);
   const bool by_item = slots <= 4 * n + (1u << 20);  // else the counts would cost more than the sort
   ProgressFigure progress(screen, kStatusRow, 70, "###.##%", kMessage, n);
-  const ItemRecordOf record_of(program.dims);
+  const ItemDimensions dims = program.dims;
   std::vector<std::uint32_t> item_of(static_cast<std::size_t>(n), 0);
   std::vector<std::uint32_t> starts(by_item ? static_cast<std::size_t>(slots) + 2 : 0, 0);
   std::uint64_t kept = 0;
@@ -165,7 +138,7 @@ void ItemMovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
     const char* code = reinterpret_cast<const char*>(m.data()) + offsetof(StockMovement, item_code);
     if (ValidateItemCode(std::string_view(code, sizeof(StockMovement::item_code)), program.dims, screen)) continue;
     if (m[offsetof(StockMovement, line_status)] != kRegisteredLine) continue;
-    const std::uint64_t item = record_of(code);
+    const std::uint64_t item = ItemFileRecordOf(dims, std::string_view(code, sizeof(StockMovement::item_code)));
     item_of[static_cast<std::size_t>(r - 1)] = static_cast<std::uint32_t>(by_item ? item : 1);
     if (by_item) ++starts[static_cast<std::size_t>(item) + 1];
     ++kept;
@@ -326,7 +299,7 @@ WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64
                                 const std::function<void(const PassingMovement&)>& on_pass) {
   if (count == 0) return WalkEnd::kCompleted;
   Workstation& ws = program.ws();
-  const ItemRecordOf record_of(program.dims);
+  const ItemDimensions dims = program.dims;  // a copy the walk's stores cannot touch
   const MovementDateRange dates(filter);
   RecordCopy& kardex = files.kardex();
   RecordCopy& documents = files.documents();
@@ -388,7 +361,7 @@ WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64
     std::memcpy(&kardex_record, bytes + layout.kardex_record_at, sizeof(kardex_record));
     const double r = kardex_record.get();
     a.kardex_record = r >= 1 ? static_cast<std::uint64_t>(r) : 0;
-    a.item_record = record_of(a.item_code);
+    a.item_record = ItemFileRecordOf(dims, std::string_view(a.item_code, sizeof(a.item_code)));
     if (!have_in_order) kardex.Prefetch(a.kardex_record);
   };
   while (read < std::min(count, 2 * kLookAhead)) read_ahead();
