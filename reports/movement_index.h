@@ -16,7 +16,9 @@
 // type; only a movement that passes them costs the reads of its item, its
 // accumulators and its document. A document counts only when its status is
 // code 0 (registered): one freed, deleted or marked otherwise by another
-// system is skipped.
+// system is skipped. The supplier reports walk their own index with the same
+// filters, without the item range and with the document's supplier tested
+// after its status (MovementFilter).
 #ifndef COMPRAS_REPORTS_MOVEMENT_INDEX_H_
 #define COMPRAS_REPORTS_MOVEMENT_INDEX_H_
 
