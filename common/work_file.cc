@@ -11,8 +11,8 @@ std::string WorkFileName(const SystemProgram& program, int number) {
   return DataFileName::FromSignOn(program.sign_on).WorkFileName(number);
 }
 
-RecordFile& OpenWorkFile(SystemProgram& program, const WorkFileSpec& spec, std::size_t record_length) {
-  return program.channels().Open(spec.channel, WorkFileName(program, spec.number), record_length);
+RecordFile& OpenWorkFile(SystemProgram& program, const WorkFileSpec& desc, std::size_t record_length) {
+  return program.channels().Open(desc.channel, WorkFileName(program, desc.number), record_length);
 }
 
 std::string SortErrorLine(const SortMessages& messages, int error, std::uint64_t count) {
@@ -21,13 +21,13 @@ std::string SortErrorLine(const SortMessages& messages, int error, std::uint64_t
   return line;
 }
 
-std::uint64_t SortWorkFile(SystemProgram& program, const WorkFileSpec& spec, std::size_t record_length,
+std::uint64_t SortWorkFile(SystemProgram& program, const WorkFileSpec& desc, std::size_t record_length,
                            const SortMessages& messages) {
-  const std::string name = WorkFileName(program, spec.number);
-  program.channels().Close(spec.channel);  // the kit opens the file itself
+  const std::string name = WorkFileName(program, desc.number);
+  program.channels().Close(desc.channel);  // the kit opens the file itself
   if (!messages.busy_notice.empty()) ShowNotice(program.screen(), messages.busy_notice);
 
-  SortResult result = RunSortKit(program.ws().files(), SortCommandString(name, record_length, spec.keys));
+  SortResult result = RunSortKit(program.ws().files(), SortCommandString(name, record_length, desc.keys));
   if (result.error != kSortOk) {
     Screen& screen = program.screen();
     screen.Print("\r\n");
@@ -37,7 +37,7 @@ std::uint64_t SortWorkFile(SystemProgram& program, const WorkFileSpec& spec, std
     program.channels().CloseAll();
     throw ProgramEnd{};
   }
-  OpenWorkFile(program, spec, record_length);
+  OpenWorkFile(program, desc, record_length);
   return result.count;
 }
 

@@ -32,7 +32,7 @@
 namespace compras {
 
 // One work file of a program; a constant of the program that owns it (the
-// key groups are a literal: a list keeps its spec).
+// key groups are a literal: a list keeps its description).
 struct WorkFileSpec {
   int number = 0;          // 102 is "C:102" + E7
   int channel = 0;         // the channel it is read on (15, 18, 22, 23)
@@ -64,13 +64,13 @@ inline constexpr std::string_view kSortErrorTextShort = "*** ERROR AL ORDENAR AR
 std::string WorkFileName(const SystemProgram& program, int number);
 
 // Opens the work file on its channel (creating it when missing).
-RecordFile& OpenWorkFile(SystemProgram& program, const WorkFileSpec& spec, std::size_t record_length);
+RecordFile& OpenWorkFile(SystemProgram& program, const WorkFileSpec& desc, std::size_t record_length);
 
 // The sort step: closes the work file's channel, shows the busy notice, runs
 // the kit, and reopens the file on its channel. Returns the count of records
 // in the sorted file. On a sort error shows the error line, waits for one key,
 // closes all files and throws ProgramEnd.
-std::uint64_t SortWorkFile(SystemProgram& program, const WorkFileSpec& spec, std::size_t record_length,
+std::uint64_t SortWorkFile(SystemProgram& program, const WorkFileSpec& desc, std::size_t record_length,
                            const SortMessages& messages);
 
 // The error line of a failed sort, as printed at the cursor (BASIC prints a
@@ -99,7 +99,7 @@ class WorkList {
   std::uint64_t written() const { return written_; }
   bool empty() const { return count_ == 0; }
   bool built() const { return program_ != nullptr; }
-  const WorkFileSpec& spec() const { return spec_; }
+  const WorkFileSpec& desc() const { return spec_; }
 
   // Record i, 1 <= i <= count(), read on the work file's channel.
   R Read(std::uint64_t i) const { return program_->channels()[spec_.channel].template Get<R>(i); }
@@ -125,18 +125,18 @@ class WorkList {
   // another one on this workstation), opened again on its channel without
   // rebuilding it: a sorted file has no gaps, so its count is the file's
   // record count (0 when there is no file yet: it is created empty).
-  static WorkList Existing(SystemProgram& program, const WorkFileSpec& spec) {
+  static WorkList Existing(SystemProgram& program, const WorkFileSpec& desc) {
     CheckWorkRecord<R>();
-    program.channels().Close(spec.channel);
-    std::uint64_t count = OpenWorkFile(program, spec, sizeof(R)).RecordCount();
-    return WorkList(program, spec, count, count);
+    program.channels().Close(desc.channel);
+    std::uint64_t count = OpenWorkFile(program, desc, sizeof(R)).RecordCount();
+    return WorkList(program, desc, count, count);
   }
 
  private:
   template <class>
   friend class WorkFileBuilder;
-  WorkList(SystemProgram& program, const WorkFileSpec& spec, std::uint64_t written, std::uint64_t count)
-      : program_(&program), spec_(spec), written_(written), count_(count) {}
+  WorkList(SystemProgram& program, const WorkFileSpec& desc, std::uint64_t written, std::uint64_t count)
+      : program_(&program), spec_(desc), written_(written), count_(count) {}
 
   SystemProgram* program_ = nullptr;
   WorkFileSpec spec_;
@@ -150,7 +150,7 @@ class WorkList {
 template <class R>
 class WorkFileBuilder {
  public:
-  WorkFileBuilder(SystemProgram& program, const WorkFileSpec& spec) : program_(program), spec_(spec) {
+  WorkFileBuilder(SystemProgram& program, const WorkFileSpec& desc) : program_(program), spec_(desc) {
     CheckWorkRecord<R>();
     program_.channels().Close(spec_.channel);
     program_.ws().files().Remove(WorkFileName(program_, spec_.number));
@@ -181,9 +181,9 @@ class WorkFileBuilder {
 
 // The whole build in one call: `fill(builder)` adds the records.
 template <class R, class Fill>
-WorkList<R> BuildWorkFile(SystemProgram& program, const WorkFileSpec& spec, const SortMessages& messages,
+WorkList<R> BuildWorkFile(SystemProgram& program, const WorkFileSpec& desc, const SortMessages& messages,
                           Fill&& fill) {
-  WorkFileBuilder<R> builder(program, spec);
+  WorkFileBuilder<R> builder(program, desc);
   fill(builder);
   return std::move(builder).Sort(messages);
 }

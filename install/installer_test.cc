@@ -435,22 +435,22 @@ TEST_F(DemoCompanyTest, ItemsOfTheThreeTypesWithTheirGroupTitles) {
   EXPECT_LE(demo.items.size(), 200u);
   std::set<int> types;
   std::set<std::string> titles(demo.group_titles.begin(), demo.group_titles.end());
-  for (const ItemSpec& spec : demo.items) {
-    const ItemRecord item = company_->Item(spec.code);
-    ASSERT_TRUE(item.Exists()) << spec.code;
-    ASSERT_EQ(item.name.Trimmed(), spec.name) << "a name cut short";
-    ASSERT_LE(spec.name.size(), 45u);
-    ASSERT_NE(spec.code.substr(3), "0001");
-    ASSERT_EQ(titles.count(spec.code.substr(0, 3) + "0001"), 1u) << spec.code;
-    ASSERT_TRUE(company_->Item(spec.code.substr(0, 3) + "0001").Exists());
+  for (const ItemSpec& desc : demo.items) {
+    const ItemRecord item = company_->Item(desc.code);
+    ASSERT_TRUE(item.Exists()) << desc.code;
+    ASSERT_EQ(item.name.Trimmed(), desc.name) << "a name cut short";
+    ASSERT_LE(desc.name.size(), 45u);
+    ASSERT_NE(desc.code.substr(3), "0001");
+    ASSERT_EQ(titles.count(desc.code.substr(0, 3) + "0001"), 1u) << desc.code;
+    ASSERT_TRUE(company_->Item(desc.code.substr(0, 3) + "0001").Exists());
     ASSERT_DOUBLE_EQ(item.analysis_unit_cost.get(), item.purchase_price.get() / item.FactorUsed());
-    const ItemAccumulators a = company_->Accumulators(spec.code);
+    const ItemAccumulators a = company_->Accumulators(desc.code);
     ASSERT_TRUE(a.vat_class.ch() >= '1' && a.vat_class.ch() <= '3');
     if (auto rate = a.SpecialTaxRateRecord()) {
       const auto rates = Records<SpecialTaxRateRecord>(Data(Names().SpecialTaxRateFileName()));
-      ASSERT_GT(rates[static_cast<std::size_t>(*rate - 1)].rate.get(), 0) << spec.code;
+      ASSERT_GT(rates[static_cast<std::size_t>(*rate - 1)].rate.get(), 0) << desc.code;
     }
-    types.insert(spec.code[0] - '0');
+    types.insert(desc.code[0] - '0');
   }
   EXPECT_EQ(types, (std::set<int>{1, 2, 3}));
 }
@@ -459,7 +459,7 @@ TEST_F(DemoCompanyTest, NoSlotInUseThatShouldBeFree) {
   const auto items = Records<ItemRecord>(Data(Names().ItemFileName()));
   ASSERT_EQ(items.size(), ItemSlotCount(company_->dims()));
   std::set<std::string> expected(company_->demo().group_titles.begin(), company_->demo().group_titles.end());
-  for (const ItemSpec& spec : company_->demo().items) expected.insert(spec.code);
+  for (const ItemSpec& desc : company_->demo().items) expected.insert(desc.code);
   std::set<std::string> in_use;
   for (const ItemRecord& item : items) {
     if (item.Exists()) in_use.insert(item.code.str());

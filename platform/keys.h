@@ -10,7 +10,7 @@ using Key = int;
 constexpr Key kExtended = 256;
 constexpr Key ExtendedKey(int scan_code) { return kExtended + scan_code; }
 constexpr bool IsExtendedKey(Key k) { return k >= kExtended; }
-// The scan code of an extended key (what the spec's EditKey numbers are).
+// The scan code of an extended key (the number the line editor's callers compare).
 constexpr int ScanCode(Key k) { return k - kExtended; }
 
 constexpr Key kBackspace = 8;

@@ -245,7 +245,7 @@ std::optional<WorkList<ItemPurchaseSummaryLine>> BuildItemPurchaseSummary(System
   bool current_valid = false;
   SummaryGroup group;
   BuildProgress progress(program, count);
-  RecordFile::Scan scan(program.channels()[detail.spec().channel], 1, count);
+  RecordFile::Scan scan(program.channels()[detail.desc().channel], 1, count);
   for (auto bytes = scan.Next(); !bytes.empty(); bytes = scan.Next()) {
     ItemPurchaseLine line;
     std::memcpy(&line, bytes.data(), sizeof line);
@@ -311,7 +311,7 @@ BrowseTotals ItemPurchaseItemTotal(SystemProgram& program, const WorkList<ItemPu
   t.count_word = "Facturas ";
   // The item's lines stand together in the sorted list: the scan stops at
   // the first other item after them.
-  RecordFile::Scan scan(program.channels()[detail.spec().channel], 1, detail.count());
+  RecordFile::Scan scan(program.channels()[detail.desc().channel], 1, detail.count());
   bool in_run = false;
   for (auto bytes = scan.Next(); !bytes.empty(); bytes = scan.Next()) {
     ItemPurchaseLine line;
@@ -379,33 +379,33 @@ void PaintItemSummaryHeads(Screen& screen) {
 
 void BrowseItemPurchases(SystemProgram& program, const WorkList<ItemPurchaseLine>& detail) {
   PageSuppliers suppliers(program, ReadCompanyRecord(program).supplier_capacity.get());
-  BrowseSpec<ItemPurchaseLine> spec;
-  spec.help_tail = kItemDetailHelpTail;
-  spec.begin_page = [&] { suppliers.Forget(); };
-  spec.paint_row = [&](Screen& screen, const ItemPurchaseLine& line, int row) {
+  BrowseSpec<ItemPurchaseLine> desc;
+  desc.help_tail = kItemDetailHelpTail;
+  desc.begin_page = [&] { suppliers.Forget(); };
+  desc.paint_row = [&](Screen& screen, const ItemPurchaseLine& line, int row) {
     if (const SupplierRecord* supplier = suppliers.Find(line.supplier_number.get())) {
       PaintItemPurchaseRow(screen, line, *supplier, row);
     }
   };
-  spec.group_total = [&](std::uint64_t current) {
+  desc.group_total = [&](std::uint64_t current) {
     BrowseTotalsBox(program.screen(), 16, 38, TotalsBoxForm::kA, ItemPurchaseItemTotal(program, detail, current));
   };
-  spec.grand_total = [&] {
+  desc.grand_total = [&] {
     BrowseTotalsBox(program.screen(), 10, 22, TotalsBoxForm::kA, ItemPurchaseGrandTotal(detail));
   };
-  WorkFileBrowser(program, detail, spec);
+  WorkFileBrowser(program, detail, desc);
 }
 
 void BrowseItemSummary(SystemProgram& program, const WorkList<ItemPurchaseSummaryLine>& summary) {
-  BrowseSpec<ItemPurchaseSummaryLine> spec;
-  spec.help_tail = kItemSummaryHelpTail;
-  spec.paint_row = [](Screen& screen, const ItemPurchaseSummaryLine& line, int row) {
+  BrowseSpec<ItemPurchaseSummaryLine> desc;
+  desc.help_tail = kItemSummaryHelpTail;
+  desc.paint_row = [](Screen& screen, const ItemPurchaseSummaryLine& line, int row) {
     PaintItemSummaryRow(screen, line, row);
   };
-  spec.grand_total = [&] {
+  desc.grand_total = [&] {
     BrowseTotalsBox(program.screen(), 10, 21, TotalsBoxForm::kB, ItemSummaryGrandTotal(summary));
   };
-  WorkFileBrowser(program, summary, spec);
+  WorkFileBrowser(program, summary, desc);
 }
 
 }  // namespace compras

@@ -113,22 +113,22 @@ struct BrowseSpec {
 
 // The browse of a built and sorted work list (open on its channel).
 template <class R>
-void WorkFileBrowser(SystemProgram& program, const WorkList<R>& list, const BrowseSpec<R>& spec) {
+void WorkFileBrowser(SystemProgram& program, const WorkList<R>& list, const BrowseSpec<R>& desc) {
   CheckWorkRecord<R>();
   Screen& screen = program.screen();
   BrowseHandlers handlers;
-  handlers.help_tail = spec.help_tail;
+  handlers.help_tail = desc.help_tail;
   handlers.paint_row = [&](std::span<const std::uint8_t> bytes, int row) {
     R record;
     std::memcpy(&record, bytes.data(), sizeof(R));
-    spec.paint_row(screen, record, row);
+    desc.paint_row(screen, record, row);
   };
-  handlers.group_total = spec.group_total;
-  handlers.grand_total = spec.grand_total;
-  handlers.empty_text = spec.empty_text;
-  handlers.after_first_page = spec.after_first_page;
-  handlers.begin_page = spec.begin_page;
-  WorkFileBrowser(program, program.channels()[list.spec().channel], list.count(), handlers);
+  handlers.group_total = desc.group_total;
+  handlers.grand_total = desc.grand_total;
+  handlers.empty_text = desc.empty_text;
+  handlers.after_first_page = desc.after_first_page;
+  handlers.begin_page = desc.begin_page;
+  WorkFileBrowser(program, program.channels()[list.desc().channel], list.count(), handlers);
 }
 
 }  // namespace compras

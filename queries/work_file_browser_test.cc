@@ -99,15 +99,15 @@ class BrowserTest : public ::testing::Test {
     for (int row = 1; row <= 25; ++row) s.Fill(row, 1, 80, '.');
     s.PrintAt(5, 1, "LISTA");
     before_ = RowsOf(s);
-    BrowseSpec<Line> spec;
-    spec.help_tail = kTail;
-    spec.paint_row = [](Screen& screen, const Line& l, int row) {
+    BrowseSpec<Line> desc;
+    desc.help_tail = kTail;
+    desc.paint_row = [](Screen& screen, const Line& l, int row) {
       const std::string bar(kBar);
       screen.PrintAt(row, 2, l.group.str() + bar);
       screen.PrintAt(row, 10, l.number.str() + bar);
       screen.PrintAt(row, 16, FormatMask("#####.##", l.amount.get()) + bar);
     };
-    spec.group_total = [this, &list, &s](std::uint64_t current) {
+    desc.group_total = [this, &list, &s](std::uint64_t current) {
       group_totals_.push_back(current);
       const std::string group = list.Read(current).group.str();
       BrowseTotals t;
@@ -121,14 +121,14 @@ class BrowserTest : public ::testing::Test {
       });
       BrowseTotalsBox(s, 16, 38, TotalsBoxForm::kA, t);
     };
-    spec.grand_total = [&list, &s] {
+    desc.grand_total = [&list, &s] {
       BrowseTotals t;
       t.title = "      GRAN TOTAL";
       list.ForEach([&](std::uint64_t, const Line& l) { t.amount += l.amount.get(); });
       t.count = list.count();
       BrowseTotalsBox(s, 10, 21, TotalsBoxForm::kB, t);
     };
-    WorkFileBrowser(p, list, spec);
+    WorkFileBrowser(p, list, desc);
     returned_ = true;
     after_ = RowsOf(s);
   }

@@ -106,13 +106,13 @@ struct ReportFixture {
 
   // A registered purchase and its movements (one per item line), as the
   // posting writes them.
-  int AddPurchase(const DocumentSpec& spec) {
-    int n = company.AddDocument(spec);
-    if (spec.status == kInUseMark) live_documents.push_back(n);
-    for (const DocumentLine& line : spec.lines) {
+  int AddPurchase(const DocumentSpec& desc) {
+    int n = company.AddDocument(desc);
+    if (desc.status == kInUseMark) live_documents.push_back(n);
+    for (const DocumentLine& line : desc.lines) {
       if (line.code.empty()) continue;
-      Add({.code = line.code, .date = spec.date, .document = n, .quantity = line.quantity,
-           .unit_cost = line.unit_cost, .warehouse = spec.warehouse, .type = spec.type});
+      Add({.code = line.code, .date = desc.date, .document = n, .quantity = line.quantity,
+           .unit_cost = line.unit_cost, .warehouse = desc.warehouse, .type = desc.type});
     }
     return n;
   }
