@@ -16,7 +16,7 @@
 #include "common/messages.h"
 #include "common/money.h"
 #include "common/numeric_value.h"
-#include "common/records/special_tax_rate_record.h"
+#include "common/records/excise_tax_rate_record.h"
 #include "common/screen_frame.h"
 #include "common/screen_save.h"
 #include "common/suite_programs.h"

@@ -19,7 +19,7 @@
 
 #include "common/file_set.h"
 #include "common/records/document_tax_record.h"
-#include "common/records/special_tax_rate_record.h"
+#include "common/records/excise_tax_rate_record.h"
 #include "common/records/stock_movement.h"
 #include "common/records/title_record.h"
 #include "common/system_program.h"

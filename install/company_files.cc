@@ -12,7 +12,7 @@
 #include "common/records/document_tax_record.h"
 #include "common/records/program_password.h"
 #include "common/records/sign_on.h"
-#include "common/records/special_tax_rate_record.h"
+#include "common/records/excise_tax_rate_record.h"
 #include "common/records/stock_movement.h"
 #include "common/records/supplier_directory.h"
 #include "common/records/system_parameters.h"

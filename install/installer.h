@@ -46,7 +46,7 @@
 #include "common/records/item_accumulators.h"
 #include "common/records/item_record.h"
 #include "common/records/purchase_document.h"
-#include "common/records/special_tax_rate_record.h"
+#include "common/records/excise_tax_rate_record.h"
 #include "common/records/supplier_record.h"
 #include "common/records/warehouse.h"
 #include "common/system_values.h"

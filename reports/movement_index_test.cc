@@ -44,19 +44,9 @@ class MovementIndexTest : public ::testing::Test {
 
   // Runs `body` in a program with the files of the item reports open.
   void Run(const std::function<void(SystemProgram&, ItemMovementIndex&)>& body) {
-    test::ProbeProgram::body = [&](SystemProgram& p) {
-      RunWithErrorHandler(p, [&] {
-        StartUp(p, StartUpOptions::Ordinary(0));
-        ItemMovementIndex index;
-        index.Open(p);
-        OpenItemFile(p);
-        OpenKardexFile(p);
-        body(p, index);
-      });
-    };
-    HeadlessSession s(f_.inst, test::TodaySettings(), &test::ProbeRegistry());
-    ASSERT_TRUE(s.Start("PROBE"));
-    beeps_ = s.screen().beep_count();
+    const std::optional<int> beeps = test::RunWithItemReportFiles(f_.inst, test::TodaySettings(), body);
+    ASSERT_TRUE(beeps.has_value());
+    beeps_ = *beeps;
   }
 
   test::ReportFixture f_;
@@ -202,6 +192,14 @@ struct Passed {
   friend bool operator==(const Passed&, const Passed&) = default;
 };
 
+// Walks the item index with `filter`, keeping what passes.
+void WalkInto(SystemProgram& p, ItemMovementIndex& index, MovementRunFiles& files, const MovementFilter& filter,
+              std::vector<Passed>& into) {
+  WalkItemMovementIndex(p, index, files, filter, [&](const PassingMovement& m) {
+    into.push_back({std::string(m.item_code), m.kardex_record, m.supplier_number});
+  });
+}
+
 // The item index copied into a work file of another layout, with the
 // document's supplier in front as the supplier index keeps it: 21 bytes,
 // supplier at 1, code at 3, date at 10, kardex record at 16.
@@ -228,9 +226,7 @@ TEST_F(MovementIndexTest, TheSupplierTestKeepsTheMovementsOfOneSupplierOnly) {
     MovementRunFiles files(p);
     index.BuildOnce(p, files);
     auto walk = [&](const MovementFilter& filter, std::vector<Passed>& into) {
-      WalkItemMovementIndex(p, index, files, filter, [&](const PassingMovement& m) {
-        into.push_back({std::string(m.item_code), m.kardex_record, m.supplier_number});
-      });
+      WalkInto(p, index, files, filter, into);
     };
     MovementFilter filter = AllOfWarehouse(p, 1);
     walk(filter, all);
@@ -271,9 +267,7 @@ TEST_F(MovementIndexTest, WithoutTheItemRangeTestEveryItemPasses) {
     MovementRunFiles files(p);
     index.BuildOnce(p, files);
     auto walk = [&](const MovementFilter& filter, std::vector<Passed>& into) {
-      WalkItemMovementIndex(p, index, files, filter, [&](const PassingMovement& m) {
-        into.push_back({std::string(m.item_code), m.kardex_record, m.supplier_number});
-      });
+      WalkInto(p, index, files, filter, into);
     };
     MovementFilter filter = AllOfWarehouse(p, 1);
     walk(filter, all);

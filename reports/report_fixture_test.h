@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,8 +48,9 @@ inline const ProgramRegistry& ProbeRegistry() {
 // Runs `body` as "PROBE" on `inst` with the files of the item reports open:
 // the system files, the item movement index (not built), the item file and
 // the kardex file.
-inline void RunWithItemReportFiles(const testkit::TempInstallation& inst, const Settings& settings,
-                                   const std::function<void(SystemProgram&, ItemMovementIndex&)>& body) {
+// Returns the beeps of the session, or nothing when the program did not start.
+inline std::optional<int> RunWithItemReportFiles(const testkit::TempInstallation& inst, const Settings& settings,
+                                                 const std::function<void(SystemProgram&, ItemMovementIndex&)>& body) {
   ProbeProgram::body = [&](SystemProgram& p) {
     RunWithErrorHandler(p, [&] {
       StartUp(p, StartUpOptions::Ordinary(0));
@@ -60,7 +62,8 @@ inline void RunWithItemReportFiles(const testkit::TempInstallation& inst, const 
     });
   };
   testkit::HeadlessSession s(inst, settings, &ProbeRegistry());
-  s.Start("PROBE");
+  if (!s.Start("PROBE")) return std::nullopt;
+  return s.screen().beep_count();
 }
 
 // The computer's date of the tests: the company's working date.

@@ -1,8 +1,8 @@
-// The special-tax rate file (channel 28, 8-byte records): record k (1 to 9)
+// The special-tax (excise) rate file (channel 28, 8-byte records): record k (1 to 9)
 // holds the rate, in percent, of special-tax class k of the item
 // accumulators. Read only, by the capture builds.
-#ifndef COMPRAS_COMMON_RECORDS_SPECIAL_TAX_RATE_RECORD_H_
-#define COMPRAS_COMMON_RECORDS_SPECIAL_TAX_RATE_RECORD_H_
+#ifndef COMPRAS_COMMON_RECORDS_EXCISE_TAX_RATE_RECORD_H_
+#define COMPRAS_COMMON_RECORDS_EXCISE_TAX_RATE_RECORD_H_
 
 #include "common/records/fields.h"
 
@@ -19,4 +19,4 @@ COMPRAS_FIELD_AT(SpecialTaxRateRecord, rate, 1);
 
 }  // namespace compras
 
-#endif  // COMPRAS_COMMON_RECORDS_SPECIAL_TAX_RATE_RECORD_H_
+#endif  // COMPRAS_COMMON_RECORDS_EXCISE_TAX_RATE_RECORD_H_
