@@ -86,6 +86,42 @@ inline std::uint64_t ItemFileRecordOf(const ItemDimensions& dims, std::string_vi
   return code ? ItemRecordNumber(dims, code->InItemFiles()) : 0;
 }
 
+// The records of valid item codes, for the loops over every movement: the
+// dimensions taken once, the seven characters read in place.
+class ValidItemSlots {
+ public:
+  explicit ValidItemSlots(const ItemDimensions& dims) {
+    for (int t = 1; t <= 3; ++t) {
+      const auto i = static_cast<std::size_t>(t);
+      groups_[i] = dims.groups[i];
+      items_[i] = dims.items[i];
+      base_[i] = ItemTypeBase(dims, t);
+    }
+  }
+  // The item-file record of `code` (seven bytes) when it is a valid item
+  // code (seven digits, type 1 to 3, group 1 to G(T), number 1 to I(T)),
+  // the record ItemFileRecordOf gives it; 0 for any other text.
+  std::uint64_t RecordOf(const char* code) const {
+    unsigned d[7];
+    unsigned bad = 0;
+    for (int i = 0; i < 7; ++i) {
+      d[i] = static_cast<unsigned>(static_cast<unsigned char>(code[i])) - '0';
+      bad |= d[i] > 9 ? 1u : 0u;
+    }
+    const unsigned type = d[0];
+    if (bad != 0 || type < 1 || type > 3) return 0;
+    const std::int64_t group = d[1] * 10 + d[2];
+    const std::int64_t number = ((d[3] * 10 + d[4]) * 10 + d[5]) * 10 + d[6];
+    if (group < 1 || group > groups_[type] || number < 1 || number > items_[type]) return 0;
+    return static_cast<std::uint64_t>(base_[type] + (group - 1) * items_[type] + number);
+  }
+
+ private:
+  std::int64_t groups_[4] = {};
+  std::int64_t items_[4] = {};
+  std::int64_t base_[4] = {};
+};
+
 // Records of each item file: G(1) x I(1) + G(2) x I(2) + G(3) x I(3).
 std::uint64_t ItemSlotCount(const ItemDimensions& dims);
 

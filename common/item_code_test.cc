@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "common/item_check.h"
+
 namespace compras {
 namespace {
 
@@ -96,6 +101,29 @@ TEST(ItemCodeTest, NegativeDimensionsCountAsZero) {
   const ItemDimensions dims = Dims(-5, 100, 2, 10, 0, 0);
   EXPECT_EQ(ItemTypeBase(dims, 2), 0);
   EXPECT_EQ(ItemSlotCount(dims), 20u);
+}
+
+// The walks over every movement find the record of a valid code in one step:
+// it must agree with the check and the record of the stored code for every
+// text, valid or not.
+TEST(ItemCodeTest, ValidItemSlotsAgreeWithTheCheckAndTheRecord) {
+  for (const ItemDimensions& dims : {Dims(3, 12, 2, 30, 4, 9), Dims(99, 9999, 0, 0, 1, 1), Dims(0, 5, -1, 5, 2, -3)}) {
+    const ValidItemSlots slots(dims);
+    std::vector<std::string> texts = {"0010001", "4010001", "9999999", "101000X", "1O10001", " 010001",
+                                      "1010000", "1000001", "\xff""010001"};
+    for (int t = 1; t <= 3; ++t) {
+      for (int g = 0; g <= 100; g += (g < 5 ? 1 : 19)) {
+        for (int n : {0, 1, 2, 8, 9, 10, 11, 12, 13, 29, 30, 31, 9998, 9999}) {
+          texts.push_back((ItemCode{t, g % 100, n}).str());
+        }
+      }
+    }
+    for (const std::string& text : texts) {
+      const std::string code = text.substr(0, 7);
+      const std::uint64_t expected = IsValidItemCode(code, dims) ? ItemFileRecordOf(dims, code) : 0;
+      EXPECT_EQ(slots.RecordOf(code.data()), expected) << code;
+    }
+  }
 }
 
 TEST(ItemCodeTest, HighestCodeOfEachType) {

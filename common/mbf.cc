@@ -52,11 +52,6 @@ std::uint64_t RoundOff(std::uint64_t value, int drop) {
   return kept;
 }
 
-double Pack(bool negative, int exponent, std::uint64_t fraction52) {
-  const auto field = static_cast<std::uint64_t>(exponent + 1023);
-  return std::bit_cast<double>((negative ? std::uint64_t{1} << 63 : 0) | (field << 52) | fraction52);
-}
-
 }  // namespace
 
 std::array<std::uint8_t, 4> EncodeMbfSingle(double value) {
@@ -82,14 +77,6 @@ std::array<std::uint8_t, 4> EncodeMbfSingle(double value) {
   return out;
 }
 
-double DecodeMbfSingle(const std::array<std::uint8_t, 4>& bytes) {
-  if (bytes[3] == 0) return 0.0;
-  const bool negative = (bytes[2] & 0x80) != 0;
-  const std::uint64_t fraction = bytes[0] | (std::uint64_t{bytes[1]} << 8) | (static_cast<std::uint64_t>(bytes[2] & 0x7F) << 16);
-  // Every MBF single is a normal double: the 23 fraction bits move up by 29.
-  return Pack(negative, bytes[3] - kMbfBias, fraction << 29);
-}
-
 std::array<std::uint8_t, 8> EncodeMbfDouble(double value) {
   std::array<std::uint8_t, 8> out{};
   const Unpacked u = Unpack(value);
@@ -103,23 +90,6 @@ std::array<std::uint8_t, 8> EncodeMbfDouble(double value) {
   for (int i = 0; i < 7; ++i) out[i] = static_cast<std::uint8_t>(mantissa >> (8 * i));
   out[7] = static_cast<std::uint8_t>(e);
   return out;
-}
-
-double DecodeMbfDouble(const std::array<std::uint8_t, 8>& bytes) {
-  if (bytes[7] == 0) return 0.0;
-  std::uint64_t mantissa = 0;
-  for (int i = 0; i < 7; ++i) mantissa |= std::uint64_t{bytes[i]} << (8 * i);
-  const bool negative = (mantissa >> 55) != 0;
-  const std::uint64_t fraction55 = mantissa & ((std::uint64_t{1} << 55) - 1);
-  // 1.f with 55 fraction bits rounded to 52; a carry out of the fraction
-  // makes the next power of two (still a normal double).
-  std::uint64_t significand = RoundOff((std::uint64_t{1} << 55) | fraction55, 3);
-  int exponent = bytes[7] - kMbfBias;
-  if (significand == (std::uint64_t{1} << 53)) {
-    significand >>= 1;
-    ++exponent;
-  }
-  return Pack(negative, exponent, significand & kFraction52);
 }
 
 }  // namespace compras

@@ -17,14 +17,76 @@
 #define COMPRAS_COMMON_MBF_H_
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace compras {
 
 std::array<std::uint8_t, 4> EncodeMbfSingle(double value);  // throws SystemError(kErrOverflow)
-double DecodeMbfSingle(const std::array<std::uint8_t, 4>& bytes);
 std::array<std::uint8_t, 8> EncodeMbfDouble(double value);  // throws SystemError(kErrOverflow)
-double DecodeMbfDouble(const std::array<std::uint8_t, 8>& bytes);
+inline double DecodeMbfSingle(const std::array<std::uint8_t, 4>& bytes);
+inline double DecodeMbfDouble(const std::array<std::uint8_t, 8>& bytes);
+// REQUIRES: n < 2^24.
+inline std::array<std::uint8_t, 4> EncodeMbfSingleWhole(std::uint32_t n);
+
+// --- Inline, for the loops over every movement ----------------------------
+
+namespace mbf_internal {
+
+inline constexpr int kBias = 129;  // MBF exponent of 1.0 is 129: value = 1.f x 2^(e - 129)
+
+inline double Pack(bool negative, int exponent, std::uint64_t fraction52) {
+  const auto field = static_cast<std::uint64_t>(exponent + 1023);
+  return std::bit_cast<double>((negative ? std::uint64_t{1} << 63 : 0) | (field << 52) | fraction52);
+}
+
+}  // namespace mbf_internal
+
+inline double DecodeMbfSingle(const std::array<std::uint8_t, 4>& bytes) {
+  if (bytes[3] == 0) return 0.0;
+  const bool negative = (bytes[2] & 0x80) != 0;
+  const std::uint64_t fraction =
+      bytes[0] | (std::uint64_t{bytes[1]} << 8) | (static_cast<std::uint64_t>(bytes[2] & 0x7F) << 16);
+  // Every MBF single is a normal double: the 23 fraction bits move up by 29.
+  return mbf_internal::Pack(negative, bytes[3] - mbf_internal::kBias, fraction << 29);
+}
+
+// A whole number below 2^24 (a record number, a count) as MbfSingle: the
+// bytes EncodeMbfSingle gives it, without the general rounding.
+inline std::array<std::uint8_t, 4> EncodeMbfSingleWhole(std::uint32_t n) {
+  if (n == 0) return {};
+  const int bits = std::bit_width(n);  // n is 1.f x 2^(bits - 1)
+  const std::uint32_t fraction = (n << (24 - bits)) & 0x7FFFFF;
+  return {static_cast<std::uint8_t>(fraction), static_cast<std::uint8_t>(fraction >> 8),
+          static_cast<std::uint8_t>(fraction >> 16), static_cast<std::uint8_t>(bits - 1 + mbf_internal::kBias)};
+}
+
+inline double DecodeMbfDouble(const std::array<std::uint8_t, 8>& bytes) {
+  if (bytes[7] == 0) return 0.0;
+  std::uint64_t mantissa = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&mantissa, bytes.data(), sizeof(mantissa));
+    mantissa &= (std::uint64_t{1} << 56) - 1;
+  } else {
+    for (int i = 0; i < 7; ++i) mantissa |= std::uint64_t{bytes[i]} << (8 * i);
+  }
+  const bool negative = (mantissa >> 55) != 0;
+  const std::uint64_t fraction55 = mantissa & ((std::uint64_t{1} << 55) - 1);
+  // 1.f with 55 fraction bits rounded to 52 (to nearest, ties to even); a
+  // carry out of the fraction makes the next power of two (still a normal
+  // double).
+  std::uint64_t significand = (std::uint64_t{1} << 55) | fraction55;
+  const std::uint64_t rest = significand & 7;
+  significand >>= 3;
+  if (rest > 4 || (rest == 4 && (significand & 1) != 0)) ++significand;
+  int exponent = bytes[7] - mbf_internal::kBias;
+  if (significand == (std::uint64_t{1} << 53)) {
+    significand >>= 1;
+    ++exponent;
+  }
+  return mbf_internal::Pack(negative, exponent, significand & ((std::uint64_t{1} << 52) - 1));
+}
 
 }  // namespace compras
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/errors.h"
 
@@ -109,6 +110,20 @@ TEST(MbfTest, EverySingleInRangeSurvivesMbfSingleExactly) {
   for (float v : values) {
     SCOPED_TRACE(v);
     EXPECT_EQ(DecodeMbfSingle(EncodeMbfSingle(v)), static_cast<double>(v));
+  }
+}
+
+// Record numbers written into the work files take the short way.
+TEST(MbfTest, WholeNumbersAsSingleHaveTheBytesOfTheGeneralEncoding) {
+  std::vector<std::uint32_t> numbers = {0, 1, 2, 3, 7, 8, 255, 256, 65535, 65536, 1000000, (1u << 24) - 1};
+  for (std::uint32_t n = 1; n < (1u << 24); n = n * 3 + 1) numbers.push_back(n);
+  for (int bit = 0; bit < 24; ++bit) {
+    numbers.push_back(1u << bit);
+    numbers.push_back((1u << bit) + 1);
+    numbers.push_back((2u << bit) - 1);
+  }
+  for (std::uint32_t n : numbers) {
+    EXPECT_EQ(EncodeMbfSingleWhole(n), EncodeMbfSingle(static_cast<double>(n))) << n;
   }
 }
 

@@ -6,17 +6,6 @@
 namespace compras {
 namespace {
 
-// Just below one half: an exact half of the last unit stays below the next
-// whole number and is truncated toward zero.
-constexpr double kCentsHalf = 0.4999999888241291;
-constexpr double kTenThousandthsHalf = 0.4999999873689376;
-
-double RoundScaled(double amount, double scale, double half) {
-  // Adding 0.0 turns the -0 of a small negative amount into 0.
-  if (amount > 0) return std::trunc(amount * scale + half) + 0.0;
-  return std::trunc(amount * scale - half) + 0.0;
-}
-
 // The decimal digits of a whole number's magnitude ("0" for zero).
 std::string WholeDigits(double whole) {
   char buffer[400];
@@ -39,14 +28,6 @@ RoundedAmount ScaledText(double scaled, std::size_t decimals) {
 }
 
 }  // namespace
-
-double RoundToCents(double amount) { return RoundScaled(amount, 100, kCentsHalf); }
-
-double RoundedToCents(double amount) { return RoundToCents(amount) / 100; }
-
-double RoundToTenThousandths(double amount) {
-  return RoundScaled(amount, 10000, kTenThousandthsHalf);
-}
 
 RoundedAmount CentsText(double amount) { return ScaledText(RoundToCents(amount), 2); }
 

@@ -8,17 +8,45 @@
 #ifndef COMPRAS_COMMON_MONEY_H_
 #define COMPRAS_COMMON_MONEY_H_
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace compras {
 
+namespace money_internal {
+
+// Just below one half: an exact half of the last unit stays below the next
+// whole number and is truncated toward zero.
+inline constexpr double kCentsHalf = 0.4999999888241291;
+inline constexpr double kTenThousandthsHalf = 0.4999999873689376;
+
+// std::trunc without the call: below 2^52 the machine's conversion to a
+// whole number truncates; from 2^52 up (and for infinities and NaN) the
+// value is whole already.
+inline double Truncated(double value) {
+  return std::fabs(value) < 4503599627370496.0 ? static_cast<double>(static_cast<std::int64_t>(value)) : value;
+}
+
+inline double RoundScaled(double amount, double scale, double half) {
+  // Adding 0.0 turns the -0 of a small negative amount into 0.
+  if (amount > 0) return Truncated(amount * scale + half) + 0.0;
+  return Truncated(amount * scale - half) + 0.0;
+}
+
+}  // namespace money_internal
+
 // The whole number of cents of `amount` (1234.567 gives 123457).
-double RoundToCents(double amount);
+inline double RoundToCents(double amount) {
+  return money_internal::RoundScaled(amount, 100, money_internal::kCentsHalf);
+}
 // The whole number of ten-thousandths of `amount` (1.23456 gives 12346).
-double RoundToTenThousandths(double amount);
+inline double RoundToTenThousandths(double amount) {
+  return money_internal::RoundScaled(amount, 10000, money_internal::kTenThousandthsHalf);
+}
 // The amount itself at whole cents, RoundToCents unscaled (1234.567 gives
 // 1234.57): what an extension, a line's VAT or a total is kept as.
-double RoundedToCents(double amount);
+inline double RoundedToCents(double amount) { return RoundToCents(amount) / 100; }
 
 // A rounded amount and its text.
 struct RoundedAmount {

@@ -1,6 +1,8 @@
 #include "common/money.h"
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,20 @@ TEST(RoundToCents, Table) {
 
 TEST(RoundToCents, NeverNegativeZero) {
   EXPECT_FALSE(std::signbit(RoundToCents(-0.004)));
+}
+
+// The rounding truncates without the library's trunc: the same result for
+// every magnitude, whole numbers past 2^52, infinities and NaN included.
+TEST(RoundToCents, TruncatesAsTheLibraryDoesAtEveryMagnitude) {
+  std::vector<double> values = {0.0, -0.0, 0.3, -0.3, 0.9999999, 1e15, -1e15, 4503599627370495.5,
+                                4503599627370496.0, 9007199254740993.0, -9007199254740993.0, 1e300,
+                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  for (double v = 1e-3; v < 1e18; v *= 1.37) {
+    values.push_back(v + 0.5);
+    values.push_back(-v - 0.25);
+  }
+  for (double v : values) EXPECT_EQ(money_internal::Truncated(v), std::trunc(v)) << v;
+  EXPECT_TRUE(std::isnan(money_internal::Truncated(std::nan(""))));
 }
 
 TEST(RoundedToCents, TheAmountAtWholeCents) {

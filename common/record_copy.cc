@@ -44,11 +44,16 @@ RecordCopy::~RecordCopy() {
 void RecordCopy::Load(std::uint64_t block) {
   const std::uint64_t first = (block << block_shift_) + 1;
   const std::uint64_t end = std::min(last_, first + block_mask_);
-  RecordFile::Scan scan(file_, first, end);
   std::uint8_t* out = data_ + (first - 1) * width_;
-  for (auto bytes = scan.Next(); !bytes.empty(); bytes = scan.Next()) {
-    std::memcpy(out, bytes.data() + from_, width_);
-    out += width_;
+  if (width_ == file_.record_length()) {
+    // Whole records: read straight into the copy.
+    file_.ReadRecords(first, std::span<std::uint8_t>(out, static_cast<std::size_t>(end - first + 1) * width_));
+  } else {
+    RecordFile::Scan scan(file_, first, end);
+    for (auto bytes = scan.Next(); !bytes.empty(); bytes = scan.Next()) {
+      std::memcpy(out, bytes.data() + from_, width_);
+      out += width_;
+    }
   }
   loaded_[static_cast<std::size_t>(block)] = 1;
   ++blocks_read_;

@@ -68,6 +68,13 @@ class RecordCopy {
 
   // Reads every block not yet read.
   void LoadAll();
+  // Every kept byte of records 1 to last, one record after the other (the
+  // blocks not yet read are read first).
+  std::span<const std::uint8_t> All() {
+    LoadAll();
+    return std::span<const std::uint8_t>(data_ == nullptr ? zeros_.data() : data_,
+                                          static_cast<std::size_t>(last_) * width_);
+  }
   // Blocks read so far (tests and benchmarks look at it).
   std::uint64_t blocks_read() const { return blocks_read_; }
 

@@ -42,6 +42,16 @@ TEST(RecordCopyTest, ReadsABlockTheFirstTimeOneOfItsRecordsIsAskedFor) {
   const std::span<const std::uint8_t> none = copy.Record(0);
   EXPECT_EQ(std::vector<std::uint8_t>(none.begin(), none.end()), std::vector<std::uint8_t>(46, 0));
   EXPECT_EQ(copy.Record(60001)[0], 0);
+  // Every record one after the other.
+  const std::span<const std::uint8_t> all = copy.All();
+  ASSERT_EQ(all.size(), 60000u * 46u);
+  EXPECT_EQ(all[46 * 16383], 16384 % 251);
+  EXPECT_EQ(all[46 * 59999 + 45], 60000 % 251);
+  // A copy longer than the file: the records never written are zeros.
+  RecordCopy longer(file, 60010);
+  EXPECT_EQ(longer.Record(60000)[0], 60000 % 251);
+  EXPECT_EQ(longer.Record(60001)[0], 0);
+  EXPECT_EQ(longer.Record(60010)[45], 0);
 }
 
 TEST(RecordCopyTest, KeepsWhatItReadAndOnlyTheSliceAsked) {

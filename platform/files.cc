@@ -378,6 +378,18 @@ void RecordFile::WriteRecords(std::uint64_t first, std::span<const std::uint8_t>
   WriteAt(offset, in);
 }
 
+void RecordFile::ReadRecords(std::uint64_t first, std::span<std::uint8_t> out) {
+  if (out.size() % record_length_ != 0) {
+    throw SystemError(kErrIllegalFunctionCall, place_, "Registros incompletos para " + path_.string());
+  }
+  const std::uint64_t count = out.size() / record_length_;
+  if (count == 0) return;
+  std::uint64_t offset = Offset(first);
+  Offset(first + count - 1);  // the last one must have a place too
+  WithRetries(handler(), [&] { CheckNotLocked(first, count); });
+  ReadAt(offset, out.data(), out.size());
+}
+
 void RecordFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> in) {
   std::size_t done = 0;
   while (done < in.size()) {

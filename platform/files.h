@@ -107,6 +107,10 @@ class RecordFile {
   // them tested once (a work-file build writes its records this way).
   // REQUIRES: `in` holds a whole number of records.
   void WriteRecords(std::uint64_t first, std::span<const std::uint8_t> in);
+  // Whole records first, first + 1, ... in one read, the locks of all of
+  // them tested once (what lies past the end of the file reads as zeros).
+  // REQUIRES: `out` holds a whole number of records.
+  void ReadRecords(std::uint64_t first, std::span<std::uint8_t> out);
   template <class R>
   R Get(std::uint64_t n) {
     static_assert(std::is_trivially_copyable_v<R>);

@@ -279,6 +279,33 @@ TEST_F(RecordFileTest, WriteRecordsPutsWholeRecordsAtTheirPlacesInOneWrite) {
   EXPECT_EQ(ReadWhole(Path()), std::string(12, 'z') + "cccc");
 }
 
+TEST_F(RecordFileTest, ReadRecordsReadsWholeRecordsInOneReadAndTestsTheirLocks) {
+  WriteWhole(Path(), "aaaabbbbcc");
+  RecordFile file(Path(), 4, 18);
+  std::array<std::uint8_t, 16> out;
+  out.fill('?');
+  file.ReadRecords(1, out);  // the short third record and the fourth past the end read as zeros
+  EXPECT_EQ(std::string(out.begin(), out.end()), std::string("aaaabbbbcc") + std::string(6, '\0'));
+  try {
+    file.ReadRecords(1, std::span<std::uint8_t>(out.data(), 6));  // one record and a half
+    ADD_FAILURE() << "a partial record was read";
+  } catch (const SystemError& e) {
+    EXPECT_EQ(e.number(), kErrIllegalFunctionCall);
+    EXPECT_EQ(e.place(), 18);
+  }
+  EXPECT_THROW(file.ReadRecords(0, std::span<std::uint8_t>(out.data(), 4)), SystemError);
+  RecordFile other(Path(), 4);
+  other.Lock(2);
+  try {
+    file.ReadRecords(1, std::span<std::uint8_t>(out.data(), 8));
+    ADD_FAILURE() << "a locked record was read";
+  } catch (const SystemError& e) {
+    EXPECT_EQ(e.number(), kErrPermissionDenied);
+  }
+  file.ReadRecords(3, std::span<std::uint8_t>(out.data(), 4));  // the lock of record 2 is not in the way
+  other.Unlock(2);
+}
+
 TEST_F(RecordFileTest, AShortLastRecordIsZeroFilled) {
   WriteWhole(Path(), std::string(10, 'a') + "bcd");
   RecordFile file(Path(), 10);

@@ -19,6 +19,7 @@
 #include "common/records/purchase_document.h"
 #include "common/records/stock_movement.h"
 #include "common/records/supplier_record.h"
+#include "common/work_parts.h"
 #include "platform/cp437.h"
 
 namespace compras {
@@ -113,124 +114,197 @@ void ItemMovementIndex::BuildOnce(SystemProgram& program, MovementRunFiles& file
   built_ = true;
 }
 
+namespace {
+
+// Puts entries first..last - 1 of the laid-out movements (and their record
+// numbers) in the order of `less` on their entry numbers, keeping the order
+// of equal ones. `order` and `moved` are the caller's scratch.
+template <class Less>
+void ReorderMovements(std::uint8_t* bytes, std::uint32_t* numbers, std::size_t first, std::size_t last, Less less,
+                      std::vector<std::uint32_t>& order, std::vector<std::uint8_t>& moved) {
+  constexpr std::size_t kWidth = sizeof(StockMovement);
+  order.resize(last - first);
+  for (std::size_t k = first; k < last; ++k) order[k - first] = static_cast<std::uint32_t>(k);
+  std::stable_sort(order.begin(), order.end(), less);
+  moved.resize((last - first) * (kWidth + sizeof(std::uint32_t)));
+  std::uint8_t* out = moved.data();
+  for (std::uint32_t k : order) {
+    std::memcpy(out, bytes + std::size_t{k} * kWidth, kWidth);
+    std::memcpy(out + kWidth, &numbers[k], sizeof(std::uint32_t));
+    out += kWidth + sizeof(std::uint32_t);
+  }
+  const std::uint8_t* in = moved.data();
+  for (std::size_t k = first; k < last; ++k) {
+    std::memcpy(bytes + k * kWidth, in, kWidth);
+    std::memcpy(&numbers[k], in + kWidth, sizeof(std::uint32_t));
+    in += kWidth + sizeof(std::uint32_t);
+  }
+}
+
+}  // namespace
+
 void ItemMovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   Channels& channels = program.channels();
   channels.Close(kItemMovementIndexSpec.channel);
   program.ws().files().Remove(WorkFileName(program, kItemMovementIndexSpec.number));
   RecordFile& file = OpenWorkFile(program, kItemMovementIndexSpec, sizeof(ItemMovementIndexRecord));
 
-  // The movements the index keeps, each with its item record number (0: not
-  // kept), and how many each item has.
+  // The kardex is read here first (the reads and their lock tests are the
+  // program's); the passes over it then work from memory, each cut into
+  // parts worked side by side on a large file.
+  constexpr std::size_t kWidth = sizeof(StockMovement);
   Screen& screen = program.screen();
-  RecordCopy& kardex = files.kardex();
-  const std::uint64_t n = kardex.last();
+  const std::uint8_t* const kardex = files.kardex().All().data();
+  const std::uint64_t n = files.kardex().last();
   const std::uint64_t slots = ItemSlotCount(program.dims);
   const bool by_item = slots <= 4 * n + (1u << 20);  // else the counts would cost more than the sort
-  ProgressFigure progress(screen, kStatusRow, 70, "###.##%", kMessage, n);
-  const ItemDimensions dims = program.dims;
-  std::vector<std::uint32_t> item_of(static_cast<std::size_t>(n), 0);
-  std::vector<std::uint32_t> starts(by_item ? static_cast<std::size_t>(slots) + 2 : 0, 0);
+  const ValidItemSlots valid_items(program.dims);
+  const int parts = WorkParts(n);
+
+  // The movements the index keeps: every one not freed whose item code is
+  // valid (the check beeps for one that is not) and whose line is
+  // registered, each with its item record (0: not kept), and how many of
+  // each item every part holds.
+  std::unique_ptr<std::uint32_t[]> item_of(new std::uint32_t[static_cast<std::size_t>(n)]);
+  const std::size_t buckets = by_item ? static_cast<std::size_t>(slots) + 1 : 1;
+  std::vector<std::uint32_t> counts(static_cast<std::size_t>(parts) * buckets, 0);
+  struct PartSums {
+    std::uint64_t kept = 0;
+    std::uint64_t bad_codes = 0;
+    std::uint64_t last_seen = 0;  // the last record not freed
+  };
+  std::vector<PartSums> sums(static_cast<std::size_t>(parts));
+  RunInParts(parts, n, [&](int p, std::uint64_t begin, std::uint64_t end) {
+    std::uint32_t* const count = counts.data() + static_cast<std::size_t>(p) * buckets;
+    PartSums sum;  // here, not beside the other parts' sums
+    for (std::uint64_t i = begin; i < end; ++i) {
+      const std::uint8_t* m = kardex + i * kWidth;
+      item_of[i] = 0;
+      if (m[offsetof(StockMovement, status)] == kFreeSlotMark) continue;
+      sum.last_seen = i + 1;
+      const std::uint64_t item =
+          valid_items.RecordOf(reinterpret_cast<const char*>(m) + offsetof(StockMovement, item_code));
+      if (item == 0) {
+        ++sum.bad_codes;
+        continue;
+      }
+      if (m[offsetof(StockMovement, line_status)] != kRegisteredLine) continue;
+      item_of[i] = by_item ? static_cast<std::uint32_t>(item) : 1;
+      if (by_item) ++count[item];
+      ++sum.kept;
+    }
+    sums[static_cast<std::size_t>(p)] = sum;
+  });
   std::uint64_t kept = 0;
-  for (std::uint64_t r = 1; r <= n; ++r) {
-    const std::span<const std::uint8_t> m = kardex.Record(r);
-    if (m[offsetof(StockMovement, status)] == kFreeSlotMark) continue;
-    progress.Show(r);
-    const char* code = reinterpret_cast<const char*>(m.data()) + offsetof(StockMovement, item_code);
-    if (ValidateItemCode(std::string_view(code, sizeof(StockMovement::item_code)), program.dims, screen)) continue;
-    if (m[offsetof(StockMovement, line_status)] != kRegisteredLine) continue;
-    const std::uint64_t item = ItemFileRecordOf(dims, std::string_view(code, sizeof(StockMovement::item_code)));
-    item_of[static_cast<std::size_t>(r - 1)] = static_cast<std::uint32_t>(by_item ? item : 1);
-    if (by_item) ++starts[static_cast<std::size_t>(item) + 1];
-    ++kept;
+  std::uint64_t last_seen = 0;
+  for (const PartSums& sum : sums) {
+    kept += sum.kept;
+    last_seen = std::max(last_seen, sum.last_seen);
+    for (std::uint64_t b = 0; b < sum.bad_codes; ++b) SetErrFlagBeep(screen);
   }
+  ProgressFigure progress(screen, kStatusRow, 70, "###.##%", kMessage, n);
+  if (last_seen != 0) progress.Show(last_seen);
   screen.SetAttr(kNormal);
 
-  // Written in the order of the sort: by item code (the order of the item
-  // record numbers of valid codes), then by date; movements of one item and
-  // date in the order of the kardex. The movements themselves are laid out
-  // in that order first (kept for the walk of this run), the index records
-  // are then made from them one after the other.
-  constexpr std::size_t kWidth = sizeof(StockMovement);
+  // Laid out in the order of the sort: by item code (the order of the item
+  // records of valid codes), then by date; movements of one item and date
+  // in the order of the kardex. The movements themselves are laid out in
+  // that order first (kept for the walk of this run), the index records are
+  // then made from them.
   MovementRunFiles::IndexedMovements in_order;
   in_order.count = kept;
   in_order.bytes = MovementRunFiles::IndexedMovements::Take(static_cast<std::size_t>(kept) * kWidth);
   in_order.records = MovementRunFiles::IndexedMovements::Take(static_cast<std::size_t>(kept) * sizeof(std::uint32_t));
   std::uint8_t* const bytes = in_order.bytes.get();
   std::uint32_t* const numbers = reinterpret_cast<std::uint32_t*>(in_order.records.get());
-  auto put = [&](std::size_t k, std::uint64_t r) {
-    std::memcpy(bytes + k * kWidth, kardex.Record(r).data(), kWidth);
-    numbers[k] = static_cast<std::uint32_t>(r);
-  };
-  auto date_of = [&](std::size_t k) {
+  auto date_of = [bytes](std::size_t k) {
     return MovementDateKey(reinterpret_cast<const char*>(bytes + k * kWidth) + offsetof(StockMovement, date));
   };
-  auto code_and_date = [&](std::size_t k) {
-    return std::string_view(reinterpret_cast<const char*>(bytes + k * kWidth) + offsetof(StockMovement, item_code),
-                            sizeof(StockMovement::item_code) + sizeof(StockMovement::date));
-  };
-  // Puts entries first..last - 1 in the order of `less` (stable), moving
-  // both their bytes and their record numbers.
-  std::vector<std::uint32_t> order;
-  std::vector<std::uint8_t> moved;
-  auto reorder = [&](std::size_t first, std::size_t last, auto less) {
-    order.resize(last - first);
-    for (std::size_t k = first; k < last; ++k) order[k - first] = static_cast<std::uint32_t>(k);
-    std::stable_sort(order.begin(), order.end(), less);
-    moved.resize((last - first) * (kWidth + sizeof(std::uint32_t)));
-    std::uint8_t* out = moved.data();
-    for (std::uint32_t k : order) {
-      std::memcpy(out, bytes + std::size_t{k} * kWidth, kWidth);
-      std::memcpy(out + kWidth, &numbers[k], sizeof(std::uint32_t));
-      out += kWidth + sizeof(std::uint32_t);
-    }
-    const std::uint8_t* in = moved.data();
-    for (std::size_t k = first; k < last; ++k) {
-      std::memcpy(bytes + k * kWidth, in, kWidth);
-      std::memcpy(&numbers[k], in + kWidth, sizeof(std::uint32_t));
-      in += kWidth + sizeof(std::uint32_t);
-    }
-  };
   if (by_item) {
-    for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
-    std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
-    for (std::uint64_t r = 1; r <= n; ++r) {
-      const std::uint32_t item = item_of[static_cast<std::size_t>(r - 1)];
-      if (item != 0) put(next[item]++, r);
+    // Where each part's movements of each item go: the items in order, and
+    // within an item the parts in the order of the kardex.
+    std::vector<std::uint32_t> item_start(static_cast<std::size_t>(slots) + 2);
+    std::uint32_t position = 0;
+    for (std::size_t item = 0; item <= slots; ++item) {
+      item_start[item] = position;
+      for (std::size_t p = 0; p < static_cast<std::size_t>(parts); ++p) {
+        std::uint32_t& c = counts[p * buckets + item];
+        const std::uint32_t here = c;
+        c = position;
+        position += here;
+      }
     }
-    // Within an item the kardex is nearly in date order already.
-    for (std::size_t b = 0; b + 1 < starts.size(); ++b) {
-      const std::size_t first = starts[b];
-      const std::size_t last = starts[b + 1];
-      bool sorted = true;
-      for (std::size_t k = first + 1; k < last && sorted; ++k) sorted = date_of(k - 1) <= date_of(k);
-      if (!sorted) reorder(first, last, [&](std::uint32_t a, std::uint32_t b) { return date_of(a) < date_of(b); });
-    }
+    item_start[static_cast<std::size_t>(slots) + 1] = position;
+    RunInParts(parts, n, [&](int p, std::uint64_t begin, std::uint64_t end) {
+      std::uint32_t* const next = counts.data() + static_cast<std::size_t>(p) * buckets;
+      for (std::uint64_t i = begin; i < end; ++i) {
+        const std::uint32_t item = item_of[i];
+        if (item == 0) continue;
+        const std::uint32_t k = next[item]++;
+        std::memcpy(bytes + std::size_t{k} * kWidth, kardex + i * kWidth, kWidth);
+        numbers[k] = static_cast<std::uint32_t>(i + 1);
+      }
+    });
+    // Within an item the kardex is nearly in date order already. Each part
+    // takes the items that begin in its share of the movements.
+    RunInParts(WorkParts(kept), kept, [&](int, std::uint64_t begin, std::uint64_t end) {
+      std::vector<std::uint32_t> order;
+      std::vector<std::uint8_t> moved;
+      std::size_t item = static_cast<std::size_t>(
+          std::lower_bound(item_start.begin() + 1, item_start.begin() + static_cast<std::ptrdiff_t>(slots) + 1,
+                           static_cast<std::uint32_t>(begin)) -
+          item_start.begin());
+      for (; item <= slots && item_start[item] < end; ++item) {
+        const std::size_t first = item_start[item];
+        const std::size_t last = item_start[item + 1];
+        bool sorted = true;
+        for (std::size_t k = first + 1; k < last && sorted; ++k) sorted = date_of(k - 1) <= date_of(k);
+        if (sorted) continue;
+        ReorderMovements(
+            bytes, numbers, first, last, [&](std::uint32_t a, std::uint32_t b) { return date_of(a) < date_of(b); },
+            order, moved);
+      }
+    });
   } else {
     std::size_t k = 0;
-    for (std::uint64_t r = 1; r <= n; ++r) {
-      if (item_of[static_cast<std::size_t>(r - 1)] != 0) put(k++, r);
+    for (std::uint64_t i = 0; i < n; ++i) {
+      if (item_of[i] == 0) continue;
+      std::memcpy(bytes + k * kWidth, kardex + i * kWidth, kWidth);
+      numbers[k++] = static_cast<std::uint32_t>(i + 1);
     }
-    reorder(0, k, [&](std::uint32_t a, std::uint32_t b) { return code_and_date(a) < code_and_date(b); });
+    auto code_and_date = [bytes](std::size_t e) {
+      return std::string_view(reinterpret_cast<const char*>(bytes + e * kWidth) + offsetof(StockMovement, item_code),
+                              sizeof(StockMovement::item_code) + sizeof(StockMovement::date));
+    };
+    std::vector<std::uint32_t> order;
+    std::vector<std::uint8_t> moved;
+    ReorderMovements(
+        bytes, numbers, 0, k,
+        [&](std::uint32_t a, std::uint32_t b) { return code_and_date(a) < code_and_date(b); }, order, moved);
   }
-  // The index records, written in chunks of a buffer used again.
-  constexpr std::size_t kChunk = std::size_t{1} << 16;
-  std::vector<ItemMovementIndexRecord> records(std::min<std::size_t>(kChunk, static_cast<std::size_t>(kept)));
-  in_sort_order_ = true;
-  for (std::size_t first = 0; first < kept; first += kChunk) {
-    const std::size_t size = std::min<std::size_t>(kChunk, static_cast<std::size_t>(kept) - first);
-    for (std::size_t j = 0; j < size; ++j) {
-      const std::size_t k = first + j;
-      if (k > 0 && code_and_date(k - 1) > code_and_date(k)) in_sort_order_ = false;
+  item_of.reset();
+
+  // The index records, made side by side and written at once. Valid codes
+  // order as their item records do, so both ways above leave the records in
+  // the order of the sort.
+  constexpr std::size_t kRecord = sizeof(ItemMovementIndexRecord);
+  MovementRunFiles::IndexedMovements::Bytes records = MovementRunFiles::IndexedMovements::Take(
+      static_cast<std::size_t>(kept) * kRecord);
+  RunInParts(WorkParts(kept), kept, [&](int, std::uint64_t begin, std::uint64_t end) {
+    ItemMovementIndexRecord record;
+    record.marker.set(kRecordMarker);
+    for (std::uint64_t k = begin; k < end; ++k) {
       const std::uint8_t* m = bytes + k * kWidth;
-      ItemMovementIndexRecord& record = records[j];
       std::memcpy(&record.item_code, m + offsetof(StockMovement, item_code), sizeof(record.item_code));
       std::memcpy(&record.date, m + offsetof(StockMovement, date), sizeof(record.date));
-      record.kardex_record.set(static_cast<double>(numbers[k]));
-      record.marker.set(kRecordMarker);
+      record.kardex_record.bytes = EncodeMbfSingleWhole(numbers[k]);
+      std::memcpy(records.get() + k * kRecord, &record, kRecord);
     }
-    file.WriteRecords(first + 1, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(records.data()),
-                                                               size * sizeof(ItemMovementIndexRecord)));
+  });
+  if (kept > 0) {
+    file.WriteRecords(1, std::span<const std::uint8_t>(records.get(), static_cast<std::size_t>(kept) * kRecord));
   }
+  in_sort_order_ = true;
   count_ = kept;
   files.KeepIndexedMovements(std::move(in_order));
 }
@@ -336,7 +410,8 @@ WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64
   // handled: its movement is asked for from memory then, and the document of
   // the movement kLookAhead records ahead (its movement has arrived by then).
   // The movements of an index built by this run, in its order: record i of
-  // the index is entry i - 1 when it names the same kardex record.
+  // the index is entry i - 1 (the build wrote the records from them), so
+  // the file is not read again.
   const bool have_in_order = in_order_or_null != nullptr && in_order_or_null->count == count;
   auto movement = [&](std::uint64_t i, std::uint64_t r) {
     if (have_in_order && in_order_or_null->record(i - 1) == r) {
@@ -350,18 +425,44 @@ WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64
   Ahead ring[kRing];
   RecordFile::Scan scan(program.channels()[channel], 1, count);
   std::uint64_t read = 0;
+  char last_code[sizeof(ItemMovementIndexRecord::item_code)] = {};
+  std::uint64_t last_item_record = ItemFileRecordOf(dims, std::string_view(last_code, sizeof(last_code)));
   auto read_ahead = [&] {
-    const std::uint8_t* bytes = scan.Next().data();
+    // The index record: from the file, or, for the index this run built,
+    // from the movement itself laid out in the index's order (the index
+    // record holds its code and date).
+    const std::uint8_t* code_at;
+    const std::uint8_t* date_at;
+    const std::uint8_t* kardex_record_at = nullptr;
+    if (have_in_order) {
+      const std::uint8_t* m = in_order_or_null->bytes.get() + read * sizeof(StockMovement);
+      code_at = m + offsetof(StockMovement, item_code);
+      date_at = m + offsetof(StockMovement, date);
+    } else {
+      const std::uint8_t* bytes = scan.Next().data();
+      code_at = bytes + layout.item_code_at;
+      date_at = bytes + layout.date_at;
+      kardex_record_at = bytes + layout.kardex_record_at;
+    }
     Ahead& a = ring[read % kRing];
-    ++read;
+    const std::uint64_t entry = read++;
     a.item_record = 0;
-    if (!dates.Contains(reinterpret_cast<const char*>(bytes) + layout.date_at)) return;
-    std::memcpy(a.item_code, bytes + layout.item_code_at, sizeof(a.item_code));
-    MbfSingle kardex_record;
-    std::memcpy(&kardex_record, bytes + layout.kardex_record_at, sizeof(kardex_record));
-    const double r = kardex_record.get();
-    a.kardex_record = r >= 1 ? static_cast<std::uint64_t>(r) : 0;
-    a.item_record = ItemFileRecordOf(dims, std::string_view(a.item_code, sizeof(a.item_code)));
+    if (!dates.Contains(reinterpret_cast<const char*>(date_at))) return;
+    std::memcpy(a.item_code, code_at, sizeof(a.item_code));
+    if (kardex_record_at == nullptr) {
+      a.kardex_record = in_order_or_null->record(entry);
+    } else {
+      MbfSingle kardex_record;
+      std::memcpy(&kardex_record, kardex_record_at, sizeof(kardex_record));
+      const double r = kardex_record.get();
+      a.kardex_record = r >= 1 ? static_cast<std::uint64_t>(r) : 0;
+    }
+    // The index is in item order: most records name the item of the one before.
+    if (std::memcmp(a.item_code, last_code, sizeof(last_code)) != 0) {
+      std::memcpy(last_code, a.item_code, sizeof(last_code));
+      last_item_record = ItemFileRecordOf(dims, std::string_view(a.item_code, sizeof(a.item_code)));
+    }
+    a.item_record = last_item_record;
     if (!have_in_order) kardex.Prefetch(a.kardex_record);
   };
   while (read < std::min(count, 2 * kLookAhead)) read_ahead();
@@ -378,9 +479,8 @@ WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64
           // invoice and exchange rate.
           const std::span<const std::uint8_t> head = documents.Record(static_cast<std::uint64_t>(document));
           __builtin_prefetch(head.data());
-          if (seen_documents[static_cast<std::size_t>(document)].state == DocumentSeen::kNotYet) {
-            __builtin_prefetch(head.data() + head.size() - 1);
-          }
+          __builtin_prefetch(head.data() + head.size() - 1);
+          __builtin_prefetch(&seen_documents[static_cast<std::size_t>(document)]);
         }
       }
     }
@@ -494,8 +594,8 @@ ProgressFigure::ProgressFigure(Screen& screen, int row, int col, std::string_vie
                                std::uint64_t total)
     : screen_(screen), row_(row), col_(col), mask_(mask), attr_(attr), total_(total) {}
 
-void ProgressFigure::Show(std::uint64_t done) {
-  if (total_ == 0 || done < next_) return;
+void ProgressFigure::ShowChanged(std::uint64_t done) {
+  if (total_ == 0) return;
   // The hundredths of the percentage, rounded half up as the mask rounds;
   // the figure changes again at the first count whose hundredths are more.
   const std::uint64_t hundredths = (done * 20000 + total_) / (2 * total_);

@@ -248,9 +248,11 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
 
 // The same walk over another index of the movements (the supplier index):
 // records 1 to `count` of the work file on `channel`, read as `layout` says,
-// with the same filters in the same order. `in_order`, when given, holds the
-// movements of that index in its order (the build of this run kept them);
-// otherwise each movement is read from the run's copy of the kardex.
+// with the same filters in the same order. `in_order`, when given with
+// `count` entries, holds the movements of that index in its order, as the
+// build of this run wrote the index from them: the walk then takes the
+// index records from them and does not read the file again; otherwise the
+// file is read and each movement looked up in the run's copy of the kardex.
 WalkEnd WalkMovementIndex(SystemProgram& program, int channel, std::uint64_t count, const MovementIndexLayout& layout,
                           const MovementRunFiles::IndexedMovements* in_order, MovementRunFiles& files,
                           const MovementFilter& filter, const std::function<void(const PassingMovement&)>& on_pass);
@@ -261,9 +263,12 @@ class ProgressFigure {
  public:
   ProgressFigure(Screen& screen, int row, int col, std::string_view mask, std::uint8_t attr,
                  std::uint64_t total);
-  void Show(std::uint64_t done);
+  void Show(std::uint64_t done) {
+    if (done >= next_) ShowChanged(done);
+  }
 
  private:
+  void ShowChanged(std::uint64_t done);
   Screen& screen_;
   int row_, col_;
   std::string_view mask_;

@@ -1,0 +1,41 @@
+// The long passes of a report run over every movement (the index build)
+// split over the machine's processors: the records 1..count are cut into
+// consecutive parts, each part is worked in a thread of its own, and the
+// caller goes on when every part is done.
+//
+// The work of a part touches only memory the caller gave it: no file, no
+// screen, no failure handler. Whatever a part throws (memory running out)
+// is thrown again to the caller once every part has ended.
+//
+//   const int parts = WorkParts(n);
+//   RunInParts(parts, n, [&](int part, std::uint64_t first, std::uint64_t end) {
+//     for (std::uint64_t r = first; r < end; ++r) ...;  // 0-based, end excluded
+//   });
+#ifndef COMPRAS_COMMON_WORK_PARTS_H_
+#define COMPRAS_COMMON_WORK_PARTS_H_
+
+#include <cstdint>
+#include <functional>
+
+namespace compras {
+
+// How many parts a pass over `count` records is cut into: 1 for a small
+// count (a thread costs more than it saves), at most 8.
+int WorkParts(std::uint64_t count);
+
+// Part p of `parts` over 0..count-1: [PartBegin(p), PartBegin(p + 1)).
+inline std::uint64_t PartBegin(int part, int parts, std::uint64_t count) {
+  return count / static_cast<std::uint64_t>(parts) * static_cast<std::uint64_t>(part) +
+         count % static_cast<std::uint64_t>(parts) * static_cast<std::uint64_t>(part) /
+             static_cast<std::uint64_t>(parts);
+}
+
+// Calls work(p, PartBegin(p), PartBegin(p + 1)) for p = 0..parts-1, part 0
+// in the calling thread and the others in threads of their own; returns
+// when all have ended. REQUIRES: parts >= 1.
+void RunInParts(int parts, std::uint64_t count,
+                const std::function<void(int part, std::uint64_t begin, std::uint64_t end)>& work);
+
+}  // namespace compras
+
+#endif  // COMPRAS_COMMON_WORK_PARTS_H_
