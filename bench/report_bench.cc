@@ -77,7 +77,7 @@ void ChooseMonths(ReportSelection& s, const ItemDimensions& dims, int months) {
 // L23COM with its chain replaced by the benchmark's loop.
 class BenchedSummary : public PurchasesByItemSummary {
  public:
-  enum class Mode { kBuildAndSort, kFirstReport, kLaterReport, kWalkOnly };
+  enum class Mode { kBuildAndSort, kFirstReport, kLaterReport, kWalkOnly, kFirstWalkOnly };
   static inline benchmark::State* state = nullptr;
   static inline Mode mode = Mode::kFirstReport;
   static inline int months = 12;
@@ -113,6 +113,26 @@ class BenchedSummary : public PurchasesByItemSummary {
           MovementRunFiles files(*this);
           WalkItemMovementIndex(*this, index(), files, MovementFilter::Of(selection()),
                                 [&](const PassingMovement&) { ++passed; });
+        }
+        state->counters["passed"] = static_cast<double>(passed) / static_cast<double>(state->iterations());
+        break;
+      }
+      case Mode::kFirstWalkOnly: {
+        // The walk of the run that built the index (its movements laid out
+        // in the index's order), the build not timed.
+        std::uint64_t passed = 0;
+        for (auto _ : *state) {
+          state->PauseTiming();
+          {
+            MovementRunFiles files(*this);
+            index().Open(*this);
+            index().BuildOnce(*this, files);
+            state->ResumeTiming();
+            WalkItemMovementIndex(*this, index(), files, MovementFilter::Of(selection()),
+                                  [&](const PassingMovement&) { ++passed; });
+            state->PauseTiming();
+          }
+          state->ResumeTiming();
         }
         state->counters["passed"] = static_cast<double>(passed) / static_cast<double>(state->iterations());
         break;
@@ -192,6 +212,10 @@ void BM_WalkOnly(benchmark::State& state) {
   RunBenched(state, BenchedSummary::Mode::kWalkOnly, static_cast<int>(state.range(0)));
 }
 
+void BM_FirstWalkOnly(benchmark::State& state) {
+  RunBenched(state, BenchedSummary::Mode::kFirstWalkOnly, static_cast<int>(state.range(0)));
+}
+
 // The index is built first, so the baseline finds it.
 BENCHMARK(BM_BuildAndSortIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadFilesBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -199,6 +223,8 @@ BENCHMARK(BM_SummaryFirstReport)->Arg(12)->Arg(1)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_SummaryLaterReport)->Arg(12)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The walk alone, every passing movement handed to a counter.
 BENCHMARK(BM_WalkOnly)->Arg(12)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The walk of the first report alone (the build not timed).
+BENCHMARK(BM_FirstWalkOnly)->Arg(12)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace compras

@@ -36,8 +36,13 @@ class Console {
   virtual void Present(const Screen& screen) = 0;
   // Waits for a key (presenting the screen first). Never spins.
   virtual Key ReadKey(const Screen& screen) = 0;
-  // A key if one is waiting, at once.
-  virtual std::optional<Key> PollKey(const Screen& screen) = 0;
+  // A key if one is waiting, at once: the key, or kNoKey. (A plain number:
+  // the pause checks of the long walks ask once per record.)
+  virtual Key PollKeyCode(const Screen& screen) = 0;
+  std::optional<Key> PollKey(const Screen& screen) {
+    const Key key = PollKeyCode(screen);
+    return key == kNoKey ? std::nullopt : std::optional<Key>(key);
+  }
   // A pause of the programs (timed notices, the logo): real time in the
   // terminal, nothing headless.
   virtual void Delay(std::chrono::milliseconds ms) = 0;

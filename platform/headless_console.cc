@@ -29,9 +29,9 @@ Key HeadlessConsole::ReadKey(const Screen& screen) {
   return key;
 }
 
-std::optional<Key> HeadlessConsole::PollKey(const Screen& screen) {
+Key HeadlessConsole::PollKeyCode(const Screen& screen) {
   Present(screen);
-  if (script_.empty() || script_.front() == kWaitForRead) return std::nullopt;
+  if (script_.empty() || script_.front() == kWaitForRead) return kNoKey;
   Key key = script_.front();
   script_.pop_front();
   return key;

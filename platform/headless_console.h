@@ -41,7 +41,7 @@ class HeadlessConsole : public Console {
 
   void Present(const Screen& screen) override;
   Key ReadKey(const Screen& screen) override;
-  std::optional<Key> PollKey(const Screen& screen) override;
+  Key PollKeyCode(const Screen& screen) override;
   void Delay(std::chrono::milliseconds ms) override;
 
   // What the session did, for tests: how often the picture was brought up to

@@ -7,6 +7,8 @@ namespace compras {
 
 using Key = int;
 
+// No key: what a poll answers when nothing was typed (no key is 0).
+constexpr Key kNoKey = 0;
 constexpr Key kExtended = 256;
 constexpr Key ExtendedKey(int scan_code) { return kExtended + scan_code; }
 constexpr bool IsExtendedKey(Key k) { return k >= kExtended; }

@@ -548,11 +548,11 @@ Key TerminalConsole::ReadKey(const Screen& screen) {
   }
 }
 
-std::optional<Key> TerminalConsole::PollKey(const Screen& screen) {
+Key TerminalConsole::PollKeyCode(const Screen& screen) {
   EndSessionIfRequested();
   Impl& m = *impl_;
   auto now = std::chrono::steady_clock::now();
-  if (++m.polls_since_look < kPollLookEvery && now - m.last_look < kPollLookInterval) return std::nullopt;
+  if (++m.polls_since_look < kPollLookEvery && now - m.last_look < kPollLookInterval) return kNoKey;
   m.polls_since_look = 0;
   m.last_look = now;
   ++m.poll_looks;
@@ -564,7 +564,7 @@ std::optional<Key> TerminalConsole::PollKey(const Screen& screen) {
   } else if (m.Stale(screen)) {
     Present(screen);
   }
-  if (!m.curses_may_hold_input && !m.InputWaiting()) return std::nullopt;
+  if (!m.curses_may_hold_input && !m.InputWaiting()) return kNoKey;
 
   std::optional<Key> key;
   nodelay(stdscr, TRUE);
@@ -586,7 +586,7 @@ std::optional<Key> TerminalConsole::PollKey(const Screen& screen) {
   nodelay(stdscr, FALSE);
   // Nothing more from curses means its queue is empty.
   m.curses_may_hold_input = key.has_value();
-  return key;
+  return key.value_or(kNoKey);
 }
 
 void TerminalConsole::Delay(std::chrono::milliseconds ms) {

@@ -56,7 +56,7 @@ class TerminalConsole : public Console {
   // on every kPollLookEvery-th call, or when kPollLookInterval has passed
   // since the last look; the calls in between answer "no key" at once. A
   // key typed meanwhile waits, in order, for the next look.
-  std::optional<Key> PollKey(const Screen& screen) override;
+  Key PollKeyCode(const Screen& screen) override;
   static constexpr int kPollLookEvery = 256;
   static constexpr std::chrono::milliseconds kPollLookInterval{10};
   // Shows the screen last presented, up to date, then sleeps.

@@ -142,7 +142,6 @@ void Workstation::TakeWorkstationDirectory(const std::filesystem::path& installa
 
 Key Workstation::ReadKey() { return console_->ReadKey(screen_); }
 
-std::optional<Key> Workstation::PollKey() { return console_->PollKey(screen_); }
 
 void Workstation::Delay(std::chrono::milliseconds ms) {
   console_->Present(screen_);

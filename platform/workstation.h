@@ -46,7 +46,7 @@ class Workstation {
 
   // Keyboard, through the console (which first shows the screen).
   Key ReadKey();
-  std::optional<Key> PollKey();
+  std::optional<Key> PollKey() { return console_->PollKey(screen_); }
   void Delay(std::chrono::milliseconds ms);
 
   // Runs `path` and every program it hands over to, until one ends without a

@@ -67,9 +67,9 @@ class MeanwhileConsole : public HeadlessConsole {
     Check(screen);
     return HeadlessConsole::ReadKey(screen);
   }
-  std::optional<Key> PollKey(const Screen& screen) override {
+  Key PollKeyCode(const Screen& screen) override {
     Check(screen);
-    return HeadlessConsole::PollKey(screen);
+    return HeadlessConsole::PollKeyCode(screen);
   }
 
  private:

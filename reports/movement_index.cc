@@ -346,6 +346,27 @@ struct DocumentSeen {
   State state = kNotYet;
 };
 
+// The figures of a passing movement: its quantity and unit cost, its
+// amount and the amount in pesos, each rounded to cents.
+struct PassFigures {
+  double quantity = 0;
+  double unit_cost = 0;
+  double amount = 0;
+  double amount_in_pesos = 0;
+};
+
+// A movement that passed, found by a part of the walk: its entry in the
+// index's order and its item record.
+struct PartPass {
+  std::uint32_t entry;
+  std::uint32_t item_record;
+  PassFigures figures;
+  double exchange_rate;
+  int document;
+  int supplier_number;                // 0 when out of 1..capacity
+  std::string_view supplier_name;
+};
+
 // The item index's layout as constants, so its walk reads the fields of a
 // record at fixed places.
 struct FixedItemIndexLayout {
@@ -386,84 +407,236 @@ WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64
   const std::uint64_t item_to = filter.test_item_range ? filter.item_to_record : UINT64_MAX;
 
   // Fields of the copies, by their offsets in the layouts.
-  auto byte_at = [](std::span<const std::uint8_t> bytes, std::size_t offset) { return bytes[offset]; };
   auto text_at = [](std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t width) {
     return std::string_view(reinterpret_cast<const char*>(bytes.data()) + offset, width);
   };
-  auto int16_at = [](std::span<const std::uint8_t> bytes, std::size_t offset) {
+  auto int16_at = [](const std::uint8_t* at) {
     Int16 v;
-    std::memcpy(&v, bytes.data() + offset, sizeof(v));
+    std::memcpy(&v, at, sizeof(v));
     return static_cast<int>(v.get());
   };
-  auto double_at = [](std::span<const std::uint8_t> bytes, std::size_t offset) {
+  auto double_at = [](const std::uint8_t* at) {
     MbfDouble v;
-    std::memcpy(&v, bytes.data() + offset, sizeof(v));
+    std::memcpy(&v, at, sizeof(v));
     return v.get();
   };
 
-  // What the walk has taken from each document so far: whether it is
-  // registered, its exchange rate and its supplier (a document has many
-  // movements, read in the order of the index).
+  // What the walk takes from a document: whether it is registered (status
+  // code 0), its exchange rate and its supplier.
+  auto document_seen = [&](const std::uint8_t* head) {
+    DocumentSeen seen;
+    seen.state = head[offsetof(PurchaseDocument, status)] == kInUseMark ? DocumentSeen::kLive : DocumentSeen::kNotLive;
+    seen.exchange_rate = Cents(double_at(head + offsetof(PurchaseDocument, exchange_rate)));
+    if (seen.exchange_rate == 0) seen.exchange_rate = 1;
+    seen.supplier = int16_at(head + offsetof(PurchaseDocument, supplier_number));
+    return seen;
+  };
   std::vector<DocumentSeen> seen_documents(static_cast<std::size_t>(last_document) + 1);
 
-  // The index is read in order, kLookAhead x 2 records ahead of the one
-  // handled: its movement is asked for from memory then, and the document of
-  // the movement kLookAhead records ahead (its movement has arrived by then).
-  // The movements of an index built by this run, in its order: record i of
-  // the index is entry i - 1 (the build wrote the records from them), so
-  // the file is not read again.
-  const bool have_in_order = in_order_or_null != nullptr && in_order_or_null->count == count;
-  auto movement = [&](std::uint64_t i, std::uint64_t r) {
-    if (have_in_order && in_order_or_null->record(i - 1) == r) {
-      return std::span<const std::uint8_t>(in_order_or_null->bytes.get() + (i - 1) * sizeof(StockMovement),
-                                           sizeof(StockMovement));
+  // Whether the movement `m` of an index record that gave its item (record
+  // and code) passes the rest of the filters; `seen_of` gives what the walk
+  // takes from a document.
+  auto passes = [&](std::uint64_t item_record, const char* index_code, const std::uint8_t* m,
+                    auto&& seen_of) __attribute__((always_inline)) {
+    if (item_record < item_from || item_record > item_to) return false;
+    if (m[offsetof(StockMovement, status)] == kFreeSlotMark) return false;
+    if (m[offsetof(StockMovement, line_status)] != kRegisteredLine) return false;
+    if (!dates.Contains(reinterpret_cast<const char*>(m) + offsetof(StockMovement, date))) return false;
+    if (WarehouseValue(static_cast<char>(m[offsetof(StockMovement, warehouse)])) != filter.warehouse) return false;
+    if (static_cast<char>(m[offsetof(StockMovement, movement_type)]) != filter.movement_type) return false;
+    // Movements are never rewritten: the index holds the movement's code.
+    if (std::memcmp(m + offsetof(StockMovement, item_code), index_code, sizeof(StockMovement::item_code)) != 0) {
+      return false;
     }
-    return kardex.Record(r);
+    // The item's selection flags, when a selection is chosen.
+    if (by_selection &&
+        files.selection_flags().Record(item_record)[static_cast<std::size_t>(filter.selection - 1)] != '1') {
+      return false;
+    }
+    // The document: registered only; then, when one is chosen, the
+    // document's supplier as it is stored.
+    const int document = int16_at(m + offsetof(StockMovement, document_number));
+    if (document < 1 || static_cast<std::uint64_t>(document) > last_document) return false;
+    const DocumentSeen& seen = seen_of(document);
+    if (seen.state != DocumentSeen::kLive) return false;
+    return filter.supplier == 0 || seen.supplier == filter.supplier;
+  };
+  auto figures_of = [&](const std::uint8_t* m, double exchange_rate) __attribute__((always_inline)) {
+    PassFigures f;
+    f.quantity = Cents(double_at(m + offsetof(StockMovement, quantity)));
+    f.unit_cost = Cents(double_at(m + offsetof(StockMovement, unit_cost)));
+    f.amount = Cents(f.quantity * f.unit_cost);
+    f.amount_in_pesos = Cents(f.amount * exchange_rate);
+    return f;
+  };
+  // What a passing movement `m` of an item takes from its document and
+  // supplier, with its figures.
+  auto pass_of = [&](std::uint64_t entry, std::uint64_t item_record, const std::uint8_t* m,
+                     const DocumentSeen& seen) __attribute__((always_inline)) {
+    PartPass pass;
+    pass.entry = static_cast<std::uint32_t>(entry);
+    pass.item_record = static_cast<std::uint32_t>(item_record);
+    pass.document = int16_at(m + offsetof(StockMovement, document_number));
+    pass.exchange_rate = seen.exchange_rate;
+    pass.figures = figures_of(m, seen.exchange_rate);
+    const int supplier = seen.supplier;
+    if (supplier >= 1 && supplier <= capacity) {
+      const std::span<const std::uint8_t> s = files.suppliers().Record(static_cast<std::uint64_t>(supplier));
+      pass.supplier_number = supplier;
+      pass.supplier_name = s[0] == kFreeSlotMark
+                               ? kMissingSupplier
+                               : text_at(s, offsetof(SupplierRecord, name), sizeof(SupplierRecord::name));
+    } else {
+      pass.supplier_number = 0;
+      pass.supplier_name = kBadSupplierNumber;
+    }
+    return pass;
+  };
+  // Hands on the passing movement `m` of index record i (kardex record r).
+  auto hand_on = [&](std::uint64_t i, std::uint64_t r, const std::uint8_t* m,
+                     const PartPass& pass) __attribute__((always_inline)) {
+    const std::uint64_t item_record = pass.item_record;
+    PassingMovement p(files, item_record);
+    p.index_record = i;
+    p.kardex_record = r;
+    p.item_code = std::string_view(reinterpret_cast<const char*>(m) + offsetof(StockMovement, item_code),
+                                   sizeof(StockMovement::item_code));
+    if (by_selection) p.flags_ = text_at(files.selection_flags().Record(item_record), 0, kFlaggedSelectionCount);
+    const std::span<const std::uint8_t> item = files.items().Record(item_record);
+    p.item_name = text_at(item, offsetof(ItemRecord, name), sizeof(ItemRecord::name));
+    p.purchase_unit = text_at(item, offsetof(ItemRecord, purchase_unit), sizeof(ItemRecord::purchase_unit));
+    p.date = std::string_view(reinterpret_cast<const char*>(m) + offsetof(StockMovement, date),
+                              sizeof(StockMovement::date));
+    p.quantity = pass.figures.quantity;
+    p.unit_cost = pass.figures.unit_cost;
+    p.document_number = pass.document;
+    p.invoice_number = text_at(documents.Record(static_cast<std::uint64_t>(pass.document)),
+                               offsetof(PurchaseDocument, invoice_number), sizeof(PurchaseDocument::invoice_number));
+    p.exchange_rate = pass.exchange_rate;
+    p.supplier_number = pass.supplier_number;
+    p.supplier_name = pass.supplier_name;
+    p.amount = pass.figures.amount;
+    p.amount_in_pesos = pass.figures.amount_in_pesos;
+    const char warehouse = static_cast<char>(m[offsetof(StockMovement, warehouse)]);
+    p.movement_type = static_cast<char>(m[offsetof(StockMovement, movement_type)]);
+    p.transfer = IsWarehouseDigit(static_cast<char>(m[offsetof(StockMovement, other_warehouse)])) &&
+                 IsWarehouseDigit(warehouse);
+    on_pass(p);
   };
 
+  // Asks for the head of a document (both of its cache lines: status and
+  // supplier, invoice and exchange rate) and what the walk has seen of it.
+  auto prefetch_document = [&](int document) __attribute__((always_inline)) {
+    if (document < 1 || static_cast<std::uint64_t>(document) > last_document) return;
+    const std::span<const std::uint8_t> head = documents.Record(static_cast<std::uint64_t>(document));
+    __builtin_prefetch(head.data());
+    __builtin_prefetch(head.data() + head.size() - 1);
+    __builtin_prefetch(&seen_documents[static_cast<std::size_t>(document)]);
+  };
+
+  // The index is in item order: most records name the item of the one
+  // before. Each part of a walk keeps its own.
+  struct LastItem {
+    char code[sizeof(ItemMovementIndexRecord::item_code)] = {};
+    std::uint64_t record = 0;
+  };
+  auto item_record_of = [&dims](LastItem& last, const char* code) __attribute__((always_inline)) {
+    if (std::memcmp(code, last.code, sizeof(last.code)) != 0) {
+      std::memcpy(last.code, code, sizeof(last.code));
+      last.record = ItemFileRecordOf(dims, std::string_view(code, sizeof(last.code)));
+    }
+    return last.record;
+  };
+  LastItem last_item;
+  last_item.record = ItemFileRecordOf(dims, std::string_view(last_item.code, sizeof(last_item.code)));
+
+  if (in_order_or_null != nullptr && in_order_or_null->count == count) {
+    // The index this run built: record i is entry i - 1 of its movements
+    // laid out in the index's order (the build wrote the records from
+    // them), so the file is not read again. What the walk reads of the
+    // other copies is read first, here; the filters and figures of every
+    // entry are then worked out in parts side by side, and the walk itself
+    // goes through the records in order, with the progress and the pause
+    // key, handing on the movements that passed.
+    const std::uint8_t* const movements = in_order_or_null->bytes.get();
+    constexpr std::size_t kWidth = sizeof(StockMovement);
+    documents.LoadAll();
+    files.items().LoadAll();
+    files.suppliers().LoadAll();
+    if (by_selection) files.selection_flags().LoadAll();
+    for (std::uint64_t d = 1; d <= last_document; ++d) {
+      seen_documents[static_cast<std::size_t>(d)] = document_seen(documents.Record(d).data());
+    }
+    auto seen_of = [&](int document) -> const DocumentSeen& {
+      return seen_documents[static_cast<std::size_t>(document)];
+    };
+    const int parts = WorkParts(count);
+    std::vector<std::vector<PartPass>> passed(static_cast<std::size_t>(parts));
+    RunInParts(parts, count, [&](int part, std::uint64_t begin, std::uint64_t end) {
+      std::vector<PartPass> out;  // here, not beside the other parts' lists
+      out.reserve(static_cast<std::size_t>(end - begin));
+      LastItem last = last_item;
+      for (std::uint64_t e = begin; e < end; ++e) {
+        const std::uint8_t* m = movements + e * kWidth;
+        if (!dates.Contains(reinterpret_cast<const char*>(m) + offsetof(StockMovement, date))) continue;
+        const char* code = reinterpret_cast<const char*>(m) + offsetof(StockMovement, item_code);
+        const std::uint64_t item_record = item_record_of(last, code);
+        if (item_record == 0) continue;  // the code has no slot
+        if (!passes(item_record, code, m, seen_of)) continue;
+        const int document = int16_at(m + offsetof(StockMovement, document_number));
+        out.push_back(pass_of(e, item_record, m, seen_documents[static_cast<std::size_t>(document)]));
+      }
+      passed[static_cast<std::size_t>(part)] = std::move(out);
+    });
+    // Records i up to `last`, with the progress and the pause key.
+    std::uint64_t i = 1;
+    auto walk_to = [&](std::uint64_t last) __attribute__((always_inline)) {
+      for (; i <= last; ++i) {
+        progress.Show(i);
+        if (CheckPrintPause(ws) == PrintState::kCancel) return false;
+      }
+      return true;
+    };
+    constexpr std::size_t kPassAhead = 8;  // how far ahead a passing movement is asked for from memory
+    for (const std::vector<PartPass>& part : passed) {
+      for (std::size_t j = 0; j < part.size(); ++j) {
+        if (j + kPassAhead < part.size()) __builtin_prefetch(movements + part[j + kPassAhead].entry * kWidth);
+        const PartPass& pass = part[j];
+        if (!walk_to(std::uint64_t{pass.entry} + 1)) return WalkEnd::kCancelled;
+        hand_on(pass.entry + 1, in_order_or_null->record(pass.entry), movements + pass.entry * kWidth, pass);
+      }
+    }
+    if (!walk_to(count)) return WalkEnd::kCancelled;
+    return WalkEnd::kCompleted;
+  }
+
+  auto seen_of = [&](int document) -> const DocumentSeen& {
+    DocumentSeen& seen = seen_documents[static_cast<std::size_t>(document)];
+    if (seen.state == DocumentSeen::kNotYet) seen = document_seen(documents.Record(static_cast<std::uint64_t>(document)).data());
+    return seen;
+  };
+
+  // The index file, read in order kLookAhead x 2 records ahead of the one
+  // handled: its movement is asked for from the kardex copy then, and the
+  // document of the movement kLookAhead records ahead (its movement has
+  // arrived by then).
   constexpr std::uint64_t kRing = 4 * kLookAhead;
   Ahead ring[kRing];
   RecordFile::Scan scan(program.channels()[channel], 1, count);
   std::uint64_t read = 0;
-  char last_code[sizeof(ItemMovementIndexRecord::item_code)] = {};
-  std::uint64_t last_item_record = ItemFileRecordOf(dims, std::string_view(last_code, sizeof(last_code)));
   auto read_ahead = [&] {
-    // The index record: from the file, or, for the index this run built,
-    // from the movement itself laid out in the index's order (the index
-    // record holds its code and date).
-    const std::uint8_t* code_at;
-    const std::uint8_t* date_at;
-    const std::uint8_t* kardex_record_at = nullptr;
-    if (have_in_order) {
-      const std::uint8_t* m = in_order_or_null->bytes.get() + read * sizeof(StockMovement);
-      code_at = m + offsetof(StockMovement, item_code);
-      date_at = m + offsetof(StockMovement, date);
-    } else {
-      const std::uint8_t* bytes = scan.Next().data();
-      code_at = bytes + layout.item_code_at;
-      date_at = bytes + layout.date_at;
-      kardex_record_at = bytes + layout.kardex_record_at;
-    }
+    const std::uint8_t* bytes = scan.Next().data();
     Ahead& a = ring[read % kRing];
-    const std::uint64_t entry = read++;
+    ++read;
     a.item_record = 0;
-    if (!dates.Contains(reinterpret_cast<const char*>(date_at))) return;
-    std::memcpy(a.item_code, code_at, sizeof(a.item_code));
-    if (kardex_record_at == nullptr) {
-      a.kardex_record = in_order_or_null->record(entry);
-    } else {
-      MbfSingle kardex_record;
-      std::memcpy(&kardex_record, kardex_record_at, sizeof(kardex_record));
-      const double r = kardex_record.get();
-      a.kardex_record = r >= 1 ? static_cast<std::uint64_t>(r) : 0;
-    }
-    // The index is in item order: most records name the item of the one before.
-    if (std::memcmp(a.item_code, last_code, sizeof(last_code)) != 0) {
-      std::memcpy(last_code, a.item_code, sizeof(last_code));
-      last_item_record = ItemFileRecordOf(dims, std::string_view(a.item_code, sizeof(a.item_code)));
-    }
-    a.item_record = last_item_record;
-    if (!have_in_order) kardex.Prefetch(a.kardex_record);
+    if (!dates.Contains(reinterpret_cast<const char*>(bytes) + layout.date_at)) return;
+    std::memcpy(a.item_code, bytes + layout.item_code_at, sizeof(a.item_code));
+    MbfSingle kardex_record;
+    std::memcpy(&kardex_record, bytes + layout.kardex_record_at, sizeof(kardex_record));
+    const double r = kardex_record.get();
+    a.kardex_record = r >= 1 ? static_cast<std::uint64_t>(r) : 0;
+    a.item_record = item_record_of(last_item, a.item_code);
+    kardex.Prefetch(a.kardex_record);
   };
   while (read < std::min(count, 2 * kLookAhead)) read_ahead();
 
@@ -472,97 +645,18 @@ WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64
     if (i + kLookAhead <= read) {
       const Ahead& soon = ring[(i + kLookAhead - 1) % kRing];
       if (soon.item_record != 0) {
-        const int document =
-            int16_at(movement(i + kLookAhead, soon.kardex_record), offsetof(StockMovement, document_number));
-        if (document >= 1 && static_cast<std::uint64_t>(document) <= last_document) {
-          // The head spans two cache lines: its status and supplier, its
-          // invoice and exchange rate.
-          const std::span<const std::uint8_t> head = documents.Record(static_cast<std::uint64_t>(document));
-          __builtin_prefetch(head.data());
-          __builtin_prefetch(head.data() + head.size() - 1);
-          __builtin_prefetch(&seen_documents[static_cast<std::size_t>(document)]);
-        }
+        prefetch_document(int16_at(kardex.Record(soon.kardex_record).data() + offsetof(StockMovement, document_number)));
       }
     }
     const Ahead& a = ring[(i - 1) % kRing];
     progress.Show(i);
     if (CheckPrintPause(ws) == PrintState::kCancel) return WalkEnd::kCancelled;
-
     // What the index record holds: the date and the item.
     if (a.item_record == 0) continue;  // the date is out of the range (or the code has no slot)
-    const std::uint64_t item_record = a.item_record;
-    if (item_record < item_from || item_record > item_to) continue;
-
-    // The movement itself.
-    const std::uint64_t r = a.kardex_record;
-    const std::span<const std::uint8_t> m = movement(i, r);
-    if (byte_at(m, offsetof(StockMovement, status)) == kFreeSlotMark) continue;
-    if (byte_at(m, offsetof(StockMovement, line_status)) != kRegisteredLine) continue;
-    const char* movement_date = reinterpret_cast<const char*>(m.data()) + offsetof(StockMovement, date);
-    if (!dates.Contains(movement_date)) continue;
-    const char warehouse = static_cast<char>(byte_at(m, offsetof(StockMovement, warehouse)));
-    if (WarehouseValue(warehouse) != filter.warehouse) continue;
-    const char type = static_cast<char>(byte_at(m, offsetof(StockMovement, movement_type)));
-    if (type != filter.movement_type) continue;
-    // Movements are never rewritten: the index holds the movement's code.
-    const std::string_view code = text_at(m, offsetof(StockMovement, item_code), sizeof(StockMovement::item_code));
-    if (code != std::string_view(a.item_code, sizeof(a.item_code))) continue;
-
-    // The item's selection flags, when a selection is chosen.
-    std::string_view flags;
-    if (by_selection) {
-      flags = text_at(files.selection_flags().Record(item_record), 0, kFlaggedSelectionCount);
-      if (flags[static_cast<std::size_t>(filter.selection - 1)] != '1') continue;
-    }
-
-    // The document: registered (status code 0) only; then, when one is
-    // chosen, the document's supplier as it is stored.
-    const int document = int16_at(m, offsetof(StockMovement, document_number));
-    if (document < 1 || static_cast<std::uint64_t>(document) > last_document) continue;
-    const std::span<const std::uint8_t> head = documents.Record(static_cast<std::uint64_t>(document));
-    DocumentSeen& seen = seen_documents[static_cast<std::size_t>(document)];
-    if (seen.state == DocumentSeen::kNotYet) {
-      seen.state = byte_at(head, offsetof(PurchaseDocument, status)) == kInUseMark ? DocumentSeen::kLive
-                                                                                    : DocumentSeen::kNotLive;
-      seen.exchange_rate = Cents(double_at(head, offsetof(PurchaseDocument, exchange_rate)));
-      if (seen.exchange_rate == 0) seen.exchange_rate = 1;
-      seen.supplier = int16_at(head, offsetof(PurchaseDocument, supplier_number));
-    }
-    if (seen.state != DocumentSeen::kLive) continue;
-    if (filter.supplier != 0 && seen.supplier != filter.supplier) continue;
-
-    PassingMovement p(files, item_record);
-    p.index_record = i;
-    p.kardex_record = r;
-    p.item_code = code;
-    if (!flags.empty()) p.flags_ = flags;
-    const std::span<const std::uint8_t> item = files.items().Record(item_record);
-    p.item_name = text_at(item, offsetof(ItemRecord, name), sizeof(ItemRecord::name));
-    p.purchase_unit = text_at(item, offsetof(ItemRecord, purchase_unit), sizeof(ItemRecord::purchase_unit));
-    p.date = std::string_view(movement_date, sizeof(StockMovement::date));
-    p.quantity = Cents(double_at(m, offsetof(StockMovement, quantity)));
-    p.unit_cost = Cents(double_at(m, offsetof(StockMovement, unit_cost)));
-    p.document_number = document;
-    p.invoice_number =
-        text_at(head, offsetof(PurchaseDocument, invoice_number), sizeof(PurchaseDocument::invoice_number));
-    p.exchange_rate = seen.exchange_rate;
-    const int supplier = seen.supplier;
-    if (supplier >= 1 && supplier <= capacity) {
-      const std::span<const std::uint8_t> s = files.suppliers().Record(static_cast<std::uint64_t>(supplier));
-      p.supplier_number = supplier;
-      p.supplier_name = s[0] == kFreeSlotMark
-                            ? kMissingSupplier
-                            : text_at(s, offsetof(SupplierRecord, name), sizeof(SupplierRecord::name));
-    } else {
-      p.supplier_number = 0;
-      p.supplier_name = kBadSupplierNumber;
-    }
-    p.amount = Cents(p.quantity * p.unit_cost);
-    p.amount_in_pesos = Cents(p.amount * p.exchange_rate);
-    p.movement_type = type;
-    p.transfer = IsWarehouseDigit(static_cast<char>(byte_at(m, offsetof(StockMovement, other_warehouse)))) &&
-                 IsWarehouseDigit(warehouse);
-    on_pass(p);
+    const std::uint8_t* m = kardex.Record(a.kardex_record).data();
+    if (!passes(a.item_record, a.item_code, m, seen_of)) continue;
+    const int document = int16_at(m + offsetof(StockMovement, document_number));
+    hand_on(i, a.kardex_record, m, pass_of(i - 1, a.item_record, m, seen_documents[static_cast<std::size_t>(document)]));
   }
   return WalkEnd::kCompleted;
 }
@@ -592,7 +686,37 @@ std::string_view PassingMovement::selection_flags() const {
 
 ProgressFigure::ProgressFigure(Screen& screen, int row, int col, std::string_view mask, std::uint8_t attr,
                                std::uint64_t total)
-    : screen_(screen), row_(row), col_(col), mask_(mask), attr_(attr), total_(total) {}
+    : screen_(screen), row_(row), col_(col), mask_(mask), attr_(attr), total_(total) {
+  // A mask of #'s, a point, two #'s and maybe one more character (the
+  // percent sign) is written from the hundredths themselves.
+  const std::size_t point = mask_.find('.');
+  whole_places_ = 0;
+  if (point != std::string_view::npos && point >= 1 && point <= 6 && mask_.size() >= point + 3 &&
+      mask_.size() <= point + 4 && mask_.find_first_not_of('#') == point &&
+      mask_.substr(point + 1, 2) == "##" && (mask_.size() == point + 3 || mask_[point + 3] != '#')) {
+    whole_places_ = static_cast<int>(point);
+  }
+}
+
+std::string ProgressFigure::Text(std::uint64_t hundredths, double percent) const {
+  std::uint64_t limit = 1;
+  for (int k = 0; k < whole_places_; ++k) limit *= 10;
+  if (whole_places_ == 0 || hundredths / 100 >= limit) return FormatMask(mask_, percent);
+  // As the mask writes it: the whole part right-aligned with a 0 before the
+  // point, the two decimals, the character after them.
+  std::string text(mask_);
+  std::uint64_t whole = hundredths / 100;
+  int at = whole_places_ - 1;
+  do {
+    text[static_cast<std::size_t>(at--)] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  while (at >= 0) text[static_cast<std::size_t>(at--)] = ' ';
+  const std::size_t point = static_cast<std::size_t>(whole_places_);
+  text[point + 1] = static_cast<char>('0' + hundredths % 100 / 10);
+  text[point + 2] = static_cast<char>('0' + hundredths % 10);
+  return text;
+}
 
 void ProgressFigure::ShowChanged(std::uint64_t done) {
   if (total_ == 0) return;
@@ -602,7 +726,7 @@ void ProgressFigure::ShowChanged(std::uint64_t done) {
   next_ = ((2 * hundredths + 1) * total_ + 19999) / 20000;  // the least d with 20000 d >= (2 h + 1) total
   if (next_ <= done) next_ = done + 1;
   screen_.SetAttr(attr_);
-  screen_.PrintAt(row_, col_, FormatMask(mask_, static_cast<double>(done) * 100 / static_cast<double>(total_)));
+  screen_.PrintAt(row_, col_, Text(hundredths, static_cast<double>(done) * 100 / static_cast<double>(total_)));
 }
 
 }  // namespace compras

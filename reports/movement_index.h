@@ -22,6 +22,7 @@
 #ifndef COMPRAS_REPORTS_MOVEMENT_INDEX_H_
 #define COMPRAS_REPORTS_MOVEMENT_INDEX_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -177,9 +178,17 @@ class ItemMovementIndex {
 
 // A date "aammdd" (six bytes) as a number that orders as its text does.
 inline std::uint64_t MovementDateKey(const char* date) {
-  std::uint64_t key = 0;
-  for (int i = 0; i < 6; ++i) key = (key << 8) | static_cast<std::uint8_t>(date[i]);
-  return key;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint32_t high;
+    std::uint16_t low;
+    std::memcpy(&high, date, sizeof(high));
+    std::memcpy(&low, date + sizeof(high), sizeof(low));
+    return (std::uint64_t{__builtin_bswap32(high)} << 16) | __builtin_bswap16(low);
+  } else {
+    std::uint64_t key = 0;
+    for (int i = 0; i < 6; ++i) key = (key << 8) | static_cast<std::uint8_t>(date[i]);
+    return key;
+  }
 }
 
 // The date test of a filter (MovementFilter::DateInRange) on date keys.
@@ -269,12 +278,15 @@ class ProgressFigure {
 
  private:
   void ShowChanged(std::uint64_t done);
+  // The figure of `hundredths` (of `percent`) as the mask writes it.
+  std::string Text(std::uint64_t hundredths, double percent) const;
   Screen& screen_;
   int row_, col_;
   std::string_view mask_;
   std::uint8_t attr_;
   std::uint64_t total_;
   std::uint64_t next_ = 0;  // the count at which the figure changes next
+  int whole_places_ = 0;    // the #'s before the point; 0: the mask is not of the percentage's form
 };
 
 }  // namespace compras

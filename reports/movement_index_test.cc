@@ -16,6 +16,7 @@
 #include "common/data_files.h"
 #include "common/error_handler.h"
 #include "common/item_code.h"
+#include "common/masks.h"
 #include "common/print_lines.h"
 #include "common/work_file.h"
 #include "common/start_up.h"
@@ -459,6 +460,24 @@ TEST(ProgressFigureTest, ShowsThePercentageOnlyWhenItsTextChanges) {
   figure.Show(3);
   EXPECT_EQ(std::string(screen.RowText(19).substr(69, 6)), "100.00");
   EXPECT_EQ(screen.at(19, 70).attr, Attr(15, 7));
+}
+
+// The figure is written from the hundredths themselves: at every count it
+// reads as the mask writes the percentage.
+TEST(ProgressFigureTest, TheFigureReadsAsTheMaskWritesThePercentage) {
+  for (std::string_view mask : {std::string_view("###.##"), std::string_view("###.##%"), std::string_view("#.##")}) {
+    for (std::uint64_t total : {1u, 3u, 7u, 10000u, 123457u, 970253u}) {
+      Screen screen;
+      ProgressFigure figure(screen, 23, 70, mask, Attr(15, 7), total);
+      const std::uint64_t step = total > 20000 ? 37 : 1;
+      for (std::uint64_t done = 1; done <= total; done += step) {
+        figure.Show(done);
+        const std::string expected = FormatMask(mask, static_cast<double>(done) * 100 / static_cast<double>(total));
+        ASSERT_EQ(std::string(screen.RowText(23).substr(69, expected.size())), expected)
+            << mask << " " << done << "/" << total;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ class SnapshotConsole : public HeadlessConsole {
     Keep(screen);
     return HeadlessConsole::ReadKey(screen);
   }
-  std::optional<Key> PollKey(const Screen& screen) override {
+  Key PollKeyCode(const Screen& screen) override {
     Keep(screen);
-    return HeadlessConsole::PollKey(screen);
+    return HeadlessConsole::PollKeyCode(screen);
   }
   const std::vector<ScreenBuffer>& screens() const { return screens_; }
 
