@@ -5,102 +5,61 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace compras {
 namespace {
 
 // Reports format tens of thousands of numbers a run: the work is done in
-// fixed buffers, with no allocation but the text returned.
+// fixed buffers, with no allocation but the text returned, and nearly every
+// value is rounded with one multiplication (RoundNearlyAll); only a value
+// that lies next to a half of its last decimal, or is very large, very small
+// or has very many decimals, goes through its shortest decimal digits.
 
-// One number field of a mask.
-struct Field {
-  int positions = 0;       // "#" and "," before the point
-  int digits_before = 0;   // "#" before the point
-  bool separators = false;
-  bool point = false;
-  int decimals = 0;
-};
+using Field = Mask::Field;
+using Piece = Mask::Piece;
 
-// A mask cut into literal text (a part of the mask) and number fields, in
-// order.
-struct Piece {
-  bool is_field = false;
-  std::string_view literal;
-  Field field;
-};
+bool StartsField(std::string_view mask, std::size_t i) {
+  return mask[i] == '#' || (mask[i] == '.' && i + 1 < mask.size() && mask[i + 1] == '#');
+}
 
-// The pieces of one mask; masks have a few (a field or two and the text
-// around them), more go to the overflow.
-class Pieces {
- public:
-  void push_back(const Piece& p) {
-    if (size_ < fixed_.size()) {
-      fixed_[size_++] = p;
-    } else {
-      more_.push_back(p);
-      ++size_;
-    }
-  }
-  std::size_t size() const { return size_; }
-  Piece& back() { return (*this)[size_ - 1]; }
-  Piece& operator[](std::size_t i) { return i < fixed_.size() ? fixed_[i] : more_[i - fixed_.size()]; }
-  bool empty() const { return size_ == 0; }
-
- private:
-  std::array<Piece, 8> fixed_{};
-  std::vector<Piece> more_;
-  std::size_t size_ = 0;
-};
-
-void ParseMask(std::string_view mask, Pieces& pieces) {
-  std::size_t i = 0;
+// The piece that starts at byte i of the mask: literal text runs to the next
+// field. `i` moves past it.
+Piece NextPiece(std::string_view mask, std::size_t& i) {
   const std::size_t n = mask.size();
-  while (i < n) {
-    bool starts_field =
-        mask[i] == '#' || (mask[i] == '.' && i + 1 < n && mask[i + 1] == '#');
-    if (!starts_field) {
-      // Literal text runs to the next field.
-      const std::size_t from = i;
-      while (i < n && !(mask[i] == '#' || (mask[i] == '.' && i + 1 < n && mask[i + 1] == '#'))) ++i;
-      if (!pieces.empty() && !pieces.back().is_field) {
-        Piece& last = pieces.back();
-        last.literal = std::string_view(last.literal.data(), last.literal.size() + (i - from));
-      } else {
-        Piece p;
-        p.literal = mask.substr(from, i - from);
-        pieces.push_back(p);
-      }
-      continue;
-    }
-    Field f;
-    while (i < n) {
-      if (mask[i] == '#') {
-        ++f.digits_before;
-        ++f.positions;
-        ++i;
-      } else if (mask[i] == ',' && f.digits_before > 0 && i + 1 < n &&
-                 (mask[i + 1] == '#' || mask[i + 1] == '.')) {
-        f.separators = true;
-        ++f.positions;
-        ++i;
-      } else {
-        break;
-      }
-    }
-    if (i < n && mask[i] == '.') {
-      f.point = true;
-      ++i;
-      while (i < n && mask[i] == '#') {
-        ++f.decimals;
-        ++i;
-      }
-    }
-    Piece piece;
-    piece.is_field = true;
-    piece.field = f;
-    pieces.push_back(piece);
+  Piece piece;
+  piece.from = static_cast<std::uint32_t>(i);
+  if (!StartsField(mask, i)) {
+    while (i < n && !StartsField(mask, i)) ++i;
+    piece.to = static_cast<std::uint32_t>(i);
+    return piece;
   }
+  piece.is_field = true;
+  Field& f = piece.field;
+  while (i < n) {
+    if (mask[i] == '#') {
+      ++f.digits_before;
+      ++f.positions;
+      ++i;
+    } else if (mask[i] == ',' && f.digits_before > 0 && i + 1 < n && (mask[i + 1] == '#' || mask[i + 1] == '.')) {
+      f.separators = true;
+      ++f.positions;
+      ++i;
+    } else {
+      break;
+    }
+  }
+  if (i < n && mask[i] == '.') {
+    f.point = true;
+    ++i;
+    while (i < n && mask[i] == '#') {
+      ++f.decimals;
+      ++i;
+    }
+  }
+  piece.to = static_cast<std::uint32_t>(i);
+  return piece;
 }
 
 // A small text in a fixed buffer.
@@ -224,14 +183,187 @@ void RoundDecimal(const Decimal& d, int decimals, Digits& whole, Digits& fractio
   }
 }
 
-void WithSeparators(Digits& whole) {
-  Digits out;
-  const std::size_t n = whole.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out.push_back(',');
-    out.push_back(whole[i]);
+// The powers of ten that are exact doubles.
+constexpr std::array<double, 23> kPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+};
+constexpr std::array<std::uint64_t, 16> kIntegerPowersOfTen = {
+    1ull,
+    10ull,
+    100ull,
+    1000ull,
+    10000ull,
+    100000ull,
+    1000000ull,
+    10000000ull,
+    100000000ull,
+    1000000000ull,
+    10000000000ull,
+    100000000000ull,
+    1000000000000ull,
+    10000000000000ull,
+    100000000000000ull,
+    1000000000000000ull,
+};
+
+// The magnitude rounded to `decimals` places, as a whole number of units of
+// the last decimal, for nearly every value: the shortest decimal digits of a
+// value lie within half a unit of its last binary digit, so when the value
+// times 10^decimals (below 2^40, where that half unit is below 2^-12) is
+// farther than 2^-10 from a half, its digits and the value round the same way.
+// False when the value lies too near a half, or out of that range.
+bool RoundNearlyAll(double magnitude, int decimals, std::uint64_t& rounded) {
+  if (decimals >= static_cast<int>(kIntegerPowersOfTen.size())) return false;
+  const double scaled = magnitude * kPowersOfTen[static_cast<std::size_t>(decimals)];
+  if (!(scaled < 0x1p40)) return false;
+  const auto units = static_cast<std::int64_t>(scaled);
+  const double rest = scaled - static_cast<double>(units);  // exact
+  if (std::fabs(rest - 0.5) <= 0x1p-10) return false;
+  rounded = static_cast<std::uint64_t>(units) + (rest > 0.5 ? 1 : 0);
+  return true;
+}
+
+// "00" to "99".
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
   }
-  whole = out;
+  return pairs;
+}();
+
+// The rounded units of the last decimal split at the point (a divisor that
+// the compiler knows for the usual numbers of decimals).
+void SplitAtPoint(std::uint64_t rounded, int decimals, std::uint64_t& integer, std::uint64_t& fraction) {
+  switch (decimals) {
+    case 0:
+      integer = rounded;
+      break;
+    case 1:
+      integer = rounded / 10;
+      break;
+    case 2:
+      integer = rounded / 100;
+      break;
+    case 4:
+      integer = rounded / 10000;
+      break;
+    default:
+      integer = rounded / kIntegerPowersOfTen[static_cast<std::size_t>(decimals)];
+      break;
+  }
+  fraction = rounded - integer * kIntegerPowersOfTen[static_cast<std::size_t>(decimals)];
+}
+
+// Appends the field's text for a value with these integer digits (no
+// leading zeros, empty below 1) and decimals (as many as the field has);
+// `zero`: both are only zeros. Any field, any number.
+void LayOut(std::string& out, const Field& f, bool negative, bool zero, std::string_view whole,
+            std::string_view fraction) {
+  const bool sign = negative && !zero;
+  const std::size_t separators = f.separators && !whole.empty() ? (whole.size() - 1) / 3 : 0;
+  const std::size_t digits = whole.size() + separators;
+
+  // The integer part as shown: the sign, the digits, or a 0 for a value
+  // below 1 when the mask has a position for it; a value below 1 gives up
+  // that 0 rather than overflow. A number that does not fit is printed
+  // whole after a "%".
+  const auto positions = static_cast<std::size_t>(f.positions);
+  bool shown_zero = whole.empty() && f.digits_before > 0;
+  std::size_t shown = (sign ? 1 : 0) + (whole.empty() ? (shown_zero ? 1 : 0) : digits);
+  if (shown > positions && whole.empty()) {
+    shown_zero = false;
+    shown = sign ? 1 : 0;
+  }
+  const bool fits = shown <= positions;
+  const std::size_t integer_size = fits ? positions : 1 + (sign ? 1 : 0) + (whole.empty() ? 1 : digits);
+  const std::size_t size = integer_size + (f.point ? 1 + fraction.size() : 0);
+  if (fits) {
+    if (shown_zero) whole = "0";
+  } else if (whole.empty()) {
+    whole = "0";
+  }
+  auto write = [&](char* p) {
+    if (fits) {
+      p = std::fill_n(p, positions - shown, ' ');
+    } else {
+      *p++ = '%';
+    }
+    if (sign) *p++ = '-';
+    if (separators == 0) {
+      p = std::copy(whole.begin(), whole.end(), p);
+    } else {
+      // Thousands separators every three digits.
+      const std::size_t n = whole.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) *p++ = ',';
+        *p++ = whole[i];
+      }
+    }
+    if (f.point) {
+      *p++ = '.';
+      std::copy(fraction.begin(), fraction.end(), p);
+    }
+  };
+  const std::size_t from = out.size();
+  out.resize(from + size);
+  write(out.data() + from);
+}
+
+// Writes the two digits of n (below 100) at p.
+void PutPair(char* p, std::uint64_t n) { std::memcpy(p, &kDigitPairs[2 * n], 2); }
+
+// The field's text for a value rounded to `rounded` units of its last
+// decimal, written from the right into a buffer of blanks and appended at
+// once. False when the number does not fit the field, or the field is wider
+// than the buffer.
+bool AppendRounded(std::string& out, const Field& f, bool negative, std::uint64_t rounded) {
+  constexpr int kWidest = 64;
+  const int size = f.positions + (f.point ? 1 + f.decimals : 0);
+  if (size > kWidest) return false;
+  std::uint64_t integer = 0;
+  std::uint64_t fraction = 0;
+  SplitAtPoint(rounded, f.decimals, integer, fraction);
+  std::array<char, kWidest> buffer;
+  buffer.fill(' ');
+  char* const end = buffer.data() + buffer.size();
+  char* p = end;
+  if (f.point) {
+    for (int i = 2; i <= f.decimals; i += 2, fraction /= 100) PutPair(p -= 2, fraction % 100);
+    if (f.decimals % 2 != 0) *--p = static_cast<char>('0' + fraction);
+    *--p = '.';
+  }
+  char* const integer_end = p;
+  if (integer != 0) {
+    if (f.separators) {
+      for (; integer >= 1000; integer /= 1000) {
+        const std::uint64_t group = integer % 1000;
+        PutPair(p -= 2, group % 100);
+        *--p = static_cast<char>('0' + group / 100);
+        *--p = ',';
+      }
+    }
+    for (; integer >= 100; integer /= 100) PutPair(p -= 2, integer % 100);
+    if (integer >= 10) {
+      PutPair(p -= 2, integer);
+    } else {
+      *--p = static_cast<char>('0' + integer);
+    }
+  }
+  const bool sign = negative && rounded != 0;
+  int shown = static_cast<int>(integer_end - p) + (sign ? 1 : 0);
+  // A value below 1 shows a 0 before the point, unless that 0 would not fit.
+  const bool zero_shown = p == integer_end && f.digits_before > 0 && shown + 1 <= f.positions;
+  if (zero_shown) {
+    *--p = '0';
+    ++shown;
+  }
+  if (shown > f.positions) return false;
+  if (sign) *--p = '-';
+  out.append(end - size, static_cast<std::size_t>(size));  // the blanks before are the buffer's
+  return true;
 }
 
 void AppendField(std::string& out, const Field& f, double value) {
@@ -239,73 +371,76 @@ void AppendField(std::string& out, const Field& f, double value) {
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
     out += '%';
-    out.append(buffer, result.ptr);
+    out.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
     return;
   }
+  const bool negative = std::signbit(value);
+  std::uint64_t rounded = 0;
+  if (RoundNearlyAll(std::fabs(value), f.decimals, rounded) && AppendRounded(out, f, negative, rounded)) return;
   const Decimal d = ToDecimal(value);
   Digits whole;
   Digits fraction;
   RoundDecimal(d, f.decimals, whole, fraction);
-  bool zero = whole.empty();
-  for (std::size_t i = 0; zero && i < fraction.size(); ++i) zero = fraction[i] == '0';
-  const bool sign = d.negative && !zero;
-  if (f.separators) WithSeparators(whole);
-
-  // The integer part as shown: the sign, the digits, or a 0 for a value
-  // below 1 when the mask has a position for it.
-  Digits integer;
-  if (sign) integer.push_back('-');
-  if (whole.empty() && f.digits_before > 0) {
-    integer.push_back('0');
-  } else {
-    integer.append(whole.view());
-  }
-  if (static_cast<int>(integer.size()) > f.positions && whole.empty()) {
-    integer.clear();  // a value below 1 gives up its 0 before the point rather than overflow
-    if (sign) integer.push_back('-');
-  }
-  auto append_tail = [&] {
-    if (!f.point) return;
-    out += '.';
-    out.append(fraction.view());
-  };
-  if (static_cast<int>(integer.size()) <= f.positions) {
-    out.append(static_cast<std::size_t>(f.positions) - integer.size(), ' ');
-    out.append(integer.view());
-    append_tail();
-    return;
-  }
-  out += '%';
-  if (sign) out += '-';
-  if (whole.empty()) {
-    out += '0';
-  } else {
-    out.append(whole.view());
-  }
-  append_tail();
+  const bool zero = whole.empty() && fraction.view().find_first_not_of('0') == std::string_view::npos;
+  LayOut(out, f, negative, zero, whole.view(), fraction.view());
 }
+
+// Appends the text of the values with a mask given as its pieces: Next()
+// gives them in order (null at the end of the mask), Restart() from its start
+// again.
+template <class Pieces>
+void Render(std::string& out, std::string_view mask, Pieces pieces, std::span<const double> values) {
+  std::size_t next = 0;
+  bool has_field = false;
+  do {
+    pieces.Restart();
+    while (const Piece* p = pieces.Next()) {
+      if (!p->is_field) {
+        out.append(mask.substr(p->from, p->to - p->from));
+      } else if (next < values.size()) {
+        has_field = true;
+        AppendField(out, p->field, values[next++]);
+      } else {
+        return;
+      }
+    }
+  } while (has_field && next < values.size());
+}
+
+// The pieces of a mask read as they are used.
+class ScannedPieces {
+ public:
+  explicit ScannedPieces(std::string_view mask) : mask_(mask) {}
+  void Restart() { i_ = 0; }
+  const Piece* Next() {
+    if (i_ >= mask_.size()) return nullptr;
+    piece_ = NextPiece(mask_, i_);
+    return &piece_;
+  }
+
+ private:
+  std::string_view mask_;
+  std::size_t i_ = 0;
+  Piece piece_;
+};
+
+// The pieces of a Mask.
+class ReadPieces {
+ public:
+  explicit ReadPieces(const std::vector<Piece>& pieces) : pieces_(pieces) {}
+  void Restart() { i_ = 0; }
+  const Piece* Next() { return i_ < pieces_.size() ? &pieces_[i_++] : nullptr; }
+
+ private:
+  const std::vector<Piece>& pieces_;
+  std::size_t i_ = 0;
+};
 
 }  // namespace
 
 std::string FormatMask(std::string_view mask, std::span<const double> values) {
-  Pieces pieces;
-  ParseMask(mask, pieces);
-  bool has_field = false;
-  for (std::size_t i = 0; i < pieces.size(); ++i) has_field = has_field || pieces[i].is_field;
   std::string out;  // most fields fit the string's own buffer
-  std::size_t next = 0;
-  do {
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-      const Piece& p = pieces[i];
-      if (!p.is_field) {
-        out += p.literal;
-      } else if (next < values.size()) {
-        AppendField(out, p.field, values[next++]);
-      } else {
-        return out;
-      }
-    }
-  } while (has_field && next < values.size());
+  Render(out, mask, ScannedPieces(mask), values);
   return out;
 }
 
@@ -317,6 +452,28 @@ std::string FormatMask(std::string_view mask, double value) {
 std::string FormatMask(std::string_view mask, double first, double second) {
   const double values[] = {first, second};
   return FormatMask(mask, values);
+}
+
+Mask::Mask(std::string_view text) : text_(text) {
+  std::size_t i = 0;
+  while (i < text_.size()) {
+    pieces_.push_back(NextPiece(text_, i));
+  }
+  printing_ = std::all_of(text_.begin(), text_.end(), [](char c) { return static_cast<unsigned char>(c) >= 32; });
+}
+
+void Mask::AppendTo(std::string& out, std::span<const double> values) const {
+  if (values.size() == 1 && pieces_.size() == 1 && pieces_[0].is_field) {
+    AppendField(out, pieces_[0].field, values[0]);  // a mask that is one field
+    return;
+  }
+  Render(out, text_, ReadPieces(pieces_), values);
+}
+
+std::string Mask::Format(std::span<const double> values) const {
+  std::string out;
+  AppendTo(out, values);
+  return out;
 }
 
 }  // namespace compras

@@ -23,19 +23,65 @@
 //
 // With fewer values than fields, the text stops before the first field left
 // without a value; with more, the mask is used again from its start.
+//
+// A report that formats thousands of numbers with the same mask reads it
+// once into a Mask and appends each text to the line it is building:
+//
+//   static const Mask kMoney("##,###,###.##");
+//   kMoney.AppendTo(line, amount);  // the same text as FormatMask
 #ifndef COMPRAS_COMMON_MASKS_H_
 #define COMPRAS_COMMON_MASKS_H_
 
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace compras {
 
 std::string FormatMask(std::string_view mask, std::span<const double> values);
 std::string FormatMask(std::string_view mask, double value);
 std::string FormatMask(std::string_view mask, double first, double second);
+
+// A mask read once: its text cut into literal text and number fields.
+class Mask {
+ public:
+  explicit Mask(std::string_view text);
+
+  const std::string& text() const { return text_; }
+  // Every byte of the texts it gives takes a print position (its literal
+  // text has no control bytes: fields give blanks, digits and signs only).
+  bool printing() const { return printing_; }
+
+  // Appends what FormatMask(text(), values) returns.
+  void AppendTo(std::string& out, std::span<const double> values) const;
+  void AppendTo(std::string& out, double value) const { AppendTo(out, std::span<const double>(&value, 1)); }
+  std::string Format(std::span<const double> values) const;
+  std::string Format(double value) const { return Format(std::span<const double>(&value, 1)); }
+
+  // One number field of a mask.
+  struct Field {
+    int positions = 0;      // "#" and "," before the point
+    int digits_before = 0;  // "#" before the point
+    int decimals = 0;       // "#" after the point
+    bool separators = false;
+    bool point = false;
+  };
+  // A literal text (bytes `from` to `to` of the mask) or a field.
+  struct Piece {
+    bool is_field = false;
+    std::uint32_t from = 0;
+    std::uint32_t to = 0;
+    Field field;
+  };
+
+ private:
+  std::string text_;
+  std::vector<Piece> pieces_;
+  bool printing_ = true;
+};
 
 }  // namespace compras
 

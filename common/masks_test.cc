@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace compras {
 namespace {
 
@@ -72,6 +79,160 @@ TEST(FormatMask, LiteralTextWithAccents) {
   // Code page 437 bytes pass through unchanged.
   std::string mask = "fu\x82 hace: #### DIAS";
   EXPECT_EQ(FormatMask(mask, 30), "fu\x82 hace:   30 DIAS");
+}
+
+TEST(FormatMask, MoreValuesThanFieldsUseTheMaskAgain) {
+  const double values[] = {1, 2, 3};
+  EXPECT_EQ(FormatMask("[##]", values), "[ 1][ 2][ 3]");
+  EXPECT_EQ(FormatMask("## y ##|", values), " 1 y  2| 3 y ");
+  EXPECT_EQ(FormatMask("##", std::span<const double>()), "");
+  EXPECT_EQ(FormatMask("abc", values), "abc");
+}
+
+// --- A mask read once ----------------------------------------------------------------
+
+// One number field as a mask: `before` "#" before the point (with the
+// thousands commas when `separators`), the point and `decimals` "#" after
+// it when `decimals` is not negative, and text around it.
+struct FieldShape {
+  int before;
+  bool separators;
+  int decimals;
+  std::string prefix;
+  std::string suffix;
+};
+
+std::string MaskText(const FieldShape& f) {
+  std::string text = f.prefix;
+  for (int i = 0; i < f.before; ++i) {
+    if (f.separators && i > 0 && (f.before - i) % 3 == 0) text += ',';
+    text += '#';
+  }
+  if (f.decimals >= 0) text += '.' + std::string(static_cast<std::size_t>(f.decimals), '#');
+  return text + f.suffix;
+}
+
+// What the field shows for `value`, worked out the plain way: the value's
+// shortest decimal text rounded half away from zero on its digits, then laid
+// out in the field's positions.
+std::string ExpectedField(const FieldShape& f, double value) {
+  if (!std::isfinite(value)) {
+    char buffer[64];
+    return f.prefix + "%" + std::string(buffer, std::to_chars(buffer, buffer + sizeof(buffer), value).ptr) + f.suffix;
+  }
+  const int decimals = f.decimals < 0 ? 0 : f.decimals;
+  char buffer[64];
+  const std::string text(buffer,
+                         std::to_chars(buffer, buffer + sizeof(buffer), std::fabs(value), std::chars_format::scientific).ptr);
+  const std::size_t e = text.find('e');
+  std::string digits;
+  for (char c : text.substr(0, e))
+    if (c != '.') digits += c;
+  const int point = std::stoi(text.substr(e + 1)) + 1;  // value = 0.digits x 10^point
+  // All digits up to the last decimal shown, with `lead` zeros in front so
+  // that the point falls inside them.
+  const int lead = point < 1 ? 1 - point : 0;
+  std::string all = std::string(static_cast<std::size_t>(lead), '0') + digits;
+  const int point_at = point + lead;
+  const std::size_t keep = static_cast<std::size_t>(point_at + decimals);
+  if (all.size() < keep + 1) all.append(keep + 1 - all.size(), '0');
+  const bool up = all[keep] >= '5';
+  all.resize(keep);
+  if (up) {
+    std::size_t i = all.size();
+    while (i > 0 && all[i - 1] == '9') all[--i] = '0';
+    if (i == 0) {
+      all.insert(all.begin(), '1');
+    } else {
+      ++all[i - 1];
+    }
+  }
+  std::string whole = all.substr(0, all.size() - static_cast<std::size_t>(decimals));
+  const std::string fraction = all.substr(whole.size());
+  whole.erase(0, whole.find_first_not_of('0') == std::string::npos ? whole.size() : whole.find_first_not_of('0'));
+  const bool sign = std::signbit(value) && (whole + fraction).find_first_not_of('0') != std::string::npos;
+  const bool commas = f.separators && f.before > 3;  // the mask has a comma
+  std::string grouped;
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    if (commas && i > 0 && (whole.size() - i) % 3 == 0) grouped += ',';
+    grouped += whole[i];
+  }
+  const int positions = f.before + (commas ? (f.before - 1) / 3 : 0);
+  std::string integer = std::string(sign ? "-" : "") + (whole.empty() && f.before > 0 ? "0" : grouped);
+  if (static_cast<int>(integer.size()) > positions && whole.empty()) integer = sign ? "-" : "";
+  std::string shown = static_cast<int>(integer.size()) <= positions
+                          ? std::string(static_cast<std::size_t>(positions) - integer.size(), ' ') + integer
+                          : "%" + std::string(sign ? "-" : "") + (whole.empty() ? "0" : grouped);
+  if (f.decimals >= 0) shown += "." + fraction;
+  return f.prefix + shown + f.suffix;
+}
+
+// Values of every kind a report meets: amounts in cents, costs, averages
+// with all their digits, values at and just beside a half of their last
+// decimal, very small and very large values, signs, and the non-numbers.
+std::vector<double> ManyValues() {
+  std::vector<double> values = {0.0,   -0.0,  0.5,   -0.5,   0.125, 1.005,  2.675,  9.995,   99.995, 1e-20, 1e15,
+                                1e300, -1e300, 123456789012.345, 0x1p40 / 100, 0x1p40 / 100 + 0.01, 4.35, 0.045,
+                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::denorm_min()};
+  std::mt19937_64 random(20240315);
+  for (int i = 0; i < 400; ++i) {
+    const double cents = static_cast<double>(random() % 10000000000ull) / 100;
+    const double quotient = cents / static_cast<double>(random() % 997 + 1);
+    const double half = (static_cast<double>(random() % 1000000) + 0.5) / std::pow(10.0, static_cast<double>(random() % 6));
+    for (double v : {cents, quotient, half, std::nextafter(half, 0.0), std::nextafter(half, 1e300),
+                     std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 140) - 120)}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  }
+  return values;
+}
+
+TEST(MaskTest, GivesTheTextOfEachValueRoundedAsItReads) {
+  const FieldShape shapes[] = {
+      {8, true, 2, "", ""},       // the money columns
+      {4, false, -1, "", ""},     // a count
+      {6, false, 2, "", ""},      // a quantity
+      {5, false, 1, "", "%"},     // a percentage
+      {1, false, 2, "", ""},      {0, false, 2, "", ""},      {1, false, -1, "", ""},
+      {12, true, 6, "", ""},      {3, true, 0, "TC:", " M.N."},
+      {70, false, 2, "", ""},     // wider than the quick layout
+      {2, false, 17, "", ""},     // more decimals than the quick rounding takes
+      {3, false, 1, "\x1b!\x04", "\r"},  // control bytes in the text
+  };
+  const std::vector<double> values = ManyValues();
+  for (const FieldShape& shape : shapes) {
+    const std::string text = MaskText(shape);
+    const Mask mask(text);
+    for (double v : values) {
+      const std::string expected = ExpectedField(shape, v);
+      ASSERT_EQ(FormatMask(text, v), expected) << text << " " << v;
+      ASSERT_EQ(mask.Format(v), expected) << text << " " << v;
+      std::string appended = "ab";
+      mask.AppendTo(appended, v);
+      ASSERT_EQ(appended, "ab" + expected);
+    }
+  }
+}
+
+TEST(MaskTest, TwoFieldsAndRepeatsAsFormatMask) {
+  const char* texts[] = {"##,###,###.##      ####.#%", "#### a ####", "[##]", "sin campos", ""};
+  const double values[] = {1234.5, -0.25, 99.95};
+  for (const char* text : texts) {
+    const Mask mask(text);
+    for (std::size_t n = 0; n <= 3; ++n) {
+      const std::span<const double> some(values, n);
+      EXPECT_EQ(mask.Format(some), FormatMask(text, some)) << text << " " << n;
+    }
+  }
+}
+
+TEST(MaskTest, PrintingUnlessItsTextHasControlBytes) {
+  EXPECT_TRUE(Mask("##,###.##").printing());
+  EXPECT_TRUE(Mask("HOJA: ### \xb3").printing());
+  EXPECT_FALSE(Mask("\x1b!##").printing());
+  EXPECT_EQ(Mask("S:##").text(), "S:##");
 }
 
 }  // namespace
