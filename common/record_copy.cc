@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 
+#include "common/work_parts.h"
 #include "platform/errors.h"
 
 namespace compras {
@@ -60,8 +61,39 @@ void RecordCopy::Load(std::uint64_t block) {
 }
 
 void RecordCopy::LoadAll() {
+  std::vector<std::uint64_t> missing;
   for (std::uint64_t b = 0; b < loaded_.size(); ++b) {
-    if (!loaded_[static_cast<std::size_t>(b)]) Load(b);
+    if (!loaded_[static_cast<std::size_t>(b)]) missing.push_back(b);
+  }
+  const int parts = WorkParts(missing.size(), 2);
+  if (parts == 1) {
+    for (std::uint64_t b : missing) Load(b);
+    return;
+  }
+  // The locks of every block tested here, once each; the blocks then read
+  // in parts side by side.
+  auto first_of = [&](std::uint64_t block) { return (block << block_shift_) + 1; };
+  auto count_of = [&](std::uint64_t block) { return std::min(last_, first_of(block) + block_mask_) - first_of(block) + 1; };
+  for (std::uint64_t b : missing) file_.TestRecordLocks(first_of(b), count_of(b));
+  const std::size_t length = file_.record_length();
+  RunInParts(parts, missing.size(), [&](int, std::uint64_t begin, std::uint64_t end) {
+    std::vector<std::uint8_t> whole;  // the records of a block, for a slice
+    for (std::uint64_t j = begin; j < end; ++j) {
+      const std::uint64_t first = first_of(missing[j]);
+      const std::size_t count = static_cast<std::size_t>(count_of(missing[j]));
+      std::uint8_t* out = data_ + (first - 1) * width_;
+      if (width_ == length) {
+        file_.ReadTestedRecords(first, std::span<std::uint8_t>(out, count * width_));
+        continue;
+      }
+      whole.resize(count * length);
+      file_.ReadTestedRecords(first, whole);
+      for (std::size_t k = 0; k < count; ++k) std::memcpy(out + k * width_, whole.data() + k * length + from_, width_);
+    }
+  });
+  for (std::uint64_t b : missing) {
+    loaded_[static_cast<std::size_t>(b)] = 1;
+    ++blocks_read_;
   }
 }
 

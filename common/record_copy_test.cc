@@ -71,6 +71,34 @@ TEST(RecordCopyTest, KeepsWhatItReadAndOnlyTheSliceAsked) {
   EXPECT_THROW(RecordCopy(file, 1, 2940, 2), SystemError);
 }
 
+// A copy of many blocks is read in parts side by side: every record, whole
+// or sliced, as the file holds it, and a lock anywhere stops it all.
+TEST(RecordCopyTest, AllOfALargeCopyIsReadInPartsAsTheFileHoldsIt) {
+  ScratchDir dir;
+  RecordFile file(dir / "COMXYZ.ALM", 100);
+  constexpr std::uint64_t kRecords = 8192 * 12 + 5;  // 8192 records of 100 bytes a block: 13 blocks
+  Fill(file, kRecords);
+  RecordCopy whole(file, kRecords);
+  RecordCopy slice(file, kRecords + 3, 40, 7);
+  slice.Record(9000);  // one block read before
+  const std::span<const std::uint8_t> all = whole.All();
+  const std::span<const std::uint8_t> sliced = slice.All();
+  EXPECT_EQ(whole.blocks_read(), 13u);
+  EXPECT_EQ(slice.blocks_read(), 13u);
+  for (std::uint64_t n = 1; n <= kRecords; ++n) {
+    ASSERT_EQ(all[(n - 1) * 100 + 99], n % 251) << n;
+    ASSERT_EQ(sliced[(n - 1) * 7 + 6], n % 251) << n;
+  }
+  EXPECT_EQ(slice.Record(kRecords + 3)[0], 0);  // past the end of the file
+
+  RecordFile other(dir / "COMXYZ.ALM", 100);
+  other.Lock(kRecords - 1);
+  RecordCopy locked(file, kRecords);
+  EXPECT_THROW(locked.LoadAll(), SystemError);
+  other.Unlock(kRecords - 1);
+  EXPECT_EQ(locked.All()[(kRecords - 1) * 100], kRecords % 251);
+}
+
 TEST(RecordCopyTest, ARecordLockedInABlockStopsTheReadOfTheBlock) {
   ScratchDir dir;
   RecordFile file(dir / "COMABC.ALM", 699);

@@ -13,9 +13,11 @@ constexpr std::uint64_t kRecordsPerPart = 1 << 16;
 constexpr int kMostParts = 8;
 }  // namespace
 
-int WorkParts(std::uint64_t count) {
+int WorkParts(std::uint64_t count) { return WorkParts(count, kRecordsPerPart); }
+
+int WorkParts(std::uint64_t count, std::uint64_t least_per_part) {
   const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-  const std::uint64_t by_size = std::max<std::uint64_t>(1, count / kRecordsPerPart);
+  const std::uint64_t by_size = std::max<std::uint64_t>(1, count / std::max<std::uint64_t>(1, least_per_part));
   return static_cast<int>(std::min<std::uint64_t>({by_size, processors, kMostParts}));
 }
 

@@ -22,6 +22,9 @@ namespace compras {
 // How many parts a pass over `count` records is cut into: 1 for a small
 // count (a thread costs more than it saves), at most 8.
 int WorkParts(std::uint64_t count);
+// The same for `count` pieces of work of which a part should have at least
+// `least_per_part` (blocks of a file, say).
+int WorkParts(std::uint64_t count, std::uint64_t least_per_part);
 
 // Part p of `parts` over 0..count-1: [PartBegin(p), PartBegin(p + 1)).
 inline std::uint64_t PartBegin(int part, int parts, std::uint64_t count) {

@@ -14,6 +14,8 @@ TEST(WorkPartsTest, SmallCountsAreOnePartAndLargeOnesAtMostEight) {
   EXPECT_EQ(WorkParts(1000), 1);
   EXPECT_GE(WorkParts(1u << 24), 1);
   EXPECT_LE(WorkParts(1u << 24), 8);
+  EXPECT_EQ(WorkParts(3, 2), 1);
+  EXPECT_LE(WorkParts(40, 2), 8);
 }
 
 TEST(WorkPartsTest, ThePartsCoverEveryRecordOnceInOrder) {

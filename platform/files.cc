@@ -334,7 +334,7 @@ void RecordFile::CheckNotLocked(std::uint64_t first, std::uint64_t count) {
   }
 }
 
-void RecordFile::ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t size) {
+void RecordFile::ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t size) const {
   std::size_t done = 0;
   while (done < size) {
     ssize_t got = ::pread(fd_, out + done, size - done, static_cast<off_t>(offset + done));
@@ -387,6 +387,22 @@ void RecordFile::ReadRecords(std::uint64_t first, std::span<std::uint8_t> out) {
   std::uint64_t offset = Offset(first);
   Offset(first + count - 1);  // the last one must have a place too
   WithRetries(handler(), [&] { CheckNotLocked(first, count); });
+  ReadAt(offset, out.data(), out.size());
+}
+
+void RecordFile::TestRecordLocks(std::uint64_t first, std::uint64_t count) {
+  if (count == 0) return;
+  Offset(first + count - 1);  // the last one must have a place
+  WithRetries(handler(), [&] { CheckNotLocked(first, count); });
+}
+
+void RecordFile::ReadTestedRecords(std::uint64_t first, std::span<std::uint8_t> out) const {
+  if (out.size() % record_length_ != 0) {
+    throw SystemError(kErrIllegalFunctionCall, place_, "Registros incompletos para " + path_.string());
+  }
+  if (out.empty()) return;
+  const std::uint64_t offset = Offset(first);
+  Offset(first + out.size() / record_length_ - 1);
   ReadAt(offset, out.data(), out.size());
 }
 

@@ -111,6 +111,12 @@ class RecordFile {
   // them tested once (what lies past the end of the file reads as zeros).
   // REQUIRES: `out` holds a whole number of records.
   void ReadRecords(std::uint64_t first, std::span<std::uint8_t> out);
+  // ReadRecords in two steps, for a copy read in parts side by side: the
+  // lock test of records first..first + count - 1 (error 70, retried
+  // through the failure handler), then the reads of what was tested, which
+  // several threads may make at once.
+  void TestRecordLocks(std::uint64_t first, std::uint64_t count);
+  void ReadTestedRecords(std::uint64_t first, std::span<std::uint8_t> out) const;
   template <class R>
   R Get(std::uint64_t n) {
     static_assert(std::is_trivially_copyable_v<R>);
@@ -165,7 +171,7 @@ class RecordFile {
   FailureHandler* handler() const { return handler_slot_ != nullptr ? *handler_slot_ : handler_; }
   std::uint64_t Offset(std::uint64_t n) const;                      // of record n; throws 63
   // Reads `size` bytes at `offset`, zero-filling what lies past the end.
-  void ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t size);
+  void ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t size) const;
   void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> in);
   [[noreturn]] void Fail(int error, const char* operation) const;
   std::filesystem::path path_;
