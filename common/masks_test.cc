@@ -122,8 +122,9 @@ std::string ExpectedField(const FieldShape& f, double value) {
   }
   const int decimals = f.decimals < 0 ? 0 : f.decimals;
   char buffer[64];
-  const std::string text(buffer,
-                         std::to_chars(buffer, buffer + sizeof(buffer), std::fabs(value), std::chars_format::scientific).ptr);
+  char* const text_end =
+      std::to_chars(buffer, buffer + sizeof(buffer), std::fabs(value), std::chars_format::scientific).ptr;
+  const std::string text(buffer, text_end);
   const std::size_t e = text.find('e');
   std::string digits;
   for (char c : text.substr(0, e))
@@ -179,7 +180,8 @@ std::vector<double> ManyValues() {
   for (int i = 0; i < 400; ++i) {
     const double cents = static_cast<double>(random() % 10000000000ull) / 100;
     const double quotient = cents / static_cast<double>(random() % 997 + 1);
-    const double half = (static_cast<double>(random() % 1000000) + 0.5) / std::pow(10.0, static_cast<double>(random() % 6));
+    const double half =
+        (static_cast<double>(random() % 1000000) + 0.5) / std::pow(10.0, static_cast<double>(random() % 6));
     for (double v : {cents, quotient, half, std::nextafter(half, 0.0), std::nextafter(half, 1e300),
                      std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 140) - 120)}) {
       values.push_back(v);

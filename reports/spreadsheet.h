@@ -45,6 +45,11 @@ class CsvRow {
   CsvRow& Double(double value);
   // `count` filler fields " ".
   CsvRow& Fillers(int count = 1);
+  // Empty again, for the next row (the buffer is kept).
+  void Clear() {
+    line_.clear();
+    count_ = 0;
+  }
 
   // The row's bytes without its CR LF.
   const std::string& fields() const { return line_; }

@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "common/screen_save.h"
 #include "common/system_program.h"
@@ -59,6 +66,87 @@ TEST(BasicNumberTextTest, WritesNumbersAsBasicDoes) {
   }
 }
 
+// A number as BASIC writes it, worked out the plain way: the value's
+// shortest text, or its text with `precision` digits when the shortest needs
+// more, laid out from its digits.
+template <class Real>
+std::string ExpectedBasicText(Real value, int precision, char letter) {
+  if (value == 0 || !std::isfinite(value)) return "0";
+  char buffer[64];
+  std::string text(buffer, std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific).ptr);
+  std::string digits;
+  for (char c : text.substr(0, text.find('e')))
+    if (c >= '0' && c <= '9') digits += c;
+  if (static_cast<int>(digits.size()) > precision) {
+    text = std::string(buffer, std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific,
+                                             precision - 1)
+                                   .ptr);
+    digits.clear();
+    for (char c : text.substr(0, text.find('e')))
+      if (c >= '0' && c <= '9') digits += c;
+  }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int exponent = std::stoi(text.substr(text.find('e') + 1));
+  const int count = static_cast<int>(digits.size());
+  std::string out = value < 0 ? "-" : "";
+  if (exponent >= 0 && exponent < precision) {
+    const auto whole = static_cast<std::size_t>(exponent + 1);
+    if (digits.size() <= whole) return out + digits + std::string(whole - digits.size(), '0');
+    return out + digits.substr(0, whole) + "." + digits.substr(whole);
+  }
+  if (exponent < 0 && -exponent - 1 + count <= precision) {
+    return out + "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  }
+  out += digits.substr(0, 1);
+  if (count > 1) out += "." + digits.substr(1);
+  const int magnitude = std::abs(exponent);
+  return out + letter + (exponent < 0 ? "-" : "+") + (magnitude < 10 ? "0" : "") + std::to_string(magnitude);
+}
+
+std::string ExpectedSingleText(double value) {
+  if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) {
+    return ExpectedBasicText(value, 7, 'E');
+  }
+  return ExpectedBasicText(static_cast<float>(value), 7, 'E');
+}
+
+// Values of every kind a report writes: amounts in cents, costs with four
+// decimals, averages with all their digits, counts, percentages, powers of
+// two, values exactly halfway between two of 16 or 7 digits and their
+// neighbours, and any double or single at all.
+std::vector<double> ManyNumbers() {
+  std::vector<double> values = {1000000000000000.5, 1000000000000001.5, 0x1p-23, 0x1p-24, 0x1p49, 0x1p50, 1e15, 1e-7,
+                                1.1259e15, 8388607.5, 8388608, 838860.75, 9999999.5, 0.1, 0.7, 1e22, 1e23,
+                                std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
+                                std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(),
+                                std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  for (int n = -80; n <= 80; ++n) values.push_back(std::ldexp(1.0, n));
+  std::mt19937_64 random(20240315);
+  for (int i = 0; i < 1000; ++i) {
+    const double cents = static_cast<double>(random() % 100000000000ull) / 100;
+    const double cost = static_cast<double>(random() % 100000000) / 10000;
+    const double quotient = cents / static_cast<double>(random() % 997 + 1);
+    const double percent = static_cast<double>(static_cast<float>(quotient * 100 / (cost + 1)));
+    const double tie = static_cast<double>(1000000000000000ull + random() % 100000000000000ull) + 0.5;
+    const double power = std::ldexp(1.0, static_cast<int>(random() % 160) - 80);
+    const double any = std::bit_cast<double>(random());
+    const double single = static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
+    for (double v : {cents, cost, quotient, percent, tie, power, any, single, std::nextafter(quotient, 0.0),
+                     std::nextafter(power, 1e300), std::nextafter(power, 0.0), static_cast<double>(i)}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  }
+  return values;
+}
+
+TEST(BasicNumberTextTest, EveryKindOfValueAsItsShortestText) {
+  for (double v : ManyNumbers()) {
+    ASSERT_EQ(BasicDoubleText(v), ExpectedBasicText(v, 16, 'D')) << v;
+    ASSERT_EQ(BasicSingleText(v), ExpectedSingleText(v)) << v;
+  }
+}
+
 TEST(CsvRowTest, TextsAreQuotedWholeWithInnerQuotesDoubled) {
   EXPECT_EQ(QuotedText("KG  "), "\"KG  \"");
   EXPECT_EQ(QuotedText(""), "\"\"");
@@ -68,6 +156,18 @@ TEST(CsvRowTest, TextsAreQuotedWholeWithInnerQuotesDoubled) {
   EXPECT_EQ(row.fields(), "\"INSUMO\",3,35.5,\" \",\" \",\"\"");
   EXPECT_EQ(row.field_count(), 6);
   EXPECT_EQ(CsvRow().Fillers(0).fields(), "");
+  EXPECT_EQ(QuotedText("\"\"A\"B\""), "\"\"\"\"\"A\"\"B\"\"\"");
+}
+
+TEST(CsvRowTest, ClearedRowStartsAgainWithItsFirstField) {
+  CsvRow row;
+  row.Text("A").Single(1);
+  row.Clear();
+  EXPECT_EQ(row.fields(), "");
+  EXPECT_EQ(row.field_count(), 0);
+  row.Double(-0.25).Text("B");
+  EXPECT_EQ(row.fields(), "-.25,\"B\"");
+  EXPECT_EQ(row.field_count(), 2);
 }
 
 TEST(CsvExportNoticeTest, NamesTheFileOfEachReportCode) {
