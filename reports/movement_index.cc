@@ -144,9 +144,11 @@ void ReorderMovements(std::uint8_t* bytes, std::uint32_t* numbers, std::size_t f
 }  // namespace
 
 void ItemMovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
+  // The file is written anew: over what it held, then cut to the records
+  // written (the same bytes as a file deleted and written again, without
+  // giving back and taking again the space of the one before).
   Channels& channels = program.channels();
   channels.Close(kItemMovementIndexSpec.channel);
-  program.ws().files().Remove(WorkFileName(program, kItemMovementIndexSpec.number));
   RecordFile& file = OpenWorkFile(program, kItemMovementIndexSpec, sizeof(ItemMovementIndexRecord));
 
   // The kardex is read here first (the reads and their lock tests are the
@@ -304,6 +306,7 @@ void ItemMovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   if (kept > 0) {
     file.WriteRecords(1, std::span<const std::uint8_t>(records.get(), static_cast<std::size_t>(kept) * kRecord));
   }
+  file.Truncate(kept);
   in_sort_order_ = true;
   count_ = kept;
   files.KeepIndexedMovements(std::move(in_order));

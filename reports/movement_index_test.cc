@@ -60,6 +60,9 @@ TEST_F(MovementIndexTest, TheBuildKeepsUsableMovementsInTheOrderOfTheSort) {
   std::vector<ItemMovementIndexRecord> records;
   std::uint64_t count = 0;
   Run([&](SystemProgram& p, ItemMovementIndex& index) {
+    // What an earlier build left, longer than this one: nothing of it stays.
+    const std::vector<std::uint8_t> left(500 * sizeof(ItemMovementIndexRecord), 'x');
+    p.channels()[kItemMovementIndexSpec.channel].WriteRecords(1, left);
     MovementRunFiles files(p);
     index.BuildOnce(p, files);
     count = index.count();
