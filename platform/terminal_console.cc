@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 
@@ -249,7 +250,7 @@ struct TerminalConsole::Impl {
   // input descriptor does not show: after a key has been read, curses is
   // asked until it has nothing more.
   int polls_since_look = TerminalConsole::kPollLookEvery - 1;  // the first call looks
-  std::chrono::steady_clock::time_point last_look{};
+  std::int64_t last_look = 0;  // CoarseNanoseconds() at the last look
   bool curses_may_hold_input = true;
   std::uint64_t poll_looks = 0;
 
@@ -548,11 +549,38 @@ Key TerminalConsole::ReadKey(const Screen& screen) {
   }
 }
 
+namespace {
+
+// The system's coarse clock: a few nanoseconds to read (the fine one costs
+// more than the rest of a poll), as exact as the system's tick.
+std::int64_t CoarseNanoseconds() {
+  struct timespec t;
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+
+// The gap between looks on the coarse clock: the interval less one tick,
+// so that a poll made the interval after the last look always looks.
+std::int64_t PollLookGap() {
+  static const std::int64_t gap = [] {
+    const std::int64_t interval = std::chrono::nanoseconds(TerminalConsole::kPollLookInterval).count();
+    struct timespec resolution;
+    std::int64_t tick = 0;
+    if (::clock_getres(CLOCK_MONOTONIC_COARSE, &resolution) == 0) {
+      tick = std::int64_t{resolution.tv_sec} * 1000000000 + resolution.tv_nsec;
+    }
+    return std::max<std::int64_t>(interval / 4, interval - tick);
+  }();
+  return gap;
+}
+
+}  // namespace
+
 Key TerminalConsole::PollKeyCode(const Screen& screen) {
   EndSessionIfRequested();
   Impl& m = *impl_;
-  auto now = std::chrono::steady_clock::now();
-  if (++m.polls_since_look < kPollLookEvery && now - m.last_look < kPollLookInterval) return kNoKey;
+  const std::int64_t now = CoarseNanoseconds();
+  if (++m.polls_since_look < kPollLookEvery && now - m.last_look < PollLookGap()) return kNoKey;
   m.polls_since_look = 0;
   m.last_look = now;
   ++m.poll_looks;
