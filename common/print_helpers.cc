@@ -64,12 +64,7 @@ std::string PrintModeCode(int mode) {
   return std::string{kPrinterEscape, '!', static_cast<char>(mode)};
 }
 
-int PrintPositions(std::string_view bytes) {
-  int n = 0;
-  for (char c : bytes)
-    if (static_cast<unsigned char>(c) >= 32) ++n;
-  return n;
-}
+int PrintPositions(std::string_view bytes) { return static_cast<int>(CountPrinting(bytes)); }
 
 PrintLine& PrintLine::Text(std::string_view text) {
   bytes_ += text;
@@ -77,7 +72,18 @@ PrintLine& PrintLine::Text(std::string_view text) {
   return *this;
 }
 
-PrintLine& PrintLine::Mode(int mode) { return Text(PrintModeCode(mode)); }
+PrintLine& PrintLine::Text(const Mask& mask, double value) {
+  const std::size_t from = bytes_.size();
+  mask.AppendTo(bytes_, value);
+  const std::string_view text = std::string_view(bytes_).substr(from);
+  positions_ += mask.printing() ? static_cast<int>(text.size()) : PrintPositions(text);
+  return *this;
+}
+
+PrintLine& PrintLine::Mode(int mode) {
+  const char code[] = {kPrinterEscape, '!', static_cast<char>(mode)};
+  return Text(std::string_view(code, sizeof(code)));
+}
 
 PrintLine& PrintLine::Column(int n) { return Blanks(n - 1 - positions_); }
 
@@ -89,11 +95,7 @@ PrintLine& PrintLine::Blanks(int count) {
   return *this;
 }
 
-void SendLine(Printer& printer, std::string_view bytes) {
-  std::string line(bytes);
-  line += kLineEnd;
-  printer.Send(line);
-}
+void SendLine(Printer& printer, std::string_view bytes) { printer.Send(bytes, kLineEnd); }
 
 void SendFormFeed(Printer& printer) { printer.Send(kFormFeed); }
 

@@ -18,6 +18,9 @@
 //   line.Mode(kPrintModeEmphasized).At(10, "REPORTE").At(60, FormatMask("HOJA: ###", page));
 //   SendLine(ws.printer(), line);  // bytes + CR LF
 //
+// A report that prints thousands of lines keeps one PrintLine and its masks
+// (line.Clear(); line.At(51, kMoney, amount)), so a line costs no allocation.
+//
 // None of these routines tests the printer: a printer that is off or out of
 // paper fails inside Printer::Send, which retries through the program's
 // central error handler ("Verifique el impresor...").
@@ -27,6 +30,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/masks.h"
 #include "common/system_program.h"
 #include "platform/keys.h"
 #include "platform/printer.h"
@@ -72,10 +76,18 @@ class PrintLine {
   // or more positions gets no blanks: the next byte follows at once.
   PrintLine& Column(int n);
   PrintLine& At(int n, std::string_view text) { return Column(n).Text(text); }
+  // The value's text with the mask, as FormatMask gives it.
+  PrintLine& Text(const Mask& mask, double value);
+  PrintLine& At(int n, const Mask& mask, double value) { return Column(n).Text(mask, value); }
   // `count` blanks.
   PrintLine& Blanks(int count);
   // A form feed (it takes no position).
   PrintLine& FormFeed() { return Text(kFormFeed); }
+  // Empty again, for the next line (the buffer is kept).
+  void Clear() {
+    bytes_.clear();
+    positions_ = 0;
+  }
 
   // Positions taken so far: the next byte takes positions() + 1.
   int positions() const { return positions_; }

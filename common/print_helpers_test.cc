@@ -57,12 +57,33 @@ TEST(PrintLineTest, ColumnCountsPositionsTaken) {
       {"ColumnJustReached", PrintLine("ABCD").At(5, "E"), "ABCDE"},
       {"FormFeedTakesNone", PrintLine().FormFeed().At(3, "H"), "\f  H"},
       {"Blanks", PrintLine("A").Blanks(2).Text("B").Blanks(0).Blanks(-1), "A  B"},
+      {"MaskedNumber", PrintLine().Mode(kPrintModeCondensed).At(5, Mask("##,###.##"), -1234.5).At(16, "Z"),
+       "\x1b!\x04   -1,234.50  Z"},
+      {"MaskWithControlBytes", PrintLine().At(3, Mask("\x1b!(##%"), 7).At(9, "Z"), "  \x1b!( 7% Z"},
+      {"OverflowingNumber", PrintLine().At(2, Mask("##"), 123).At(6, "Z"), " %123Z"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.line.bytes(), c.bytes);
     EXPECT_EQ(c.line.positions(), PrintPositions(c.bytes));
   }
+}
+
+TEST(PrintLineTest, ClearedLineStartsAgainAtColumnOne) {
+  PrintLine line;
+  line.Mode(kPrintModeCondensed).At(20, "ABC");
+  line.Clear();
+  EXPECT_EQ(line.bytes(), "");
+  EXPECT_EQ(line.positions(), 0);
+  line.At(3, "X");
+  EXPECT_EQ(line.bytes(), "  X");
+}
+
+TEST(PrintPositionsTest, LongTextsCountEveryPrintingByte) {
+  const std::string rule(150, '\xcd');
+  EXPECT_EQ(PrintPositions(rule), 150);
+  EXPECT_EQ(PrintPositions("\x1b!\x04" + rule + "\r\n"), 151);
+  EXPECT_EQ(PrintPositions(std::string(37, '\x1f') + "A"), 1);
 }
 
 // --- On the screen ------------------------------------------------------------------

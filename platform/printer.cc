@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <system_error>
@@ -55,7 +58,51 @@ bool WriteAll(int fd, std::string_view bytes, std::size_t& done) {
   return true;
 }
 
+// Eight bytes at a time: a byte takes a print position when its high bit is
+// set or its low seven bits are 32 or more, which adding 0x60 to them shows
+// in the high bit (no carry reaches the next byte).
+constexpr std::uint64_t kLowSeven = 0x7F7F7F7F7F7F7F7Full;
+constexpr std::uint64_t kAddSixty = 0x6060606060606060ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+std::uint64_t Load8(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof(word));
+  return word;
+}
+
+// The high bit of each byte of the word that takes a print position.
+std::uint64_t PrintingBytes(std::uint64_t word) { return (((word & kLowSeven) + kAddSixty) | word) & kHighBits; }
+
 }  // namespace
+
+std::size_t CountPrinting(std::string_view bytes) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  std::size_t count = 0;
+  for (; end - p >= 8; p += 8) {
+    // One per byte that prints, summed by the multiplication into the top byte.
+    count += static_cast<std::size_t>(((PrintingBytes(Load8(p)) >> 7) * 0x0101010101010101ull) >> 56);
+  }
+  for (; p < end; ++p) count += static_cast<unsigned char>(*p) >= 32 ? 1 : 0;
+  return count;
+}
+
+std::size_t PrintingRun(std::string_view bytes) {
+  const char* const start = bytes.data();
+  const char* p = start;
+  const char* const end = p + bytes.size();
+  for (; end - p >= 8; p += 8) {
+    const std::uint64_t control = ~PrintingBytes(Load8(p)) & kHighBits;
+    if (control != 0) {
+      const int bit =
+          std::endian::native == std::endian::little ? std::countr_zero(control) : std::countl_zero(control);
+      return static_cast<std::size_t>(p - start) + static_cast<std::size_t>(bit / 8);
+    }
+  }
+  while (p < end && static_cast<unsigned char>(*p) >= 32) ++p;
+  return static_cast<std::size_t>(p - start);
+}
 
 Printer::Printer(fs::path installation, const Settings& settings)
     : installation_(std::move(installation)), destination_(settings.Get("COMPRAS_IMPRESORA").value_or("")) {}
@@ -80,20 +127,45 @@ void Printer::Open() {
 
 void Printer::Send(std::string_view bytes) {
   Open();
+  Place(bytes);
+  Sent();
+}
+
+void Printer::Send(std::string_view bytes, std::string_view more) {
+  Open();
+  Place(bytes);
+  Place(more);
+  Sent();
+}
+
+void Printer::Place(std::string_view bytes) {
   pending_.reserve(pending_.size() + bytes.size());
-  for (char c : bytes) {
-    if (static_cast<unsigned char>(c) >= 32) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end) {
+    // A run of bytes that take a position each, up to the next control byte.
+    const char* const run_end = p + PrintingRun(std::string_view(p, static_cast<std::size_t>(end - p)));
+    while (p < run_end) {
       // The printer's line is full: it goes on at the start of the next one.
       if (width_ > 0 && position_ >= width_) {
         pending_ += "\r\n";
         position_ = 0;
       }
-      ++position_;
-    } else if (c == '\r' || c == '\n' || c == '\f') {
-      position_ = 0;
+      std::size_t take = static_cast<std::size_t>(run_end - p);
+      if (width_ > 0) take = std::min(take, static_cast<std::size_t>(width_ - position_));
+      pending_.append(p, take);
+      position_ += static_cast<int>(take);
+      p += take;
     }
-    pending_.push_back(c);
+    // Control bytes take no position; CR, LF and FF start a line.
+    for (; p < end && static_cast<unsigned char>(*p) < 32; ++p) {
+      if (*p == '\r' || *p == '\n' || *p == '\f') position_ = 0;
+      pending_.push_back(*p);
+    }
   }
+}
+
+void Printer::Sent() {
   if (!destination_.starts_with('|') && (fd_ < 0 || pending_.size() >= kPrinterBuffer)) {
     WithRetries(handler(), [&] { Deliver(); });
   }

@@ -28,6 +28,13 @@
 
 namespace compras {
 
+// The bytes of `bytes` that take a print position: those whose code is 32
+// or more (control bytes take none).
+std::size_t CountPrinting(std::string_view bytes);
+// How many bytes at the start of `bytes` take a print position each: the
+// place of the first control byte, or the whole size.
+std::size_t PrintingRun(std::string_view bytes);
+
 class Printer {
  public:
   Printer(std::filesystem::path installation, const Settings& settings);
@@ -40,6 +47,8 @@ class Printer {
   // Opens a job if none is open (the first byte sent also opens one).
   void Open();
   void Send(std::string_view bytes);
+  // The two one after the other, as one send (a line and its CR LF).
+  void Send(std::string_view bytes, std::string_view more);
   // Ends the job: the file is complete, or the command has run.
   void Close();
   bool job_open() const { return job_open_; }
@@ -53,6 +62,8 @@ class Printer {
 
  private:
   FailureHandler* handler() const { return handler_ != nullptr ? *handler_ : nullptr; }
+  void Place(std::string_view bytes);  // adds the bytes to the pending ones, breaking full lines
+  void Sent();                         // delivers the pending bytes when it is time
   void Deliver();     // writes the pending bytes, opening the destination first
   void OpenTarget();  // the job file, or the file jobs are appended to
   void RunCommand();  // the whole job to the command's standard input

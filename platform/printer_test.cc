@@ -134,6 +134,80 @@ TEST_F(PrinterTest, ALinePastTheWidthIsBrokenThere) {
   }
 }
 
+// The printer's own count of the bytes sent: one position per byte of code
+// 32 or more, a line broken before the byte past the width, CR, LF and FF
+// starting the count again.
+std::string BrokenAtWidth(std::string_view sent, int width) {
+  std::string printed;
+  int position = 0;
+  for (char c : sent) {
+    if (static_cast<unsigned char>(c) >= 32) {
+      if (width > 0 && position >= width) {
+        printed += "\r\n";
+        position = 0;
+      }
+      ++position;
+    } else if (c == '\r' || c == '\n' || c == '\f') {
+      position = 0;
+    }
+    printed += c;
+  }
+  return printed;
+}
+
+TEST_F(PrinterTest, LinesAreBrokenTheSameWhateverTheSizeOfEachSend) {
+  // Report lines: mode codes, code page 437 rules, lines of every length up
+  // to several widths, CR LF, form feeds, and runs that end at the width.
+  std::string job;
+  for (int n = 0; n < 400; n += 7) {
+    job += "\x1b!\x04" + std::string(static_cast<std::size_t>(n), static_cast<char>('A' + n % 26)) + "\r\n";
+    job += std::string(static_cast<std::size_t>(n % 151), '\xcd') + "\x1b!(" + std::string(3, 'x') + "\f";
+  }
+  for (int width : {150, 10, 0}) {
+    const std::string expected = BrokenAtWidth(job, width);
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{8}, std::size_t{150}, job.size()}) {
+      Printer printer(scratch_.dir(), Settings());
+      printer.set_width(width);
+      for (std::size_t i = 0; i < job.size(); i += chunk) printer.Send(std::string_view(job).substr(i, chunk));
+      printer.Close();
+      ASSERT_EQ(printer.jobs().size(), 1u);
+      EXPECT_EQ(ReadWhole(printer.jobs()[0]), expected) << "width " << width << ", sends of " << chunk;
+    }
+  }
+}
+
+TEST_F(PrinterTest, TwoPartsSentAtOnceAreSentAsOne) {
+  Printer printer(scratch_.dir(), Settings());
+  printer.set_width(5);
+  printer.Send("ABCD", "EFG\r\n");
+  printer.Send("", "HI");
+  printer.Close();
+  ASSERT_EQ(printer.jobs().size(), 1u);
+  EXPECT_EQ(ReadWhole(printer.jobs()[0]), "ABCDE\r\nFG\r\nHI");
+}
+
+TEST(PrintingBytesTest, CountsAndRunsStopAtControlBytes) {
+  struct Case {
+    std::string bytes;
+    std::size_t printing;
+    std::size_t run;
+  } cases[] = {
+      {"", 0, 0},
+      {"ABC", 3, 3},
+      {"ABCDEFGHIJKLMNOPQRSTU", 21, 21},
+      {std::string("ABCDEFGH\0IJ", 11), 10, 8},
+      {"\x1b!\x04" + std::string(20, ' '), 21, 0},
+      {std::string(9, '\xb3') + "\r\n", 9, 9},
+      {"0123456\x1f" "89", 9, 7},
+      {std::string(16, '\x7f') + "\x80\xff\x20\x1f", 19, 19},
+      {"ABCDEFGHIJKLMNO\f", 15, 15},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CountPrinting(c.bytes), c.printing) << c.bytes;
+    EXPECT_EQ(PrintingRun(c.bytes), c.run) << c.bytes;
+  }
+}
+
 TEST_F(PrinterTest, AnExistingDirectoryOrAFileIsADestination) {
   fs::create_directory(scratch_ / "cola");
   Printer to_directory(scratch_.dir(), Destination((scratch_ / "cola").string()));
