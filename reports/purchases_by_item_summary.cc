@@ -49,9 +49,15 @@ struct ReportTotals {
   double at_highest = 0;
 };
 
+// The money columns' mask, read once.
+const Mask& MoneyMask() {
+  static const Mask mask(kMoney);
+  return mask;
+}
+
 // A money column printed only when its value is not 0.
 void MoneyAt(PrintLine& line, int column, double value) {
-  if (value != 0) line.At(column, FormatMask(kMoney, value));
+  if (value != 0) line.At(column, MoneyMask(), value);
 }
 
 }  // namespace
@@ -102,7 +108,11 @@ void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
   PreparePrintProgress(screen());
 
   ItemGroupWalker items(last_extreme_high_);
-  items.on_item_end = [&](const PendingItem& pending) {
+  // The item's line and row are built in the same buffers item after item.
+  items.on_item_end = [&, line = PrintLine(), row = CsvRow()](const PendingItem& pending) mutable {
+    static const Mask kLinesMask("####");
+    static const Mask kQuantityMask("######.##");
+    static const Mask kPercentMask("#####.#%");
     const ItemCostSums& item = pending.sums;
     if (printing) pages.PageBreak();
     const double average = item.AverageCost();
@@ -119,10 +129,10 @@ void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
     }
     percent = AsSingle(std::clamp(percent, -kPercentBound, kPercentBound));
     if (printing) {
-      PrintLine line;
+      line.Clear();
       line.Mode(kPrintModeCondensed).At(3, pending.code).At(11, std::string_view(pending.name).substr(0, 20));
-      if (item.lines != 0) line.At(32, FormatMask("####", item.lines));
-      if (item.quantity != 0) line.At(37, FormatMask("######.##", item.quantity));
+      if (item.lines != 0) line.At(32, kLinesMask, item.lines);
+      if (item.quantity != 0) line.At(37, kQuantityMask, item.quantity);
       line.At(47, pending.unit);
       MoneyAt(line, 51, item.amount);
       MoneyAt(line, 64, item.last_cost);
@@ -130,15 +140,15 @@ void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
       MoneyAt(line, 90, lowest);
       MoneyAt(line, 103, highest);
       MoneyAt(line, 116, variation);
-      if (percent != 0) line.At(129, FormatMask("#####.#%", percent));
+      if (percent != 0) line.At(129, kPercentMask, percent);
       pages.Send(line);
     }
     totals.at_last += item.quantity * item.last_cost;
     totals.at_average += item.quantity * average;
     totals.at_lowest += item.quantity * lowest;
     totals.at_highest += item.quantity * highest;
-    csv.Write(CsvRow()
-                  .Text(pending.code)
+    row.Clear();
+    csv.Write(row.Text(pending.code)
                   .Text(pending.name)
                   .Single(item.lines)
                   .Double(item.quantity)

@@ -1,0 +1,204 @@
+// The output of the item reports for a large installation: 20,000 items, each
+// printed as one line of the purchases-by-item summary (L23COM) and written
+// as one row of its spreadsheet file, as the report's item end does, with the
+// page headings every 51 lines. The sums of the items are made up from a
+// seed, with the kinds of values a month of purchases gives (quantities and
+// costs in cents, averages and variations with all their digits).
+//
+//   BM_ItemLinesAndRows  the printout and the spreadsheet file
+//   BM_ItemLines         the printout alone
+//   BM_ItemRows          the spreadsheet file alone
+//
+// The print job goes to /dev/null; the spreadsheet file to a temporary
+// installation.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/masks.h"
+#include "common/print_helpers.h"
+#include "common/system_program.h"
+#include "reports/item_groups.h"
+#include "reports/page_frame.h"
+#include "reports/report_selection.h"
+#include "reports/spreadsheet.h"
+#include "testkit/testkit.h"
+
+namespace compras {
+namespace {
+
+constexpr int kItems = 20000;
+
+// A small generator with a fixed seed, so every run formats the same values.
+class Random {
+ public:
+  std::uint64_t Next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return state_;
+  }
+  int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
+
+ private:
+  std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
+};
+
+std::vector<PendingItem> MakeItems() {
+  Random random;
+  std::vector<PendingItem> items;
+  items.reserve(kItems);
+  const char* units[] = {"KG  ", "LT  ", "PZA ", "CAJA"};
+  for (int i = 0; i < kItems; ++i) {
+    PendingItem item;
+    const int group = 10 + i / 250;
+    item.code = std::to_string(1000000 + group * 10000 + i % 250 + 1);
+    item.name = "INSUMO " + std::to_string(i) + " DE PRUEBA PARA EL REPORTE";
+    item.name.resize(45, ' ');
+    item.unit = units[random.Below(4)];
+    ItemCostSums& s = item.sums;
+    const int lines = 1 + random.Below(random.Below(10) == 0 ? 60 : 6);
+    for (int n = 0; n < lines; ++n) {
+      const double quantity = random.Below(4) == 0 ? (1 + random.Below(20000)) / 100.0 : 1 + random.Below(200);
+      const double cost = (50 + random.Below(500000)) / (random.Below(3) == 0 ? 10000.0 : 100.0);
+      s.lines += 1;
+      s.quantity += quantity;
+      s.amount += static_cast<double>(static_cast<std::int64_t>(quantity * cost * 100 + 0.5)) / 100;
+      s.last_cost = cost;
+      s.lowest_cost = std::min(s.lowest_cost, cost);
+      s.highest_cost = std::max(s.highest_cost, cost);
+    }
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+const std::vector<PendingItem>& Items() {
+  static const std::vector<PendingItem> items = MakeItems();
+  return items;
+}
+
+constexpr double kPercentBound = 9999.9;
+
+double AsSingle(double value) { return static_cast<double>(static_cast<float>(value)); }
+
+// One run of the report's item output over every item: what L23COM's item
+// end does, line for line.
+void RunItems(SystemProgram& program, bool printing, bool writing) {
+  ReportSelection sel;
+  sel.warehouse = 1;
+  sel.warehouse_name = "ALMACEN GENERAL     ";
+  sel.date_from_text = "01/Mar/2024";
+  sel.date_to_text = "31/Mar/2024";
+  PageHeadingSpec heading;
+  heading.title = "COMPRAS POR INSUMO";
+  heading.line6 = [&sel](PrintLine& line) { ModelHeadingLine6(line, sel); };
+  heading.box = {"+-------+", "| TITLE |", "+-------+"};
+  ReportPages pages(program, std::move(heading), printing);
+  SpreadsheetExport csv(program, "CIR");
+  const bool last_extreme_high = true;
+  static const Mask kMoney("##,###,###.##");
+  static const Mask kLinesMask("####");
+  static const Mask kQuantityMask("######.##");
+  static const Mask kPercentMask("#####.#%");
+  PrintLine line;
+  CsvRow row;
+
+  for (const PendingItem& pending : Items()) {
+    const ItemCostSums& item = pending.sums;
+    if (printing) pages.PageBreak();
+    const double average = item.AverageCost();
+    const double lowest = item.LowestCost();
+    const double highest = item.highest_cost;
+    double variation = 0;
+    double percent = 0;
+    if (last_extreme_high) {
+      variation = highest - lowest;
+      percent = lowest != 0 ? variation * 100 / lowest : 0;
+    }
+    percent = AsSingle(std::clamp(percent, -kPercentBound, kPercentBound));
+    if (printing) {
+      auto money_at = [&line](int column, double value) {
+        if (value != 0) line.At(column, kMoney, value);
+      };
+      line.Clear();
+      line.Mode(kPrintModeCondensed).At(3, pending.code).At(11, std::string_view(pending.name).substr(0, 20));
+      if (item.lines != 0) line.At(32, kLinesMask, item.lines);
+      if (item.quantity != 0) line.At(37, kQuantityMask, item.quantity);
+      line.At(47, pending.unit);
+      money_at(51, item.amount);
+      money_at(64, item.last_cost);
+      money_at(77, average);
+      money_at(90, lowest);
+      money_at(103, highest);
+      money_at(116, variation);
+      if (percent != 0) line.At(129, kPercentMask, percent);
+      pages.Send(line);
+    }
+    if (writing) {
+      row.Clear();
+      csv.Write(row.Text(pending.code)
+                    .Text(pending.name)
+                    .Single(item.lines)
+                    .Double(item.quantity)
+                    .Text(pending.unit)
+                    .Double(item.amount)
+                    .Double(item.last_cost)
+                    .Double(average)
+                    .Double(lowest)
+                    .Double(highest)
+                    .Double(variation)
+                    .Single(percent));
+    }
+  }
+  pages.EndJob();
+  csv.Close();
+}
+
+class OutputProgram : public SystemProgram {
+ public:
+  static inline std::function<void(SystemProgram&)> body;
+  using SystemProgram::SystemProgram;
+  void Run() override { body(*this); }
+};
+
+void RunBenched(benchmark::State& state, bool printing, bool writing) {
+  static const ProgramRegistry registry = [] {
+    ProgramRegistry r;
+    r.Register("BENCH", FactoryOf<OutputProgram>());
+    return r;
+  }();
+  Items();
+  testkit::TempInstallation inst;
+  Settings settings;
+  settings.Set("COMPRAS_FECHA", "240331");
+  settings.Set("COMPRAS_IMPRESORA", "/dev/null");
+  OutputProgram::body = [&](SystemProgram& p) {
+    p.sign_on.company_name = "EMPRESA DE PRUEBA";
+    p.sign_on.work_day = "31";
+    p.sign_on.work_month = "Mar";
+    p.sign_on.work_year = "24";
+    p.sign_on.file_names[0] = "F:INSABC.PRU";
+    for (auto _ : state) RunItems(p, printing, writing);
+    state.SetItemsProcessed(state.iterations() * kItems);
+  };
+  testkit::HeadlessSession session(inst, settings, &registry);
+  session.Start("BENCH");
+}
+
+void BM_ItemLinesAndRows(benchmark::State& state) { RunBenched(state, true, true); }
+void BM_ItemLines(benchmark::State& state) { RunBenched(state, true, false); }
+void BM_ItemRows(benchmark::State& state) { RunBenched(state, false, true); }
+
+BENCHMARK(BM_ItemLinesAndRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ItemLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ItemRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace compras
+
+BENCHMARK_MAIN();
