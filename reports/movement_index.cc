@@ -368,6 +368,8 @@ struct PartPass {
   int document;
   int supplier_number;                // 0 when out of 1..capacity
   std::string_view supplier_name;
+  const std::uint8_t* item;           // the head of the item record in the run's copy
+  const std::uint8_t* head;           // the head of the document
 };
 
 // The item index's layout as constants, so its walk reads the fields of a
@@ -480,6 +482,8 @@ WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64
     pass.entry = static_cast<std::uint32_t>(entry);
     pass.item_record = static_cast<std::uint32_t>(item_record);
     pass.document = int16_at(m + offsetof(StockMovement, document_number));
+    pass.item = files.items().Record(item_record).data();
+    pass.head = documents.Record(static_cast<std::uint64_t>(pass.document)).data();
     pass.exchange_rate = seen.exchange_rate;
     pass.figures = figures_of(m, seen.exchange_rate);
     const int supplier = seen.supplier;
@@ -505,16 +509,17 @@ WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64
     p.item_code = std::string_view(reinterpret_cast<const char*>(m) + offsetof(StockMovement, item_code),
                                    sizeof(StockMovement::item_code));
     if (by_selection) p.flags_ = text_at(files.selection_flags().Record(item_record), 0, kFlaggedSelectionCount);
-    const std::span<const std::uint8_t> item = files.items().Record(item_record);
-    p.item_name = text_at(item, offsetof(ItemRecord, name), sizeof(ItemRecord::name));
-    p.purchase_unit = text_at(item, offsetof(ItemRecord, purchase_unit), sizeof(ItemRecord::purchase_unit));
+    p.item_name = std::string_view(reinterpret_cast<const char*>(pass.item) + offsetof(ItemRecord, name),
+                                   sizeof(ItemRecord::name));
+    p.purchase_unit = std::string_view(reinterpret_cast<const char*>(pass.item) + offsetof(ItemRecord, purchase_unit),
+                                       sizeof(ItemRecord::purchase_unit));
     p.date = std::string_view(reinterpret_cast<const char*>(m) + offsetof(StockMovement, date),
                               sizeof(StockMovement::date));
     p.quantity = pass.figures.quantity;
     p.unit_cost = pass.figures.unit_cost;
     p.document_number = pass.document;
-    p.invoice_number = text_at(documents.Record(static_cast<std::uint64_t>(pass.document)),
-                               offsetof(PurchaseDocument, invoice_number), sizeof(PurchaseDocument::invoice_number));
+    p.invoice_number = std::string_view(reinterpret_cast<const char*>(pass.head) + offsetof(PurchaseDocument, invoice_number),
+                                        sizeof(PurchaseDocument::invoice_number));
     p.exchange_rate = pass.exchange_rate;
     p.supplier_number = pass.supplier_number;
     p.supplier_name = pass.supplier_name;
@@ -602,9 +607,11 @@ WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64
     };
     constexpr std::size_t kPassAhead = 8;  // how far ahead a passing movement is asked for from memory
     for (const std::vector<PartPass>& part : passed) {
-      for (std::size_t j = 0; j < part.size(); ++j) {
-        if (j + kPassAhead < part.size()) __builtin_prefetch(movements + part[j + kPassAhead].entry * kWidth);
-        const PartPass& pass = part[j];
+      const PartPass* const passes_of_part = part.data();  // held here: the report may touch anything
+      const std::size_t size = part.size();
+      for (std::size_t j = 0; j < size; ++j) {
+        if (j + kPassAhead < size) __builtin_prefetch(movements + passes_of_part[j + kPassAhead].entry * kWidth);
+        const PartPass& pass = passes_of_part[j];
         if (!walk_to(std::uint64_t{pass.entry} + 1)) return WalkEnd::kCancelled;
         hand_on(pass.entry + 1, in_order_or_null->record(pass.entry), movements + pass.entry * kWidth, pass);
       }
