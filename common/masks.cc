@@ -183,10 +183,9 @@ void RoundDecimal(const Decimal& d, int decimals, Digits& whole, Digits& fractio
   }
 }
 
-// The powers of ten that are exact doubles.
-constexpr std::array<double, 23> kPowersOfTen = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+// 10^0 to 10^15, as doubles and as whole numbers.
+constexpr std::array<double, 16> kPowersOfTen = {
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
 };
 constexpr std::array<std::uint64_t, 16> kIntegerPowersOfTen = {
     1ull,
