@@ -49,13 +49,6 @@ constexpr int kPauseCell = 36;
 
 bool IsCancel(Key key) { return key == 'C' || key == 'c'; }
 
-// The pause check's first step: only an upper-case "P" read without waiting
-// asks for a pause.
-bool PauseAsked(Workstation& ws) {
-  std::optional<Key> key = ws.PollKey();
-  return key.has_value() && *key == 'P';
-}
-
 }  // namespace
 
 // --- Printer codes and lines -----------------------------------------------------
@@ -167,8 +160,7 @@ void ClearPrintProgressBox(Screen& screen) {
 
 // --- Pause and cancel ---------------------------------------------------------------------
 
-PrintState CheckPrintPause(Workstation& ws) {
-  if (!PauseAsked(ws)) return PrintState::kNoPause;
+PrintState AnswerPrintPause(Workstation& ws) {
   if (IsCancel(AskKeyOnStatusRow(ws, kPrintPausePrompt, kPrintPauseCell))) {
     ShowPrintingCancelled(ws);
     return PrintState::kCancel;
@@ -177,8 +169,7 @@ PrintState CheckPrintPause(Workstation& ws) {
   return PrintState::kResume;
 }
 
-PrintState CheckPause(Workstation& ws) {
-  if (!PauseAsked(ws)) return PrintState::kNoPause;
+PrintState AnswerPause(Workstation& ws) {
   return IsCancel(AskKeyOnStatusRow(ws, kPausePrompt, kPauseCell)) ? PrintState::kCancel : PrintState::kResume;
 }
 

@@ -159,11 +159,25 @@ enum class PrintState {
 // para cancelar" and waits for one key: "C" or "c" cancels and shows "La
 // impresión fué cancelada..." for a moment; any other key resumes and puts
 // the busy notice "Está imprimiendo, Favor de esperar...  P=parar " back.
-PrintState CheckPrintPause(Workstation& ws);
+// (Inline: the walks of the reports ask once per record, and a look at
+// the console that finds no "P" is all it costs.)
+inline PrintState CheckPrintPause(Workstation& ws);
 
 // Between steps of a long process: the same check with its own prompt
 // " <Enter> continuar   <C> cancelar" and no message either way.
-PrintState CheckPause(Workstation& ws);
+inline PrintState CheckPause(Workstation& ws);
+
+// What the checks do once a "P" has been read.
+PrintState AnswerPrintPause(Workstation& ws);
+PrintState AnswerPause(Workstation& ws);
+
+inline PrintState CheckPrintPause(Workstation& ws) {
+  return ws.console().PollKeyCode(ws.screen()) == 'P' ? AnswerPrintPause(ws) : PrintState::kNoPause;
+}
+
+inline PrintState CheckPause(Workstation& ws) {
+  return ws.console().PollKeyCode(ws.screen()) == 'P' ? AnswerPause(ws) : PrintState::kNoPause;
+}
 
 }  // namespace compras
 

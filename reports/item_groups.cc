@@ -21,10 +21,11 @@ void ItemCostSums::Add(const PassingMovement& m, bool& last_extreme_high) {
 void ItemGroupWalker::Pass(const PassingMovement& m) {
   if (!pending_ || m.item_code != item_.code) {
     Finish();
-    item_ = PendingItem{};
-    item_.code = std::string(m.item_code);
-    item_.name = std::string(m.item_name);
-    item_.unit = std::string(m.purchase_unit);
+    // The texts take the place of the last item's (their room is kept).
+    item_.code.assign(m.item_code);
+    item_.name.assign(m.item_name);
+    item_.unit.assign(m.purchase_unit);
+    item_.sums = ItemCostSums{};
     pending_ = true;
     if (on_new_item) on_new_item(item_);
   }
