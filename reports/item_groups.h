@@ -12,8 +12,10 @@
 #ifndef COMPRAS_REPORTS_ITEM_GROUPS_H_
 #define COMPRAS_REPORTS_ITEM_GROUPS_H_
 
+#include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "reports/movement_index.h"
 
@@ -36,7 +38,21 @@ struct ItemCostSums {
   // Adds the movement. A new lowest cost clears `last_extreme_high`, a new
   // highest one sets it (the flag tells which of the two came last; it is
   // kept from item to item).
-  void Add(const PassingMovement& m, bool& last_extreme_high);
+  void Add(const PassingMovement& m, bool& last_extreme_high) {
+    lines += 1;
+    quantity += m.quantity;
+    amount += m.amount;
+    last_cost = m.unit_cost;
+    if (m.unit_cost == 0) return;
+    if (m.unit_cost < lowest_cost) {
+      lowest_cost = m.unit_cost;
+      last_extreme_high = false;
+    }
+    if (m.unit_cost > highest_cost) {
+      highest_cost = m.unit_cost;
+      last_extreme_high = true;
+    }
+  }
 
   // The amount over the quantity; 0 when nothing was bought.
   double AverageCost() const { return quantity != 0 ? amount / quantity : 0; }
@@ -67,7 +83,12 @@ class ItemGroupWalker {
   std::function<void(const PassingMovement&)> on_add;
   std::function<void(const PendingItem&)> on_item_end;
 
-  void Pass(const PassingMovement& m);
+  // (Inline: it is called for every passing movement.)
+  void Pass(const PassingMovement& m) {
+    if (!pending_ || !SameCode(m.item_code, item_.code)) BeginItem(m);
+    item_.sums.Add(m, last_extreme_high_);
+    if (on_add) on_add(m);
+  }
   // The pending item, if any, ends.
   void Finish();
 
@@ -75,6 +96,15 @@ class ItemGroupWalker {
   const PendingItem& item() const { return item_; }
 
  private:
+  // Codes are seven characters: compared as such without a call.
+  static bool SameCode(std::string_view a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() != 7) return a == b;
+    return std::memcmp(a.data(), b.data(), 7) == 0;
+  }
+  // The pending item ends and `m` begins the next.
+  void BeginItem(const PassingMovement& m);
+
   bool& last_extreme_high_;
   bool pending_ = false;
   PendingItem item_;
