@@ -416,9 +416,11 @@ SpreadsheetExport::~SpreadsheetExport() {
   if (open_) program_.channels().Close(kExportChannel);
 }
 
-void SpreadsheetExport::Write(const CsvRow& row) {
+void SpreadsheetExport::Write(const CsvRow& row) { Write(std::string_view(row.fields())); }
+
+void SpreadsheetExport::Write(std::string_view fields) {
   TextFile& file = program_.channels().Text(kExportChannel);
-  file.Write(row.fields());
+  file.Write(fields);
   file.Write("\r\n");
 }
 

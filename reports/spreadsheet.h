@@ -86,6 +86,8 @@ class SpreadsheetExport {
 
   // Writes the row and its CR LF.
   void Write(const CsvRow& row);
+  // A row's fields made beforehand (CsvRow::fields()).
+  void Write(std::string_view fields);
   // Closes channel 26 (also done when the object goes).
   void Close();
   bool is_open() const { return open_; }
