@@ -60,41 +60,54 @@ void RecordCopy::Load(std::uint64_t block) {
   ++blocks_read_;
 }
 
-void RecordCopy::LoadAll() {
-  std::vector<std::uint64_t> missing;
-  for (std::uint64_t b = 0; b < loaded_.size(); ++b) {
-    if (!loaded_[static_cast<std::size_t>(b)]) missing.push_back(b);
+void RecordCopy::LoadAll() { LoadAll({this}); }
+
+void RecordCopy::LoadAll(std::initializer_list<RecordCopy*> copies) {
+  struct Missing {
+    RecordCopy* copy;
+    std::uint64_t first;
+    std::size_t count;
+  };
+  std::vector<Missing> missing;
+  for (RecordCopy* copy : copies) {
+    for (std::uint64_t b = 0; b < copy->loaded_.size(); ++b) {
+      if (copy->loaded_[static_cast<std::size_t>(b)]) continue;
+      const std::uint64_t first = (b << copy->block_shift_) + 1;
+      const std::uint64_t last = std::min(copy->last_, first + copy->block_mask_);
+      missing.push_back(Missing{copy, first, static_cast<std::size_t>(last - first + 1)});
+    }
   }
+  auto mark_loaded = [](const Missing& m) {
+    m.copy->loaded_[static_cast<std::size_t>((m.first - 1) >> m.copy->block_shift_)] = 1;
+    ++m.copy->blocks_read_;
+  };
   const int parts = WorkParts(missing.size(), 2);
   if (parts == 1) {
-    for (std::uint64_t b : missing) Load(b);
+    for (const Missing& m : missing) m.copy->Load((m.first - 1) >> m.copy->block_shift_);
     return;
   }
   // The locks of every block tested here, once each; the blocks then read
   // in parts side by side.
-  auto first_of = [&](std::uint64_t block) { return (block << block_shift_) + 1; };
-  auto count_of = [&](std::uint64_t block) { return std::min(last_, first_of(block) + block_mask_) - first_of(block) + 1; };
-  for (std::uint64_t b : missing) file_.TestRecordLocks(first_of(b), count_of(b));
-  const std::size_t length = file_.record_length();
+  for (const Missing& m : missing) m.copy->file_.TestRecordLocks(m.first, m.count);
   RunInParts(parts, missing.size(), [&](int, std::uint64_t begin, std::uint64_t end) {
     std::vector<std::uint8_t> whole;  // the records of a block, for a slice
     for (std::uint64_t j = begin; j < end; ++j) {
-      const std::uint64_t first = first_of(missing[j]);
-      const std::size_t count = static_cast<std::size_t>(count_of(missing[j]));
-      std::uint8_t* out = data_ + (first - 1) * width_;
-      if (width_ == length) {
-        file_.ReadTestedRecords(first, std::span<std::uint8_t>(out, count * width_));
+      const Missing& m = missing[static_cast<std::size_t>(j)];
+      RecordCopy& copy = *m.copy;
+      const std::size_t length = copy.file_.record_length();
+      std::uint8_t* out = copy.data_ + (m.first - 1) * copy.width_;
+      if (copy.width_ == length) {
+        copy.file_.ReadTestedRecords(m.first, std::span<std::uint8_t>(out, m.count * copy.width_));
         continue;
       }
-      whole.resize(count * length);
-      file_.ReadTestedRecords(first, whole);
-      for (std::size_t k = 0; k < count; ++k) std::memcpy(out + k * width_, whole.data() + k * length + from_, width_);
+      whole.resize(m.count * length);
+      copy.file_.ReadTestedRecords(m.first, whole);
+      for (std::size_t k = 0; k < m.count; ++k) {
+        std::memcpy(out + k * copy.width_, whole.data() + k * length + copy.from_, copy.width_);
+      }
     }
   });
-  for (std::uint64_t b : missing) {
-    loaded_[static_cast<std::size_t>(b)] = 1;
-    ++blocks_read_;
-  }
+  for (const Missing& m : missing) mark_loaded(m);
 }
 
 }  // namespace compras

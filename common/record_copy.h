@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -68,6 +69,8 @@ class RecordCopy {
 
   // Reads every block not yet read.
   void LoadAll();
+  // The same for several copies at once (their blocks read side by side).
+  static void LoadAll(std::initializer_list<RecordCopy*> copies);
   // Every kept byte of records 1 to last, one record after the other (the
   // blocks not yet read are read first).
   std::span<const std::uint8_t> All() {

@@ -71,7 +71,7 @@ TEST(RecordCopyTest, KeepsWhatItReadAndOnlyTheSliceAsked) {
   EXPECT_THROW(RecordCopy(file, 1, 2940, 2), SystemError);
 }
 
-// A copy of many blocks is read in parts side by side: every record, whole
+// Copies of many blocks are read in parts side by side: every record, whole
 // or sliced, as the file holds it, and a lock anywhere stops it all.
 TEST(RecordCopyTest, AllOfALargeCopyIsReadInPartsAsTheFileHoldsIt) {
   ScratchDir dir;
@@ -81,6 +81,7 @@ TEST(RecordCopyTest, AllOfALargeCopyIsReadInPartsAsTheFileHoldsIt) {
   RecordCopy whole(file, kRecords);
   RecordCopy slice(file, kRecords + 3, 40, 7);
   slice.Record(9000);  // one block read before
+  RecordCopy::LoadAll({&whole, &slice});  // both read together
   const std::span<const std::uint8_t> all = whole.All();
   const std::span<const std::uint8_t> sliced = slice.All();
   EXPECT_EQ(whole.blocks_read(), 13u);

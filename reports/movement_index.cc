@@ -156,6 +156,9 @@ void ItemMovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   // parts worked side by side on a large file.
   constexpr std::size_t kWidth = sizeof(StockMovement);
   Screen& screen = program.screen();
+  // The walk that follows reads the documents, the items and the suppliers
+  // whole: they are read with the kardex, side by side.
+  RecordCopy::LoadAll({&files.kardex(), &files.documents(), &files.items(), &files.suppliers()});
   const std::uint8_t* const kardex = files.kardex().All().data();
   const std::uint64_t n = files.kardex().last();
   const std::uint64_t slots = ItemSlotCount(program.dims);
@@ -568,10 +571,11 @@ WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64
     // key, handing on the movements that passed.
     const std::uint8_t* const movements = in_order_or_null->bytes.get();
     constexpr std::size_t kWidth = sizeof(StockMovement);
-    documents.LoadAll();
-    files.items().LoadAll();
-    files.suppliers().LoadAll();
-    if (by_selection) files.selection_flags().LoadAll();
+    if (by_selection) {
+      RecordCopy::LoadAll({&documents, &files.items(), &files.suppliers(), &files.selection_flags()});
+    } else {
+      RecordCopy::LoadAll({&documents, &files.items(), &files.suppliers()});
+    }
     for (std::uint64_t d = 1; d <= last_document; ++d) {
       seen_documents[static_cast<std::size_t>(d)] = document_seen(documents.Record(d).data());
     }
