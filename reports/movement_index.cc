@@ -242,7 +242,13 @@ void ItemMovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
     item_start[static_cast<std::size_t>(slots) + 1] = position;
     RunInParts(parts, n, [&](int p, std::uint64_t begin, std::uint64_t end) {
       std::uint32_t* const next = counts.data() + static_cast<std::size_t>(p) * buckets;
+      constexpr std::uint64_t kAhead = 16;  // the places of the movements ahead are asked for from memory
       for (std::uint64_t i = begin; i < end; ++i) {
+        if (i + kAhead < end) {
+          const std::uint8_t* place = bytes + std::size_t{next[item_of[i + kAhead]]} * kWidth;
+          __builtin_prefetch(place, 1);
+          __builtin_prefetch(place + kWidth - 1, 1);
+        }
         const std::uint32_t item = item_of[i];
         if (item == 0) continue;
         const std::uint32_t k = next[item]++;
