@@ -10,7 +10,7 @@ namespace compras {
 namespace {
 // Below this many records a pass is done in one part.
 constexpr std::uint64_t kRecordsPerPart = 1 << 16;
-constexpr int kMostParts = 8;
+constexpr int kMostParts = 12;
 }  // namespace
 
 int WorkParts(std::uint64_t count) { return WorkParts(count, kRecordsPerPart); }

@@ -20,7 +20,8 @@
 namespace compras {
 
 // How many parts a pass over `count` records is cut into: 1 for a small
-// count (a thread costs more than it saves), at most 8.
+// count (a thread costs more than it saves), at most 12 and no more than
+// the machine has processors.
 int WorkParts(std::uint64_t count);
 // The same for `count` pieces of work of which a part should have at least
 // `least_per_part` (blocks of a file, say).

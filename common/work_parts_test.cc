@@ -9,13 +9,13 @@
 namespace compras {
 namespace {
 
-TEST(WorkPartsTest, SmallCountsAreOnePartAndLargeOnesAtMostEight) {
+TEST(WorkPartsTest, SmallCountsAreOnePartAndLargeOnesAtMostTwelve) {
   EXPECT_EQ(WorkParts(0), 1);
   EXPECT_EQ(WorkParts(1000), 1);
   EXPECT_GE(WorkParts(1u << 24), 1);
-  EXPECT_LE(WorkParts(1u << 24), 8);
+  EXPECT_LE(WorkParts(1u << 24), 12);
   EXPECT_EQ(WorkParts(3, 2), 1);
-  EXPECT_LE(WorkParts(40, 2), 8);
+  EXPECT_LE(WorkParts(40, 2), 12);
 }
 
 TEST(WorkPartsTest, ThePartsCoverEveryRecordOnceInOrder) {
