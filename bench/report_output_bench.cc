@@ -1,7 +1,7 @@
 // The output of the item reports for a large installation: 20,000 items, each
 // printed as one line of the purchases-by-item summary (L23COM) and written
-// as one row of its spreadsheet file, as the report's item end does, with the
-// page headings every 51 lines. The sums of the items are made up from a
+// as one row of its spreadsheet file, as the report does once its walk is
+// over (reports/summary_item_lines.h), with the page headings every 51 lines. The sums of the items are made up from a
 // seed, with the kinds of values a month of purchases gives (quantities and
 // costs in cents, averages and variations with all their digits).
 //
@@ -26,6 +26,7 @@
 #include "reports/page_frame.h"
 #include "reports/report_selection.h"
 #include "reports/spreadsheet.h"
+#include "reports/summary_item_lines.h"
 #include "testkit/testkit.h"
 
 namespace compras {
@@ -77,17 +78,17 @@ std::vector<PendingItem> MakeItems() {
   return items;
 }
 
-const std::vector<PendingItem>& Items() {
-  static const std::vector<PendingItem> items = MakeItems();
+const std::vector<EndedItem>& Items() {
+  static const std::vector<EndedItem> items = [] {
+    std::vector<EndedItem> ended;
+    for (PendingItem& item : MakeItems()) ended.push_back(EndedItem{std::move(item), true});
+    return ended;
+  }();
   return items;
 }
 
-constexpr double kPercentBound = 9999.9;
-
-double AsSingle(double value) { return static_cast<double>(static_cast<float>(value)); }
-
-// One run of the report's item output over every item: what L23COM's item
-// end does, line for line.
+// One run of the report's item output over every item: the lines and rows
+// made, then sent in order.
 void RunItems(SystemProgram& program, bool printing, bool writing) {
   ReportSelection sel;
   sel.warehouse = 1;
@@ -100,60 +101,14 @@ void RunItems(SystemProgram& program, bool printing, bool writing) {
   heading.box = {"+-------+", "| TITLE |", "+-------+"};
   ReportPages pages(program, std::move(heading), printing);
   SpreadsheetExport csv(program, "CIR");
-  const bool last_extreme_high = true;
-  static const Mask kMoney("##,###,###.##");
-  static const Mask kLinesMask("####");
-  static const Mask kQuantityMask("######.##");
-  static const Mask kPercentMask("#####.#%");
-  PrintLine line;
-  CsvRow row;
-
-  for (const PendingItem& pending : Items()) {
-    const ItemCostSums& item = pending.sums;
-    if (printing) pages.PageBreak();
-    const double average = item.AverageCost();
-    const double lowest = item.LowestCost();
-    const double highest = item.highest_cost;
-    double variation = 0;
-    double percent = 0;
-    if (last_extreme_high) {
-      variation = highest - lowest;
-      percent = lowest != 0 ? variation * 100 / lowest : 0;
-    }
-    percent = AsSingle(std::clamp(percent, -kPercentBound, kPercentBound));
+  const std::vector<EndedItem>& ended = Items();
+  const SummaryItemLines made = MakeSummaryItemLines(ended, printing);
+  for (std::size_t k = 0; k < ended.size(); ++k) {
     if (printing) {
-      auto money_at = [&line](int column, double value) {
-        if (value != 0) line.At(column, kMoney, value);
-      };
-      line.Clear();
-      line.Mode(kPrintModeCondensed).At(3, pending.code).At(11, std::string_view(pending.name).substr(0, 20));
-      if (item.lines != 0) line.At(32, kLinesMask, item.lines);
-      if (item.quantity != 0) line.At(37, kQuantityMask, item.quantity);
-      line.At(47, pending.unit);
-      money_at(51, item.amount);
-      money_at(64, item.last_cost);
-      money_at(77, average);
-      money_at(90, lowest);
-      money_at(103, highest);
-      money_at(116, variation);
-      if (percent != 0) line.At(129, kPercentMask, percent);
-      pages.Send(line);
+      pages.PageBreak();
+      pages.Send(made.Line(k));
     }
-    if (writing) {
-      row.Clear();
-      csv.Write(row.Text(pending.code)
-                    .Text(pending.name)
-                    .Single(item.lines)
-                    .Double(item.quantity)
-                    .Text(pending.unit)
-                    .Double(item.amount)
-                    .Double(item.last_cost)
-                    .Double(average)
-                    .Double(lowest)
-                    .Double(highest)
-                    .Double(variation)
-                    .Single(percent));
-    }
+    if (writing) csv.Write(made.Row(k));
   }
   pages.EndJob();
   csv.Close();

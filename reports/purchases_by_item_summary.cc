@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "common/masks.h"
-#include "common/work_parts.h"
 #include "common/print_helpers.h"
 #include "common/program_password.h"
 #include "common/suite_programs.h"
@@ -14,6 +13,7 @@
 #include "reports/model_report.h"
 #include "reports/page_frame.h"
 #include "reports/spreadsheet.h"
+#include "reports/summary_item_lines.h"
 
 namespace compras {
 
@@ -38,10 +38,6 @@ constexpr std::array<std::string_view, 3> kGroupNames = {"ALIMENTOS", "BEBIDAS",
 constexpr std::array<std::string_view, 3> kGroupCells = {"ALIMENTOS  ", "BEBIDAS    ", "SUMINISTROS"};
 
 constexpr std::string_view kMoney = "##,###,###.##";
-// The percentage is a single-precision value held within these bounds.
-constexpr double kPercentBound = 9999.9;
-
-double AsSingle(double value) { return static_cast<double>(static_cast<float>(value)); }
 
 // The report totals, reset at the start of each run.
 struct ReportTotals {
@@ -51,130 +47,6 @@ struct ReportTotals {
   double at_lowest = 0;
   double at_highest = 0;
 };
-
-// The money columns' mask, read once.
-const Mask& MoneyMask() {
-  static const Mask mask(kMoney);
-  return mask;
-}
-
-// A money column printed only when its value is not 0.
-void MoneyAt(PrintLine& line, int column, double value) {
-  if (value != 0) line.At(column, MoneyMask(), value);
-}
-
-// An item as the walk ended it, with the flag of the last extreme cost as it
-// stood then (it carries from item to item).
-struct EndedItem {
-  PendingItem item;
-  bool last_extreme_high;
-};
-
-// The figures of an item's line after its sums.
-struct ItemFigures {
-  double average = 0;
-  double lowest = 0;
-  double highest = 0;
-  double variation = 0;
-  double percent = 0;  // single precision, within the bounds
-};
-
-ItemFigures FiguresOf(const EndedItem& ended) {
-  const ItemCostSums& item = ended.item.sums;
-  ItemFigures f;
-  f.average = item.AverageCost();
-  f.lowest = item.LowestCost();
-  f.highest = item.highest_cost;
-  if (ended.last_extreme_high) {
-    f.variation = f.highest - f.lowest;
-    f.percent = f.lowest != 0 ? f.variation * 100 / f.lowest : 0;
-  } else {
-    f.variation = f.lowest - f.highest;
-    f.percent = f.highest != 0 ? f.variation * 100 / f.highest : 0;
-  }
-  f.percent = AsSingle(std::clamp(f.percent, -kPercentBound, kPercentBound));
-  return f;
-}
-
-// The printed lines (without their CR LF) and spreadsheet rows (fields) of
-// the items, one after the other in a buffer of each part.
-class MadeItems {
- public:
-  std::string_view Line(std::size_t k) const { return Piece(lines_, k); }
-  std::string_view Row(std::size_t k) const { return Piece(rows_, k); }
-
- private:
-  friend MadeItems MakeItemLinesAndRows(const std::vector<EndedItem>& ended, bool printing);
-  struct Part {
-    std::string bytes;
-    std::vector<std::size_t> ends;  // of each item's piece in bytes
-    std::size_t first = 0;          // the part's first item
-  };
-  static std::string_view Piece(const std::vector<Part>& parts, std::size_t k) {
-    auto part = std::upper_bound(parts.begin(), parts.end(), k,
-                                 [](std::size_t item, const Part& p) { return item < p.first; }) - 1;
-    const std::size_t j = k - part->first;
-    const std::size_t begin = j == 0 ? 0 : part->ends[j - 1];
-    return std::string_view(part->bytes).substr(begin, part->ends[j] - begin);
-  }
-  std::vector<Part> lines_, rows_;
-};
-
-MadeItems MakeItemLinesAndRows(const std::vector<EndedItem>& ended, bool printing) {
-  static const Mask kLinesMask("####");
-  static const Mask kQuantityMask("######.##");
-  static const Mask kPercentMask("#####.#%");
-  const int parts = WorkParts(ended.size(), 1024);
-  MadeItems made;
-  made.lines_.resize(static_cast<std::size_t>(parts));
-  made.rows_.resize(static_cast<std::size_t>(parts));
-  RunInParts(parts, ended.size(), [&](int p, std::uint64_t begin, std::uint64_t end) {
-    MadeItems::Part lines;
-    MadeItems::Part rows;
-    lines.first = rows.first = static_cast<std::size_t>(begin);
-    PrintLine line;
-    CsvRow row;
-    for (std::uint64_t k = begin; k < end; ++k) {
-      const PendingItem& pending = ended[static_cast<std::size_t>(k)].item;
-      const ItemCostSums& item = pending.sums;
-      const ItemFigures f = FiguresOf(ended[static_cast<std::size_t>(k)]);
-      if (printing) {
-        line.Clear();
-        line.Mode(kPrintModeCondensed).At(3, pending.code).At(11, std::string_view(pending.name).substr(0, 20));
-        if (item.lines != 0) line.At(32, kLinesMask, item.lines);
-        if (item.quantity != 0) line.At(37, kQuantityMask, item.quantity);
-        line.At(47, pending.unit);
-        MoneyAt(line, 51, item.amount);
-        MoneyAt(line, 64, item.last_cost);
-        MoneyAt(line, 77, f.average);
-        MoneyAt(line, 90, f.lowest);
-        MoneyAt(line, 103, f.highest);
-        MoneyAt(line, 116, f.variation);
-        if (f.percent != 0) line.At(129, kPercentMask, f.percent);
-        lines.bytes += line.bytes();
-      }
-      lines.ends.push_back(lines.bytes.size());
-      row.Clear();
-      row.Text(pending.code)
-          .Text(pending.name)
-          .Single(item.lines)
-          .Double(item.quantity)
-          .Text(pending.unit)
-          .Double(item.amount)
-          .Double(item.last_cost)
-          .Double(f.average)
-          .Double(f.lowest)
-          .Double(f.highest)
-          .Double(f.variation)
-          .Single(f.percent);
-      rows.bytes += row.fields();
-      rows.ends.push_back(rows.bytes.size());
-    }
-    made.lines_[static_cast<std::size_t>(p)] = std::move(lines);
-    made.rows_[static_cast<std::size_t>(p)] = std::move(rows);
-  });
-  return made;
-}
 
 }  // namespace
 
@@ -251,7 +123,7 @@ void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
 
   if (pages.anything_reported()) {
     items.Finish();
-    const MadeItems made = MakeItemLinesAndRows(ended, printing);
+    const SummaryItemLines made = MakeSummaryItemLines(ended, printing);
     for (std::size_t k = 0; k < ended.size(); ++k) {
       const ItemCostSums& item = ended[k].item.sums;
       const ItemFigures f = FiguresOf(ended[k]);

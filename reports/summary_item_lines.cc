@@ -1,0 +1,114 @@
+#include "reports/summary_item_lines.h"
+
+#include <algorithm>
+
+#include "common/masks.h"
+#include "common/print_helpers.h"
+#include "common/work_parts.h"
+#include "reports/spreadsheet.h"
+
+namespace compras {
+
+namespace {
+
+constexpr std::string_view kMoney = "##,###,###.##";
+// The percentage is a single-precision value held within these bounds.
+constexpr double kPercentBound = 9999.9;
+
+double AsSingle(double value) { return static_cast<double>(static_cast<float>(value)); }
+
+// The money columns' mask, read once.
+const Mask& MoneyMask() {
+  static const Mask mask(kMoney);
+  return mask;
+}
+
+// A money column printed only when its value is not 0.
+void MoneyAt(PrintLine& line, int column, double value) {
+  if (value != 0) line.At(column, MoneyMask(), value);
+}
+
+}  // namespace
+
+ItemFigures FiguresOf(const EndedItem& ended) {
+  const ItemCostSums& item = ended.item.sums;
+  ItemFigures f;
+  f.average = item.AverageCost();
+  f.lowest = item.LowestCost();
+  f.highest = item.highest_cost;
+  if (ended.last_extreme_high) {
+    f.variation = f.highest - f.lowest;
+    f.percent = f.lowest != 0 ? f.variation * 100 / f.lowest : 0;
+  } else {
+    f.variation = f.lowest - f.highest;
+    f.percent = f.highest != 0 ? f.variation * 100 / f.highest : 0;
+  }
+  f.percent = AsSingle(std::clamp(f.percent, -kPercentBound, kPercentBound));
+  return f;
+}
+
+std::string_view SummaryItemLines::Piece(const std::vector<Part>& parts, std::size_t k) {
+  auto part = std::upper_bound(parts.begin(), parts.end(), k,
+                               [](std::size_t item, const Part& p) { return item < p.first; }) - 1;
+  const std::size_t j = k - part->first;
+  const std::size_t begin = j == 0 ? 0 : part->ends[j - 1];
+  return std::string_view(part->bytes).substr(begin, part->ends[j] - begin);
+}
+
+SummaryItemLines MakeSummaryItemLines(const std::vector<EndedItem>& ended, bool printing) {
+  static const Mask kLinesMask("####");
+  static const Mask kQuantityMask("######.##");
+  static const Mask kPercentMask("#####.#%");
+  const int parts = WorkParts(ended.size(), 1024);
+  SummaryItemLines made;
+  made.lines_.resize(static_cast<std::size_t>(parts));
+  made.rows_.resize(static_cast<std::size_t>(parts));
+  RunInParts(parts, ended.size(), [&](int p, std::uint64_t begin, std::uint64_t end) {
+    SummaryItemLines::Part lines;
+    SummaryItemLines::Part rows;
+    lines.first = rows.first = static_cast<std::size_t>(begin);
+    PrintLine line;
+    CsvRow row;
+    for (std::uint64_t k = begin; k < end; ++k) {
+      const PendingItem& pending = ended[static_cast<std::size_t>(k)].item;
+      const ItemCostSums& item = pending.sums;
+      const ItemFigures f = FiguresOf(ended[static_cast<std::size_t>(k)]);
+      if (printing) {
+        line.Clear();
+        line.Mode(kPrintModeCondensed).At(3, pending.code).At(11, std::string_view(pending.name).substr(0, 20));
+        if (item.lines != 0) line.At(32, kLinesMask, item.lines);
+        if (item.quantity != 0) line.At(37, kQuantityMask, item.quantity);
+        line.At(47, pending.unit);
+        MoneyAt(line, 51, item.amount);
+        MoneyAt(line, 64, item.last_cost);
+        MoneyAt(line, 77, f.average);
+        MoneyAt(line, 90, f.lowest);
+        MoneyAt(line, 103, f.highest);
+        MoneyAt(line, 116, f.variation);
+        if (f.percent != 0) line.At(129, kPercentMask, f.percent);
+        lines.bytes += line.bytes();
+      }
+      lines.ends.push_back(lines.bytes.size());
+      row.Clear();
+      row.Text(pending.code)
+          .Text(pending.name)
+          .Single(item.lines)
+          .Double(item.quantity)
+          .Text(pending.unit)
+          .Double(item.amount)
+          .Double(item.last_cost)
+          .Double(f.average)
+          .Double(f.lowest)
+          .Double(f.highest)
+          .Double(f.variation)
+          .Single(f.percent);
+      rows.bytes += row.fields();
+      rows.ends.push_back(rows.bytes.size());
+    }
+    made.lines_[static_cast<std::size_t>(p)] = std::move(lines);
+    made.rows_[static_cast<std::size_t>(p)] = std::move(rows);
+  });
+  return made;
+}
+
+}  // namespace compras
