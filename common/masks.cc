@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "common/digit_pairs.h"
+
 namespace compras {
 namespace {
 
@@ -222,16 +224,6 @@ bool RoundNearlyAll(double magnitude, int decimals, std::uint64_t& rounded) {
   rounded = static_cast<std::uint64_t>(units) + (rest > 0.5 ? 1 : 0);
   return true;
 }
-
-// "00" to "99".
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
 
 // The rounded units of the last decimal split at the point (a divisor that
 // the compiler knows for the usual numbers of decimals).

@@ -366,26 +366,27 @@ void RecordFile::Write(std::uint64_t n, std::span<const std::uint8_t> in) {
   WriteAt(offset, in);
 }
 
-void RecordFile::WriteRecords(std::uint64_t first, std::span<const std::uint8_t> in) {
-  if (in.size() % record_length_ != 0) {
+std::uint64_t RecordFile::WholeRecords(std::uint64_t first, std::size_t size) const {
+  if (size % record_length_ != 0) {
     throw SystemError(kErrIllegalFunctionCall, place_, "Registros incompletos para " + path_.string());
   }
-  const std::uint64_t count = in.size() / record_length_;
+  const std::uint64_t count = size / record_length_;
+  if (count > 0) Offset(first + count - 1);  // the last one must have a place too
+  return count;
+}
+
+void RecordFile::WriteRecords(std::uint64_t first, std::span<const std::uint8_t> in) {
+  const std::uint64_t count = WholeRecords(first, in.size());
   if (count == 0) return;
-  std::uint64_t offset = Offset(first);
-  Offset(first + count - 1);  // the last one must have a place too
+  const std::uint64_t offset = Offset(first);
   WithRetries(handler(), [&] { CheckNotLocked(first, count); });
   WriteAt(offset, in);
 }
 
 void RecordFile::ReadRecords(std::uint64_t first, std::span<std::uint8_t> out) {
-  if (out.size() % record_length_ != 0) {
-    throw SystemError(kErrIllegalFunctionCall, place_, "Registros incompletos para " + path_.string());
-  }
-  const std::uint64_t count = out.size() / record_length_;
+  const std::uint64_t count = WholeRecords(first, out.size());
   if (count == 0) return;
-  std::uint64_t offset = Offset(first);
-  Offset(first + count - 1);  // the last one must have a place too
+  const std::uint64_t offset = Offset(first);
   WithRetries(handler(), [&] { CheckNotLocked(first, count); });
   ReadAt(offset, out.data(), out.size());
 }
@@ -397,13 +398,8 @@ void RecordFile::TestRecordLocks(std::uint64_t first, std::uint64_t count) {
 }
 
 void RecordFile::ReadTestedRecords(std::uint64_t first, std::span<std::uint8_t> out) const {
-  if (out.size() % record_length_ != 0) {
-    throw SystemError(kErrIllegalFunctionCall, place_, "Registros incompletos para " + path_.string());
-  }
-  if (out.empty()) return;
-  const std::uint64_t offset = Offset(first);
-  Offset(first + out.size() / record_length_ - 1);
-  ReadAt(offset, out.data(), out.size());
+  if (WholeRecords(first, out.size()) == 0) return;
+  ReadAt(Offset(first), out.data(), out.size());
 }
 
 void RecordFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> in) {

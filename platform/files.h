@@ -170,6 +170,9 @@ class RecordFile {
   void CheckNotLocked(std::uint64_t first, std::uint64_t count);  // throws 70
   FailureHandler* handler() const { return handler_slot_ != nullptr ? *handler_slot_ : handler_; }
   std::uint64_t Offset(std::uint64_t n) const;                      // of record n; throws 63
+  // The records `size` bytes from record `first` on hold: a whole number of
+  // them, each with a place (the errors of a read or write of them).
+  std::uint64_t WholeRecords(std::uint64_t first, std::size_t size) const;
   // Reads `size` bytes at `offset`, zero-filling what lies past the end.
   void ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t size) const;
   void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> in);

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "common/colors.h"
+#include "common/digit_pairs.h"
 #include "common/file_names.h"
 #include "common/file_set.h"
 #include "common/screen_save.h"
@@ -53,16 +54,6 @@ constexpr std::array<unsigned __int128, 23> kWidePowersOfTen = [] {
     p *= 10;
   }
   return powers;
-}();
-
-// "00" to "99".
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
 }();
 
 // The digits of `units` (not 0) as a number with `decimals` decimals.
