@@ -11,6 +11,14 @@
 // the run ends. Movements posted by other workstations after the index was
 // built are not seen until the program is started again.
 //
+// The run that builds the index reads the kardex, the documents, the items
+// and the suppliers whole, side by side, and lays the movements out in the
+// index's order as it writes the index; its walk then works out the filters
+// and figures of every movement in parts side by side (common/work_parts.h)
+// and goes through the records in order, with the progress and the pause
+// key, handing on the movements that passed. Only memory is touched by the
+// parts: every read, lock test and failure stays with the program.
+//
 // The walk tests the cheap conditions first: the date and the item range
 // from the index record, then the movement's status, line, warehouse and
 // type; only a movement that passes them costs the reads of its item, its
