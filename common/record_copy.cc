@@ -63,15 +63,23 @@ void RecordCopy::Load(std::uint64_t block) {
 void RecordCopy::LoadAll() { LoadAll({this}); }
 
 void RecordCopy::LoadAll(std::initializer_list<RecordCopy*> copies) {
+  std::vector<Wanted> all;
+  for (RecordCopy* copy : copies) all.push_back(Wanted{copy, nullptr});
+  Load(all);
+}
+
+void RecordCopy::Load(std::span<const Wanted> wanted) {
   struct Missing {
     RecordCopy* copy;
     std::uint64_t first;
     std::size_t count;
   };
   std::vector<Missing> missing;
-  for (RecordCopy* copy : copies) {
+  for (const Wanted& w : wanted) {
+    RecordCopy* const copy = w.copy;
     for (std::uint64_t b = 0; b < copy->loaded_.size(); ++b) {
       if (copy->loaded_[static_cast<std::size_t>(b)]) continue;
+      if (w.blocks != nullptr && (b >= w.blocks->size() || (*w.blocks)[static_cast<std::size_t>(b)] == 0)) continue;
       const std::uint64_t first = (b << copy->block_shift_) + 1;
       const std::uint64_t last = std::min(copy->last_, first + copy->block_mask_);
       missing.push_back(Missing{copy, first, static_cast<std::size_t>(last - first + 1)});

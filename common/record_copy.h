@@ -71,6 +71,24 @@ class RecordCopy {
   void LoadAll();
   // The same for several copies at once (their blocks read side by side).
   static void LoadAll(std::initializer_list<RecordCopy*> copies);
+  // The blocks of several copies that `blocks` marks (a byte per block, not
+  // 0: wanted; no list: every block) and that are not yet read, read side
+  // by side.
+  struct Wanted {
+    RecordCopy* copy;
+    const std::vector<std::uint8_t>* blocks;
+  };
+  static void Load(std::span<const Wanted> wanted);
+  // The block of record n (1..last), and how many blocks the copy has.
+  std::uint64_t BlockOf(std::uint64_t n) const { return (n - 1) >> block_shift_; }
+  std::uint64_t block_count() const { return loaded_.size(); }
+  // The kept bytes of record n when its block has been read, zero bytes
+  // otherwise: it reads nothing, so the parts of a walk may ask it at once.
+  bool IsRead(std::uint64_t n) const { return n >= 1 && n <= last_ && loaded_[(n - 1) >> block_shift_]; }
+  std::span<const std::uint8_t> RecordIfRead(std::uint64_t n) const {
+    if (n == 0 || n > last_ || !loaded_[(n - 1) >> block_shift_]) return zeros_;
+    return std::span<const std::uint8_t>(data_ + (n - 1) * width_, width_);
+  }
   // Every kept byte of records 1 to last, one record after the other (the
   // blocks not yet read are read first).
   std::span<const std::uint8_t> All() {

@@ -38,9 +38,6 @@ constexpr std::size_t kFlagsAt = offsetof(ItemAccumulators, selection_flags);
 constexpr std::size_t kDocumentHead = offsetof(PurchaseDocument, exchange_rate) + sizeof(MbfDouble);
 constexpr std::size_t kSupplierHead = offsetof(SupplierRecord, last_purchase_date);  // status and name
 
-// How far ahead the walk asks for the movements it will read.
-constexpr std::uint64_t kLookAhead = 16;
-
 double Cents(double value) { return RoundToCents(value) / 100; }
 
 void ShowStatusNotice(Screen& screen, std::string_view text, int fill) {
@@ -343,13 +340,6 @@ MovementDateRange::MovementDateRange(const MovementFilter& filter) : open_(filte
 
 namespace {
 
-// An index record as the walk takes it, read ahead of its turn.
-struct Ahead {
-  char item_code[sizeof(ItemMovementIndexRecord::item_code)];
-  std::uint64_t kardex_record = 0;
-  std::uint64_t item_record = 0;  // 0 when the date is out of the range: nothing more is read
-};
-
 // What the walk keeps of a document it has met.
 struct DocumentSeen {
   enum State : std::uint8_t { kNotYet, kLive, kNotLive };
@@ -372,6 +362,7 @@ struct PassFigures {
 struct PartPass {
   std::uint32_t entry;
   std::uint32_t item_record;
+  std::uint32_t kardex_record;
   PassFigures figures;
   double exchange_rate;
   int document;
@@ -464,7 +455,7 @@ WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64
     }
     // The item's selection flags, when a selection is chosen.
     if (by_selection &&
-        files.selection_flags().Record(item_record)[static_cast<std::size_t>(filter.selection - 1)] != '1') {
+        files.selection_flags().RecordIfRead(item_record)[static_cast<std::size_t>(filter.selection - 1)] != '1') {
       return false;
     }
     // The document: registered only; then, when one is chosen, the
@@ -491,13 +482,13 @@ WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64
     pass.entry = static_cast<std::uint32_t>(entry);
     pass.item_record = static_cast<std::uint32_t>(item_record);
     pass.document = int16_at(m + offsetof(StockMovement, document_number));
-    pass.item = files.items().Record(item_record).data();
-    pass.head = documents.Record(static_cast<std::uint64_t>(pass.document)).data();
+    pass.item = files.items().RecordIfRead(item_record).data();
+    pass.head = documents.RecordIfRead(static_cast<std::uint64_t>(pass.document)).data();
     pass.exchange_rate = seen.exchange_rate;
     pass.figures = figures_of(m, seen.exchange_rate);
     const int supplier = seen.supplier;
     if (supplier >= 1 && supplier <= capacity) {
-      const std::span<const std::uint8_t> s = files.suppliers().Record(static_cast<std::uint64_t>(supplier));
+      const std::span<const std::uint8_t> s = files.suppliers().RecordIfRead(static_cast<std::uint64_t>(supplier));
       pass.supplier_number = supplier;
       pass.supplier_name = s[0] == kFreeSlotMark
                                ? kMissingSupplier
@@ -541,16 +532,6 @@ WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64
     on_pass(p);
   };
 
-  // Asks for the head of a document (both of its cache lines: status and
-  // supplier, invoice and exchange rate) and what the walk has seen of it.
-  auto prefetch_document = [&](int document) __attribute__((always_inline)) {
-    if (document < 1 || static_cast<std::uint64_t>(document) > last_document) return;
-    const std::span<const std::uint8_t> head = documents.Record(static_cast<std::uint64_t>(document));
-    __builtin_prefetch(head.data());
-    __builtin_prefetch(head.data() + head.size() - 1);
-    __builtin_prefetch(&seen_documents[static_cast<std::size_t>(document)]);
-  };
-
   // The index is in item order: most records name the item of the one
   // before. Each part of a walk keeps its own.
   struct LastItem {
@@ -567,46 +548,38 @@ WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64
   LastItem last_item;
   last_item.record = ItemFileRecordOf(dims, std::string_view(last_item.code, sizeof(last_item.code)));
 
-  if (in_order_or_null != nullptr && in_order_or_null->count == count) {
-    // The index this run built: record i is entry i - 1 of its movements
-    // laid out in the index's order (the build wrote the records from
-    // them), so the file is not read again. What the walk reads of the
-    // other copies is read first, here; the filters and figures of every
-    // entry are then worked out in parts side by side, and the walk itself
-    // goes through the records in order, with the progress and the pause
-    // key, handing on the movements that passed.
-    const std::uint8_t* const movements = in_order_or_null->bytes.get();
-    constexpr std::size_t kWidth = sizeof(StockMovement);
-    if (by_selection) {
-      RecordCopy::LoadAll({&documents, &files.items(), &files.suppliers(), &files.selection_flags()});
-    } else {
-      RecordCopy::LoadAll({&documents, &files.items(), &files.suppliers()});
-    }
-    for (std::uint64_t d = 1; d <= last_document; ++d) {
-      seen_documents[static_cast<std::size_t>(d)] = document_seen(documents.Record(d).data());
-    }
-    auto seen_of = [&](int document) -> const DocumentSeen& {
-      return seen_documents[static_cast<std::size_t>(document)];
-    };
-    const int parts = WorkParts(count);
-    std::vector<std::vector<PartPass>> passed(static_cast<std::size_t>(parts));
+  // The movements that pass, worked out in parts side by side: entry e
+  // (0-based) of the index gives its date and code (`date_at`, `code_at`)
+  // and its kardex record (`kardex_record_of`); `movement_of` gives the
+  // movement. Every copy the parts read has been read before.
+  const int parts = WorkParts(count);
+  std::vector<std::vector<PartPass>> passed(static_cast<std::size_t>(parts));
+  auto seen_of = [&](int document) -> const DocumentSeen& {
+    return seen_documents[static_cast<std::size_t>(document)];
+  };
+  auto find_passing = [&](auto&& date_at, auto&& code_at, auto&& kardex_record_of, auto&& movement_of) {
     RunInParts(parts, count, [&](int part, std::uint64_t begin, std::uint64_t end) {
       std::vector<PartPass> out;  // here, not beside the other parts' lists
       out.reserve(static_cast<std::size_t>(end - begin));
       LastItem last = last_item;
       for (std::uint64_t e = begin; e < end; ++e) {
-        const std::uint8_t* m = movements + e * kWidth;
-        if (!dates.Contains(reinterpret_cast<const char*>(m) + offsetof(StockMovement, date))) continue;
-        const char* code = reinterpret_cast<const char*>(m) + offsetof(StockMovement, item_code);
+        if (!dates.Contains(date_at(e))) continue;
+        const char* code = code_at(e);
         const std::uint64_t item_record = item_record_of(last, code);
         if (item_record == 0) continue;  // the code has no slot
+        const std::uint64_t r = kardex_record_of(e);
+        const std::uint8_t* m = movement_of(e, r);
         if (!passes(item_record, code, m, seen_of)) continue;
         const int document = int16_at(m + offsetof(StockMovement, document_number));
         out.push_back(pass_of(e, item_record, m, seen_documents[static_cast<std::size_t>(document)]));
+        out.back().kardex_record = static_cast<std::uint32_t>(r);
       }
       passed[static_cast<std::size_t>(part)] = std::move(out);
     });
-    // Records i up to `last`, with the progress and the pause key.
+  };
+  // The walk itself: the records in order, with the progress and the pause
+  // key, handing on the movements that passed.
+  auto hand_on_passing = [&](auto&& movement_of) {
     std::uint64_t i = 1;
     auto walk_to = [&](std::uint64_t last) __attribute__((always_inline)) {
       for (; i <= last; ++i) {
@@ -620,65 +593,105 @@ WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64
       const PartPass* const passes_of_part = part.data();  // held here: the report may touch anything
       const std::size_t size = part.size();
       for (std::size_t j = 0; j < size; ++j) {
-        if (j + kPassAhead < size) __builtin_prefetch(movements + passes_of_part[j + kPassAhead].entry * kWidth);
+        if (j + kPassAhead < size) {
+          const PartPass& soon = passes_of_part[j + kPassAhead];
+          __builtin_prefetch(movement_of(soon.entry, soon.kardex_record));
+        }
         const PartPass& pass = passes_of_part[j];
         if (!walk_to(std::uint64_t{pass.entry} + 1)) return WalkEnd::kCancelled;
-        hand_on(pass.entry + 1, in_order_or_null->record(pass.entry), movements + pass.entry * kWidth, pass);
+        hand_on(pass.entry + 1, pass.kardex_record, movement_of(pass.entry, pass.kardex_record), pass);
       }
     }
     if (!walk_to(count)) return WalkEnd::kCancelled;
     return WalkEnd::kCompleted;
-  }
-
-  auto seen_of = [&](int document) -> const DocumentSeen& {
-    DocumentSeen& seen = seen_documents[static_cast<std::size_t>(document)];
-    if (seen.state == DocumentSeen::kNotYet) seen = document_seen(documents.Record(static_cast<std::uint64_t>(document)).data());
-    return seen;
   };
-
-  // The index file, read in order kLookAhead x 2 records ahead of the one
-  // handled: its movement is asked for from the kardex copy then, and the
-  // document of the movement kLookAhead records ahead (its movement has
-  // arrived by then).
-  constexpr std::uint64_t kRing = 4 * kLookAhead;
-  Ahead ring[kRing];
-  RecordFile::Scan scan(program.channels()[channel], 1, count);
-  std::uint64_t read = 0;
-  auto read_ahead = [&] {
-    const std::uint8_t* bytes = scan.Next().data();
-    Ahead& a = ring[read % kRing];
-    ++read;
-    a.item_record = 0;
-    if (!dates.Contains(reinterpret_cast<const char*>(bytes) + layout.date_at)) return;
-    std::memcpy(a.item_code, bytes + layout.item_code_at, sizeof(a.item_code));
-    MbfSingle kardex_record;
-    std::memcpy(&kardex_record, bytes + layout.kardex_record_at, sizeof(kardex_record));
-    const double r = kardex_record.get();
-    a.kardex_record = r >= 1 ? static_cast<std::uint64_t>(r) : 0;
-    a.item_record = item_record_of(last_item, a.item_code);
-    kardex.Prefetch(a.kardex_record);
-  };
-  while (read < std::min(count, 2 * kLookAhead)) read_ahead();
-
-  for (std::uint64_t i = 1; i <= count; ++i) {
-    if (read < count) read_ahead();
-    if (i + kLookAhead <= read) {
-      const Ahead& soon = ring[(i + kLookAhead - 1) % kRing];
-      if (soon.item_record != 0) {
-        prefetch_document(int16_at(kardex.Record(soon.kardex_record).data() + offsetof(StockMovement, document_number)));
-      }
+  // What the walk takes from every document read.
+  auto see_documents = [&] {
+    for (std::uint64_t d = 1; d <= last_document; ++d) {
+      if (documents.IsRead(d)) seen_documents[static_cast<std::size_t>(d)] = document_seen(documents.Record(d).data());
     }
-    const Ahead& a = ring[(i - 1) % kRing];
-    progress.Show(i);
-    if (CheckPrintPause(ws) == PrintState::kCancel) return WalkEnd::kCancelled;
-    // What the index record holds: the date and the item.
-    if (a.item_record == 0) continue;  // the date is out of the range (or the code has no slot)
-    const std::uint8_t* m = kardex.Record(a.kardex_record).data();
-    if (!passes(a.item_record, a.item_code, m, seen_of)) continue;
-    const int document = int16_at(m + offsetof(StockMovement, document_number));
-    hand_on(i, a.kardex_record, m, pass_of(i - 1, a.item_record, m, seen_documents[static_cast<std::size_t>(document)]));
+  };
+  constexpr std::size_t kWidth = sizeof(StockMovement);
+
+  if (in_order_or_null != nullptr && in_order_or_null->count == count) {
+    // The index this run built: record i is entry i - 1 of its movements
+    // laid out in the index's order (the build wrote the records from
+    // them), so the file is not read again. The build has read the other
+    // copies whole.
+    const std::uint8_t* const movements = in_order_or_null->bytes.get();
+    std::vector<RecordCopy::Wanted> copies = {{&documents, nullptr}, {&files.items(), nullptr},
+                                              {&files.suppliers(), nullptr}};
+    if (by_selection) copies.push_back({&files.selection_flags(), nullptr});
+    RecordCopy::Load(copies);
+    see_documents();
+    auto movement_of = [&](std::uint64_t e, std::uint64_t) { return movements + e * kWidth; };
+    find_passing([&](std::uint64_t e) { return reinterpret_cast<const char*>(movements + e * kWidth) + offsetof(StockMovement, date); },
+                 [&](std::uint64_t e) { return reinterpret_cast<const char*>(movements + e * kWidth) + offsetof(StockMovement, item_code); },
+                 [&](std::uint64_t e) -> std::uint64_t { return in_order_or_null->record(e); }, movement_of);
+    return hand_on_passing(movement_of);
   }
-  return WalkEnd::kCompleted;
+
+  // The index file: read whole (the locks of each block tested), then
+  // walked the same way, its movements looked up in the kardex copy. Of the
+  // kardex, the documents and the accumulators only the blocks that a
+  // movement of the dates needs are read.
+  RecordCopy index(program.channels()[channel], count);
+  index.LoadAll();
+  const std::uint8_t* const index_records = index.All().data();
+  auto date_at = [&](std::uint64_t e) {
+    return reinterpret_cast<const char*>(index_records + e * layout.record_size) + layout.date_at;
+  };
+  auto code_at = [&](std::uint64_t e) {
+    return reinterpret_cast<const char*>(index_records + e * layout.record_size) + layout.item_code_at;
+  };
+  auto kardex_record_of = [&](std::uint64_t e) -> std::uint64_t {
+    MbfSingle kardex_record;
+    std::memcpy(&kardex_record, index_records + e * layout.record_size + layout.kardex_record_at,
+                sizeof(kardex_record));
+    const double r = kardex_record.get();
+    // Past the kardex (or no record at all) reads as zero bytes.
+    return r >= 1 && r <= static_cast<double>(kardex.last()) ? static_cast<std::uint64_t>(r) : 0;
+  };
+  auto movement_of = [&](std::uint64_t, std::uint64_t r) { return kardex.RecordIfRead(r).data(); };
+  // The blocks of `copy` that `mark` names for the entries of the dates,
+  // marked in parts side by side.
+  auto wanted_blocks = [&](RecordCopy& copy, auto&& mark) {
+    std::vector<std::vector<std::uint8_t>> of_parts(static_cast<std::size_t>(parts));
+    RunInParts(parts, count, [&](int part, std::uint64_t begin, std::uint64_t end) {
+      std::vector<std::uint8_t> blocks(static_cast<std::size_t>(copy.block_count()), 0);
+      LastItem last = last_item;
+      for (std::uint64_t e = begin; e < end; ++e) {
+        if (!dates.Contains(date_at(e))) continue;
+        const std::uint64_t n = mark(e, last);
+        if (n >= 1 && n <= copy.last()) blocks[static_cast<std::size_t>(copy.BlockOf(n))] = 1;
+      }
+      of_parts[static_cast<std::size_t>(part)] = std::move(blocks);
+    });
+    std::vector<std::uint8_t> blocks(static_cast<std::size_t>(copy.block_count()), 0);
+    for (const std::vector<std::uint8_t>& b : of_parts) {
+      for (std::size_t k = 0; k < blocks.size(); ++k) blocks[k] |= b[k];
+    }
+    return blocks;
+  };
+  const std::vector<std::uint8_t> kardex_blocks =
+      wanted_blocks(kardex, [&](std::uint64_t e, LastItem&) { return kardex_record_of(e); });
+  RecordCopy::Load(std::vector<RecordCopy::Wanted>{{&kardex, &kardex_blocks}});
+  const std::vector<std::uint8_t> document_blocks = wanted_blocks(documents, [&](std::uint64_t e, LastItem&) {
+    return static_cast<std::uint64_t>(std::max(0, int16_at(movement_of(e, kardex_record_of(e)) +
+                                                           offsetof(StockMovement, document_number))));
+  });
+  std::vector<RecordCopy::Wanted> copies = {{&documents, &document_blocks}, {&files.items(), nullptr},
+                                            {&files.suppliers(), nullptr}};
+  std::vector<std::uint8_t> flag_blocks;
+  if (by_selection) {
+    flag_blocks = wanted_blocks(files.selection_flags(),
+                                [&](std::uint64_t e, LastItem& last) { return item_record_of(last, code_at(e)); });
+    copies.push_back({&files.selection_flags(), &flag_blocks});
+  }
+  RecordCopy::Load(copies);
+  see_documents();
+  find_passing(date_at, code_at, kardex_record_of, movement_of);
+  return hand_on_passing(movement_of);
 }
 
 WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& index, MovementRunFiles& files,
