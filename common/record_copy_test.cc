@@ -100,6 +100,34 @@ TEST(RecordCopyTest, AllOfALargeCopyIsReadInPartsAsTheFileHoldsIt) {
   EXPECT_EQ(locked.All()[(kRecords - 1) * 100], kRecords % 251);
 }
 
+// A walk reads only the blocks its movements need, and its parts ask for
+// records without reading anything.
+TEST(RecordCopyTest, OnlyTheWantedBlocksAreReadAndUnreadRecordsAreZeros) {
+  ScratchDir dir;
+  RecordFile file(dir / "CDXXYZ.ALM", 100);
+  constexpr std::uint64_t kRecords = 8192 * 12 + 5;  // 13 blocks of 8192 records
+  Fill(file, kRecords);
+  RecordCopy copy(file, kRecords);
+  EXPECT_EQ(copy.block_count(), 13u);
+  EXPECT_EQ(copy.BlockOf(1), 0u);
+  EXPECT_EQ(copy.BlockOf(8193), 1u);
+  EXPECT_EQ(copy.BlockOf(kRecords), 12u);
+  std::vector<std::uint8_t> wanted(13, 0);
+  for (std::size_t b : {1u, 4u, 5u, 6u, 12u}) wanted[b] = 1;
+  RecordCopy::Load(std::vector<RecordCopy::Wanted>{{&copy, &wanted}});
+  EXPECT_EQ(copy.blocks_read(), 5u);
+  EXPECT_TRUE(copy.IsRead(8193));
+  EXPECT_FALSE(copy.IsRead(1));
+  EXPECT_EQ(copy.RecordIfRead(8193)[99], 8193 % 251);
+  EXPECT_EQ(copy.RecordIfRead(kRecords)[0], kRecords % 251);
+  EXPECT_EQ(copy.RecordIfRead(1)[0], 0);  // not read: zeros, and still not read
+  EXPECT_EQ(copy.RecordIfRead(0)[0], 0);
+  EXPECT_EQ(copy.RecordIfRead(kRecords + 1)[0], 0);
+  EXPECT_EQ(copy.blocks_read(), 5u);
+  EXPECT_EQ(copy.Record(1)[0], 1);  // Record reads its block
+  EXPECT_EQ(copy.blocks_read(), 6u);
+}
+
 TEST(RecordCopyTest, ARecordLockedInABlockStopsTheReadOfTheBlock) {
   ScratchDir dir;
   RecordFile file(dir / "COMABC.ALM", 699);

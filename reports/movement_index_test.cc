@@ -10,6 +10,7 @@
 #include <iterator>
 #include <optional>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -384,6 +385,49 @@ class TwoReports : public PurchasesByItemSummary {
     RunSummaryReport();
   }
 };
+
+// The walk of the run that built the index works from the movements laid
+// out in its order; a later report's walk reads the index file and the
+// kardex. Both hand on the same movements with the same figures.
+TEST_F(MovementIndexTest, TheFirstAndALaterWalkHandOnTheSame) {
+  struct Case {
+    const char* name;
+    std::function<void(MovementFilter&)> change;
+  };
+  const Case cases[] = {
+      {"everything of warehouse 1", [](MovementFilter&) {}},
+      {"warehouse 2", [](MovementFilter& f) { f.warehouse = 2; }},
+      {"March", [](MovementFilter& f) { f.date_from = "240301"; f.date_to = "240331"; }},
+      {"a few items", [](MovementFilter& f) { f.item_from_record = 2; f.item_to_record = 3; }},
+      {"selection 1", [](MovementFilter& f) { f.selection = 1; }},
+      {"supplier a", [&](MovementFilter& f) { f.supplier = f_.supplier_a; }},
+  };
+  auto text = [](const PassingMovement& m) {
+    std::ostringstream out;
+    out << m.index_record << ' ' << m.kardex_record << ' ' << m.item_code << ' ' << m.item_record << ' '
+        << m.item_name << ' ' << m.purchase_unit << ' ' << m.date << ' ' << m.quantity << ' ' << m.unit_cost
+        << ' ' << m.amount << ' ' << m.amount_in_pesos << ' ' << m.exchange_rate << ' ' << m.document_number << ' '
+        << m.invoice_number << ' ' << m.supplier_number << ' ' << m.supplier_name << ' ' << m.movement_type << ' '
+        << m.transfer << ' ' << m.selection_flags();
+    return out.str();
+  };
+  Run([&](SystemProgram& p, ItemMovementIndex& index) {
+    MovementRunFiles first(p);
+    index.BuildOnce(p, first);
+    for (const Case& c : cases) {
+      MovementFilter filter = AllOfWarehouse(p, 1);
+      c.change(filter);
+      std::vector<std::string> of_first, of_later;
+      WalkItemMovementIndex(p, index, first, filter, [&](const PassingMovement& m) { of_first.push_back(text(m)); });
+      MovementRunFiles later(p);
+      WalkItemMovementIndex(p, index, later, filter, [&](const PassingMovement& m) { of_later.push_back(text(m)); });
+      EXPECT_EQ(of_later, of_first) << c.name;
+      if (std::string_view(c.name) != "warehouse 2") {
+        EXPECT_FALSE(of_first.empty()) << c.name;
+      }
+    }
+  });
+}
 
 TEST_F(MovementIndexTest, ALaterReportOfTheSameRunWalksTheIndexOfTheFirst) {
   static const ProgramRegistry registry = [] {
