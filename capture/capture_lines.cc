@@ -42,6 +42,13 @@ bool FieldBlank(std::string_view field) {
   return std::all_of(field.begin(), field.end(), [](char c) { return c == ' ' || c == '\0'; });
 }
 
+// The line's cost before the prompt, as a typed cost is compared with it:
+// to four decimals, and 0 when it lies outside -9999.99 to 99999.99.
+double PreviousCostCompared(double previous) {
+  if (!Within(previous, -9999.99, 99999.99)) return 0;
+  return RoundToTenThousandths(previous) / 10000;
+}
+
 }  // namespace
 
 // --- The lines screen ---------------------------------------------------------------
@@ -404,6 +411,7 @@ CaptureProgram::LineStep CaptureProgram::AskLineUnitCost() {
   const CaptureHeader& h = doc_.header;
   ShowFieldHelp(ws(), " Costo unitario.  Enter no modifica.  ESC para regresar. ");
   if (!UnitCostInRange(slot.unit_cost)) slot.unit_cost = 0;
+  const double previous = slot.unit_cost;
   std::string text = slot.unit_cost == 0 ? std::string() : TenThousandthsText(slot.unit_cost).text;
   const EditResult r = Edit(LineScreenRow(), kCostCol, 10, text, kEditKindTrim);
   if (r.key == kEsc || r.key == kUp) {
@@ -425,8 +433,12 @@ CaptureProgram::LineStep CaptureProgram::AskLineUnitCost() {
   if (h.special_tax_included == "NO") cost *= 1 + special_tax_rate_ / 100;
   cost *= 1 - h.discount_percent / 100;
   if (build_.rounds_costs) cost = RoundToTenThousandths(cost) / 10000;
-  // A cost typed in a purchase in pesos is held in dollars.
-  if (build_.cost_entry == CostEntry::kHeldInDollars && h.currency == 'P') cost /= h.exchange_rate;
+  // In a purchase in pesos a typed cost is held in dollars, except a cost
+  // typed as the one the line already holds (the offered or the earlier
+  // dollar cost), which is kept as it is.
+  if (build_.cost_entry == CostEntry::kHeldInDollars && h.currency == 'P' && cost != PreviousCostCompared(previous)) {
+    cost /= h.exchange_rate;
+  }
   slot.unit_cost = cost;
   if (!UnitCostInRange(cost)) {
     screen().Beep();

@@ -3,6 +3,9 @@
 // two pages of lines.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "capture/capture_test_support.h"
 
 namespace compras::capture_test {
@@ -349,17 +352,70 @@ TEST(CaptureLines, ACostAcceptedAsShownIsNotConvertedAgain) {
   }
 }
 
-TEST(CaptureLines, ImportCostTypedEqualToTheOfferedCostIsStillConverted) {
-  // TORNILLO is offered at its last cost, 100.0000; typed again in a
-  // purchase in pesos it is a peso cost like any other.
-  Fixture f;
-  f.company.UpdateAccumulators("1010002", [](ItemAccumulators& a) { a.last_unit_cost.set(100); });
-  HeadlessSession s(f.inst);
-  TypeHeader(s);
-  s.Type("\r\r\r\r\r");
-  s.Type("1010002").Type("2\r").Type("100").Press(kEnter);
-  ASSERT_TRUE(s.Start(kK01));
-  EXPECT_EQ(s.Text(6, 59, 10), "    5.0000");
+// K01COM, a purchase in pesos: a typed cost is held in dollars, divided by
+// the rate, unless it equals (both to four decimals) the cost the line
+// holds already, the one offered or the dollar cost an earlier typing left;
+// that one stays as typed. Whatever the line holds is what the document,
+// the item, its accumulators and its movement receive.
+TEST(CaptureLines, ImportCostInPesosIsDividedOnlyWhenItDiffersFromTheLinesCost) {
+  const struct {
+    const char* name;
+    double offered;        // TORNILLO's last cost, offered at the line
+    const char* discount;  // typed at the header
+    const char* rate;      // the keys at the rate: "\r" keeps the company's 20; seven figures fill the field
+    const char* cost;      // the keys at the cost prompt (quantity 2)
+    const char* again;     // typed at the cost once more, back on the line ("": not)
+    double stored;
+    std::string offered_next;  // at the cost prompt of the next capture
+  } cases[] = {
+      // 216.3 less 10 % is the offered 194.67.
+      {"EqualToTheOfferedAfterTheDiscount", 194.67, "10", "\r", "216.3\r", "", 194.67, "194.6700  "},
+      {"EqualToTheOfferedAtAHighRate", 123.4567, "", "9999.99", "123.4567\r", "", 123.4567, "123.4567  "},
+      {"TypedTwiceAsTheOffered", 123.4567, "", "9999.99", "123.4567\r", "123.4567\r", 123.4567, "123.4567  "},
+      // Both are 123.4567 to four decimals; the line takes the typed cost rounded.
+      {"EqualOnceBothAreRounded", 123.45674, "", "\r", "123.45671\r", "", 123.4567, "123.4567  "},
+      {"Different", 100, "", "\r", "100.0001\r", "", 100.0001 / 20, "5.0000    "},
+      {"DifferentThenTypedAsTheDollarCost", 2.5, "", "\r", "100\r", "5\r", 5, "5.0000    "},
+      // A line cost outside -9999.99 to 99999.99 is compared as 0.
+      {"PreviousAboveTheRangeCountsAsZero", 99999.996, "", "\r", "99999.996\r", "", 99999.996 / 20, "4999.9998 "},
+      {"PreviousBelowTheRangeCountsAsZero", -9999.996, "", "\r", "-9999.996\r", "", -9999.996 / 20, "-499.9998 "},
+      // Enter as the first key leaves the cost alone: no discount, no rate.
+      {"EnterAsTheFirstKey", 194.67, "10", "\r", "\r", "", 194.67, "194.6700  "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.company.UpdateAccumulators("1010002", [&](ItemAccumulators& a) { a.last_unit_cost.set(c.offered); });
+    HeadlessSession s(f.inst);
+    s.Press(kEnter).Type("123\r").Type("240315").Type("1\r").Press(kEnter);
+    s.Type(c.discount).Press(kEnter).Type(c.rate);
+    s.Type("\r\r\r\r\r");  // VAT table 1, pesos, no customs data
+    s.Type("1010002").Type("2\r").Type(c.cost);
+    if (*c.again != '\0') s.Press(kUp).Press(kEnter, 2).Type(c.again);  // code and quantity kept
+    ToTheChoice(s);
+    s.Type("R").Press(kEsc);
+    ASSERT_TRUE(s.Start(kK01));
+    ASSERT_FALSE(s.script_ended()) << s.Dump();
+
+    MbfDouble want;
+    want.set(c.stored);
+    const PurchaseDocument d = f.company.Document(1);
+    EXPECT_EQ(d.line_unit_costs[0].bytes, want.bytes) << d.line_unit_costs[0].get();
+    EXPECT_EQ(f.company.Item("1010002").purchase_price.bytes, want.bytes);
+    EXPECT_EQ(f.company.Accumulators("1010002").last_unit_cost.bytes, want.bytes);
+    StockMovement m;
+    const std::vector<std::uint8_t> bytes = s.Record("F:CDX001.ALM", sizeof m, 1);
+    std::memcpy(&m, bytes.data(), sizeof m);
+    EXPECT_EQ(m.unit_cost.bytes, want.bytes);
+    EXPECT_EQ(m.amount.get(), 2 * c.stored);
+
+    // The cost offered for the item at a new capture's line, as registered.
+    HeadlessSession t(f.inst);
+    t.Press(kEnter).Type("124\r").Type("240315").Type("1\r").Press(kEnter, 3).Type("\r\r\r\r\r");
+    t.Type("1010002").Type("2\r");
+    ASSERT_TRUE(t.Start(kK01));
+    EXPECT_EQ(t.Text(6, 59, 10), c.offered_next);
+  }
 }
 
 TEST(CaptureLines, TheLastCostForAnotherCodeAndTheLinesOwnCostForTheSame) {
