@@ -1,6 +1,7 @@
 // From the lines to the final choice: the subtotal and the VAT, the split of
 // the subtotal into the ten amount classes, and print-and-register,
 // register-only or cancel.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,20 @@ constexpr int kSubtotalRow = 19, kVatRow = 20, kTotalRow = 21;
 constexpr int kClassCol = 67, kClassEditCol = 69, kSumRow = 20;
 
 int ClassRow(int k) { return k + 8; }
+
+// The amount an amount field leaves, `shown` being the value it offered.
+// Accepted untouched, the field keeps the offered value to the cent, however
+// wide it is: a value the system computed (the VAT, a class prefilled from
+// the lines) is not checked against the cell. Emptied, it keeps the offered
+// value as it is. A typed value is taken when the cell and the record can
+// hold it; nothing is returned for one they cannot.
+std::optional<double> AmountOfField(double shown, const EditResult& r, const std::string& text) {
+  if (!r.edited) return shown == 0 ? 0 : NumericValue(CentsFieldText(shown));
+  if (text.empty()) return shown;
+  const double typed = NumericValue(text);
+  if (!AmountInRange(typed)) return std::nullopt;
+  return typed;
+}
 
 }  // namespace
 
@@ -114,12 +129,9 @@ CaptureProgram::TotalsEnd CaptureProgram::ComputeTotals() {
     std::string text = CentsFieldText(t.vat);
     const EditResult r = Edit(kVatRow, kTotalCol, 10, text, kEditKindTrim);
     if (r.key == kEsc || r.key == kUp) return TotalsEnd::kBackToLines;
-    if (text.empty()) break;
-    // A typed VAT is taken as typed, when its cell and the tax record can
-    // hold it.
-    const double vat = NumericValue(text);
-    if (AmountInRange(vat)) {
-      t.vat = vat;
+    // A typed VAT is taken as typed.
+    if (const std::optional<double> vat = AmountOfField(t.vat, r, text)) {
+      t.vat = *vat;
       break;
     }
     ShowErrorInvalid(ws());
@@ -225,16 +237,13 @@ CaptureProgram::ClassesEnd CaptureProgram::AmountClassScreen() {
         --i;
         continue;
       }
-      if (!text.empty()) {
-        const double amount = NumericValue(text);
-        if (!AmountInRange(amount)) {
-          // More than the cell and the document's class field can hold.
-          ShowErrorInvalid(ws());
-          ShowClassAmount(k);
-          continue;
-        }
-        t.class_amounts[static_cast<std::size_t>(k - 1)] = amount;
+      const std::optional<double> amount = AmountOfField(t.class_amounts[static_cast<std::size_t>(k - 1)], r, text);
+      if (!amount) {
+        ShowErrorInvalid(ws());
+        ShowClassAmount(k);
+        continue;
       }
+      t.class_amounts[static_cast<std::size_t>(k - 1)] = *amount;
       ShowClassAmount(k);
       SetStoredClassAmount(k);
       ++i;

@@ -395,6 +395,26 @@ TEST(CaptureTotals, ATypedVatIsRegisteredAsTyped) {
   EXPECT_EQ(f.company.DocumentTax(1), 16.555);
 }
 
+// Eleven lines of 99999 at 99.99: a subtotal of 109,987,900.11 and a VAT
+// of 17,598,064.00, each wider than its cell. Enter keeps the VAT and the
+// class prefilled from the lines, as computed, and the invoice is
+// registered with them.
+TEST(CaptureTotals, EnterKeepsAComputedVatAndClassWiderThanTheirCells) {
+  Fixture f;
+  HeadlessSession s(f.inst);
+  TypeHeader(s);
+  for (int i = 0; i < 11; ++i) TypeLine(s, "1010002", "99999", "99.99");
+  ToTheChoice(s);
+  Register(s, kK00);
+  ASSERT_EQ(f.company.LastDocumentNumber(), 1) << s.Dump();
+  const PurchaseDocument d = f.company.Document(1);
+  EXPECT_TRUE(d.IsRegistered());
+  EXPECT_EQ(f.company.DocumentTax(1), 17598064);
+  EXPECT_EQ(d.class_amounts[0].get(), 109987900.11);
+  for (std::size_t k = 1; k < d.class_amounts.size(); ++k) EXPECT_EQ(d.class_amounts[k].get(), 0) << k + 1;
+  EXPECT_EQ(f.company.Supplier(1).monthly_purchases[2].get(), 109987900.11);
+}
+
 TEST(CaptureTotals, ALineLeftWithoutCostMovesWithAnAmountOfZero) {
   // TUERCA's offered 1.25 erased: a cost of 0. Back on the line, its code,
   // quantity and empty cost accepted as they are: the line amount follows
