@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/capture_test_support.h"
 #include "common/print_lines.h"
 #include "testkit/installations.h"
 #include "testkit/testkit.h"
@@ -78,6 +79,47 @@ INSTANTIATE_TEST_SUITE_P(Choices, FinalChoiceTest,
                                            ChoiceCase{"PrintNoReprint", 'I', "N", 66},
                                            ChoiceCase{"RegisterOnly", 'R', "", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A last document number damaged in the file: set back under a registered
+// invoice, or below 0. The capture runs as usual up to "R", where the
+// posting refuses the number with the data-error line; no record file
+// changes.
+TEST(CaptureRegistering, ADamagedDocumentCounterNeverWritesOverARegisteredPurchase) {
+  const struct {
+    const char* name;
+    int registered;
+    int counter;
+    std::string shown;  // the last number on the header form
+  } cases[] = {
+      {"SetBack", 11, 10, "   10"},
+      {"MinusOne", 1, -1, "   -1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempInstallation inst;
+    testkit::TestCompany company = testkit::MakeEmptyCompany(inst.dir());
+    company.AddSupplier("FERRETERA DEL BAJIO");
+    company.PutItem({.code = "1010002", .name = "TORNILLO", .price = 2.5});
+    company.PutItem({.code = "1010003", .name = "TUERCA", .purchase_unit = "KG", .price = 1.25});
+    for (int i = 1; i <= c.registered; ++i) {
+      company.AddDocument({.invoice_number = "F-" + std::to_string(i), .date = "240301", .lines = {{"1010002", 1, 2}}});
+    }
+    company.UpdateDocument(2, [&](PurchaseDocument& r) { r.counter.set(c.counter); });
+    const auto before = capture_test::AllFiles(inst.dir() / "F");
+
+    HeadlessSession shown(inst);
+    ASSERT_TRUE(shown.Start("\\ZORCOM2\\K00COM"));
+    EXPECT_EQ(shown.Text(18, 13, 5), c.shown);
+
+    HeadlessSession s(inst);
+    s.Type(PurchaseKeys('R'));
+    ASSERT_TRUE(s.Start("\\ZORCOM2\\K00COM"));
+    ASSERT_TRUE(s.script_ended());  // at the key of the data-error line
+    EXPECT_EQ(s.Row(23), capture_test::Row80("Error en los datos  63  Linea  13 . Llame a ZORBAL."));
+    EXPECT_EQ(capture_test::ChangedFiles(before, capture_test::AllFiles(inst.dir() / "F")),
+              std::vector<std::string>{});
+  }
+}
 
 }  // namespace
 }  // namespace compras

@@ -53,26 +53,6 @@ bool HasCustomsDocument(const CaptureDocument& document) {
   return PurchaseDocument::HasImportData(document.import.customs_document);
 }
 
-// Takes the next document number under the lock of the counter record, and
-// checks it there against the file's capacity: another workstation may have
-// filled the file since the capture read the counters. The capacity (record
-// 1) is read before the lock, so no other record is read while record 2 is
-// held; it only ever grows, so a number within it then is within it still.
-// Returns 0, having written nothing, when the file is full.
-int TakeDocumentNumberWithinCapacity(SystemProgram& program) {
-  RecordFile& documents = program.channels()[kPurchaseDocumentFileChannel];
-  const int capacity = DocumentCapacity(program);
-  int n = 0;
-  UpdateRecord<PurchaseDocument>(documents, kLastDocumentNumberRecord, [&](PurchaseDocument& counter) {
-    const int next = counter.counter.get() + 1;
-    if (next > capacity) return false;
-    counter.counter.set(next);
-    n = next;
-    return true;
-  });
-  return n;
-}
-
 // --- What each record gets ---------------------------------------------------------
 //
 // Each change is one routine, applied under the record's lock when the
@@ -242,7 +222,7 @@ bool RegisterDocument(SystemProgram& program, const CaptureBuild& build, Capture
                       bool& posted_flag) {
   ShutdownGuard posting;
   EncodeEveryValue(program, build, document);
-  const int n = TakeDocumentNumberWithinCapacity(program);
+  const int n = TakeDocumentNumber(program);
   if (n == 0) return false;
   document.registered_number = n;
 

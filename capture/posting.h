@@ -37,6 +37,8 @@ void PrintPurchaseDocument(SystemProgram& program, const CaptureBuild& build, Ca
 // the counter: when another workstation has filled the file meanwhile,
 // nothing is written, "No hay espacio" waits for a key and the program ends
 // as at a full file (the suite flags lowered when `posted_flag` was set).
+// A damaged counter (below 0, past the capacity, or set back onto a
+// registered document) is the data error, with nothing written.
 // A value that a record cannot hold raises its data error (kErrOverflow)
 // before the number is taken, with every file as it was.
 void PostPurchase(SystemProgram& program, const CaptureBuild& build, CaptureDocument& document,

@@ -610,6 +610,77 @@ INSTANTIATE_TEST_SUITE_P(
                        }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- A damaged document counter -----------------------------------------------------
+
+// The last document number of record 2 damaged: below 0, past the capacity
+// (50), or set back so that the next number is a registered document.
+// Posting stops at the data error under the counter's lock, and no file
+// changes at all: no number is taken and no document is written over.
+struct DamagedCounterCase {
+  const char* name;
+  int registered;  // documents registered before (1 to n)
+  int counter;     // then written as the last document number
+};
+
+void PrintTo(const DamagedCounterCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedCounterTest : public PostingTest, public ::testing::WithParamInterface<DamagedCounterCase> {};
+
+TEST_P(DamagedCounterTest, IsTheDataErrorWithEveryFileAsItWas) {
+  const DamagedCounterCase& c = GetParam();
+  for (int i = 1; i <= c.registered; ++i) {
+    company_.AddDocument({.invoice_number = "F-" + std::to_string(i), .date = "240301", .lines = {{"1010003", 1, 1}}});
+  }
+  company_.UpdateDocument(2, [&](PurchaseDocument& r) { r.counter.set(c.counter); });
+  CaptureDocument document = TwoLinePurchase();
+  document.last_document_number = c.counter;
+  body_ = [&](SystemProgram& p) {
+    PackDocumentLines(document);
+    PostPurchase(p, kCaptureK00, document, CaptureMode::kRegisterOnly, posted_);
+  };
+  session_ = std::make_unique<HeadlessSession>(inst_, Settings{}, &registry_);
+  const auto before = AllFiles(inst_.dir());
+  ASSERT_TRUE(session_->Start(kProbePath));
+  ASSERT_TRUE(session_->script_ended());  // waiting on the data-error line
+  EXPECT_EQ(session_->Row(23), capture_test::Row80("Error en los datos  63  Linea  13 . Llame a ZORBAL."));
+  EXPECT_EQ(document.registered_number, 0);
+  EXPECT_FALSE(posted_);
+  EXPECT_EQ(ChangedFiles(before, AllFiles(inst_.dir())), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Counters, DamagedCounterTest,
+                         ::testing::Values(DamagedCounterCase{"SetBackOntoARegisteredDocument", 11, 10},
+                                           DamagedCounterCase{"SetBackOntoDocumentOne", 3, 0},
+                                           DamagedCounterCase{"SetBackOntoDocumentTwo", 2, 1},
+                                           DamagedCounterCase{"MinusOne", 1, -1},
+                                           DamagedCounterCase{"MinusThree", 0, -3},
+                                           DamagedCounterCase{"PastTheCapacity", 0, 51}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What the counter may still take: records 1 and 2, which carry the
+// counters, a document deleted by the correction program (status 255, its
+// data kept), and a record never written (zero bytes).
+TEST_F(PostingTest, TheCounterTakesTheCounterRecordsADeletedDocumentAndARecordNeverWritten) {
+  for (int counter : {0, 1}) {
+    company_.UpdateDocument(2, [&](PurchaseDocument& r) { r.counter.set(counter); });
+    Post(kCaptureK00, TwoLinePurchase());
+    ASSERT_EQ(company_.LastDocumentNumber(), counter + 1);
+    EXPECT_TRUE(company_.Document(counter + 1).IsRegistered());
+  }
+  ASSERT_EQ(company_.AddDocument({.invoice_number = "F-3", .date = "240301", .lines = {{"1010003", 1, 1}}}), 3);
+  company_.UpdateDocument(3, [](PurchaseDocument& r) { r.status.set(kFreeSlotMark); });
+  company_.UpdateDocument(2, [](PurchaseDocument& r) { r.counter.set(2); });
+  Post(kCaptureK00, TwoLinePurchase());
+  ASSERT_EQ(company_.LastDocumentNumber(), 3);
+  EXPECT_EQ(company_.Document(3).invoice_number.str(), "   123");
+
+  company_.UpdateDocument(5, [](PurchaseDocument& r) { r = PurchaseDocument{}; });
+  company_.UpdateDocument(2, [](PurchaseDocument& r) { r.counter.set(4); });
+  Post(kCaptureK00, TwoLinePurchase());
+  ASSERT_EQ(company_.LastDocumentNumber(), 5);
+  EXPECT_EQ(company_.Document(5).invoice_number.str(), "   123");
+}
+
 // --- The reprint question ---------------------------------------------------------------
 
 struct ReprintCase {

@@ -1,6 +1,7 @@
 #include "common/data_files.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "common/file_names.h"
@@ -106,11 +107,49 @@ int LastDocumentNumber(SystemProgram& program) {
       .counter.get();
 }
 
+namespace {
+
+[[noreturn]] void DocumentCounterError(const std::string& what) {
+  throw SystemError(kErrBadRecordNumber, kPurchaseDocumentFileChannel, what);
+}
+
+// A record never written reads as zero bytes: its status is the registered
+// one, but it holds no document. The counter bytes are left out, since
+// records 1 and 2 carry the counters whether or not they hold documents.
+bool HoldsRegisteredDocument(const PurchaseDocument& r) {
+  if (!r.IsRegistered()) return false;
+  PurchaseDocument blank{};
+  blank.counter = r.counter;
+  return std::memcmp(&blank, &r, sizeof r) != 0;
+}
+
+}  // namespace
+
 int TakeDocumentNumber(SystemProgram& program) {
-  PurchaseDocument written = UpdateRecord<PurchaseDocument>(
-      program.channels()[kPurchaseDocumentFileChannel], kLastDocumentNumberRecord,
-      [](PurchaseDocument& r) { r.counter.set(r.counter.get() + 1); });
-  return written.counter.get();
+  RecordFile& documents = program.channels()[kPurchaseDocumentFileChannel];
+  // The capacity (record 1) is read before the lock: it only ever grows, so
+  // a number within it then is within it still. The slot the number would
+  // take is read under the lock, where no other workstation can take it.
+  const int capacity = DocumentCapacity(program);
+  int n = 0;
+  UpdateRecord<PurchaseDocument>(documents, kLastDocumentNumberRecord, [&](PurchaseDocument& counter) {
+    const int last = counter.counter.get();
+    if (last < 0 || last > capacity) {
+      DocumentCounterError("Ultimo documento " + std::to_string(last) + " fuera de 0 a " + std::to_string(capacity));
+    }
+    if (last == capacity) return false;
+    const int next = last + 1;
+    const PurchaseDocument slot = next == static_cast<int>(kLastDocumentNumberRecord)
+                                      ? counter
+                                      : documents.Get<PurchaseDocument>(static_cast<std::uint64_t>(next));
+    if (HoldsRegisteredDocument(slot)) {
+      DocumentCounterError("El documento " + std::to_string(next) + " ya esta registrado");
+    }
+    counter.counter.set(next);
+    n = next;
+    return true;
+  });
+  return n;
 }
 
 std::optional<std::string> ReadWarehouseName(RecordFile& titles, int n) {

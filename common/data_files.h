@@ -101,7 +101,13 @@ int DocumentCapacity(SystemProgram& program);
 int LastDocumentNumber(SystemProgram& program);
 // Takes the next document number under the lock of record 2: the last
 // number goes up by 1, every other byte of record 2 (document 2) is kept.
-// Returns the new number.
+// Returns the new number, or 0 with nothing written when the file is full
+// (the last number at the capacity: another workstation may have filled it
+// since the caller looked).
+// A damaged counter never hands out a number that is in use: a last number
+// below 0 or past the capacity, or a next slot that holds a registered
+// document (the counter set back), raises SystemError kErrBadRecordNumber
+// under the lock, before anything is written.
 int TakeDocumentNumber(SystemProgram& program);
 
 // --- Names ------------------------------------------------------------------------------
