@@ -610,30 +610,48 @@ INSTANTIATE_TEST_SUITE_P(
                        }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// --- A damaged document counter -----------------------------------------------------
+// --- A damaged counter ----------------------------------------------------------------
 
-// The last document number of record 2 damaged: below 0, past the capacity
-// (50), or set back so that the next number is a registered document.
-// Posting stops at the data error under the counter's lock, and no file
-// changes at all: no number is taken and no document is written over.
+// The last document number of record 2 damaged (below 0, past the capacity
+// of 50, or set back so that the next number is a registered document), or
+// the movement counter set back onto a registered movement. Posting stops
+// at the data error before anything is written, and no file changes at
+// all: no number is taken and no record is written over.
 struct DamagedCounterCase {
   const char* name;
-  int registered;  // documents registered before (1 to n)
-  int counter;     // then written as the last document number
+  std::function<void(TestCompany&)> damage;
+  int place;  // on the data-error line: the channel of the counted file
 };
 
 void PrintTo(const DamagedCounterCase& c, std::ostream* os) { *os << c.name; }
+
+// `registered` documents, then the last document number written as `counter`.
+std::function<void(TestCompany&)> DocumentCounter(int registered, int counter) {
+  return [=](TestCompany& company) {
+    for (int i = 1; i <= registered; ++i) {
+      company.AddDocument({.invoice_number = "F-" + std::to_string(i), .date = "240301", .lines = {{"1010003", 1, 1}}});
+    }
+    company.UpdateDocument(2, [&](PurchaseDocument& r) { r.counter.set(counter); });
+  };
+}
+
+// Movements 1 and 2 (1 freed or registered), then the counter set to 0.
+std::function<void(TestCompany&)> MovementCounterSetBack(std::uint8_t first_status) {
+  return [=](TestCompany& company) {
+    company.AddMovement({.code = "1010003", .date = "240301", .document = 1, .quantity = 1, .unit_cost = 1,
+                         .status = first_status});
+    company.AddMovement({.code = "1010003", .date = "240301", .document = 1, .quantity = 1, .unit_cost = 1});
+    company.UpdateCompany([](CompanyRecord& r) { r.last_movement_number.set(0); });
+  };
+}
 
 class DamagedCounterTest : public PostingTest, public ::testing::WithParamInterface<DamagedCounterCase> {};
 
 TEST_P(DamagedCounterTest, IsTheDataErrorWithEveryFileAsItWas) {
   const DamagedCounterCase& c = GetParam();
-  for (int i = 1; i <= c.registered; ++i) {
-    company_.AddDocument({.invoice_number = "F-" + std::to_string(i), .date = "240301", .lines = {{"1010003", 1, 1}}});
-  }
-  company_.UpdateDocument(2, [&](PurchaseDocument& r) { r.counter.set(c.counter); });
+  c.damage(company_);
   CaptureDocument document = TwoLinePurchase();
-  document.last_document_number = c.counter;
+  document.last_document_number = company_.LastDocumentNumber();
   body_ = [&](SystemProgram& p) {
     PackDocumentLines(document);
     PostPurchase(p, kCaptureK00, document, CaptureMode::kRegisterOnly, posted_);
@@ -642,20 +660,27 @@ TEST_P(DamagedCounterTest, IsTheDataErrorWithEveryFileAsItWas) {
   const auto before = AllFiles(inst_.dir());
   ASSERT_TRUE(session_->Start(kProbePath));
   ASSERT_TRUE(session_->script_ended());  // waiting on the data-error line
-  EXPECT_EQ(session_->Row(23), capture_test::Row80("Error en los datos  63  Linea  13 . Llame a ZORBAL."));
+  EXPECT_EQ(session_->Row(23), capture_test::Row80("Error en los datos  63  Linea  " + std::to_string(c.place) +
+                                                   " . Llame a ZORBAL."));
   EXPECT_EQ(document.registered_number, 0);
   EXPECT_FALSE(posted_);
   EXPECT_EQ(ChangedFiles(before, AllFiles(inst_.dir())), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Counters, DamagedCounterTest,
-                         ::testing::Values(DamagedCounterCase{"SetBackOntoARegisteredDocument", 11, 10},
-                                           DamagedCounterCase{"SetBackOntoDocumentOne", 3, 0},
-                                           DamagedCounterCase{"SetBackOntoDocumentTwo", 2, 1},
-                                           DamagedCounterCase{"MinusOne", 1, -1},
-                                           DamagedCounterCase{"MinusThree", 0, -3},
-                                           DamagedCounterCase{"PastTheCapacity", 0, 51}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Counters, DamagedCounterTest,
+    ::testing::Values(DamagedCounterCase{"SetBackOntoARegisteredDocument", DocumentCounter(11, 10), 13},
+                      DamagedCounterCase{"SetBackOntoDocumentOne", DocumentCounter(3, 0), 13},
+                      DamagedCounterCase{"SetBackOntoDocumentTwo", DocumentCounter(2, 1), 13},
+                      DamagedCounterCase{"MinusOne", DocumentCounter(1, -1), 13},
+                      DamagedCounterCase{"MinusThree", DocumentCounter(0, -3), 13},
+                      DamagedCounterCase{"PastTheCapacity", DocumentCounter(0, 51), 13},
+                      DamagedCounterCase{"MovementCounterSetBackOntoTheFirstLine",
+                                         MovementCounterSetBack(kInUseMark), 20},
+                      // The first line's number is free, the second line's is not.
+                      DamagedCounterCase{"MovementCounterSetBackOntoTheSecondLine",
+                                         MovementCounterSetBack(kFreeSlotMark), 20}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // What the counter may still take: records 1 and 2, which carry the
 // counters, a document deleted by the correction program (status 255, its

@@ -7,6 +7,7 @@
 #include "common/file_names.h"
 #include "common/item_code.h"
 #include "common/records/slot_index.h"
+#include "common/records/stock_movement.h"
 #include "common/records/title_record.h"
 #include "common/records/warehouse.h"
 #include "platform/errors.h"
@@ -68,6 +69,30 @@ CompanyRecord ReadCompanyRecord(SystemProgram& program) {
 
 namespace {
 
+// A record never written reads as zero bytes. Its status reads as the
+// registered one, but it holds nothing that a counter could write over.
+template <class R>
+bool NeverWritten(const R& record) {
+  const R blank{};
+  return std::memcmp(&blank, &record, sizeof record) == 0;
+}
+
+bool HoldsRegisteredMovement(const StockMovement& m) { return m.status.get() == kInUseMark && !NeverWritten(m); }
+
+// Records 1 and 2 carry the counters whether or not they hold documents, so
+// their counter bytes say nothing of a document.
+bool HoldsRegisteredDocument(const PurchaseDocument& r) {
+  PurchaseDocument without_counter = r;
+  without_counter.counter = Int16{};
+  return r.IsRegistered() && !NeverWritten(without_counter);
+}
+
+// The data error of a counter that cannot be right: outside what its file
+// holds, or naming a record in use (a counter set back).
+[[noreturn]] void DamagedCounter(int place, const std::string& what) {
+  throw SystemError(kErrBadRecordNumber, place, what);
+}
+
 // Raises the data error of a counter that cannot give `count` more numbers
 // exactly. Past 2^24 the single-precision counter loses the +1 and would
 // give the same number twice; a negative one would give movement 1 again.
@@ -81,18 +106,33 @@ void CheckMovementCounter(const CompanyRecord& r, std::uint64_t count) {
   }
 }
 
+// The same for the kardex records the next `count` numbers name: none may
+// hold a registered movement.
+void CheckMovementRecordsFree(SystemProgram& program, std::uint64_t last, std::uint64_t count) {
+  RecordFile& kardex = program.channels()[kKardexFileChannel];
+  for (std::uint64_t m = last + 1; m <= last + count; ++m) {
+    if (HoldsRegisteredMovement(kardex.Get<StockMovement>(m))) {
+      DamagedCounter(kKardexFileChannel, "El movimiento " + std::to_string(m) + " ya esta registrado");
+    }
+  }
+}
+
 }  // namespace
 
 std::uint64_t TakeMovementNumber(SystemProgram& program) {
-  CompanyRecord written = UpdateCompanyRecord(program, [](CompanyRecord& r) {
+  CompanyRecord written = UpdateCompanyRecord(program, [&](CompanyRecord& r) {
     CheckMovementCounter(r, 1);
+    CheckMovementRecordsFree(program, r.LastMovementNumber(), 1);
     r.last_movement_number.set(static_cast<double>(r.LastMovementNumber() + 1));
   });
   return written.LastMovementNumber();
 }
 
 void CheckMovementNumbersLeft(SystemProgram& program, std::uint64_t count) {
-  if (count > 0) CheckMovementCounter(ReadCompanyRecord(program), count);
+  if (count == 0) return;
+  const CompanyRecord company = ReadCompanyRecord(program);
+  CheckMovementCounter(company, count);
+  CheckMovementRecordsFree(program, company.LastMovementNumber(), count);
 }
 
 int DocumentCapacity(SystemProgram& program) {
@@ -107,24 +147,6 @@ int LastDocumentNumber(SystemProgram& program) {
       .counter.get();
 }
 
-namespace {
-
-[[noreturn]] void DocumentCounterError(const std::string& what) {
-  throw SystemError(kErrBadRecordNumber, kPurchaseDocumentFileChannel, what);
-}
-
-// A record never written reads as zero bytes: its status is the registered
-// one, but it holds no document. The counter bytes are left out, since
-// records 1 and 2 carry the counters whether or not they hold documents.
-bool HoldsRegisteredDocument(const PurchaseDocument& r) {
-  if (!r.IsRegistered()) return false;
-  PurchaseDocument blank{};
-  blank.counter = r.counter;
-  return std::memcmp(&blank, &r, sizeof r) != 0;
-}
-
-}  // namespace
-
 int TakeDocumentNumber(SystemProgram& program) {
   RecordFile& documents = program.channels()[kPurchaseDocumentFileChannel];
   // The capacity (record 1) is read before the lock: it only ever grows, so
@@ -135,7 +157,8 @@ int TakeDocumentNumber(SystemProgram& program) {
   UpdateRecord<PurchaseDocument>(documents, kLastDocumentNumberRecord, [&](PurchaseDocument& counter) {
     const int last = counter.counter.get();
     if (last < 0 || last > capacity) {
-      DocumentCounterError("Ultimo documento " + std::to_string(last) + " fuera de 0 a " + std::to_string(capacity));
+      DamagedCounter(kPurchaseDocumentFileChannel,
+                  "Ultimo documento " + std::to_string(last) + " fuera de 0 a " + std::to_string(capacity));
     }
     if (last == capacity) return false;
     const int next = last + 1;
@@ -143,7 +166,7 @@ int TakeDocumentNumber(SystemProgram& program) {
                                       ? counter
                                       : documents.Get<PurchaseDocument>(static_cast<std::uint64_t>(next));
     if (HoldsRegisteredDocument(slot)) {
-      DocumentCounterError("El documento " + std::to_string(next) + " ya esta registrado");
+      DamagedCounter(kPurchaseDocumentFileChannel, "El documento " + std::to_string(next) + " ya esta registrado");
     }
     counter.counter.set(next);
     n = next;

@@ -84,10 +84,12 @@ CompanyRecord UpdateCompanyRecord(SystemProgram& program, Change&& change) {
 // kardex record the caller then writes under a lock of its own. A counter
 // that cannot give a new number exactly (at kMaxMovementNumber or past it,
 // or negative: a damaged record) raises SystemError kErrOverflow and
-// nothing is written.
+// nothing is written. So does, with kErrBadRecordNumber, a new number whose
+// kardex record (channel 20, open) holds a registered movement: a counter
+// set back never writes over a movement.
 std::uint64_t TakeMovementNumber(SystemProgram& program);
 
-// Raises the same error, having written nothing, when the counter cannot
+// Raises the same errors, having written nothing, when the counter cannot
 // give `count` more numbers: a writer of several movements checks this
 // before it writes anything, so it never stops halfway through.
 void CheckMovementNumbersLeft(SystemProgram& program, std::uint64_t count);

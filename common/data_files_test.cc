@@ -193,6 +193,7 @@ TEST_F(DataFilesTest, TakeMovementNumberCountsUpAndKeepsTheRestOfTheRecord) {
   for (std::size_t i = 0; i < sizeof(r); ++i) reinterpret_cast<std::uint8_t*>(&r)[i] = static_cast<std::uint8_t>(i * 7);
   r.last_movement_number.set(41);
   company.Put(2, r);
+  OpenKardexFile(program());
   EXPECT_EQ(TakeMovementNumber(program()), 42u);
   EXPECT_EQ(TakeMovementNumber(program()), 43u);
   CompanyRecord after = company.Get<CompanyRecord>(2);
@@ -210,6 +211,7 @@ TEST_F(DataFilesTest, TakeMovementNumberRefusesANumberTheCounterCannotHold) {
   CompanyRecord r{};
   r.last_movement_number.set(16777215);
   company.Put(2, r);
+  OpenKardexFile(program());
   EXPECT_EQ(TakeMovementNumber(program()), 16777216u);
   for (double stored : {16777216.0, 16777218.0, 1e38, -1.0}) {
     r.last_movement_number.set(stored);
@@ -223,6 +225,35 @@ TEST_F(DataFilesTest, TakeMovementNumberRefusesANumberTheCounterCannotHold) {
     CompanyRecord after = company.Get<CompanyRecord>(2);
     EXPECT_EQ(std::memcmp(&after, &r, sizeof(r)), 0) << "nothing written after " << stored;
   }
+}
+
+// A counter set back names kardex records already written: a registered
+// movement there is never written over; a freed one, or a record never
+// written, is taken.
+TEST_F(DataFilesTest, TakeMovementNumberRefusesTheNumberOfARegisteredMovement) {
+  RecordFile& company = station_->Open(kCompanyFile, 3);
+  RecordFile& kardex = OpenKardexFile(program());
+  StockMovement registered{};
+  registered.status.set(kInUseMark);
+  registered.item_code.Set("1010002");
+  kardex.Put(2, registered);
+  StockMovement freed = registered;
+  freed.status.set(kFreeSlotMark);
+  kardex.Put(1, freed);
+  CompanyRecord r{};
+  company.Put(2, r);
+  EXPECT_EQ(TakeMovementNumber(program()), 1u);
+  try {
+    TakeMovementNumber(program());
+    ADD_FAILURE() << "took the number of a registered movement";
+  } catch (const SystemError& e) {
+    EXPECT_EQ(e.number(), kErrBadRecordNumber);
+    EXPECT_EQ(e.place(), kKardexFileChannel);
+  }
+  EXPECT_EQ(company.Get<CompanyRecord>(2).LastMovementNumber(), 1u) << "the counter as it was";
+  r.last_movement_number.set(2);
+  company.Put(2, r);
+  EXPECT_EQ(TakeMovementNumber(program()), 3u);  // never written
 }
 
 TEST_F(DataFilesTest, UpdateCompanyRecordWritesTheCompanysRecord) {
@@ -365,6 +396,7 @@ TEST_F(DataFilesTest, TwoWorkstationsTakeEveryNumberOnce) {
   std::vector<int> codes = RunWorkstations(dir, 2, [&](Station& s, int index) {
     s.Open(kCompanyFile, 3);
     s.Open(kPurchaseDocumentFile, 7);
+    OpenKardexFile(s.program);
     std::ofstream out(dir / ("numbers" + std::to_string(index) + ".txt"));
     for (int i = 0; i < kTakes; ++i) {
       out << "D" << TakeDocumentNumber(s.program) << "\n";
