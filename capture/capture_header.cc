@@ -28,9 +28,9 @@ constexpr std::string_view kGeneralWarehouse = "GENERAL             ";
 
 }  // namespace
 
-CaptureProgram::HeaderEnd CaptureProgram::AskHeader() {
-  BlankHeaderCells();
-  Step step = Step::kWarehouse;
+CaptureProgram::HeaderEnd CaptureProgram::AskHeader(bool from_supplier) {
+  if (!from_supplier) BlankHeaderCells();
+  Step step = from_supplier ? Step::kSupplier : Step::kWarehouse;
   while (true) {
     switch (step) {
       case Step::kRestart:
@@ -112,6 +112,7 @@ CaptureProgram::Step CaptureProgram::AskWarehouse() {
   h.special_tax_included = "  ";
   h.discount_percent = 0;
   doc_.registered_number = 0;
+  lines_kept_ = false;
 
   ShowFieldHelp(ws(), " Número de almacen que recibe.  1 a 9.  Enter = almacen 1.  ESC para terminar "_cp);
   SaveScreenBuffer(*this);

@@ -65,10 +65,11 @@ void CaptureProgram::ReadCaptureOptions() {
 }
 
 void CaptureProgram::DocumentCycle() {
+  bool supplier_again = false;
   while (true) {
-    DrawCaptureForm();
-    if (AskHeader() == HeaderEnd::kLeave) return;
-    LineLoop();
+    if (!supplier_again) DrawCaptureForm();
+    if (AskHeader(supplier_again) == HeaderEnd::kLeave) return;
+    supplier_again = LineLoop() == LoopEnd::kSupplierAgain;
   }
 }
 

@@ -61,7 +61,10 @@ class CaptureProgram : public SystemProgram {
 
   // --- Header (capture_header.cc) ---
   enum class HeaderEnd { kLeave, kLines };
-  HeaderEnd AskHeader();
+  // From the warehouse prompt on a blank header; or, after a registration
+  // refused for its supplier, from the supplier prompt with the document
+  // kept as it is on the screen.
+  HeaderEnd AskHeader(bool from_supplier = false);
   void BlankHeaderCells();
   // The header prompts in their order; each says which one follows.
   enum class Step {
@@ -146,18 +149,25 @@ class CaptureProgram : public SystemProgram {
   CaptureLine& Slot() { return doc_.lines[static_cast<std::size_t>(line_index_ - 1)]; }
 
   // --- Totals, classes and the final choice (capture_totals.cc) ---
-  void LineLoop();
+  // How a document ends: registered or given up (kNewDocument), or refused
+  // at registering because its supplier was deleted meanwhile
+  // (kSupplierAgain: the supplier is asked again, the lines kept).
+  enum class LoopEnd { kNewDocument, kSupplierAgain };
+  LoopEnd LineLoop();
   // Back from the totals to the line where the entry ended.
   LinesEnd ResumeLinesAtSavedLine();
   enum class TotalsEnd { kNewDocument, kBackToLines, kClasses };
   TotalsEnd ComputeTotals();
-  enum class ClassesEnd { kNewDocument, kBackToLines };
+  enum class ClassesEnd { kNewDocument, kBackToLines, kSupplierGone };
   ClassesEnd AmountClassScreen();
   void PrefillClasses(const std::array<bool, kSubcategoryCount>& in_use);
   void ShowClassAmount(int k);
   void SetStoredClassAmount(int k);
-  enum class ChoiceEnd { kNewDocument, kBackToClasses };
+  enum class ChoiceEnd { kNewDocument, kBackToClasses, kSupplierGone };
   ChoiceEnd FinalChoice();
+  // Registers the document: kNewDocument, or kSupplierGone when it was
+  // refused for its supplier.
+  ChoiceEnd Posted(CaptureMode mode);
 
   // --- Small screen helpers (capture_program.cc) ---
   void Print(std::uint8_t attr, int row, int col, std::string_view text);
@@ -177,6 +187,9 @@ class CaptureProgram : public SystemProgram {
 
   // The document and what the header read for it.
   CaptureDocument doc_;
+  // The lines of a document whose registration was refused, kept for the
+  // next pass through the line entry (until a new document is started).
+  bool lines_kept_ = false;
   std::string supplier_text_ = "    ";
   double company_rate_ = 0;
   int period_year_ = 0;

@@ -46,24 +46,36 @@ std::optional<double> AmountOfField(double shown, const EditResult& r, const std
 
 }  // namespace
 
-void CaptureProgram::LineLoop() {
+CaptureProgram::LoopEnd CaptureProgram::LineLoop() {
   DrawLinesScreenTitle();
   ShowLinesScreenHeading();
   DrawLinesScreen();
-  for (CaptureLine& line : doc_.lines) line.Clear();
+  if (lines_kept_) {
+    // The lines of the refused registration, shown again from line 1.
+    lines_kept_ = false;
+    first_slot_ = 1;
+    RedrawLines();
+  } else {
+    for (CaptureLine& line : doc_.lines) line.Clear();
+  }
   LinesEnd end = StartLines();
   while (true) {
-    if (end == LinesEnd::kBack) return;  // Up at line 1: a new document
+    if (end == LinesEnd::kBack) return LoopEnd::kNewDocument;  // Up at line 1
     saved_line_index_ = line_index_;
     saved_line_row_ = line_row_;
     switch (ComputeTotals()) {
-      case TotalsEnd::kNewDocument: return;
+      case TotalsEnd::kNewDocument: return LoopEnd::kNewDocument;
       case TotalsEnd::kBackToLines:
         end = ResumeLinesAtSavedLine();
         continue;
       case TotalsEnd::kClasses: break;
     }
-    if (AmountClassScreen() == ClassesEnd::kNewDocument) return;
+    const ClassesEnd classes = AmountClassScreen();
+    if (classes == ClassesEnd::kNewDocument) return LoopEnd::kNewDocument;
+    if (classes == ClassesEnd::kSupplierGone) {
+      lines_kept_ = true;
+      return LoopEnd::kSupplierAgain;
+    }
     // Back from the classes: a fresh lines screen, from line 1.
     screen().SetAttr(kNormal);
     DrawLinesScreenTitle();
@@ -275,10 +287,16 @@ CaptureProgram::ClassesEnd CaptureProgram::AmountClassScreen() {
       i = used.size() - 1;
       continue;
     }
-    if (FinalChoice() == ChoiceEnd::kNewDocument) return ClassesEnd::kNewDocument;
+    const ChoiceEnd choice = FinalChoice();
+    if (choice == ChoiceEnd::kNewDocument) return ClassesEnd::kNewDocument;
+    if (choice == ChoiceEnd::kSupplierGone) return ClassesEnd::kSupplierGone;
     if (used.empty()) return ClassesEnd::kBackToLines;
     i = used.size() - 1;
   }
+}
+
+CaptureProgram::ChoiceEnd CaptureProgram::Posted(CaptureMode mode) {
+  return PostPurchase(*this, build_, doc_, mode, posted_) ? ChoiceEnd::kNewDocument : ChoiceEnd::kSupplierGone;
 }
 
 CaptureProgram::ChoiceEnd CaptureProgram::FinalChoice() {
@@ -288,13 +306,11 @@ CaptureProgram::ChoiceEnd CaptureProgram::FinalChoice() {
     if (key == kEsc) return ChoiceEnd::kBackToClasses;
     if (key == 'I') {
       PrintPurchaseDocument(*this, build_, doc_, CaptureMode::kPrintThenRegister);
-      PostPurchase(*this, build_, doc_, CaptureMode::kPrintThenRegister, posted_);
-      return ChoiceEnd::kNewDocument;
+      return Posted(CaptureMode::kPrintThenRegister);
     }
     if (key == 'R') {
       PackDocumentLines(doc_);
-      PostPurchase(*this, build_, doc_, CaptureMode::kRegisterOnly, posted_);
-      return ChoiceEnd::kNewDocument;
+      return Posted(CaptureMode::kRegisterOnly);
     }
     if (key == 'C') return ChoiceEnd::kNewDocument;
     ShowErrorInvalid(ws());

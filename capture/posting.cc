@@ -216,14 +216,29 @@ void PostLine(SystemProgram& program, const CaptureDocument& document, int n, co
                               [&](StockMovement& record) { record = movement; });
 }
 
-// Every record of the document, under one shutdown guard. False, with
-// nothing written, when the document file is full.
-bool RegisterDocument(SystemProgram& program, const CaptureBuild& build, CaptureDocument& document,
-                      bool& posted_flag) {
+// Whether supplier n is still in use, read under its lock: another
+// workstation may have deleted it since the capture chose it.
+bool SupplierInUse(SystemProgram& program, int n) {
+  bool in_use = false;
+  UpdateSupplier(program, n, [&](SupplierRecord& supplier) {
+    in_use = supplier.InUse();
+    return false;  // nothing to write
+  });
+  return in_use;
+}
+
+enum class Registration { kRegistered, kFileFull, kSupplierGone };
+
+// Every record of the document, under one shutdown guard. Nothing is
+// written when the supplier is no longer in use or the document file is
+// full.
+Registration RegisterDocument(SystemProgram& program, const CaptureBuild& build, CaptureDocument& document,
+                              bool& posted_flag) {
   ShutdownGuard posting;
+  if (!SupplierInUse(program, document.header.supplier_number)) return Registration::kSupplierGone;
   EncodeEveryValue(program, build, document);
   const int n = TakeDocumentNumber(program);
-  if (n == 0) return false;
+  if (n == 0) return Registration::kFileFull;
   document.registered_number = n;
 
   UpdateRecord<DocumentTaxRecord>(OpenDocumentTaxFile(program), static_cast<std::uint64_t>(n),
@@ -232,12 +247,17 @@ bool RegisterDocument(SystemProgram& program, const CaptureBuild& build, Capture
   UpdateRecord<PurchaseDocument>(program.channels()[kPurchaseDocumentFileChannel], static_cast<std::uint64_t>(n),
                                  [&](PurchaseDocument& r) { FillDocument(r, document); });
   posted_flag = true;
-  UpdateSupplier(program, document.header.supplier_number,
-                 [&](SupplierRecord& supplier) { AddToSupplier(supplier, build, document); });
+  // A supplier deleted in the moment since the check keeps its free slot
+  // as it is.
+  UpdateSupplier(program, document.header.supplier_number, [&](SupplierRecord& supplier) {
+    if (!supplier.InUse()) return false;
+    AddToSupplier(supplier, build, document);
+    return true;
+  });
   for (const CaptureLine& line : document.lines) {
     if (line.IsItem()) PostLine(program, document, n, line);
   }
-  return true;
+  return Registration::kRegistered;
 }
 
 // The file filled up under another workstation's postings: the capture ends
@@ -260,9 +280,17 @@ void PackDocumentLines(CaptureDocument& document) {
   }
 }
 
-void PostPurchase(SystemProgram& program, const CaptureBuild& build, CaptureDocument& document,
+bool PostPurchase(SystemProgram& program, const CaptureBuild& build, CaptureDocument& document,
                   CaptureMode mode, bool& posted_flag) {
-  if (!RegisterDocument(program, build, document, posted_flag)) EndAtFullFile(program, posted_flag);
+  switch (RegisterDocument(program, build, document, posted_flag)) {
+    case Registration::kRegistered: break;
+    case Registration::kFileFull: EndAtFullFile(program, posted_flag);
+    case Registration::kSupplierGone:
+      // The printout made for it ends its print job unregistered.
+      if (mode != CaptureMode::kRegisterOnly) program.ws().printer().Close();
+      ShowErrorNotFound(program.ws());
+      return false;
+  }
 
   if (mode != CaptureMode::kRegisterOnly) {
     const Key answer = AskKeyOnStatusRow(program.ws(), "Desea reimprimir ? (S/N)", kReprintAnswerColumn);
@@ -271,6 +299,7 @@ void PostPurchase(SystemProgram& program, const CaptureBuild& build, CaptureDocu
     program.ws().printer().Close();
   }
   program.screen().Beep();
+  return true;
 }
 
 }  // namespace compras

@@ -41,7 +41,10 @@ void PrintPurchaseDocument(SystemProgram& program, const CaptureBuild& build, Ca
 // registered document) is the data error, with nothing written.
 // A value that a record cannot hold raises its data error (kErrOverflow)
 // before the number is taken, with every file as it was.
-void PostPurchase(SystemProgram& program, const CaptureBuild& build, CaptureDocument& document,
+// The supplier is read again under its lock first: when another workstation
+// has deleted it since the capture chose it, nothing is written, "No
+// existe..." waits for a key, and false is returned (true once registered).
+bool PostPurchase(SystemProgram& program, const CaptureBuild& build, CaptureDocument& document,
                   CaptureMode mode, bool& posted_flag);
 
 }  // namespace compras

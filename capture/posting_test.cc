@@ -610,6 +610,23 @@ INSTANTIATE_TEST_SUITE_P(
                        }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- A supplier deleted since the capture chose it ------------------------------------
+
+// Printed first or not, the registration stops at "No existe..." (the
+// script ends at its key, before any reprint question) with no file changed.
+TEST_F(PostingTest, SupplierNoLongerInUseRefusesTheRegistrationAndWritesNothing) {
+  company_.UpdateSupplier(1, [](SupplierRecord& r) { r.status.set(kFreeSlotMark); });
+  for (CaptureMode mode : {CaptureMode::kRegisterOnly, CaptureMode::kPrintThenRegister}) {
+    const auto before = AllFiles(inst_.dir() / "F");
+    CaptureDocument document = TwoLinePurchase();
+    Post(kCaptureK00, document, mode);
+    ASSERT_TRUE(session_->script_ended());
+    EXPECT_EQ(session_->Row(23), capture_test::Row80(" No existe..."));
+    EXPECT_FALSE(posted_);
+    ExpectChanges(before, {});
+  }
+}
+
 // --- A damaged counter ----------------------------------------------------------------
 
 // The last document number of record 2 damaged (below 0, past the capacity

@@ -7,18 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "capture/capture_test_support.h"
 #include "capture/dispatcher.h"
 #include "common/file_names.h"
 #include "common/print_lines.h"
 #include "common/records/stock_movement.h"
+#include "common/suite_programs.h"
 #include "documents/amount_in_words.h"
 #include "common/records/amount_in_words_handover.h"
 #include "testkit/installations.h"
@@ -255,6 +259,84 @@ TEST_F(PostingWorkstationsTest, OneWorkstationTypesItsPurchases) {
   EXPECT_FALSE(s.script_ended()) << s.Dump();
   EXPECT_EQ(s.keys_left(), 0u);
   EXPECT_EQ(company_.LastDocumentNumber(), kPurchasesEach) << s.Dump();
+}
+
+// --- A supplier deleted by another workstation while a purchase is typed ----------
+
+// A program that only does `act`.
+class Meanwhile : public Program {
+ public:
+  Meanwhile(Workstation& ws, std::function<void()> act) : Program(ws), act_(std::move(act)) {}
+  void Run() override { act_(); }
+
+ private:
+  std::function<void()> act_;
+};
+
+// The capture chooses supplier 3; the frame painter of its amount-class
+// screen, which it starts just before the final choice, stands in for the
+// moment in which another workstation, a process of its own, deletes
+// supplier 3 in the supplier maintenance (once). The data files are
+// pictured right after the deletion.
+class SupplierDeletedMeanwhileTest : public PostingWorkstationsTest {
+ protected:
+  SupplierDeletedMeanwhileTest()
+      : registry_(capture_test::AllProgramsBut({kClassFramePainterPath})) {
+    registry_.Register(kClassFramePainterPath, [this](Workstation& ws) -> std::unique_ptr<Program> {
+      return std::make_unique<Meanwhile>(ws, [this] {
+        if (deleted_) return;
+        deleted_ = true;
+        WorkstationProcess other(inst_.dir(), std::string(kSupplierMaintenancePath), testkit::KeysOf("3\r1\x1b"));
+        other.Start();
+        EXPECT_EQ(other.Wait(), 0);
+        after_delete_ = capture_test::AllFiles(inst_.dir() / "F");
+      });
+    });
+  }
+
+  // The purchase of supplier 3 typed into K00COM up to "R".
+  static std::string Purchase() { return PurchaseKeys(123, 3, {{"1010002", "10", "2.5"}}); }
+
+  ProgramRegistry registry_;
+  bool deleted_ = false;
+  std::map<std::string, std::string> after_delete_;
+};
+
+TEST_F(SupplierDeletedMeanwhileTest, RegisteringRefusesTheDeletedSupplierAndWritesNothing) {
+  HeadlessSession s(inst_, Settings{}, &registry_);
+  s.Type(Purchase());
+  ASSERT_TRUE(s.Start("\\ZORCOM2\\K00COM"));
+  ASSERT_TRUE(deleted_);
+  EXPECT_FALSE(company_.Supplier(3).InUse());
+  ASSERT_TRUE(s.script_ended());  // at the key of the message
+  EXPECT_EQ(s.Row(23), capture_test::Row80(" No existe..."));
+  // The document stays on the screen.
+  EXPECT_EQ(s.Text(8, 12, 6), "   123");
+  EXPECT_EQ(s.Text(10, 14, 4), "   3");
+  EXPECT_EQ(company_.LastDocumentNumber(), 0);
+  EXPECT_EQ(capture_test::ChangedFiles(after_delete_, capture_test::AllFiles(inst_.dir() / "F")),
+            std::vector<std::string>{});
+}
+
+TEST_F(SupplierDeletedMeanwhileTest, TheSupplierIsAskedAgainAndTheKeptDocumentRegistersWithTheNewOne) {
+  HeadlessSession s(inst_, Settings{}, &registry_);
+  // The message's key; supplier 1; special tax, discount and rate as they
+  // were; the line as it was; the end of the lines, the VAT, continue.
+  s.Type(Purchase()).Type("\r" "1\r" "\r\r\r" "\r\r\r" "\r" "\r\r" "R").Press(kEsc);
+  ASSERT_TRUE(s.Start("\\ZORCOM2\\K00COM"));
+  EXPECT_FALSE(s.script_ended()) << s.Dump();
+  ASSERT_EQ(company_.LastDocumentNumber(), 1);
+  const PurchaseDocument d = company_.Document(1);
+  EXPECT_EQ(d.supplier_number.get(), 1);
+  EXPECT_EQ(d.invoice_number.str(), "   123");
+  EXPECT_EQ(d.line_codes[0].str(), "1010002");
+  EXPECT_EQ(d.line_quantities[0].get(), 10);
+  EXPECT_EQ(d.line_unit_costs[0].get(), 2.5);
+  EXPECT_FALSE(d.LineHasItem(2));
+  EXPECT_EQ(d.Subtotal(), 25);
+  EXPECT_EQ(company_.Supplier(1).Month(3).get(), 25);
+  EXPECT_EQ(company_.Supplier(3).Month(3).get(), 0);
+  EXPECT_EQ(company_.Accumulators("1010002").Entries(1, 3).get(), 10);
 }
 
 }  // namespace
