@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "common/file_names.h"
 #include "common/item_code.h"
@@ -108,11 +110,14 @@ void CheckMovementCounter(const CompanyRecord& r, std::uint64_t count) {
 
 // The same for the kardex records the next `count` numbers name: none may
 // hold a registered movement.
+// They are read in one read.
 void CheckMovementRecordsFree(SystemProgram& program, std::uint64_t last, std::uint64_t count) {
-  RecordFile& kardex = program.channels()[kKardexFileChannel];
-  for (std::uint64_t m = last + 1; m <= last + count; ++m) {
-    if (HoldsRegisteredMovement(kardex.Get<StockMovement>(m))) {
-      DamagedCounter(kKardexFileChannel, "El movimiento " + std::to_string(m) + " ya esta registrado");
+  std::vector<StockMovement> records(count);
+  program.channels()[kKardexFileChannel].ReadRecords(
+      last + 1, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(records.data()), count * sizeof(StockMovement)));
+  for (std::uint64_t i = 0; i < count; ++i) {
+    if (HoldsRegisteredMovement(records[i])) {
+      DamagedCounter(kKardexFileChannel, "El movimiento " + std::to_string(last + 1 + i) + " ya esta registrado");
     }
   }
 }
