@@ -6,10 +6,12 @@
 // locks are ever held at once, so two workstations posting at the same time
 // cannot wait on each other.
 //
-// Before the document number is taken, every value the document will write
-// is encoded once into copies of the records: a value that cannot be stored
-// stops the posting with its data error while every file is still as it
-// was. The records are then written under a ShutdownGuard: a hang-up or a
+// Before the document number is taken, the supplier is read again under its
+// lock (one deleted meanwhile refuses the registration), every value the
+// document will write is encoded once into copies of the records, and the
+// movement numbers it will take are checked: a value that cannot be stored,
+// or a counter that would write over a registered record, stops the posting
+// with its data error while every file is still as it was. The records are then written under a ShutdownGuard: a hang-up or a
 // termination that arrives meanwhile lets the posting finish before the
 // session ends.
 #include "capture/posting.h"
