@@ -3,7 +3,7 @@
 // two pages of lines.
 #include <gtest/gtest.h>
 
-#include "capture/capture_test_support.h"
+#include "testkit/capture_test_support.h"
 
 namespace compras::capture_test {
 namespace {
