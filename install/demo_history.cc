@@ -9,6 +9,7 @@
 #include "capture/capture_document.h"
 #include "capture/posting.h"
 #include "common/data_files.h"
+#include "common/digit_pairs.h"
 #include "common/flags.h"
 #include "common/item_code.h"
 #include "common/money.h"
@@ -153,8 +154,7 @@ class HistoryWriter : public SystemProgram {
         const int purchases = 1 + choose.Below(2);
         for (int p = 0; p < purchases; ++p) {
           const std::size_t supplier = static_cast<std::size_t>(choose.Below(static_cast<int>(invoices.size())));
-          char date[8];
-          std::snprintf(date, sizeof date, "%s%02d", aamm.c_str(), day);
+          const std::string date = aamm + std::string(&kDigitPairs[static_cast<std::size_t>(2 * day)], 2);
           if (LastDocumentNumber(*this) >= DocumentCapacity(*this)) break;
           CaptureDocument d = MakePurchase(choose, contents_, company, supplier, date, ++invoices[supplier]);
           d.document_capacity = DocumentCapacity(*this);
