@@ -17,6 +17,8 @@
 //
 // Matching is exact: the typed text must occur in the 30 characters of the
 // name, case and blanks included. An empty entry lists every supplier in use.
+// The window's flow is the name search of every F8 window
+// (common/name_search.h).
 #ifndef COMPRAS_COMMON_SUPPLIER_SEARCH_H_
 #define COMPRAS_COMMON_SUPPLIER_SEARCH_H_
 
