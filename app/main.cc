@@ -24,13 +24,13 @@
 #include "platform/terminal_console.h"
 #include "platform/workstation.h"
 #include "programs/all_programs.h"
-#include "suite/espera.h"
 
 namespace compras {
 namespace {
 
 namespace fs = std::filesystem;
 
+// The program `compras` starts when none is named: the sign-on.
 constexpr const char* kSignOnPath = "ZORCOM";
 
 // What a command is given: the installation directory (-C) and the words
@@ -130,14 +130,6 @@ int Install(const CommandLine& cl) {
 
 int Demo(const CommandLine& cl) { return DemoCommand(cl.args, Settings::FromEnvironment(), std::cout, std::cerr); }
 
-// The program `compras` starts when none is named: the sign-on, or, while the
-// sign-on is not part of the system yet, the notice that it is being
-// installed.
-std::string DefaultProgram() {
-  if (AllPrograms().Find(kSignOnPath) != nullptr) return kSignOnPath;
-  return kInstallNoticePath;
-}
-
 int RunProgram(const fs::path& dir, const std::string& program) {
   if (AllPrograms().Find(program) == nullptr) {
     std::cerr << "compras: no existe el programa " << program
@@ -207,7 +199,7 @@ int Main(int argc, char** argv) {
     PrintUsage(std::cerr);
     return 2;
   }
-  std::string program = i < words.size() ? words[i] : DefaultProgram();
+  std::string program = i < words.size() ? words[i] : kSignOnPath;
 
   std::error_code ec;
   fs::path installation = fs::absolute(dir, ec);

@@ -32,6 +32,7 @@
 
 #include "common/file_names.h"
 #include "common/item_code.h"
+#include "common/money.h"
 #include "common/records/stock_movement.h"
 #include "install/company_files.h"
 #include "install/installer.h"
@@ -122,11 +123,9 @@ inline std::string Date2024(int day_of_year) {  // 0 = January 1
   return "24" + two(month + 1) + two(day_of_year + 1);
 }
 
-inline double Cents(double v) { return std::round(v * 100) / 100; }
-
 inline std::string Stamp(const LargeInstallationOptions& o) {
   std::ostringstream s;
-  s << "instalacion grande v1 semilla " << o.seed << " insumos " << o.items << " proveedores " << o.suppliers
+  s << "instalacion grande v2 semilla " << o.seed << " insumos " << o.items << " proveedores " << o.suppliers
     << " documentos " << o.documents << " movimientos " << o.movements << " otros " << o.other_documents << "/"
     << o.other_movements << "\n";
   return s.str();
@@ -171,7 +170,7 @@ inline void Generate(const std::filesystem::path& dir, const LargeInstallationOp
     item.code = codes[i];
     item.name = Pick(random, 0) + " " + Pick(random, 1) + " " + Pick(random, 2);
     item.purchase_unit = Pick(random, 5);
-    prices[i] = Cents(1 + random.Unit() * 499);
+    prices[i] = RoundedToCents(1 + random.Unit() * 499);
     item.price = prices[i];
     for (int s = 1; s <= 3; ++s) {
       if (random.Below(4) == 0) item.selections.push_back(s);
@@ -242,8 +241,9 @@ inline void Generate(const std::filesystem::path& dir, const LargeInstallationOp
     }
     for (std::uint64_t i = 0; i < count; ++i) {
       const std::size_t item = popular_item();
-      const double q = random.Below(3) == 0 ? Cents(random.Unit() * 50) : static_cast<double>(1 + random.Below(40));
-      const double u = random.Below(50) == 0 ? 0 : Cents(prices[item] * (0.85 + 0.3 * random.Unit()));
+      const double q =
+          random.Below(3) == 0 ? RoundedToCents(random.Unit() * 50) : static_cast<double>(1 + random.Below(40));
+      const double u = random.Below(50) == 0 ? 0 : RoundedToCents(prices[item] * (0.85 + 0.3 * random.Unit()));
       doc.lines.push_back({codes[item], q, u});
     }
     // One document in a hundred freed or withdrawn by another system.
@@ -264,7 +264,7 @@ inline void Generate(const std::filesystem::path& dir, const LargeInstallationOp
       const bool transfer = random.Below(5) == 0;
       const char warehouse = static_cast<char>('1' + random.Below(3));
       movements.push_back(movement(codes[item], date, 1 + static_cast<int>(random.Below(static_cast<std::uint64_t>(number))),
-                                   static_cast<double>(1 + random.Below(20)), Cents(prices[item]), warehouse,
+                                   static_cast<double>(1 + random.Below(20)), RoundedToCents(prices[item]), warehouse,
                                    transfer ? static_cast<char>('1' + random.Below(3)) : ' ',
                                    random.Below(2) == 0 ? 'E' : 'G', 'C', 0));
     }

@@ -19,7 +19,7 @@
 
 #include "capture/capture_document.h"
 #include "capture/posting.h"
-#include "capture/posting_test_support.h"
+#include "testkit/posting_test_support.h"
 #include "common/item_code.h"
 #include "testkit/installations.h"
 #include "testkit/testkit.h"

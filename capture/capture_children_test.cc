@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "capture/capture_document.h"
-#include "capture/capture_test_support.h"
+#include "testkit/capture_test_support.h"
 #include "suite/fm5alm.h"
 #include "suite/fmxalm.h"
 #include "suite/itapru.h"

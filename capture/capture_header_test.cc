@@ -2,7 +2,7 @@
 // the supplier search's hand-over.
 #include <gtest/gtest.h>
 
-#include "capture/capture_test_support.h"
+#include "testkit/capture_test_support.h"
 #include "capture/register.h"
 #include "common/data_files.h"
 #include "common/records/supplier_lookup_params.h"

@@ -2,7 +2,7 @@
 // dollars, and the customs data kept from one document to the next.
 #include <gtest/gtest.h>
 
-#include "capture/capture_test_support.h"
+#include "testkit/capture_test_support.h"
 
 namespace compras::capture_test {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "capture/capture_test_support.h"
+#include "testkit/capture_test_support.h"
 
 namespace compras::capture_test {
 namespace {

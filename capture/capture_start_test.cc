@@ -2,7 +2,7 @@
 // leaving without a document, a full document file, the builds' forms.
 #include <gtest/gtest.h>
 
-#include "capture/capture_test_support.h"
+#include "testkit/capture_test_support.h"
 #include "capture/capture_program.h"
 #include "capture/register.h"
 #include "common/records/flags.h"

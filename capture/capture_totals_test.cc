@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-#include "capture/capture_test_support.h"
+#include "testkit/capture_test_support.h"
 #include "common/records/stock_movement.h"
 
 namespace compras::capture_test {

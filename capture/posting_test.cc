@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/posting_test_support.h"
+#include "testkit/posting_test_support.h"
 #include "common/file_names.h"
 #include "common/flags.h"
 #include "common/print_lines.h"

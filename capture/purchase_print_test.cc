@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "capture/posting.h"
-#include "capture/posting_test_support.h"
+#include "testkit/posting_test_support.h"
 #include "common/print_lines.h"
 #include "common/records/amount_in_words_handover.h"
 #include "platform/cp437.h"

@@ -11,7 +11,8 @@
 // list (the capture does so at its start and at every start of its lines).
 //
 // The window closes its work file when it ends, so the program has nothing
-// left open on the list's channel.
+// left open on the list's channel. Its flow is the name search of every F8
+// window (common/name_search.h).
 //
 //   PickResult r = SearchItemByName(program, item_search_, 9, 14);
 //   if (r.picked) code = r.code;

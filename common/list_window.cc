@@ -3,7 +3,6 @@
 #include <string>
 
 #include "common/colors.h"
-#include "common/masks.h"
 #include "common/messages.h"
 
 namespace compras {
@@ -11,13 +10,6 @@ namespace compras {
 void ClearStatusRow(Screen& screen) {
   screen.SetAttr(kMessage);
   BlankStatusRow(screen);
-  screen.SetAttr(kNormal);
-}
-
-void ShowBuildProgress(Screen& screen, std::uint64_t done, std::uint64_t total) {
-  if (total == 0) return;
-  screen.SetAttr(kMessage);
-  screen.PrintAt(kStatusRow, 70, FormatMask("###.#%", static_cast<double>(done) * 100.0 / static_cast<double>(total)));
   screen.SetAttr(kNormal);
 }
 

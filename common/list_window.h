@@ -1,7 +1,6 @@
 // The status-line steps that every searched list window shares (the item,
-// supplier and invoice searches): the progress of an index build, the hint of
-// the list keys, and the notice of an empty result. Each leaves the colour
-// at 7 on 0.
+// supplier and invoice searches): the hint of the list keys and the notice
+// of an empty result. Each leaves the colour at 7 on 0.
 #ifndef COMPRAS_COMMON_LIST_WINDOW_H_
 #define COMPRAS_COMMON_LIST_WINDOW_H_
 
@@ -19,10 +18,6 @@ inline constexpr char kDownArrow = 25;
 
 // Row 23 blanked: 80 blanks from column 1 in 16 on 15.
 void ClearStatusRow(Screen& screen);
-
-// The share of an index build done, record `done` of `total`, with the mask
-// "###.#%" at row 23, column 70 in 16 on 15.
-void ShowBuildProgress(Screen& screen, std::uint64_t done, std::uint64_t total);
 
 // Row 23 blanked, then at column 2 in 16 on 15: "  <", the up arrow, a
 // blank, the down arrow and

@@ -1,7 +1,9 @@
 #include "common/messages.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "common/colors.h"
 #include "platform/cp437.h"
@@ -77,6 +79,12 @@ Key AskOnStatusRow(Workstation& ws, std::string_view prompt, int cell_column) {
 }  // namespace
 
 void BlankStatusRow(Screen& screen) { screen.Fill(kStatusRow, 1, Screen::kCols, ' '); }
+
+void ShowStatusNotice(Screen& screen, int col, std::string_view text, int blanks) {
+  screen.SetAttr(kMessage);
+  screen.PrintAt(kStatusRow, col, std::string(text) + std::string(static_cast<std::size_t>(std::max(blanks, 0)), ' '));
+  screen.SetAttr(kNormal);
+}
 
 void ShowFieldHelp(Screen& screen, std::string_view help) {
   ShowOnStatusRow(screen, kFace, help);

@@ -39,6 +39,12 @@ Key ShowErrorAndWait(Workstation& ws, std::string_view message);
 void ShowNotice(Screen& screen, std::string_view message);
 inline void ShowNotice(Workstation& ws, std::string_view message) { ShowNotice(ws.screen(), message); }
 
+// A busy notice of a build or a sort, shown without blanking the row first:
+// `text` at row 23, column `col`, followed by `blanks` blanks that overwrite
+// what a longer notice or the field help left, in 16 on 15; no wait. Blanks
+// that pass column 80 go on at row 24, column 1, as any print does.
+void ShowStatusNotice(Screen& screen, int col, std::string_view text, int blanks);
+
 // Shows `message` for a fixed delay, then blanks the row.
 void ShowTimedNotice(Workstation& ws, std::string_view message);
 

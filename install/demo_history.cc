@@ -9,6 +9,7 @@
 #include "capture/capture_document.h"
 #include "capture/posting.h"
 #include "common/data_files.h"
+#include "common/digit_pairs.h"
 #include "common/flags.h"
 #include "common/item_code.h"
 #include "common/money.h"
@@ -52,15 +53,13 @@ std::string RightAligned(const std::string& text, std::size_t width) {
   return text.size() >= width ? text.substr(text.size() - width) : std::string(width - text.size(), ' ') + text;
 }
 
-double Cents(double amount) { return RoundToCents(amount) / 100; }
-
 // The VAT of an item line as the capture computes it: class "1" (or any
 // character but "2" and "3") at rate 1, "2" at rate 2, "3" at none.
 double LineVat(const CompanyRecord& company, char vat_class, double extension) {
   double rate = company.vat_rates[0].get();
   if (vat_class == '2') rate = company.vat_rates[1].get();
   if (vat_class == '3') rate = 0;
-  return Cents(extension * rate / 100);
+  return RoundedToCents(extension * rate / 100);
 }
 
 // The amount class of an item line: its group when 1 to 9, else 10.
@@ -99,8 +98,8 @@ CaptureDocument MakePurchase(Choices& choose, const DemoContents& contents, cons
     line.unit.resize(kLineUnitWidth, ' ');
     line.quantity = item.purchase_unit == "SERV" || item.purchase_unit == "DIA" ? 1 : 1 + choose.Below(48);
     // The price of the list, now and then a little up or down.
-    line.unit_cost = Cents(item.price * (1 + 0.01 * (choose.Below(7) - 3)));
-    line.extension = Cents(line.quantity * line.unit_cost);
+    line.unit_cost = RoundedToCents(item.price * (1 + 0.01 * (choose.Below(7) - 3)));
+    line.extension = RoundedToCents(line.quantity * line.unit_cost);
     line.line_amount = line.quantity * line.unit_cost;  // at a rate of 1
     d.totals.subtotal += line.extension;
     d.totals.vat += LineVat(company, item.vat_class, line.extension);
@@ -114,14 +113,14 @@ CaptureDocument MakePurchase(Choices& choose, const DemoContents& contents, cons
     freight.description.resize(kLineDescriptionWidth, ' ');
     freight.extension = 150 + 50 * choose.Below(8);
     d.totals.subtotal += freight.extension;
-    d.totals.vat += Cents(freight.extension * company.vat_rates[0].get() / 100);
+    d.totals.vat += RoundedToCents(freight.extension * company.vat_rates[0].get() / 100);
     d.totals.class_amounts[kSubcategoryCount - 1] += freight.extension;
   }
-  d.totals.subtotal = Cents(d.totals.subtotal);
-  d.totals.vat = Cents(d.totals.vat);
+  d.totals.subtotal = RoundedToCents(d.totals.subtotal);
+  d.totals.vat = RoundedToCents(d.totals.vat);
   d.totals.total = d.totals.subtotal + d.totals.vat;
   for (std::size_t k = 0; k < d.totals.class_amounts.size(); ++k) {
-    d.totals.class_amounts[k] = Cents(d.totals.class_amounts[k]);
+    d.totals.class_amounts[k] = RoundedToCents(d.totals.class_amounts[k]);
     d.totals.stored_class_amounts[k] = d.totals.class_amounts[k];
   }
   return d;
@@ -155,8 +154,7 @@ class HistoryWriter : public SystemProgram {
         const int purchases = 1 + choose.Below(2);
         for (int p = 0; p < purchases; ++p) {
           const std::size_t supplier = static_cast<std::size_t>(choose.Below(static_cast<int>(invoices.size())));
-          char date[8];
-          std::snprintf(date, sizeof date, "%s%02d", aamm.c_str(), day);
+          const std::string date = aamm + std::string(&kDigitPairs[static_cast<std::size_t>(2 * day)], 2);
           if (LastDocumentNumber(*this) >= DocumentCapacity(*this)) break;
           CaptureDocument d = MakePurchase(choose, contents_, company, supplier, date, ++invoices[supplier]);
           d.document_capacity = DocumentCapacity(*this);

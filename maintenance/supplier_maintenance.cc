@@ -19,7 +19,7 @@
 #include "common/records/supplier_record.h"
 #include "common/screen_frame.h"
 #include "common/start_up.h"
-#include "documents/supplier_search.h"
+#include "common/supplier_search.h"
 #include "platform/cp437.h"
 
 namespace compras {

@@ -8,7 +8,7 @@
 // background and no header, and draws its window over the caller's screen
 // (the caller saves its screen before and restores it after). Its error
 // handler has no printer branch, as it prints nothing. The window is the
-// supplier name window of every program (documents/supplier_search.h); with
+// supplier name window of every program (common/supplier_search.h); with
 // index mode 1 an empty entry lists the name index as the previous search
 // on this workstation left it. The supplier capacity is read from record 1
 // of the company file.
@@ -21,7 +21,7 @@
 
 #include "common/records/supplier_lookup_params.h"
 #include "common/system_program.h"
-#include "documents/supplier_search.h"
+#include "common/supplier_search.h"
 
 namespace compras {
 

@@ -34,20 +34,6 @@ constexpr double kNoOpening = -1.0;
 const SortMessages kSortMessages{"", kSortErrorTextVerifique, true};
 const std::string kGrandTotalTitle = "      GRAN TOTAL" + std::string(14, ' ');
 
-// A notice from column 1 of row 23 in 16 on 15, followed by `blanks` blanks.
-void ShowRowNotice(Screen& screen, std::string_view text, int blanks) {
-  screen.SetAttr(kMessage);
-  screen.PrintAt(kStatusRow, 1, std::string(text) + std::string(static_cast<std::size_t>(blanks), ' '));
-  screen.SetAttr(kNormal);
-}
-
-// Row 23 cleared from column 2 after a sort (78 blanks).
-void ClearAfterSort(Screen& screen) {
-  screen.SetAttr(kMessage);
-  screen.Fill(kStatusRow, 2, 78, ' ');
-  screen.SetAttr(kNormal);
-}
-
 // The progress of a build, record `done` of `total`, with "###.##%" at row
 // 23, column 70 in 16 on 15, and the pause check between two records; false
 // when the user cancelled.
@@ -210,7 +196,7 @@ double ItemSummaryStock(const ItemAccumulators& accumulators, int warehouse, int
 
 std::optional<WorkList<ItemPurchaseLine>> BuildItemPurchaseWork(SystemProgram& program, const MovementFilter& filter) {
   Screen& screen = program.screen();
-  ShowRowNotice(screen, kBuildNotice, 33);
+  ShowStatusNotice(screen, 1, kBuildNotice, 33);
   const CompanyRecord company = ReadCompanyRecord(program);
   const std::uint64_t last_movement = company.LastMovementNumber();
   const int supplier_capacity = company.supplier_capacity.get();
@@ -227,9 +213,9 @@ std::optional<WorkList<ItemPurchaseLine>> BuildItemPurchaseWork(SystemProgram& p
       if (auto line = KeptMovement(program, filter, m, last_document, supplier_capacity)) build.Add(*line);
     }
   }
-  ShowRowNotice(screen, kSortNotice, 42);
+  ShowStatusNotice(screen, 1, kSortNotice, 42);
   WorkList<ItemPurchaseLine> list = std::move(build).Sort(kSortMessages);
-  ClearAfterSort(screen);
+  ShowStatusNotice(screen, 2, "", 78);  // row 23 cleared from column 2
   return list;
 }
 
@@ -237,7 +223,7 @@ std::optional<WorkList<ItemPurchaseSummaryLine>> BuildItemPurchaseSummary(System
                                                                           const WorkList<ItemPurchaseLine>& detail,
                                                                           int warehouse, int month) {
   Screen& screen = program.screen();
-  ShowRowNotice(screen, kSummaryBuildNotice, 33);
+  ShowStatusNotice(screen, 1, kSummaryBuildNotice, 33);
   WorkFileBuilder<ItemPurchaseSummaryLine> build(program, kItemPurchaseSummary);
   const std::uint64_t count = detail.count();
   std::string current_code(7, ' ');
@@ -267,9 +253,9 @@ std::optional<WorkList<ItemPurchaseSummaryLine>> BuildItemPurchaseSummary(System
     group.Add(line);
   }
   if (group_open) build.Add(group.Finished());
-  ShowRowNotice(screen, kSortNotice, 42);
+  ShowStatusNotice(screen, 1, kSortNotice, 42);
   WorkList<ItemPurchaseSummaryLine> list = std::move(build).Sort(kSortMessages);
-  ClearAfterSort(screen);
+  ShowStatusNotice(screen, 2, "", 78);  // row 23 cleared from column 2
   return list;
 }
 

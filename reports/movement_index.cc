@@ -11,6 +11,7 @@
 #include "common/data_files.h"
 #include "common/item_check.h"
 #include "common/item_code.h"
+#include "common/list_window.h"
 #include "common/masks.h"
 #include "common/messages.h"
 #include "common/money.h"
@@ -19,6 +20,7 @@
 #include "common/records/purchase_document.h"
 #include "common/records/stock_movement.h"
 #include "common/records/supplier_record.h"
+#include "common/records/warehouse.h"
 #include "common/work_parts.h"
 #include "platform/cp437.h"
 
@@ -37,18 +39,6 @@ constexpr std::size_t kItemHead = offsetof(ItemRecord, purchase_price);  // code
 constexpr std::size_t kFlagsAt = offsetof(ItemAccumulators, selection_flags);
 constexpr std::size_t kDocumentHead = offsetof(PurchaseDocument, exchange_rate) + sizeof(MbfDouble);
 constexpr std::size_t kSupplierHead = offsetof(SupplierRecord, last_purchase_date);  // status and name
-
-double Cents(double value) { return RoundToCents(value) / 100; }
-
-void ShowStatusNotice(Screen& screen, std::string_view text, int fill) {
-  screen.SetAttr(kMessage);
-  screen.PrintAt(kStatusRow, 1, std::string(Screen::kCols, ' '));
-  screen.PrintAt(kStatusRow, 2, std::string(text) + std::string(static_cast<std::size_t>(fill), ' '));
-  screen.SetAttr(kNormal);
-}
-
-// The numeric value of a warehouse character: a digit, or 0.
-int WarehouseValue(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
 
 bool IsWarehouseDigit(char c) { return c >= '1' && c <= '9'; }
 
@@ -103,9 +93,11 @@ void ItemMovementIndex::Open(SystemProgram& program) {
 void ItemMovementIndex::BuildOnce(SystemProgram& program, MovementRunFiles& files, int notice_fill,
                                   const SortMessages& sort_messages) {
   if (built_) return;
-  ShowStatusNotice(program.screen(), kBuildingNotice, notice_fill);
+  ClearStatusRow(program.screen());
+  ShowStatusNotice(program.screen(), 2, kBuildingNotice, notice_fill);
   Build(program, files);
-  ShowStatusNotice(program.screen(), kSortingNotice, notice_fill);
+  ClearStatusRow(program.screen());
+  ShowStatusNotice(program.screen(), 2, kSortingNotice, notice_fill);
   // The sort kit would find the file in its order and leave it as it is.
   if (!in_sort_order_) Sort(program, sort_messages);
   built_ = true;
@@ -431,7 +423,7 @@ WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64
   auto document_seen = [&](const std::uint8_t* head) {
     DocumentSeen seen;
     seen.state = head[offsetof(PurchaseDocument, status)] == kInUseMark ? DocumentSeen::kLive : DocumentSeen::kNotLive;
-    seen.exchange_rate = Cents(double_at(head + offsetof(PurchaseDocument, exchange_rate)));
+    seen.exchange_rate = RoundedToCents(double_at(head + offsetof(PurchaseDocument, exchange_rate)));
     if (seen.exchange_rate == 0) seen.exchange_rate = 1;
     seen.supplier = int16_at(head + offsetof(PurchaseDocument, supplier_number));
     return seen;
@@ -447,7 +439,8 @@ WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64
     if (m[offsetof(StockMovement, status)] == kFreeSlotMark) return false;
     if (m[offsetof(StockMovement, line_status)] != kRegisteredLine) return false;
     if (!dates.Contains(reinterpret_cast<const char*>(m) + offsetof(StockMovement, date))) return false;
-    if (WarehouseValue(static_cast<char>(m[offsetof(StockMovement, warehouse)])) != filter.warehouse) return false;
+    const char warehouse = static_cast<char>(m[offsetof(StockMovement, warehouse)]);
+    if (WarehouseFromDigit(warehouse).value_or(0) != filter.warehouse) return false;
     if (static_cast<char>(m[offsetof(StockMovement, movement_type)]) != filter.movement_type) return false;
     // Movements are never rewritten: the index holds the movement's code.
     if (std::memcmp(m + offsetof(StockMovement, item_code), index_code, sizeof(StockMovement::item_code)) != 0) {
@@ -468,10 +461,10 @@ WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64
   };
   auto figures_of = [&](const std::uint8_t* m, double exchange_rate) __attribute__((always_inline)) {
     PassFigures f;
-    f.quantity = Cents(double_at(m + offsetof(StockMovement, quantity)));
-    f.unit_cost = Cents(double_at(m + offsetof(StockMovement, unit_cost)));
-    f.amount = Cents(f.quantity * f.unit_cost);
-    f.amount_in_pesos = Cents(f.amount * exchange_rate);
+    f.quantity = RoundedToCents(double_at(m + offsetof(StockMovement, quantity)));
+    f.unit_cost = RoundedToCents(double_at(m + offsetof(StockMovement, unit_cost)));
+    f.amount = RoundedToCents(f.quantity * f.unit_cost);
+    f.amount_in_pesos = RoundedToCents(f.amount * exchange_rate);
     return f;
   };
   // What a passing movement `m` of an item takes from its document and
@@ -713,53 +706,6 @@ std::string_view PassingMovement::selection_flags() const {
                               kFlaggedSelectionCount);
   }
   return flags_;
-}
-
-// --- Progress ---------------------------------------------------------------------------------
-
-ProgressFigure::ProgressFigure(Screen& screen, int row, int col, std::string_view mask, std::uint8_t attr,
-                               std::uint64_t total)
-    : screen_(screen), row_(row), col_(col), mask_(mask), attr_(attr), total_(total) {
-  // A mask of #'s, a point, two #'s and maybe one more character (the
-  // percent sign) is written from the hundredths themselves.
-  const std::size_t point = mask_.find('.');
-  whole_places_ = 0;
-  if (point != std::string_view::npos && point >= 1 && point <= 6 && mask_.size() >= point + 3 &&
-      mask_.size() <= point + 4 && mask_.find_first_not_of('#') == point &&
-      mask_.substr(point + 1, 2) == "##" && (mask_.size() == point + 3 || mask_[point + 3] != '#')) {
-    whole_places_ = static_cast<int>(point);
-  }
-}
-
-std::string ProgressFigure::Text(std::uint64_t hundredths, double percent) const {
-  std::uint64_t limit = 1;
-  for (int k = 0; k < whole_places_; ++k) limit *= 10;
-  if (whole_places_ == 0 || hundredths / 100 >= limit) return FormatMask(mask_, percent);
-  // As the mask writes it: the whole part right-aligned with a 0 before the
-  // point, the two decimals, the character after them.
-  std::string text(mask_);
-  std::uint64_t whole = hundredths / 100;
-  int at = whole_places_ - 1;
-  do {
-    text[static_cast<std::size_t>(at--)] = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole != 0);
-  while (at >= 0) text[static_cast<std::size_t>(at--)] = ' ';
-  const std::size_t point = static_cast<std::size_t>(whole_places_);
-  text[point + 1] = static_cast<char>('0' + hundredths % 100 / 10);
-  text[point + 2] = static_cast<char>('0' + hundredths % 10);
-  return text;
-}
-
-void ProgressFigure::ShowChanged(std::uint64_t done) {
-  if (total_ == 0) return;
-  // The hundredths of the percentage, rounded half up as the mask rounds;
-  // the figure changes again at the first count whose hundredths are more.
-  const std::uint64_t hundredths = (done * 20000 + total_) / (2 * total_);
-  next_ = ((2 * hundredths + 1) * total_ + 19999) / 20000;  // the least d with 20000 d >= (2 h + 1) total
-  if (next_ <= done) next_ = done + 1;
-  screen_.SetAttr(attr_);
-  screen_.PrintAt(row_, col_, Text(hundredths, static_cast<double>(done) * 100 / static_cast<double>(total_)));
 }
 
 }  // namespace compras

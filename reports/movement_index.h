@@ -40,6 +40,7 @@
 #include <string_view>
 
 #include "common/file_set.h"
+#include "common/progress_figure.h"
 #include "common/records/fields.h"
 #include "common/records/item_accumulators.h"
 #include "common/records/stock_movement.h"
@@ -273,29 +274,6 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& i
 WalkEnd WalkMovementIndex(SystemProgram& program, int channel, std::uint64_t count, const MovementIndexLayout& layout,
                           const MovementRunFiles::IndexedMovements* in_order, MovementRunFiles& files,
                           const MovementFilter& filter, const std::function<void(const PassingMovement&)>& on_pass);
-
-// The percentage of a long task on the screen, shown again only when its
-// text changes ("###.##", hundredths rounded half up).
-class ProgressFigure {
- public:
-  ProgressFigure(Screen& screen, int row, int col, std::string_view mask, std::uint8_t attr,
-                 std::uint64_t total);
-  void Show(std::uint64_t done) {
-    if (done >= next_) ShowChanged(done);
-  }
-
- private:
-  void ShowChanged(std::uint64_t done);
-  // The figure of `hundredths` (of `percent`) as the mask writes it.
-  std::string Text(std::uint64_t hundredths, double percent) const;
-  Screen& screen_;
-  int row_, col_;
-  std::string_view mask_;
-  std::uint8_t attr_;
-  std::uint64_t total_;
-  std::uint64_t next_ = 0;  // the count at which the figure changes next
-  int whole_places_ = 0;    // the #'s before the point; 0: the mask is not of the percentage's form
-};
 
 }  // namespace compras
 

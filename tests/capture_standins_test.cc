@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "capture/capture_test_support.h"
+#include "testkit/capture_test_support.h"
 #include "common/colors.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"

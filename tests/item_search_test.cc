@@ -229,6 +229,17 @@ TEST_F(ItemSearchTest, TitleRecordsAndEmptySlotsNeverAppear) {
   EXPECT_TRUE(state_.all_items_built);
 }
 
+// A caller's field that would run past the screen is moved onto it: the 32
+// cells end at row 25, column 80.
+TEST_F(ItemSearchTest, AFieldOffTheScreenIsTypedWhereItFits) {
+  WriteItems(kThreeItems);
+  Run(Keys("XYZ", {kEnter}), [this](SystemProgram& p) { results_.push_back(SearchItemByName(p, state_, 30, 70)); });
+  ASSERT_TRUE(session_->script_ended());  // at the key of the empty result
+  EXPECT_EQ(session_->Text(25, 49, 32), "XYZ" + std::string(29, ' '));
+  EXPECT_EQ(session_->AttrAt(25, 49), kMessage);
+  EXPECT_EQ(session_->AttrAt(25, 80), kMessage);
+}
+
 TEST_F(ItemSearchTest, NothingFoundShowsTheMessageAndWaitsForOneKey) {
   WriteItems(kThreeItems);
   Search(Keys("NADA", {kEnter}));

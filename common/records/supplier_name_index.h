@@ -1,10 +1,10 @@
 // The supplier name index, work file "090" (drive C:, "090" and E7 of the
 // item-file name; channel 22; 34-byte records): one record per supplier
 // listed by the name window, sorted by name. Every program that lists
-// suppliers by name builds it the same way (documents/supplier_search.h);
+// suppliers by name builds it the same way (common/supplier_search.h);
 // the supplier search program may list it again as the last search left it.
-#ifndef COMPRAS_DOCUMENTS_RECORDS_SUPPLIER_NAME_INDEX_H_
-#define COMPRAS_DOCUMENTS_RECORDS_SUPPLIER_NAME_INDEX_H_
+#ifndef COMPRAS_COMMON_RECORDS_SUPPLIER_NAME_INDEX_H_
+#define COMPRAS_COMMON_RECORDS_SUPPLIER_NAME_INDEX_H_
 
 #include <cstddef>
 #include <type_traits>
@@ -27,4 +27,4 @@ COMPRAS_FIELD_AT(SupplierNameIndexEntry, marker, 33);
 
 }  // namespace compras
 
-#endif  // COMPRAS_DOCUMENTS_RECORDS_SUPPLIER_NAME_INDEX_H_
+#endif  // COMPRAS_COMMON_RECORDS_SUPPLIER_NAME_INDEX_H_

@@ -2,8 +2,8 @@
 // suppliers, a probe program that opens the files the capture keeps open and
 // runs a test's body on them, and captured documents ready to register.
 // Not part of the library (no .cc).
-#ifndef COMPRAS_CAPTURE_POSTING_TEST_SUPPORT_H_
-#define COMPRAS_CAPTURE_POSTING_TEST_SUPPORT_H_
+#ifndef COMPRAS_TESTKIT_POSTING_TEST_SUPPORT_H_
+#define COMPRAS_TESTKIT_POSTING_TEST_SUPPORT_H_
 
 #include <cstdint>
 #include <filesystem>
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "capture/capture_document.h"
-#include "capture/capture_test_support.h"
+#include "testkit/capture_test_support.h"
 #include "capture/posting.h"
 #include "common/data_files.h"
 #include "common/error_handler.h"
@@ -184,4 +184,4 @@ std::string BytesOf(const R& record) {
 
 }  // namespace compras::posting_test
 
-#endif  // COMPRAS_CAPTURE_POSTING_TEST_SUPPORT_H_
+#endif  // COMPRAS_TESTKIT_POSTING_TEST_SUPPORT_H_

@@ -2,7 +2,7 @@
 // the list sorted by name in its raised box, paging, picking, an empty
 // result, Esc, a second search in one run, the index reused as the last
 // search left it, and the matching rule itself.
-#include "documents/supplier_search.h"
+#include "common/supplier_search.h"
 
 #include <functional>
 #include <memory>

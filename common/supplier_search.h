@@ -3,7 +3,7 @@
 // sorted by name, and hands the picked supplier's number back to the prompt.
 //
 // The window works through the supplier name index, work file "090" on
-// channel 22 (documents/records/supplier_name_index.h). Its build, its sort
+// channel 22 (common/records/supplier_name_index.h). Its build, its sort
 // and its page painter are this one piece of code for every program that
 // lists suppliers by name (the order and correction programs, the supplier
 // search program, the supplier maintenance, the reports and queries that
@@ -17,8 +17,10 @@
 //
 // Matching is exact: the typed text must occur in the 30 characters of the
 // name, case and blanks included. An empty entry lists every supplier in use.
-#ifndef COMPRAS_DOCUMENTS_SUPPLIER_SEARCH_H_
-#define COMPRAS_DOCUMENTS_SUPPLIER_SEARCH_H_
+// The window's flow is the name search of every F8 window
+// (common/name_search.h).
+#ifndef COMPRAS_COMMON_SUPPLIER_SEARCH_H_
+#define COMPRAS_COMMON_SUPPLIER_SEARCH_H_
 
 #include <string>
 #include <string_view>
@@ -28,7 +30,7 @@
 #include "common/records/fields.h"
 #include "common/system_program.h"
 #include "common/work_file.h"
-#include "documents/records/supplier_name_index.h"
+#include "common/records/supplier_name_index.h"
 #include "platform/screen.h"
 
 namespace compras {
@@ -99,4 +101,4 @@ SupplierPick SearchSupplierByName(SystemProgram& program, SupplierNamePrompt pro
 
 }  // namespace compras
 
-#endif  // COMPRAS_DOCUMENTS_SUPPLIER_SEARCH_H_
+#endif  // COMPRAS_COMMON_SUPPLIER_SEARCH_H_

@@ -1,7 +1,7 @@
 // For the capture's tests: a small company ready for purchases and the keys
 // that type a document's header. Not part of the library (no .cc).
-#ifndef COMPRAS_CAPTURE_CAPTURE_TEST_SUPPORT_H_
-#define COMPRAS_CAPTURE_CAPTURE_TEST_SUPPORT_H_
+#ifndef COMPRAS_TESTKIT_CAPTURE_TEST_SUPPORT_H_
+#define COMPRAS_TESTKIT_CAPTURE_TEST_SUPPORT_H_
 
 #include <algorithm>
 #include <filesystem>
@@ -195,4 +195,4 @@ inline ProgramRegistry AllProgramsBut(std::initializer_list<std::string_view> mi
 
 }  // namespace compras::capture_test
 
-#endif  // COMPRAS_CAPTURE_CAPTURE_TEST_SUPPORT_H_
+#endif  // COMPRAS_TESTKIT_CAPTURE_TEST_SUPPORT_H_
