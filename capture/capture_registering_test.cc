@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/capture_test_support.h"
+#include "testkit/capture_test_support.h"
 #include "common/print_lines.h"
 #include "testkit/installations.h"
 #include "testkit/testkit.h"

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "capture/capture_test_support.h"
+#include "testkit/capture_test_support.h"
 #include "capture/dispatcher.h"
 #include "common/file_names.h"
 #include "common/print_lines.h"
