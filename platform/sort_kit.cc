@@ -242,9 +242,20 @@ bool AlreadySorted(const SortCommand& command, std::span<const std::uint8_t> rec
   return true;
 }
 
+// A work file's name as the programs write it: drive C: (the workstation's
+// own directory), three digits, the company part. Trailing blanks do not
+// count, as in every DOS name.
+bool IsWorkFileName(std::string_view name) {
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  if (name.size() < 5 || (name[0] != 'C' && name[0] != 'c') || name[1] != ':') return false;
+  return std::all_of(name.begin() + 2, name.begin() + 5, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 SortResult SortFile(const FileSystem& fs, std::string_view command_text) {
   SortCommand command;
   if (int error = ParseSortCommand(command_text, command); error != kSortOk) return {error, 0};
+  if (!IsValidDosName(command.input) || !IsValidDosName(command.output)) return {kErrBadFileName, 0};
+  if (!IsWorkFileName(command.input) || !IsWorkFileName(command.output)) return {kSortNotWorkFile, 0};
   std::filesystem::path path;
   try {
     path = fs.Resolve(command.input);

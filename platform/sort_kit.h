@@ -4,7 +4,13 @@
 // The command string holds its fields between "\" (DOS names included):
 //   2\1\0\0\IN\OUT\0\L\N\N\0\ss\ll\o\t ... \0\Y\D\M\2\I\E\0\0
 // The fixed fields must be exactly as written here. IN and OUT name the same
-// file (the sort works in place); L is the record length in decimal; then one
+// file (the sort works in place), and that file must be one of this
+// workstation's work files: drive C:, three digits, then the company part
+// ("C:102ABC.ALM"). The kit never sorts a shared data file, a file of
+// another drive or of the installation directory, nor a file of drive C:
+// that is not a work file ("C:PARPRV.ALM"); such a name is refused
+// (kSortNotWorkFile) before any file is opened. L is the record length in
+// decimal; then one
 // key group per key, most significant first: start position and length (one
 // or two digits each), order (A ascending, D descending) and type:
 //   A  text: bytes compared as unsigned codes after turning a-z into capitals
@@ -53,6 +59,7 @@ enum SortKitError : int {
   kSortOutputNotInput = 6,  // the output file is not the input file
   kSortOutOfMemory = 7,
   kSortBadFileSize = 8,     // the file is not a whole number of records
+  kSortNotWorkFile = 9,     // the file named is not a work file of drive C:
 };
 
 struct SortResult {

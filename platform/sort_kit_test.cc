@@ -429,11 +429,73 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadCommandCase>& info) { return info.param.label; });
 
 TEST_F(SortKitTest, NameOfADirectoryIsAnInputOutputError) {
-  fs::create_directory(Path("DIR.ALM"));
-  SortResult result = RunSortKit(files_, Command(10, "01\\01\\A\\A", "C:DIR.ALM"));
+  fs::create_directory(Path("100DIR.ALM"));
+  SortResult result = RunSortKit(files_, Command(10, "01\\01\\A\\A", "C:100DIR.ALM"));
   EXPECT_EQ(result.error, kErrDeviceIo);
-  EXPECT_TRUE(fs::is_directory(Path("DIR.ALM")));
+  EXPECT_TRUE(fs::is_directory(Path("100DIR.ALM")));
 }
+
+// A name the kit must refuse: the names in the command and the file (by host
+// path under the installation) that such a name reaches.
+struct RefusedNameCase {
+  const char* label;
+  std::string input;
+  std::string output;
+  std::string file;
+};
+
+class SortKitRefusedNameTest : public SortKitTest, public ::testing::WithParamInterface<RefusedNameCase> {};
+
+TEST_P(SortKitRefusedNameTest, RefusesAnythingButAWorkFileOfDriveC) {
+  const RefusedNameCase& c = GetParam();
+  // Out of order and with a record to drop, so any sort would change it.
+  const std::string target = Record(10, "B") + std::string(10, '\0') + Record(10, "A");
+  const std::string work = Record(10, "D") + Record(10, "C");
+  fs::create_directories((dir_ / c.file).parent_path());
+  std::ofstream(dir_ / c.file, std::ios::binary) << target;
+  if (c.file != "ESTACION1/102ABC.ALM") WriteFile(work);
+  std::string command = Replace(kGood, "C:102ABC.ALM\\C:102ABC.ALM", c.input + "\\" + c.output);
+  SortResult result = RunSortKit(files_, command);
+  EXPECT_EQ(result.error, kSortNotWorkFile);
+  EXPECT_EQ(result.count, 0u);
+  std::ifstream in(dir_ / c.file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_EQ(bytes.str(), target);
+  if (c.file != "ESTACION1/102ABC.ALM") {
+    EXPECT_EQ(ReadFile(), work);
+  }
+  // No copy left beside either file.
+  for (const fs::path& d : {(dir_ / c.file).parent_path(), dir_ / "ESTACION1"}) {
+    for (const auto& e : fs::directory_iterator(d)) {
+      EXPECT_TRUE(e.is_directory() || e.path().filename() == "102ABC.ALM" ||
+                  e.path().filename() == fs::path(c.file).filename())
+          << e.path();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RefusedNames, SortKitRefusedNameTest,
+    ::testing::Values(
+        // The shared supplier file on the data drive.
+        RefusedNameCase{"OtherDrive", "F:PRVDEM.ALM", "F:PRVDEM.ALM", "F/PRVDEM.ALM"},
+        RefusedNameCase{"OtherDriveInSmallLetters", "f:prvdem.alm", "f:prvdem.alm", "F/PRVDEM.ALM"},
+        RefusedNameCase{"WorkFileNameOnOtherDrive", "F:102ABC.ALM", "F:102ABC.ALM", "F/102ABC.ALM"},
+        // Without a drive a name lies in the installation directory that all
+        // workstations share, or is one of the workstation's hand-over files.
+        RefusedNameCase{"NoDrive", "PRVDEM.ALM", "PRVDEM.ALM", "PRVDEM.ALM"},
+        RefusedNameCase{"WorkFileNameWithoutDrive", "102ABC.ALM", "102ABC.ALM", "102ABC.ALM"},
+        RefusedNameCase{"HandOverFileWithoutDrive", "PARPRV.ALM", "PARPRV.ALM", "ESTACION1/PARPRV.ALM"},
+        // Drive C: holds more than the work files.
+        RefusedNameCase{"HandOverFileOnDriveC", "C:PARPRV.ALM", "C:PARPRV.ALM", "ESTACION1/PARPRV.ALM"},
+        RefusedNameCase{"StateFlagOnDriveC", "C:SISTEMA.PRU", "C:SISTEMA.PRU", "ESTACION1/SISTEMA.PRU"},
+        RefusedNameCase{"TwoDigits", "C:12ABC.ALM", "C:12ABC.ALM", "ESTACION1/12ABC.ALM"},
+        RefusedNameCase{"LetterAmongTheDigits", "C:1O2ABC.ALM", "C:1O2ABC.ALM", "ESTACION1/1O2ABC.ALM"},
+        // A work file in, another file out: neither is touched.
+        RefusedNameCase{"OutputOnOtherDrive", "C:102ABC.ALM", "F:PRVDEM.ALM", "F/PRVDEM.ALM"},
+        RefusedNameCase{"InputOnOtherDrive", "F:102ABC.ALM", "C:102ABC.ALM", "ESTACION1/102ABC.ALM"}),
+    [](const ::testing::TestParamInfo<RefusedNameCase>& info) { return info.param.label; });
 
 TEST_F(SortKitTest, NoRoomForTheResultLeavesTheFileAsItWas) {
   std::string original;
