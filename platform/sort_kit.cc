@@ -8,9 +8,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <string>
+
+#include "platform/sort_kit_memory.h"
+#include "platform/sort_kit_order.h"
 
 namespace compras {
 
@@ -48,10 +53,6 @@ bool ParseNumber(std::string_view field, std::size_t min_digits, std::size_t max
 // shorter).
 constexpr std::size_t kMaxRecordLength = 32767;
 
-// Width in bytes of a key's normalized form: the key turned into bytes whose
-// unsigned order (memcmp) is the key's order.
-std::size_t NormalizedWidth(const SortKey& key) { return key.length; }
-
 void PutBigEndian(std::uint64_t value, int bytes, std::uint8_t* out) {
   for (int i = bytes - 1; i >= 0; --i) {
     out[i] = static_cast<std::uint8_t>(value & 0xFF);
@@ -74,14 +75,40 @@ std::uint64_t MbfOrderKey(const std::uint8_t* b, int width) {
   return (b[width - 2] & 0x80) ? middle - magnitude : middle + magnitude;
 }
 
+// Eight text bytes with the letters a to z turned into capitals, all other
+// codes (code page 437 letters above 127 among them) as they are: a byte is
+// a small letter when its low seven bits are at least 'a' and at most 'z'
+// and its high bit is clear; bit 5 then goes.
+std::uint64_t FoldedToCapitals(std::uint64_t x) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  const std::uint64_t low7 = x & (0x7F * kOnes);
+  const std::uint64_t from_a = low7 + (0x80 - 'a') * kOnes;       // high bit set from 'a' up
+  const std::uint64_t past_z = low7 + (0x80 - 'z' - 1) * kOnes;   // high bit set past 'z'
+  const std::uint64_t small = from_a & ~past_z & ~x & (0x80 * kOnes);
+  return x ^ (small >> 2);
+}
+
+void NormalizeText(const std::uint8_t* field, std::size_t length, std::uint8_t* out) {
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, field + i, 8);
+    x = FoldedToCapitals(x);
+    std::memcpy(out + i, &x, 8);
+  }
+  for (; i < length; ++i) {
+    std::uint8_t c = field[i];
+    out[i] = (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+  }
+}
+
+// Writes the key's normalized form: bytes whose unsigned order (memcmp) is
+// the key's order, of the key's own length.
 void Normalize(const SortKey& key, const std::uint8_t* record, std::uint8_t* out) {
   const std::uint8_t* field = record + (key.start - 1);
   switch (key.type) {
     case 'A':
-      for (std::size_t i = 0; i < key.length; ++i) {
-        std::uint8_t c = field[i];
-        out[i] = (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
-      }
+      NormalizeText(field, key.length, out);
       break;
     case 'I':
       out[0] = static_cast<std::uint8_t>(field[1] ^ 0x80);
@@ -102,23 +129,79 @@ void Normalize(const SortKey& key, const std::uint8_t* record, std::uint8_t* out
   }
 }
 
-// One kept record while sorting: the first sixteen bytes of its normalized
-// key as two numbers (most significant first; every key set of the system but
-// the text keys fits in them) and its place among the kept records, which is
-// also its place in the file, so that equal keys keep their order.
-struct Entry {
-  std::uint64_t high;
-  std::uint64_t low;
-  std::uint64_t index;
+// The records the clause keeps and their keys: for each kept record, in file
+// order, its place in the file and its key groups' normalized forms one
+// after the other (most significant first), so that comparing two keys as
+// bytes compares the records as the command orders them.
+struct KeyTable {
+  std::size_t width = 0;
+  std::size_t count = 0;             // records kept
+  SortBuffer<std::uint32_t> records;  // their 0-based record numbers
+  SortBuffer<std::uint8_t> keys;      // count x width
 };
 
-constexpr std::size_t kPrefixBytes = 16;
-
-std::uint64_t LoadBigEndian(const std::uint8_t* k, std::size_t from, std::size_t width) {
-  std::uint64_t v = 0;
-  for (std::size_t b = from; b < from + 8; ++b) v = (v << 8) | (b < width ? k[b] : 0);
-  return v;
+KeyTable BuildKeyTable(const SortCommand& command, std::span<const std::uint8_t> data) {
+  const std::size_t length = command.record_length;
+  const std::size_t total = data.size() / length;
+  const std::size_t marker = command.marker_position - 1;  // offset of the marker's low byte
+  if (total > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+  KeyTable table;
+  table.records = SortBuffer<std::uint32_t>(total);
+  for (std::size_t r = 0; r < total; ++r) {
+    const std::uint8_t* rec = data.data() + r * length;
+    if ((rec[marker] | rec[marker + 1]) != 0) table.records[table.count++] = static_cast<std::uint32_t>(r);
+  }
+  for (const SortKey& key : command.keys) table.width += key.length;
+  const std::size_t n = table.count;
+  table.keys = SortBuffer<std::uint8_t>(n * table.width);
+  // One key group at a time over all the records: each pass is one tight loop.
+  std::size_t offset = 0;
+  for (const SortKey& key : command.keys) {
+    std::uint8_t* out = table.keys.data() + offset;
+    for (std::size_t i = 0; i < n; ++i) {
+      Normalize(key, data.data() + std::size_t{table.records[i]} * length, out + i * table.width);
+    }
+    offset += key.length;
+  }
+  return table;
 }
+
+std::span<const std::uint8_t> Keys(const KeyTable& table) {
+  return {table.keys.data(), table.count * table.width};
+}
+
+// Whether every record was kept and each key is not below the one before:
+// the file is then its own sorted form.
+bool AlreadySorted(const KeyTable& table, std::size_t total) {
+  if (table.count != total) return false;
+  const std::uint8_t* k = table.keys.data();
+  for (std::size_t i = 1; i < total; ++i) {
+    if (std::memcmp(k + (i - 1) * table.width, k + i * table.width, table.width) > 0) return false;
+  }
+  return true;
+}
+
+// The kept records in sorted order, copied out a piece at a time: the sorted
+// file's records `from` to `from + count - 1` (0-based).
+class SortedRecords {
+ public:
+  SortedRecords(std::span<const std::uint8_t> data, std::size_t length, const KeyTable& table,
+                const std::vector<std::uint32_t>& order)
+      : data_(data), length_(length), table_(table), order_(order) {}
+  std::size_t count() const { return order_.size(); }
+  std::size_t length() const { return length_; }
+  void Copy(std::size_t from, std::size_t count, std::uint8_t* out) const {
+    for (std::size_t i = from; i < from + count; ++i, out += length_) {
+      std::memcpy(out, data_.data() + std::size_t{table_.records[order_[i]]} * length_, length_);
+    }
+  }
+
+ private:
+  std::span<const std::uint8_t> data_;
+  std::size_t length_;
+  const KeyTable& table_;
+  const std::vector<std::uint32_t>& order_;
+};
 
 int ErrnoToSortError(int err) {
   switch (err) {
@@ -190,16 +273,27 @@ class Fd {
   int fd_;
 };
 
-// Writes `bytes` as the new contents of `path`: into a new file beside it,
-// which then takes the original's place. On failure the original is
-// untouched and the new file is gone.
-int ReplaceFile(const std::filesystem::path& path, mode_t mode, const std::vector<std::uint8_t>& bytes) {
+// What one write of the sorted file hands over: about 256 KiB, a buffer
+// that stays in the processor's cache while it is filled and written.
+constexpr std::size_t kWriteBytes = std::size_t{1} << 18;
+
+// Writes the sorted records as the new contents of `path`: into a new file
+// beside it, which then takes the original's place. On failure the original
+// is untouched and the new file is gone.
+int ReplaceFile(const std::filesystem::path& path, mode_t mode, const SortedRecords& sorted) {
   std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
   int raw = ::mkostemp(temp.data(), O_CLOEXEC);
   if (raw < 0) return ErrnoToSortError(errno);
   Fd fd(raw);
   int err = 0;
-  bool ok = WriteAll(fd.get(), bytes.data(), bytes.size(), err);
+  const std::size_t per_write = std::max<std::size_t>(1, kWriteBytes / sorted.length());
+  std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[per_write * sorted.length()]);
+  bool ok = true;
+  for (std::size_t from = 0; ok && from < sorted.count(); from += per_write) {
+    const std::size_t n = std::min(per_write, sorted.count() - from);
+    sorted.Copy(from, n, buffer.get());
+    ok = WriteAll(fd.get(), buffer.get(), n * sorted.length(), err);
+  }
   if (ok && ::fchmod(fd.get(), mode & 07777) != 0) {
     err = errno;
     ok = false;
@@ -214,32 +308,6 @@ int ReplaceFile(const std::filesystem::path& path, mode_t mode, const std::vecto
     return ErrnoToSortError(err);
   }
   return kSortOk;
-}
-
-// Whether the file is its own sorted form: every record kept by the clause
-// and each key not below the one before (a builder may write its records in
-// the order of the sort). Such a file is left as it is.
-bool AlreadySorted(const SortCommand& command, std::span<const std::uint8_t> records) {
-  const std::size_t length = command.record_length;
-  const std::size_t total = records.size() / length;
-  const std::size_t marker = command.marker_position - 1;
-  std::size_t width = 0;
-  for (const SortKey& key : command.keys) width += NormalizedWidth(key);
-  std::vector<std::uint8_t> keys(2 * width);
-  std::uint8_t* previous = keys.data();
-  std::uint8_t* current = keys.data() + width;
-  for (std::size_t r = 0; r < total; ++r) {
-    const std::uint8_t* rec = records.data() + r * length;
-    if ((rec[marker] | rec[marker + 1]) == 0) return false;
-    std::uint8_t* out = current;
-    for (const SortKey& key : command.keys) {
-      Normalize(key, rec, out);
-      out += NormalizedWidth(key);
-    }
-    if (r > 0 && std::memcmp(previous, current, width) > 0) return false;
-    std::swap(previous, current);
-  }
-  return true;
 }
 
 // A work file's name as the programs write it: drive C: (the workstation's
@@ -273,16 +341,20 @@ SortResult SortFile(const FileSystem& fs, std::string_view command_text) {
   const auto size = static_cast<std::uint64_t>(st.st_size);
   if (size % command.record_length != 0) return {kSortBadFileSize, 0};
 
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
+  SortBuffer<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  const std::span<const std::uint8_t> data(bytes.data(), bytes.size());
   int err = 0;
-  if (!ReadAll(in.get(), data.data(), data.size(), err)) return {ErrnoToSortError(err), 0};
+  if (!ReadAll(in.get(), bytes.data(), bytes.size(), err)) return {ErrnoToSortError(err), 0};
   in.Close(err);  // a read-only close has nothing to report
 
-  if (AlreadySorted(command, data)) return {kSortOk, size / command.record_length};
-  std::vector<std::uint8_t> sorted = SortRecords(command, data);
-  data = {};
-  const std::uint64_t count = sorted.size() / command.record_length;
+  const std::uint64_t total = size / command.record_length;
+  KeyTable table = BuildKeyTable(command, data);
+  if (AlreadySorted(table, total)) return {kSortOk, total};
+  const std::vector<std::uint32_t> order = StableKeyOrder(Keys(table), table.width);
+  table.keys = SortBuffer<std::uint8_t>();
+  const SortedRecords sorted(data, command.record_length, table, order);
   if (int error = ReplaceFile(path, st.st_mode, sorted); error != kSortOk) return {error, 0};
+  const std::uint64_t count = sorted.count();
   return {kSortOk, count};
 }
 
@@ -351,56 +423,12 @@ int ParseSortCommand(std::string_view command, SortCommand& out) {
 }
 
 std::vector<std::uint8_t> SortRecords(const SortCommand& command, std::span<const std::uint8_t> records) {
-  const std::size_t length = command.record_length;
-  const std::size_t total = records.size() / length;
-  const std::size_t marker = command.marker_position - 1;  // offset of the marker's low byte
-
-  // The records the clause keeps, in file order.
-  std::vector<std::size_t> kept;
-  kept.reserve(total);
-  for (std::size_t r = 0; r < total; ++r) {
-    const std::uint8_t* rec = records.data() + r * length;
-    if ((rec[marker] | rec[marker + 1]) != 0) kept.push_back(r);
-  }
-  const std::size_t n = kept.size();
-
-  std::size_t width = 0;
-  for (const SortKey& key : command.keys) width += NormalizedWidth(key);
-  std::vector<std::uint8_t> keys(n * width);
-  std::vector<Entry> entries(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint8_t* rec = records.data() + kept[i] * length;
-    std::uint8_t* out = keys.data() + i * width;
-    for (const SortKey& key : command.keys) {
-      Normalize(key, rec, out);
-      out += NormalizedWidth(key);
-    }
-    const std::uint8_t* k = keys.data() + i * width;
-    entries[i] = {LoadBigEndian(k, 0, width), LoadBigEndian(k, 8, width), i};
-  }
-
-  if (width <= kPrefixBytes) {
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-      if (a.high != b.high) return a.high < b.high;
-      if (a.low != b.low) return a.low < b.low;
-      return a.index < b.index;
-    });
-  } else {
-    const std::uint8_t* base = keys.data() + kPrefixBytes;
-    const std::size_t rest = width - kPrefixBytes;
-    std::sort(entries.begin(), entries.end(), [base, rest, width](const Entry& a, const Entry& b) {
-      if (a.high != b.high) return a.high < b.high;
-      if (a.low != b.low) return a.low < b.low;
-      int c = std::memcmp(base + a.index * width, base + b.index * width, rest);
-      return c != 0 ? c < 0 : a.index < b.index;
-    });
-  }
-
-  std::vector<std::uint8_t> sorted(n * length);
-  for (std::size_t i = 0; i < n; ++i) {
-    std::memcpy(sorted.data() + i * length, records.data() + kept[entries[i].index] * length, length);
-  }
-  return sorted;
+  KeyTable table = BuildKeyTable(command, records);
+  const std::vector<std::uint32_t> order = StableKeyOrder(Keys(table), table.width);
+  const SortedRecords sorted(records, command.record_length, table, order);
+  std::vector<std::uint8_t> out(sorted.count() * sorted.length());
+  sorted.Copy(0, sorted.count(), out.data());
+  return out;
 }
 
 SortResult RunSortKit(const FileSystem& fs, std::string_view command) {
