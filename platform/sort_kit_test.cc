@@ -250,6 +250,45 @@ INSTANTIATE_TEST_SUITE_P(
                     {2, 3, 1, 0}}),
     [](const ::testing::TestParamInfo<KeyTypeCase>& info) { return info.param.label; });
 
+// Every code in every place of a text key long enough to be folded eight
+// bytes at a time and then byte by byte: only a to z turn into capitals
+// (codes above 127 whose low bits spell a letter stay), equal keys keep
+// their order, ascending and descending.
+TEST(SortRecordsTest, TextKeysFoldOnlyAsciiLettersInEveryPlace) {
+  constexpr std::size_t kLength = 13;  // a key of 11 bytes and the marker
+  auto fold = [](std::uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : c; };
+  std::vector<std::uint8_t> records;
+  for (int place = 0; place < 11; ++place) {
+    for (int code = 0; code < 256; ++code) {
+      std::string r = Record(kLength, "MMMMMMMMMMM");
+      r[place] = static_cast<char>(code);
+      records.insert(records.end(), r.begin(), r.end());
+    }
+  }
+  const std::size_t n = records.size() / kLength;
+  for (const char* order : {"A", "D"}) {
+    SCOPED_TRACE(order);
+    SortCommand command;
+    ASSERT_EQ(ParseSortCommand(Command(kLength, std::string("01\\11\\") + order + "\\A"), command), kSortOk);
+    std::vector<std::size_t> expected(n);
+    for (std::size_t i = 0; i < n; ++i) expected[i] = i;
+    const bool descending = order[0] == 'D';
+    std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
+      for (std::size_t k = 0; k < 11; ++k) {
+        std::uint8_t x = fold(records[a * kLength + k]), y = fold(records[b * kLength + k]);
+        if (x != y) return descending ? x > y : x < y;
+      }
+      return false;
+    });
+    std::vector<std::uint8_t> want;
+    for (std::size_t i : expected) {
+      want.insert(want.end(), records.begin() + static_cast<long>(i * kLength),
+                  records.begin() + static_cast<long>((i + 1) * kLength));
+    }
+    EXPECT_TRUE(SortRecords(command, records) == want);
+  }
+}
+
 TEST_F(SortKitTest, FirstKeyGroupIsMostSignificant) {
   // Supplier (raw, 2 bytes) ascending, then amount (MbfDouble) descending,
   // then invoice text ascending.
