@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -129,79 +130,179 @@ void Normalize(const SortKey& key, const std::uint8_t* record, std::uint8_t* out
   }
 }
 
-// The records the clause keeps and their keys: for each kept record, in file
-// order, its place in the file and its key groups' normalized forms one
-// after the other (most significant first), so that comparing two keys as
-// bytes compares the records as the command orders them.
-struct KeyTable {
-  std::size_t width = 0;
-  std::size_t count = 0;             // records kept
-  SortBuffer<std::uint32_t> records;  // their 0-based record numbers
-  SortBuffer<std::uint8_t> keys;      // count x width
+// The records the clause keeps: their 0-based numbers, in file order.
+struct KeptRecords {
+  SortBuffer<std::uint32_t> numbers;
+  std::size_t count = 0;
+  std::span<const std::uint32_t> ids() const { return {numbers.data(), count}; }
 };
 
-KeyTable BuildKeyTable(const SortCommand& command, std::span<const std::uint8_t> data) {
+KeptRecords KeptBy(const SortCommand& command, std::span<const std::uint8_t> data) {
   const std::size_t length = command.record_length;
   const std::size_t total = data.size() / length;
   const std::size_t marker = command.marker_position - 1;  // offset of the marker's low byte
   if (total > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
-  KeyTable table;
-  table.records = SortBuffer<std::uint32_t>(total);
+  KeptRecords kept{SortBuffer<std::uint32_t>(total), 0};
   for (std::size_t r = 0; r < total; ++r) {
     const std::uint8_t* rec = data.data() + r * length;
-    if ((rec[marker] | rec[marker + 1]) != 0) table.records[table.count++] = static_cast<std::uint32_t>(r);
+    if ((rec[marker] | rec[marker + 1]) != 0) kept.numbers[kept.count++] = static_cast<std::uint32_t>(r);
   }
-  for (const SortKey& key : command.keys) table.width += key.length;
-  const std::size_t n = table.count;
-  table.keys = SortBuffer<std::uint8_t>(n * table.width);
-  // One key group at a time over all the records: each pass is one tight loop.
-  std::size_t offset = 0;
-  for (const SortKey& key : command.keys) {
-    std::uint8_t* out = table.keys.data() + offset;
-    for (std::size_t i = 0; i < n; ++i) {
-      Normalize(key, data.data() + std::size_t{table.records[i]} * length, out + i * table.width);
+  return kept;
+}
+
+// The records' keys as the order step reads them (sort_kit_order.h): the
+// normalized forms of the key groups one after the other, most significant
+// first, so that comparing two keys as bytes compares the records as the
+// command orders them. They are worked out from the record each time they
+// are read, eight bytes at a time: a block that lies inside one text or raw
+// key group is one load, a fold into capitals where the type asks for it and
+// a byte swap; any other block is put together from the groups it covers.
+class RecordKeys {
+ public:
+  RecordKeys(const SortCommand& command, std::span<const std::uint8_t> data)
+      : data_(data.data()), length_(command.record_length) {
+    std::size_t at = 0;  // where the current group starts in the key
+    for (const SortKey& key : command.keys) {
+      for (std::size_t offset = 0; offset < key.length;) {
+        const std::size_t position = at + offset;
+        if (position / 8 == blocks_.size()) blocks_.emplace_back();
+        Block& block = blocks_.back();
+        const std::size_t count = std::min(key.length - offset, 8 - position % 8);
+        block.pieces.push_back({&key, offset, position % 8, count});
+        offset += count;
+      }
+      at += key.length;
     }
-    offset += key.length;
+    width_ = at;
+    for (Block& block : blocks_) PlanDirect(block);
   }
-  return table;
-}
 
-std::span<const std::uint8_t> Keys(const KeyTable& table) {
-  return {table.keys.data(), table.count * table.width};
-}
+  std::size_t width() const { return width_; }
 
-// Whether every record was kept and each key is not below the one before:
-// the file is then its own sorted form.
-bool AlreadySorted(const KeyTable& table, std::size_t total) {
-  if (table.count != total) return false;
-  const std::uint8_t* k = table.keys.data();
-  for (std::size_t i = 1; i < total; ++i) {
-    if (std::memcmp(k + (i - 1) * table.width, k + i * table.width, table.width) > 0) return false;
+  std::uint64_t Chunk(std::uint32_t id, std::size_t block_start) const {
+    const std::uint8_t* record = data_ + static_cast<std::size_t>(id) * length_;
+    const Block& block = blocks_[block_start / 8];
+    if (!block.direct) return Assembled(record, block);
+    std::uint64_t x;
+    std::memcpy(&x, record + block.from, 8);
+    if (block.fold) x = FoldedToCapitals(x);
+    if constexpr (std::endian::native == std::endian::little) x = __builtin_bswap64(x);
+    if (block.invert) x = ~x;
+    return x & block.mask;
+  }
+
+ private:
+  // Bytes `offset` to `offset + count - 1` of a key group's normalized
+  // form, at byte `at` of the block.
+  struct Piece {
+    const SortKey* key;
+    std::size_t offset;
+    std::size_t at;
+    std::size_t count;
+  };
+  struct Block {
+    std::vector<Piece> pieces;
+    bool direct = false;  // one run of the record, read in one load
+    bool fold = false;
+    bool invert = false;
+    std::size_t from = 0;   // where the load starts in the record
+    std::uint64_t mask = 0;  // the bytes of the key (past its end: 0)
+  };
+
+  // Where a block's bytes are one run of the record, all text or all raw,
+  // all ascending or all descending (one group, or groups that follow each
+  // other in the record, such as an item code and a date), it is read in
+  // one load.
+  void PlanDirect(Block& block) const {
+    const Piece& first = block.pieces.front();
+    auto position = [](const Piece& p) { return p.key->start - 1 + p.offset; };
+    auto text = [](const Piece& p) { return p.key->type == 'A'; };
+    block.from = position(first);
+    block.fold = text(first);
+    block.invert = first.key->descending;
+    std::size_t count = 0;
+    bool direct = block.from + 8 <= length_;
+    for (const Piece& p : block.pieces) {
+      direct = direct && (p.key->type == 'A' || p.key->type == 'H' || p.key->type == 'C') &&
+               text(p) == block.fold && p.key->descending == block.invert && p.at == count &&
+               position(p) == block.from + count;
+      count += p.count;
+    }
+    block.direct = direct;
+    block.mask = count == 8 ? ~std::uint64_t{0} : ~(~std::uint64_t{0} >> (8 * count));
+  }
+
+  std::uint64_t Assembled(const std::uint8_t* record, const Block& block) const {
+    std::uint8_t bytes[8] = {};
+    std::uint8_t normalized[100];  // a key group is at most 99 bytes
+    for (const Piece& p : block.pieces) {
+      Normalize(*p.key, record, normalized);
+      std::memcpy(bytes + p.at, normalized + p.offset, p.count);
+    }
+    std::uint64_t x = 0;
+    for (std::uint8_t b : bytes) x = (x << 8) | b;
+    return x;
+  }
+
+  const std::uint8_t* data_;
+  std::size_t length_;
+  std::size_t width_ = 0;
+  std::vector<Block> blocks_;
+};
+
+// Whether the file is its own sorted form: every record kept by the clause
+// and each key not below the one before (a builder may write its records in
+// the order of the sort). Such a file is left as it is. Reads the records
+// once and stops at the first that is out of place.
+bool AlreadySorted(const SortCommand& command, std::span<const std::uint8_t> data) {
+  const std::size_t length = command.record_length;
+  const std::size_t total = data.size() / length;
+  const std::size_t marker = command.marker_position - 1;
+  std::size_t width = 0;
+  for (const SortKey& key : command.keys) width += key.length;
+  std::vector<std::uint8_t> keys(2 * width);
+  std::uint8_t* previous = keys.data();
+  std::uint8_t* current = keys.data() + width;
+  for (std::size_t r = 0; r < total; ++r) {
+    const std::uint8_t* rec = data.data() + r * length;
+    if ((rec[marker] | rec[marker + 1]) == 0) return false;
+    std::uint8_t* out = current;
+    for (const SortKey& key : command.keys) {
+      Normalize(key, rec, out);
+      out += key.length;
+    }
+    if (r > 0 && std::memcmp(previous, current, width) > 0) return false;
+    std::swap(previous, current);
   }
   return true;
 }
 
-// The kept records in sorted order, copied out a piece at a time: the sorted
-// file's records `from` to `from + count - 1` (0-based).
+// The kept records in sorted order (`order`: their record numbers), copied
+// out a piece at a time: the sorted file's records `from` to `from + count -
+// 1` (0-based).
 class SortedRecords {
  public:
-  SortedRecords(std::span<const std::uint8_t> data, std::size_t length, const KeyTable& table,
-                const std::vector<std::uint32_t>& order)
-      : data_(data), length_(length), table_(table), order_(order) {}
+  SortedRecords(std::span<const std::uint8_t> data, std::size_t length, const std::vector<std::uint32_t>& order)
+      : data_(data), length_(length), order_(order) {}
   std::size_t count() const { return order_.size(); }
   std::size_t length() const { return length_; }
   void Copy(std::size_t from, std::size_t count, std::uint8_t* out) const {
     for (std::size_t i = from; i < from + count; ++i, out += length_) {
-      std::memcpy(out, data_.data() + std::size_t{table_.records[order_[i]]} * length_, length_);
+      std::memcpy(out, data_.data() + std::size_t{order_[i]} * length_, length_);
     }
   }
 
  private:
   std::span<const std::uint8_t> data_;
   std::size_t length_;
-  const KeyTable& table_;
   const std::vector<std::uint32_t>& order_;
 };
+
+// The records the clause keeps, in the order of their keys.
+std::vector<std::uint32_t> SortedOrder(const SortCommand& command, std::span<const std::uint8_t> data) {
+  const KeptRecords kept = KeptBy(command, data);
+  return StableKeyOrder(RecordKeys(command, data), kept.ids());
+}
 
 int ErrnoToSortError(int err) {
   switch (err) {
@@ -347,12 +448,9 @@ SortResult SortFile(const FileSystem& fs, std::string_view command_text) {
   if (!ReadAll(in.get(), bytes.data(), bytes.size(), err)) return {ErrnoToSortError(err), 0};
   in.Close(err);  // a read-only close has nothing to report
 
-  const std::uint64_t total = size / command.record_length;
-  KeyTable table = BuildKeyTable(command, data);
-  if (AlreadySorted(table, total)) return {kSortOk, total};
-  const std::vector<std::uint32_t> order = StableKeyOrder(Keys(table), table.width);
-  table.keys = SortBuffer<std::uint8_t>();
-  const SortedRecords sorted(data, command.record_length, table, order);
+  if (AlreadySorted(command, data)) return {kSortOk, size / command.record_length};
+  const std::vector<std::uint32_t> order = SortedOrder(command, data);
+  const SortedRecords sorted(data, command.record_length, order);
   if (int error = ReplaceFile(path, st.st_mode, sorted); error != kSortOk) return {error, 0};
   const std::uint64_t count = sorted.count();
   return {kSortOk, count};
@@ -423,9 +521,8 @@ int ParseSortCommand(std::string_view command, SortCommand& out) {
 }
 
 std::vector<std::uint8_t> SortRecords(const SortCommand& command, std::span<const std::uint8_t> records) {
-  KeyTable table = BuildKeyTable(command, records);
-  const std::vector<std::uint32_t> order = StableKeyOrder(Keys(table), table.width);
-  const SortedRecords sorted(records, command.record_length, table, order);
+  const std::vector<std::uint32_t> order = SortedOrder(command, records);
+  const SortedRecords sorted(records, command.record_length, order);
   std::vector<std::uint8_t> out(sorted.count() * sorted.length());
   sorted.Copy(0, sorted.count(), out.data());
   return out;

@@ -1,35 +1,201 @@
 // The order step of the sort kit: puts keys of one fixed width in order.
 //
-// Guarantees: given n keys of `width` bytes each, laid one after the other,
-// StableKeyOrder returns the key numbers 0 to n - 1 in the keys' order, each
-// key compared with the others byte by byte as unsigned codes (as memcmp
-// does); keys that are equal keep their numbers' order, so the order is
-// stable and the same on every run. The keys are read only. Throws
-// std::bad_alloc when memory is short, and for more keys than a 32-bit
-// number counts.
+// Guarantees: StableKeyOrder returns the ids it is given in the order of
+// their keys, each key compared with the others byte by byte as unsigned
+// codes (as memcmp does); ids whose keys are equal keep the order they were
+// given in, so the order is stable and the same on every run. The keys are
+// read only. Throws std::bad_alloc when memory is short.
 //
-// How it goes fast: the kit turns every key type into such bytes first
-// (sort_kit.cc), so one byte-wise radix sort serves them all. It works from
-// the most significant byte down, on slots that carry the key number and
-// the eight key bytes in use at that depth, so that the keys themselves are
-// read once per eight bytes of depth. Bytes that every key of a group shares
-// (the first words of item names, the century of dates) are skipped in one
-// pass; a group is split by the first byte in which its keys differ, keeping
-// their order inside each part, and small groups are finished by insertion.
-// The groups still to split wait on a list, not on the call stack, however
-// wide the keys.
+// The keys come from a source: a type with `std::size_t width() const`, the
+// key's width in bytes (at least 1), and `std::uint64_t Chunk(std::uint32_t
+// id, std::size_t block) const`, bytes `block` to `block + 7` of the key of
+// `id` (block a multiple of 8) as a number, most significant byte first,
+// with 0 for the bytes past the key's end. The kit's source reads them from
+// the records themselves (sort_kit.cc); StoredKeys holds them one after the
+// other.
+//
+// How it goes fast: one byte-wise radix sort serves every key type, since
+// the kit turns each into such bytes. It works from the most significant
+// byte down, on slots that carry the id and the eight key bytes in use at
+// that depth, so that a key is read once per eight bytes of depth. Bytes
+// that every key of a group shares (the first words of item names, the
+// century of dates) are skipped in one pass; a group is split by the first
+// byte in which its keys differ, keeping their order inside each part; a
+// small group is put in order by insertion on its eight bytes, and the keys
+// still equal go on to the next eight. The groups still to split wait on a
+// list, not on the call stack, however wide the keys.
 #ifndef COMPRAS_PLATFORM_SORT_KIT_ORDER_H_
 #define COMPRAS_PLATFORM_SORT_KIT_ORDER_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "platform/sort_kit_memory.h"
+
 namespace compras {
 
-// REQUIRES: width > 0 and keys.size() a multiple of width.
-std::vector<std::uint32_t> StableKeyOrder(std::span<const std::uint8_t> keys, std::size_t width);
+// Keys of `width` bytes laid one after the other; the id of a key is its
+// number, from 0.
+class StoredKeys {
+ public:
+  StoredKeys(std::span<const std::uint8_t> keys, std::size_t width) : keys_(keys), width_(width) {}
+  std::size_t width() const { return width_; }
+  std::uint64_t Chunk(std::uint32_t id, std::size_t block) const {
+    const std::uint8_t* k = keys_.data() + static_cast<std::size_t>(id) * width_ + block;
+    std::uint64_t v = 0;
+    for (std::size_t b = 0; b < 8; ++b) v = (v << 8) | (block + b < width_ ? k[b] : 0);
+    return v;
+  }
+
+ private:
+  std::span<const std::uint8_t> keys_;
+  std::size_t width_;
+};
+
+namespace sort_kit_internal {
+
+struct Slot {
+  std::uint64_t chunk;  // the key's bytes of the group's block
+  std::uint32_t id;
+};
+
+// Ids not yet known to be in order among themselves: slots [begin, begin +
+// count) of one of the two slot arrays, whose keys share every byte before
+// `depth`; their chunks hold the block that starts at `block`.
+struct Group {
+  std::size_t begin;
+  std::size_t count;
+  std::size_t depth;
+  std::size_t block;
+  int array;
+};
+
+// Groups this small are put in order by insertion.
+inline constexpr std::size_t kInsertionLimit = 24;
+
+template <class Keys>
+class KeyOrder {
+ public:
+  KeyOrder(const Keys& keys, std::span<const std::uint32_t> ids)
+      : keys_(keys), width_(keys.width()), order_(ids.size()), arrays_{SortBuffer<Slot>(ids.size()),
+                                                                      SortBuffer<Slot>(ids.size())} {
+    Slot* s = arrays_[0].data();
+    for (std::size_t i = 0; i < ids.size(); ++i) s[i] = {keys_.Chunk(ids[i], 0), ids[i]};
+  }
+
+  std::vector<std::uint32_t> Run() && {
+    Finish(Group{0, order_.size(), 0, 0, 0});
+    while (!groups_.empty()) {
+      Group g = groups_.back();
+      groups_.pop_back();
+      Split(g);
+    }
+    return std::move(order_);
+  }
+
+ private:
+  // A group of one id is in its place; one of more goes on the list.
+  void Finish(const Group& g) {
+    if (g.count > 1 && g.depth < width_) {
+      groups_.push_back(g);
+      return;
+    }
+    const Slot* s = arrays_[g.array].data() + g.begin;
+    for (std::size_t i = 0; i < g.count; ++i) order_[g.begin + i] = s[i].id;
+  }
+
+  void Split(Group g) {
+    Slot* s = arrays_[g.array].data() + g.begin;
+    for (;;) {
+      if (g.depth >= width_) break;  // all keys equal: their order stays
+      const std::size_t block = g.depth & ~std::size_t{7};
+      if (block != g.block) {
+        for (std::size_t i = 0; i < g.count; ++i) s[i].chunk = keys_.Chunk(s[i].id, block);
+        g.block = block;
+      }
+      if (g.count <= kInsertionLimit) {
+        SortSmall(g, s);
+        return;
+      }
+      // One pass: how many keys hold each value of the byte at the group's
+      // depth, and which bytes of the block differ at all.
+      const int shift = 56 - 8 * static_cast<int>(g.depth - block);
+      std::uint32_t counts[256] = {};
+      std::uint64_t differ = 0;
+      const std::uint64_t first = s[0].chunk;
+      for (std::size_t i = 0; i < g.count; ++i) {
+        ++counts[(s[i].chunk >> shift) & 0xFF];
+        differ |= s[i].chunk ^ first;
+      }
+      if (counts[(first >> shift) & 0xFF] != g.count) {
+        Distribute(g, s, shift, counts);
+        return;
+      }
+      // The byte is shared: on to the first byte of the block in which keys
+      // differ, or past the block.
+      g.depth = differ == 0 ? block + 8 : block + static_cast<std::size_t>(std::countl_zero(differ)) / 8;
+    }
+    Finish(Group{g.begin, g.count, width_, g.block, g.array});
+  }
+
+  // Insertion on the chunks (stable: a slot moves only past slots whose
+  // chunk is greater); the runs of equal chunks go on to the next block.
+  void SortSmall(const Group& g, Slot* s) {
+    for (std::size_t i = 1; i < g.count; ++i) {
+      Slot x = s[i];
+      std::size_t j = i;
+      while (j > 0 && s[j - 1].chunk > x.chunk) {
+        s[j] = s[j - 1];
+        --j;
+      }
+      s[j] = x;
+    }
+    for (std::size_t run = 0; run < g.count;) {
+      std::size_t end = run + 1;
+      while (end < g.count && s[end].chunk == s[run].chunk) ++end;
+      Finish(Group{g.begin + run, end - run, g.block + 8, g.block, g.array});
+      run = end;
+    }
+  }
+
+  // Splits the group by the byte at `shift` of its chunks into the other
+  // slot array, keeping the order inside each part; `counts` holds how many
+  // keys go to each part.
+  void Distribute(const Group& g, const Slot* s, int shift, const std::uint32_t (&counts)[256]) {
+    std::size_t start[256];
+    std::uint8_t used[256];
+    int parts = 0;
+    std::size_t at = 0;
+    for (int b = 0; b < 256; ++b) {
+      start[b] = at;
+      at += counts[b];
+      if (counts[b] != 0) used[parts++] = static_cast<std::uint8_t>(b);
+    }
+    const int other = 1 - g.array;
+    Slot* out = arrays_[other].data() + g.begin;
+    for (std::size_t i = 0; i < g.count; ++i) out[start[(s[i].chunk >> shift) & 0xFF]++] = s[i];
+    for (int p = 0; p < parts; ++p) {
+      const std::uint8_t b = used[p];
+      Finish(Group{g.begin + start[b] - counts[b], counts[b], g.depth + 1, g.block, other});
+    }
+  }
+
+  const Keys& keys_;
+  std::size_t width_;
+  std::vector<std::uint32_t> order_;
+  SortBuffer<Slot> arrays_[2];
+  std::vector<Group> groups_;
+};
+
+}  // namespace sort_kit_internal
+
+template <class Keys>
+std::vector<std::uint32_t> StableKeyOrder(const Keys& keys, std::span<const std::uint32_t> ids) {
+  return sort_kit_internal::KeyOrder<Keys>(keys, ids).Run();
+}
 
 }  // namespace compras
 

@@ -13,7 +13,8 @@ namespace {
 
 // A set of keys: how many, how wide, how many different byte values they
 // are made of (few values make many equal keys), how many leading bytes all
-// of them share, and whether only the last byte varies.
+// of them share, whether only the last byte varies, and whether the ids are
+// given last key first.
 struct KeySetCase {
   const char* label;
   std::size_t width;
@@ -21,6 +22,7 @@ struct KeySetCase {
   int values;
   std::size_t shared;
   bool last_byte_only = false;
+  bool reversed = false;
 };
 
 std::vector<std::uint8_t> MakeKeys(const KeySetCase& c) {
@@ -44,12 +46,14 @@ class StableKeyOrderTest : public ::testing::TestWithParam<KeySetCase> {};
 TEST_P(StableKeyOrderTest, GivesTheStableOrderOfTheKeysBytes) {
   const KeySetCase& c = GetParam();
   const std::vector<std::uint8_t> keys = MakeKeys(c);
-  std::vector<std::uint32_t> expected(c.count);
-  std::iota(expected.begin(), expected.end(), 0u);
+  std::vector<std::uint32_t> ids(c.count);
+  std::iota(ids.begin(), ids.end(), 0u);
+  if (c.reversed) std::reverse(ids.begin(), ids.end());
+  std::vector<std::uint32_t> expected = ids;
   std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
     return std::memcmp(&keys[a * c.width], &keys[b * c.width], c.width) < 0;
   });
-  EXPECT_EQ(StableKeyOrder(keys, c.width), expected);
+  EXPECT_EQ(StableKeyOrder(StoredKeys(keys, c.width), ids), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
                       KeySetCase{"SharedStart", 45, 3000, 3, 37},
                       KeySetCase{"LastByteOnly", 45, 3000, 6, 0, true},
                       KeySetCase{"WideKeys", 300, 1000, 2, 150},
-                      KeySetCase{"ManyWideKeys", 45, 70000, 6, 0}),
+                      KeySetCase{"ManyWideKeys", 45, 70000, 6, 0},
+                      // Equal keys keep the order of the ids as given.
+                      KeySetCase{"IdsGivenLastFirst", 10, 5000, 2, 6, false, true}),
     [](const ::testing::TestParamInfo<KeySetCase>& info) { return info.param.label; });
 
 }  // namespace
