@@ -25,11 +25,21 @@
 //
 // Guarantees: the kept records are written back as records 1 to n with no
 // gaps and the file ends after record n; records with equal keys keep their
-// order in the file. The count is the whole count, however large. On any
-// failure (a malformed string, a file whose size is not a whole number of
-// records, an input/output failure, no room) the error code is not 0 and the
-// file is exactly as it was: the result goes to a new file in the same
-// directory, which replaces the original only once it is complete.
+// order in the file. The count is the whole count, however large (a file of
+// more than 4,294,967,295 records is out of memory). On any failure (a
+// malformed string, a name that is not a work file's, a file whose size is
+// not a whole number of records, an input/output failure, no room) the error
+// code is not 0 and the file is exactly as it was: the result goes to a new
+// file in the same directory, which replaces the original only once it is
+// complete. A file already in order with every record kept is left as it is.
+//
+// How it goes fast: the file is read whole into memory taken in large pages
+// (sort_kit_memory.h); each key group is turned into bytes whose unsigned
+// order is the group's order, worked out from the record eight bytes at a
+// time as the order step asks for them (a text block is one load, a fold of
+// eight letters at once and a byte swap); one stable byte-wise radix sort
+// orders them all (sort_kit_order.h); the sorted file is written in pieces
+// gathered in a buffer that stays in the processor's cache.
 #ifndef COMPRAS_PLATFORM_SORT_KIT_H_
 #define COMPRAS_PLATFORM_SORT_KIT_H_
 
