@@ -17,13 +17,15 @@
 // How it goes fast: one byte-wise radix sort serves every key type, since
 // the kit turns each into such bytes. It works from the most significant
 // byte down, on slots that carry the id and the eight key bytes in use at
-// that depth, so that a key is read once per eight bytes of depth. Bytes
-// that every key of a group shares (the first words of item names, the
-// century of dates) are skipped in one pass; a group is split by the first
-// byte in which its keys differ, keeping their order inside each part; a
-// small group is put in order by insertion on its eight bytes, and the keys
-// still equal go on to the next eight. The groups still to split wait on a
-// list, not on the call stack, however wide the keys.
+// that depth, so that a key is read once per eight bytes of depth; a key of
+// 9 to 16 bytes (an item code and a date) rides in its slot whole and is
+// read only once. Bytes that every key of a group shares (the first words
+// of item names, the century of dates) are skipped in one pass; a group is
+// split by the first byte in which its keys differ, keeping their order
+// inside each part; a small group is put in order by insertion on the bytes
+// its slots carry, and the keys still equal go on to the next ones. The
+// groups still to split wait on a list, not on the call stack, however wide
+// the keys.
 #ifndef COMPRAS_PLATFORM_SORT_KIT_ORDER_H_
 #define COMPRAS_PLATFORM_SORT_KIT_ORDER_H_
 
@@ -57,8 +59,11 @@ class StoredKeys {
 
 namespace sort_kit_internal {
 
+// A slot carries one chunk of eight key bytes, or two where that holds
+// the whole key (the keys of 9 to 16 bytes then never read again).
+template <int kWords>
 struct Slot {
-  std::uint64_t chunk;  // the key's bytes of the group's block
+  std::uint64_t chunk[kWords];  // the key's bytes of the group's block
   std::uint32_t id;
 };
 
@@ -76,14 +81,20 @@ struct Group {
 // Groups this small are put in order by insertion.
 inline constexpr std::size_t kInsertionLimit = 24;
 
-template <class Keys>
+template <class Keys, int kWords>
 class KeyOrder {
+  using Slot = sort_kit_internal::Slot<kWords>;
+  static constexpr std::size_t kBlockBytes = 8 * kWords;
+
  public:
   KeyOrder(const Keys& keys, std::span<const std::uint32_t> ids)
       : keys_(keys), width_(keys.width()), order_(ids.size()), arrays_{SortBuffer<Slot>(ids.size()),
                                                                       SortBuffer<Slot>(ids.size())} {
     Slot* s = arrays_[0].data();
-    for (std::size_t i = 0; i < ids.size(); ++i) s[i] = {keys_.Chunk(ids[i], 0), ids[i]};
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      s[i].id = ids[i];
+      Load(s[i], 0);
+    }
   }
 
   std::vector<std::uint32_t> Run() && {
@@ -97,6 +108,10 @@ class KeyOrder {
   }
 
  private:
+  void Load(Slot& slot, std::size_t block) const {
+    for (int w = 0; w < kWords; ++w) slot.chunk[w] = block + 8 * w < width_ ? keys_.Chunk(slot.id, block + 8 * w) : 0;
+  }
+
   // A group of one id is in its place; one of more goes on the list.
   void Finish(const Group& g) {
     if (g.count > 1 && g.depth < width_) {
@@ -111,9 +126,9 @@ class KeyOrder {
     Slot* s = arrays_[g.array].data() + g.begin;
     for (;;) {
       if (g.depth >= width_) break;  // all keys equal: their order stays
-      const std::size_t block = g.depth & ~std::size_t{7};
+      const std::size_t block = g.depth - g.depth % kBlockBytes;
       if (block != g.block) {
-        for (std::size_t i = 0; i < g.count; ++i) s[i].chunk = keys_.Chunk(s[i].id, block);
+        for (std::size_t i = 0; i < g.count; ++i) Load(s[i], block);
         g.block = block;
       }
       if (g.count <= kInsertionLimit) {
@@ -122,32 +137,50 @@ class KeyOrder {
       }
       // One pass: how many keys hold each value of the byte at the group's
       // depth, and which bytes of the block differ at all.
-      const int shift = 56 - 8 * static_cast<int>(g.depth - block);
+      const std::size_t place = g.depth - block;
+      const std::size_t word = place / 8;
+      const int shift = 56 - 8 * static_cast<int>(place % 8);
       std::uint32_t counts[256] = {};
-      std::uint64_t differ = 0;
-      const std::uint64_t first = s[0].chunk;
+      std::uint64_t differ[kWords] = {};
+      const Slot first = s[0];
       for (std::size_t i = 0; i < g.count; ++i) {
-        ++counts[(s[i].chunk >> shift) & 0xFF];
-        differ |= s[i].chunk ^ first;
+        ++counts[(s[i].chunk[word] >> shift) & 0xFF];
+        for (int w = 0; w < kWords; ++w) differ[w] |= s[i].chunk[w] ^ first.chunk[w];
       }
-      if (counts[(first >> shift) & 0xFF] != g.count) {
-        Distribute(g, s, shift, counts);
+      if (counts[(first.chunk[word] >> shift) & 0xFF] != g.count) {
+        Distribute(g, s, word, shift, counts);
         return;
       }
       // The byte is shared: on to the first byte of the block in which keys
       // differ, or past the block.
-      g.depth = differ == 0 ? block + 8 : block + static_cast<std::size_t>(std::countl_zero(differ)) / 8;
+      g.depth = block + kBlockBytes;
+      for (int w = kWords - 1; w >= 0; --w) {
+        if (differ[w] != 0) g.depth = block + 8 * w + static_cast<std::size_t>(std::countl_zero(differ[w])) / 8;
+      }
     }
     Finish(Group{g.begin, g.count, width_, g.block, g.array});
   }
 
+  static bool After(const Slot& a, const Slot& b) {
+    for (int w = 0; w < kWords; ++w) {
+      if (a.chunk[w] != b.chunk[w]) return a.chunk[w] > b.chunk[w];
+    }
+    return false;
+  }
+  static bool Same(const Slot& a, const Slot& b) {
+    for (int w = 0; w < kWords; ++w) {
+      if (a.chunk[w] != b.chunk[w]) return false;
+    }
+    return true;
+  }
+
   // Insertion on the chunks (stable: a slot moves only past slots whose
-  // chunk is greater); the runs of equal chunks go on to the next block.
+  // chunks are greater); the runs of equal chunks go on to the next block.
   void SortSmall(const Group& g, Slot* s) {
     for (std::size_t i = 1; i < g.count; ++i) {
       Slot x = s[i];
       std::size_t j = i;
-      while (j > 0 && s[j - 1].chunk > x.chunk) {
+      while (j > 0 && After(s[j - 1], x)) {
         s[j] = s[j - 1];
         --j;
       }
@@ -155,8 +188,8 @@ class KeyOrder {
     }
     for (std::size_t run = 0; run < g.count;) {
       std::size_t end = run + 1;
-      while (end < g.count && s[end].chunk == s[run].chunk) ++end;
-      Finish(Group{g.begin + run, end - run, g.block + 8, g.block, g.array});
+      while (end < g.count && Same(s[end], s[run])) ++end;
+      Finish(Group{g.begin + run, end - run, g.block + kBlockBytes, g.block, g.array});
       run = end;
     }
   }
@@ -164,7 +197,7 @@ class KeyOrder {
   // Splits the group by the byte at `shift` of its chunks into the other
   // slot array, keeping the order inside each part; `counts` holds how many
   // keys go to each part.
-  void Distribute(const Group& g, const Slot* s, int shift, const std::uint32_t (&counts)[256]) {
+  void Distribute(const Group& g, const Slot* s, std::size_t word, int shift, const std::uint32_t (&counts)[256]) {
     std::size_t start[256];
     std::uint8_t used[256];
     int parts = 0;
@@ -176,7 +209,7 @@ class KeyOrder {
     }
     const int other = 1 - g.array;
     Slot* out = arrays_[other].data() + g.begin;
-    for (std::size_t i = 0; i < g.count; ++i) out[start[(s[i].chunk >> shift) & 0xFF]++] = s[i];
+    for (std::size_t i = 0; i < g.count; ++i) out[start[(s[i].chunk[word] >> shift) & 0xFF]++] = s[i];
     for (int p = 0; p < parts; ++p) {
       const std::uint8_t b = used[p];
       Finish(Group{g.begin + start[b] - counts[b], counts[b], g.depth + 1, g.block, other});
@@ -194,7 +227,8 @@ class KeyOrder {
 
 template <class Keys>
 std::vector<std::uint32_t> StableKeyOrder(const Keys& keys, std::span<const std::uint32_t> ids) {
-  return sort_kit_internal::KeyOrder<Keys>(keys, ids).Run();
+  if (keys.width() > 8 && keys.width() <= 16) return sort_kit_internal::KeyOrder<Keys, 2>(keys, ids).Run();
+  return sort_kit_internal::KeyOrder<Keys, 1>(keys, ids).Run();
 }
 
 }  // namespace compras

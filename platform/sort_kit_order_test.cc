@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct KeySetCase {
   bool last_byte_only = false;
   bool reversed = false;
 };
+
+void PrintTo(const KeySetCase& c, std::ostream* os) { *os << c.label; }
 
 std::vector<std::uint8_t> MakeKeys(const KeySetCase& c) {
   std::mt19937 rng(static_cast<unsigned>(c.width * 7919 + c.count));
@@ -67,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // A key of exactly one block, and one a byte past it.
                       KeySetCase{"EightBytes", 8, 3000, 3, 0}, KeySetCase{"NineBytes", 9, 3000, 3, 0},
                       KeySetCase{"ThirteenBytes", 13, 20000, 10, 0},
+                      // The widest key carried whole by a slot, and one past it.
+                      KeySetCase{"SixteenBytes", 16, 5000, 3, 4}, KeySetCase{"SeventeenBytes", 17, 5000, 3, 4},
                       // Every key the same: the order is the keys' own.
                       KeySetCase{"AllEqual", 45, 3000, 1, 0},
                       // The keys differ only past a long shared start, or in

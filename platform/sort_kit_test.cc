@@ -483,6 +483,8 @@ struct RefusedNameCase {
   std::string file;
 };
 
+void PrintTo(const RefusedNameCase& c, std::ostream* os) { *os << c.label; }
+
 class SortKitRefusedNameTest : public SortKitTest, public ::testing::WithParamInterface<RefusedNameCase> {};
 
 TEST_P(SortKitRefusedNameTest, RefusesAnythingButAWorkFileOfDriveC) {
