@@ -32,7 +32,9 @@ std::vector<std::uint8_t> MakeKeys(const KeySetCase& c) {
   std::mt19937 rng(static_cast<unsigned>(c.width * 7919 + c.count));
   // The byte values used, the extremes 0 and 255 among them.
   std::vector<std::uint8_t> alphabet = {0, 255};
-  for (int v = 1; static_cast<int>(alphabet.size()) < c.values; ++v) alphabet.push_back(static_cast<std::uint8_t>(v * 37));
+  for (int v = 1; static_cast<int>(alphabet.size()) < c.values; ++v) {
+    alphabet.push_back(static_cast<std::uint8_t>(v * 37));
+  }
   alphabet.resize(static_cast<std::size_t>(c.values));
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
   std::vector<std::uint8_t> keys(c.count * c.width, 'K');

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -286,6 +287,101 @@ TEST(SortRecordsTest, TextKeysFoldOnlyAsciiLettersInEveryPlace) {
                   records.begin() + static_cast<long>((i + 1) * kLength));
     }
     EXPECT_TRUE(SortRecords(command, records) == want);
+  }
+}
+
+// A plain reading of one key group's field, for comparing: -1, 0 or 1.
+int CompareField(const SortKey& key, const std::uint8_t* a, const std::uint8_t* b) {
+  a += key.start - 1;
+  b += key.start - 1;
+  auto sign = [](auto x, auto y) { return x < y ? -1 : (x > y ? 1 : 0); };
+  auto mbf = [](const std::uint8_t* f, int width) -> long double {
+    if (f[width - 1] == 0) return 0;
+    long double fraction = f[width - 2] & 0x7F;
+    for (int i = width - 3; i >= 0; --i) fraction = fraction * 256 + f[i];
+    long double value = std::ldexp(1 + std::ldexp(fraction, -(width * 8 - 9)), f[width - 1] - 129);
+    return (f[width - 2] & 0x80) ? -value : value;
+  };
+  int c = 0;
+  switch (key.type) {
+    case 'A':
+      for (std::size_t i = 0; i < key.length && c == 0; ++i) {
+        auto up = [](std::uint8_t x) { return (x >= 'a' && x <= 'z') ? x - 32 : x; };
+        c = sign(up(a[i]), up(b[i]));
+      }
+      break;
+    case 'I':
+      c = sign(static_cast<std::int16_t>(a[0] | a[1] << 8), static_cast<std::int16_t>(b[0] | b[1] << 8));
+      break;
+    case 'S':
+    case 'D':
+      c = sign(mbf(a, key.type == 'S' ? 4 : 8), mbf(b, key.type == 'S' ? 4 : 8));
+      break;
+    default:
+      c = std::memcmp(a, b, key.length);
+      c = sign(c, 0);
+      break;
+  }
+  return key.descending ? -c : c;
+}
+
+// Random key sets of one to four groups of every type and order, touching,
+// overlapping and apart, on records of random bytes drawn from a few values
+// (so that many keys are equal, including reals whose exponent is 0): the
+// kit keeps the records a plain stable sort by the groups keeps, in its
+// order.
+TEST(SortRecordsTest, AgreesWithAPlainStableSortOnRandomKeySets) {
+  std::mt19937 rng(11);
+  auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  const std::string types = "AHCISD";
+  const std::uint8_t values[] = {0, 1, 'a', 'A', 'z', 0x7F, 0x80, 0x81, 0xE1, 0xFF};
+  for (int round = 0; round < 300; ++round) {
+    const std::size_t length = 3 + below(40);
+    std::string keys;
+    std::vector<SortKey> groups;
+    for (std::size_t g = 0, count = 1 + below(4); g < count; ++g) {
+      SortKey key;
+      key.type = types[below(types.size())];
+      const std::size_t widths[] = {2, 4, 8};  // I, S, D
+      key.length = key.type == 'I' || key.type == 'S' || key.type == 'D'
+                       ? widths[types.find(key.type) - 3]
+                       : 1 + below(std::min<std::size_t>(20, length - 2));
+      if (key.length > length - 2) continue;
+      key.start = 1 + below(length - 2 - key.length + 1);
+      key.descending = below(2) == 1;
+      char group[32];
+      std::snprintf(group, sizeof group, "%s%02zu\\%02zu\\%c\\%c", keys.empty() ? "" : "\\", key.start, key.length,
+                    key.descending ? 'D' : 'A', key.type);
+      keys += group;
+      groups.push_back(key);
+    }
+    if (groups.empty()) continue;
+    SCOPED_TRACE(std::to_string(length) + " " + keys);
+    SortCommand command;
+    ASSERT_EQ(ParseSortCommand(Command(length, keys), command), kSortOk);
+    const std::size_t n = 1 + below(300);
+    std::vector<std::uint8_t> records(n * length);
+    for (std::size_t r = 0; r < n; ++r) {
+      for (std::size_t b = 0; b + 2 < length; ++b) records[r * length + b] = values[below(std::size(values))];
+      records[r * length + length - 2] = below(8) == 0 ? 0 : 1;  // now and then a record to drop
+      records[r * length + length - 1] = 0;
+    }
+    std::vector<std::size_t> kept;
+    for (std::size_t r = 0; r < n; ++r) {
+      if (records[r * length + length - 2] != 0) kept.push_back(r);
+    }
+    std::stable_sort(kept.begin(), kept.end(), [&](std::size_t a, std::size_t b) {
+      for (const SortKey& key : groups) {
+        if (int c = CompareField(key, &records[a * length], &records[b * length]); c != 0) return c < 0;
+      }
+      return false;
+    });
+    std::vector<std::uint8_t> want;
+    for (std::size_t r : kept) {
+      want.insert(want.end(), records.begin() + static_cast<long>(r * length),
+                  records.begin() + static_cast<long>((r + 1) * length));
+    }
+    ASSERT_TRUE(SortRecords(command, records) == want);
   }
 }
 
