@@ -251,6 +251,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {2, 3, 1, 0}}),
     [](const ::testing::TestParamInfo<KeyTypeCase>& info) { return info.param.label; });
 
+// The records of `length` bytes numbered in `order` (from 0), one after the
+// other.
+std::vector<std::uint8_t> RecordsInOrder(const std::vector<std::uint8_t>& records, std::size_t length,
+                                         const std::vector<std::size_t>& order) {
+  std::vector<std::uint8_t> out;
+  for (std::size_t r : order) {
+    out.insert(out.end(), records.begin() + static_cast<long>(r * length),
+               records.begin() + static_cast<long>((r + 1) * length));
+  }
+  return out;
+}
+
 // Every code in every place of a text key long enough to be folded eight
 // bytes at a time and then byte by byte: only a to z turn into capitals
 // (codes above 127 whose low bits spell a letter stay), equal keys keep
@@ -281,12 +293,7 @@ TEST(SortRecordsTest, TextKeysFoldOnlyAsciiLettersInEveryPlace) {
       }
       return false;
     });
-    std::vector<std::uint8_t> want;
-    for (std::size_t i : expected) {
-      want.insert(want.end(), records.begin() + static_cast<long>(i * kLength),
-                  records.begin() + static_cast<long>((i + 1) * kLength));
-    }
-    EXPECT_TRUE(SortRecords(command, records) == want);
+    EXPECT_TRUE(SortRecords(command, records) == RecordsInOrder(records, kLength, expected));
   }
 }
 
@@ -376,12 +383,7 @@ TEST(SortRecordsTest, AgreesWithAPlainStableSortOnRandomKeySets) {
       }
       return false;
     });
-    std::vector<std::uint8_t> want;
-    for (std::size_t r : kept) {
-      want.insert(want.end(), records.begin() + static_cast<long>(r * length),
-                  records.begin() + static_cast<long>((r + 1) * length));
-    }
-    ASSERT_TRUE(SortRecords(command, records) == want);
+    ASSERT_TRUE(SortRecords(command, records) == RecordsInOrder(records, length, kept));
   }
 }
 
