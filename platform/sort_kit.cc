@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -374,6 +375,21 @@ class Fd {
   int fd_;
 };
 
+// Puts the complete new file `temp` in the place of `path`, in one step
+// that either happens or not. The two names are exchanged and the old
+// contents, now under the new file's name, removed: on ext4 that costs less
+// than a rename over the original, which first sends the new file's blocks
+// to the disk (a work file is built again whenever a program needs it, so it
+// does not need that care). Where names cannot be exchanged, the plain
+// rename. False, with errno, when the original is still in place.
+bool PutInPlace(const std::string& temp, const std::filesystem::path& path) {
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+    ::unlink(temp.c_str());
+    return true;
+  }
+  return ::rename(temp.c_str(), path.c_str()) == 0;
+}
+
 // What one write of the sorted file hands over: about 256 KiB, a buffer
 // that stays in the processor's cache while it is filled and written.
 constexpr std::size_t kWriteBytes = std::size_t{1} << 18;
@@ -400,7 +416,7 @@ int ReplaceFile(const std::filesystem::path& path, mode_t mode, const SortedReco
     ok = false;
   }
   if (ok) ok = fd.Close(err);
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+  if (ok && !PutInPlace(temp, path)) {
     err = errno;
     ok = false;
   }
