@@ -7,7 +7,8 @@
 // Process* is the whole of `compras ordenar` as a program runs it by itself
 // (start-up, reading the file, sorting, writing it back), beside GNU sort on
 // the same keys as lines, `LC_ALL=C sort -k1.1,1.45 IN -o OUT`, started the
-// same way: the kit's goal is at most half of GNU sort's time.
+// same way (GNU sort as it comes, on as many threads as it takes; the kit
+// works on one): the kit's goal is at most half of GNU sort's time.
 //
 //   ItemSearchList: 65,535 records of 54 bytes, one 45-character text key (A)
 //   MovementIndex:  200,000 records of 46 bytes, two raw keys (H, H): a
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -187,8 +189,9 @@ void BM_InMemoryMovementIndex(benchmark::State& state) {
   });
 }
 
-// Runs a program (found on PATH) with `extra_env` added to the environment,
-// its output thrown away; false unless it exits with status 0.
+// Runs a program (found on PATH) with `extra_env` added to the environment
+// (and none of this process's COMPRAS_ settings or LC_ALL), its output thrown
+// away; false unless it exits with status 0.
 bool RunProcess(const std::vector<std::string>& args, const std::vector<std::string>& extra_env = {}) {
   std::vector<std::string> words = args;
   std::vector<char*> argv;
@@ -196,7 +199,10 @@ bool RunProcess(const std::vector<std::string>& args, const std::vector<std::str
   argv.push_back(nullptr);
   std::vector<std::string> env_words = extra_env;
   std::vector<char*> envp;
-  for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    if (!entry.starts_with("COMPRAS_") && !entry.starts_with("LC_ALL=")) envp.push_back(*e);
+  }
   for (std::string& e : env_words) envp.push_back(e.data());
   envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
