@@ -30,14 +30,17 @@ class SortBuffer {
     if (count > (std::size_t{1} << 48) / sizeof(T)) throw std::bad_alloc();
     const std::size_t bytes = count * sizeof(T);
     const bool large = bytes >= kLargeFrom;
-    mapped_ = bytes + (large ? kLargePage : 0);
+    // A large array takes whole large pages, from a boundary of one: the
+    // system gives a large page only where all of it is asked for.
+    const std::size_t pages = large ? (bytes + kLargePage - 1) / kLargePage * kLargePage : bytes;
+    mapped_ = pages + (large ? kLargePage : 0);
     void* region = ::mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (region == MAP_FAILED) throw std::bad_alloc();
     region_ = static_cast<std::uint8_t*>(region);
     std::uint8_t* start = region_;
     if (large) {
       start += (kLargePage - reinterpret_cast<std::uintptr_t>(region_) % kLargePage) % kLargePage;
-      ::madvise(start, bytes, MADV_HUGEPAGE);
+      ::madvise(start, pages, MADV_HUGEPAGE);
     }
     data_ = reinterpret_cast<T*>(start);
   }
