@@ -4,9 +4,18 @@
 // unsorted file before each run is not timed); KitWithoutFile is the kit's
 // sort of the same bytes already in memory. Rates are by elapsed time.
 //
+// Process* is the whole of `compras ordenar` as a program runs it by itself
+// (start-up, reading the file, sorting, writing it back), beside GNU sort on
+// the same keys as lines, `LC_ALL=C sort -k1.1,1.45 IN -o OUT`, started the
+// same way (GNU sort as it comes, on as many threads as it takes; the kit
+// works on one): the kit's goal is at most half of GNU sort's time.
+//
 //   ItemSearchList: 65,535 records of 54 bytes, one 45-character text key (A)
 //   MovementIndex:  200,000 records of 46 bytes, two raw keys (H, H): a
 //                   7-character item code and a 6-character date
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +25,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -23,6 +33,9 @@
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "platform/sort_kit.h"
+#include "testkit/testkit.h"
+
+extern char** environ;
 
 namespace compras {
 namespace {
@@ -86,6 +99,7 @@ class WorkDirectory {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   const FileSystem& files() const { return files_; }
+  const fs::path& dir() const { return dir_; }
 
  private:
   fs::path dir_;
@@ -175,12 +189,74 @@ void BM_InMemoryMovementIndex(benchmark::State& state) {
   });
 }
 
+// Runs a program (found on PATH) with `extra_env` added to the environment
+// (and none of this process's COMPRAS_ settings or LC_ALL), its output thrown
+// away; false unless it exits with status 0.
+bool RunProcess(const std::vector<std::string>& args, const std::vector<std::string>& extra_env = {}) {
+  std::vector<std::string> words = args;
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_words = extra_env;
+  std::vector<char*> envp;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    if (!entry.starts_with("COMPRAS_") && !entry.starts_with("LC_ALL=")) envp.push_back(*e);
+  }
+  for (std::string& e : env_words) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_ProcessKitItemSearchList(benchmark::State& state) {
+  WorkDirectory dir;
+  const std::vector<std::string> args = {testkit::ComprasBinary().string(), "-C", dir.dir().string(), "ordenar",
+                                         SortCommandString(kName, 54, "01\\45\\A\\A")};
+  for (auto _ : state) {
+    state.PauseTiming();
+    dir.Write(ItemSearchData());
+    state.ResumeTiming();
+    if (!RunProcess(args)) state.SkipWithError("compras ordenar failed");
+  }
+  state.SetItemsProcessed(state.iterations() * 65535);
+}
+
+// The item search list's records as lines: the 45 characters of the name and
+// the item code.
+void BM_ProcessGnuSortItemSearchList(benchmark::State& state) {
+  WorkDirectory dir;
+  const fs::path in = dir.dir() / "keys.txt";
+  {
+    std::ofstream lines(in, std::ios::binary);
+    const std::vector<std::uint8_t>& data = ItemSearchData();
+    for (std::size_t r = 0; r < data.size(); r += 54) {
+      lines.write(reinterpret_cast<const char*>(data.data() + r), 52).put('\n');
+    }
+  }
+  const std::vector<std::string> args = {"sort", "-k1.1,1.45", in.string(), "-o", (dir.dir() / "sorted.txt").string()};
+  for (auto _ : state) {
+    if (!RunProcess(args, {"LC_ALL=C"})) state.SkipWithError("sort failed");
+  }
+  state.SetItemsProcessed(state.iterations() * 65535);
+}
+
 BENCHMARK(BM_KitItemSearchList)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_KitWithoutFileItemSearchList)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_InMemoryItemSearchList)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_KitMovementIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_KitWithoutFileMovementIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_InMemoryMovementIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProcessKitItemSearchList)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProcessGnuSortItemSearchList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace compras

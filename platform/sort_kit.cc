@@ -5,12 +5,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <string>
+
+#include "platform/sort_kit_memory.h"
+#include "platform/sort_kit_order.h"
 
 namespace compras {
 
@@ -48,10 +55,6 @@ bool ParseNumber(std::string_view field, std::size_t min_digits, std::size_t max
 // shorter).
 constexpr std::size_t kMaxRecordLength = 32767;
 
-// Width in bytes of a key's normalized form: the key turned into bytes whose
-// unsigned order (memcmp) is the key's order.
-std::size_t NormalizedWidth(const SortKey& key) { return key.length; }
-
 void PutBigEndian(std::uint64_t value, int bytes, std::uint8_t* out) {
   for (int i = bytes - 1; i >= 0; --i) {
     out[i] = static_cast<std::uint8_t>(value & 0xFF);
@@ -74,14 +77,40 @@ std::uint64_t MbfOrderKey(const std::uint8_t* b, int width) {
   return (b[width - 2] & 0x80) ? middle - magnitude : middle + magnitude;
 }
 
+// Eight text bytes with the letters a to z turned into capitals, all other
+// codes (code page 437 letters above 127 among them) as they are: a byte is
+// a small letter when its low seven bits are at least 'a' and at most 'z'
+// and its high bit is clear; bit 5 then goes.
+std::uint64_t FoldedToCapitals(std::uint64_t x) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  const std::uint64_t low7 = x & (0x7F * kOnes);
+  const std::uint64_t from_a = low7 + (0x80 - 'a') * kOnes;       // high bit set from 'a' up
+  const std::uint64_t past_z = low7 + (0x80 - 'z' - 1) * kOnes;   // high bit set past 'z'
+  const std::uint64_t small = from_a & ~past_z & ~x & (0x80 * kOnes);
+  return x ^ (small >> 2);
+}
+
+void NormalizeText(const std::uint8_t* field, std::size_t length, std::uint8_t* out) {
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, field + i, 8);
+    x = FoldedToCapitals(x);
+    std::memcpy(out + i, &x, 8);
+  }
+  for (; i < length; ++i) {
+    std::uint8_t c = field[i];
+    out[i] = (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+  }
+}
+
+// Writes the key's normalized form: bytes whose unsigned order (memcmp) is
+// the key's order, of the key's own length.
 void Normalize(const SortKey& key, const std::uint8_t* record, std::uint8_t* out) {
   const std::uint8_t* field = record + (key.start - 1);
   switch (key.type) {
     case 'A':
-      for (std::size_t i = 0; i < key.length; ++i) {
-        std::uint8_t c = field[i];
-        out[i] = (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
-      }
+      NormalizeText(field, key.length, out);
       break;
     case 'I':
       out[0] = static_cast<std::uint8_t>(field[1] ^ 0x80);
@@ -102,22 +131,178 @@ void Normalize(const SortKey& key, const std::uint8_t* record, std::uint8_t* out
   }
 }
 
-// One kept record while sorting: the first sixteen bytes of its normalized
-// key as two numbers (most significant first; every key set of the system but
-// the text keys fits in them) and its place among the kept records, which is
-// also its place in the file, so that equal keys keep their order.
-struct Entry {
-  std::uint64_t high;
-  std::uint64_t low;
-  std::uint64_t index;
+// The records the clause keeps: their 0-based numbers, in file order.
+struct KeptRecords {
+  SortBuffer<std::uint32_t> numbers;
+  std::size_t count = 0;
+  std::span<const std::uint32_t> ids() const { return {numbers.data(), count}; }
 };
 
-constexpr std::size_t kPrefixBytes = 16;
+KeptRecords KeptBy(const SortCommand& command, std::span<const std::uint8_t> data) {
+  const std::size_t length = command.record_length;
+  const std::size_t total = data.size() / length;
+  const std::size_t marker = command.marker_position - 1;  // offset of the marker's low byte
+  if (total > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+  KeptRecords kept{SortBuffer<std::uint32_t>(total), 0};
+  for (std::size_t r = 0; r < total; ++r) {
+    const std::uint8_t* rec = data.data() + r * length;
+    if ((rec[marker] | rec[marker + 1]) != 0) kept.numbers[kept.count++] = static_cast<std::uint32_t>(r);
+  }
+  return kept;
+}
 
-std::uint64_t LoadBigEndian(const std::uint8_t* k, std::size_t from, std::size_t width) {
-  std::uint64_t v = 0;
-  for (std::size_t b = from; b < from + 8; ++b) v = (v << 8) | (b < width ? k[b] : 0);
-  return v;
+// The records' keys as the order step reads them (sort_kit_order.h): the
+// normalized forms of the key groups one after the other, most significant
+// first, so that comparing two keys as bytes compares the records as the
+// command orders them. They are worked out from the record each time they
+// are read, eight bytes at a time: a block that lies inside one text or raw
+// key group is one load, a fold into capitals where the type asks for it and
+// a byte swap; any other block is put together from the groups it covers.
+class RecordKeys {
+ public:
+  RecordKeys(const SortCommand& command, std::span<const std::uint8_t> data)
+      : data_(data.data()), length_(command.record_length) {
+    std::size_t at = 0;  // where the current group starts in the key
+    for (const SortKey& key : command.keys) {
+      for (std::size_t offset = 0; offset < key.length;) {
+        const std::size_t position = at + offset;
+        if (position / 8 == blocks_.size()) blocks_.emplace_back();
+        Block& block = blocks_.back();
+        const std::size_t count = std::min(key.length - offset, 8 - position % 8);
+        block.pieces.push_back({&key, offset, position % 8, count});
+        offset += count;
+      }
+      at += key.length;
+    }
+    width_ = at;
+    for (Block& block : blocks_) PlanDirect(block);
+  }
+
+  std::size_t width() const { return width_; }
+
+  std::uint64_t Chunk(std::uint32_t id, std::size_t block_start) const {
+    const std::uint8_t* record = data_ + static_cast<std::size_t>(id) * length_;
+    const Block& block = blocks_[block_start / 8];
+    if (!block.direct) return Assembled(record, block);
+    std::uint64_t x;
+    std::memcpy(&x, record + block.from, 8);
+    if (block.fold) x = FoldedToCapitals(x);
+    if constexpr (std::endian::native == std::endian::little) x = __builtin_bswap64(x);
+    if (block.invert) x = ~x;
+    return x & block.mask;
+  }
+
+ private:
+  // Bytes `offset` to `offset + count - 1` of a key group's normalized
+  // form, at byte `at` of the block.
+  struct Piece {
+    const SortKey* key;
+    std::size_t offset;
+    std::size_t at;
+    std::size_t count;
+  };
+  struct Block {
+    std::vector<Piece> pieces;
+    bool direct = false;  // one run of the record, read in one load
+    bool fold = false;
+    bool invert = false;
+    std::size_t from = 0;   // where the load starts in the record
+    std::uint64_t mask = 0;  // the bytes of the key (past its end: 0)
+  };
+
+  // Where a block's bytes are one run of the record, all text or all raw,
+  // all ascending or all descending (one group, or groups that follow each
+  // other in the record, such as an item code and a date), it is read in
+  // one load.
+  void PlanDirect(Block& block) const {
+    const Piece& first = block.pieces.front();
+    auto position = [](const Piece& p) { return p.key->start - 1 + p.offset; };
+    auto text = [](const Piece& p) { return p.key->type == 'A'; };
+    block.from = position(first);
+    block.fold = text(first);
+    block.invert = first.key->descending;
+    std::size_t count = 0;
+    bool direct = block.from + 8 <= length_;
+    for (const Piece& p : block.pieces) {
+      direct = direct && (p.key->type == 'A' || p.key->type == 'H' || p.key->type == 'C') &&
+               text(p) == block.fold && p.key->descending == block.invert && p.at == count &&
+               position(p) == block.from + count;
+      count += p.count;
+    }
+    block.direct = direct;
+    block.mask = count == 8 ? ~std::uint64_t{0} : ~(~std::uint64_t{0} >> (8 * count));
+  }
+
+  std::uint64_t Assembled(const std::uint8_t* record, const Block& block) const {
+    std::uint8_t bytes[8] = {};
+    std::uint8_t normalized[100];  // a key group is at most 99 bytes
+    for (const Piece& p : block.pieces) {
+      Normalize(*p.key, record, normalized);
+      std::memcpy(bytes + p.at, normalized + p.offset, p.count);
+    }
+    std::uint64_t x = 0;
+    for (std::uint8_t b : bytes) x = (x << 8) | b;
+    return x;
+  }
+
+  const std::uint8_t* data_;
+  std::size_t length_;
+  std::size_t width_ = 0;
+  std::vector<Block> blocks_;
+};
+
+// Whether the file is its own sorted form: every record kept by the clause
+// and each key not below the one before (a builder may write its records in
+// the order of the sort). Such a file is left as it is. Reads the records
+// once and stops at the first that is out of place.
+bool AlreadySorted(const SortCommand& command, std::span<const std::uint8_t> data) {
+  const std::size_t length = command.record_length;
+  const std::size_t total = data.size() / length;
+  const std::size_t marker = command.marker_position - 1;
+  std::size_t width = 0;
+  for (const SortKey& key : command.keys) width += key.length;
+  std::vector<std::uint8_t> keys(2 * width);
+  std::uint8_t* previous = keys.data();
+  std::uint8_t* current = keys.data() + width;
+  for (std::size_t r = 0; r < total; ++r) {
+    const std::uint8_t* rec = data.data() + r * length;
+    if ((rec[marker] | rec[marker + 1]) == 0) return false;
+    std::uint8_t* out = current;
+    for (const SortKey& key : command.keys) {
+      Normalize(key, rec, out);
+      out += key.length;
+    }
+    if (r > 0 && std::memcmp(previous, current, width) > 0) return false;
+    std::swap(previous, current);
+  }
+  return true;
+}
+
+// The kept records in sorted order (`order`: their record numbers), copied
+// out a piece at a time: the sorted file's records `from` to `from + count -
+// 1` (0-based).
+class SortedRecords {
+ public:
+  SortedRecords(std::span<const std::uint8_t> data, std::size_t length, const std::vector<std::uint32_t>& order)
+      : data_(data), length_(length), order_(order) {}
+  std::size_t count() const { return order_.size(); }
+  std::size_t length() const { return length_; }
+  void Copy(std::size_t from, std::size_t count, std::uint8_t* out) const {
+    for (std::size_t i = from; i < from + count; ++i, out += length_) {
+      std::memcpy(out, data_.data() + std::size_t{order_[i]} * length_, length_);
+    }
+  }
+
+ private:
+  std::span<const std::uint8_t> data_;
+  std::size_t length_;
+  const std::vector<std::uint32_t>& order_;
+};
+
+// The records the clause keeps, in the order of their keys.
+std::vector<std::uint32_t> SortedOrder(const SortCommand& command, std::span<const std::uint8_t> data) {
+  const KeptRecords kept = KeptBy(command, data);
+  return StableKeyOrder(RecordKeys(command, data), kept.ids());
 }
 
 int ErrnoToSortError(int err) {
@@ -190,22 +375,48 @@ class Fd {
   int fd_;
 };
 
-// Writes `bytes` as the new contents of `path`: into a new file beside it,
-// which then takes the original's place. On failure the original is
-// untouched and the new file is gone.
-int ReplaceFile(const std::filesystem::path& path, mode_t mode, const std::vector<std::uint8_t>& bytes) {
+// Puts the complete new file `temp` in the place of `path`, in one step
+// that either happens or not. The two names are exchanged and the old
+// contents, now under the new file's name, removed: on ext4 that costs less
+// than a rename over the original, which first sends the new file's blocks
+// to the disk (a work file is built again whenever a program needs it, so it
+// does not need that care). Where names cannot be exchanged, the plain
+// rename. False, with errno, when the original is still in place.
+bool PutInPlace(const std::string& temp, const std::filesystem::path& path) {
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+    ::unlink(temp.c_str());
+    return true;
+  }
+  return ::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+// What one write of the sorted file hands over: about 256 KiB, a buffer
+// that stays in the processor's cache while it is filled and written.
+constexpr std::size_t kWriteBytes = std::size_t{1} << 18;
+
+// Writes the sorted records as the new contents of `path`: into a new file
+// beside it, which then takes the original's place. On failure the original
+// is untouched and the new file is gone.
+int ReplaceFile(const std::filesystem::path& path, mode_t mode, const SortedRecords& sorted) {
   std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
   int raw = ::mkostemp(temp.data(), O_CLOEXEC);
   if (raw < 0) return ErrnoToSortError(errno);
   Fd fd(raw);
   int err = 0;
-  bool ok = WriteAll(fd.get(), bytes.data(), bytes.size(), err);
+  const std::size_t per_write = std::max<std::size_t>(1, kWriteBytes / sorted.length());
+  std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[per_write * sorted.length()]);
+  bool ok = true;
+  for (std::size_t from = 0; ok && from < sorted.count(); from += per_write) {
+    const std::size_t n = std::min(per_write, sorted.count() - from);
+    sorted.Copy(from, n, buffer.get());
+    ok = WriteAll(fd.get(), buffer.get(), n * sorted.length(), err);
+  }
   if (ok && ::fchmod(fd.get(), mode & 07777) != 0) {
     err = errno;
     ok = false;
   }
   if (ok) ok = fd.Close(err);
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+  if (ok && !PutInPlace(temp, path)) {
     err = errno;
     ok = false;
   }
@@ -216,35 +427,20 @@ int ReplaceFile(const std::filesystem::path& path, mode_t mode, const std::vecto
   return kSortOk;
 }
 
-// Whether the file is its own sorted form: every record kept by the clause
-// and each key not below the one before (a builder may write its records in
-// the order of the sort). Such a file is left as it is.
-bool AlreadySorted(const SortCommand& command, std::span<const std::uint8_t> records) {
-  const std::size_t length = command.record_length;
-  const std::size_t total = records.size() / length;
-  const std::size_t marker = command.marker_position - 1;
-  std::size_t width = 0;
-  for (const SortKey& key : command.keys) width += NormalizedWidth(key);
-  std::vector<std::uint8_t> keys(2 * width);
-  std::uint8_t* previous = keys.data();
-  std::uint8_t* current = keys.data() + width;
-  for (std::size_t r = 0; r < total; ++r) {
-    const std::uint8_t* rec = records.data() + r * length;
-    if ((rec[marker] | rec[marker + 1]) == 0) return false;
-    std::uint8_t* out = current;
-    for (const SortKey& key : command.keys) {
-      Normalize(key, rec, out);
-      out += NormalizedWidth(key);
-    }
-    if (r > 0 && std::memcmp(previous, current, width) > 0) return false;
-    std::swap(previous, current);
-  }
-  return true;
+// A work file's name as the programs write it: drive C: (the workstation's
+// own directory), three digits, the company part. Trailing blanks do not
+// count, as in every DOS name.
+bool IsWorkFileName(std::string_view name) {
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  if (name.size() < 5 || (name[0] != 'C' && name[0] != 'c') || name[1] != ':') return false;
+  return std::all_of(name.begin() + 2, name.begin() + 5, [](char c) { return c >= '0' && c <= '9'; });
 }
 
 SortResult SortFile(const FileSystem& fs, std::string_view command_text) {
   SortCommand command;
   if (int error = ParseSortCommand(command_text, command); error != kSortOk) return {error, 0};
+  if (!IsValidDosName(command.input) || !IsValidDosName(command.output)) return {kErrBadFileName, 0};
+  if (!IsWorkFileName(command.input) || !IsWorkFileName(command.output)) return {kSortNotWorkFile, 0};
   std::filesystem::path path;
   try {
     path = fs.Resolve(command.input);
@@ -262,16 +458,17 @@ SortResult SortFile(const FileSystem& fs, std::string_view command_text) {
   const auto size = static_cast<std::uint64_t>(st.st_size);
   if (size % command.record_length != 0) return {kSortBadFileSize, 0};
 
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
+  SortBuffer<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  const std::span<const std::uint8_t> data(bytes.data(), bytes.size());
   int err = 0;
-  if (!ReadAll(in.get(), data.data(), data.size(), err)) return {ErrnoToSortError(err), 0};
+  if (!ReadAll(in.get(), bytes.data(), bytes.size(), err)) return {ErrnoToSortError(err), 0};
   in.Close(err);  // a read-only close has nothing to report
 
   if (AlreadySorted(command, data)) return {kSortOk, size / command.record_length};
-  std::vector<std::uint8_t> sorted = SortRecords(command, data);
-  data = {};
-  const std::uint64_t count = sorted.size() / command.record_length;
+  const std::vector<std::uint32_t> order = SortedOrder(command, data);
+  const SortedRecords sorted(data, command.record_length, order);
   if (int error = ReplaceFile(path, st.st_mode, sorted); error != kSortOk) return {error, 0};
+  const std::uint64_t count = sorted.count();
   return {kSortOk, count};
 }
 
@@ -340,56 +537,11 @@ int ParseSortCommand(std::string_view command, SortCommand& out) {
 }
 
 std::vector<std::uint8_t> SortRecords(const SortCommand& command, std::span<const std::uint8_t> records) {
-  const std::size_t length = command.record_length;
-  const std::size_t total = records.size() / length;
-  const std::size_t marker = command.marker_position - 1;  // offset of the marker's low byte
-
-  // The records the clause keeps, in file order.
-  std::vector<std::size_t> kept;
-  kept.reserve(total);
-  for (std::size_t r = 0; r < total; ++r) {
-    const std::uint8_t* rec = records.data() + r * length;
-    if ((rec[marker] | rec[marker + 1]) != 0) kept.push_back(r);
-  }
-  const std::size_t n = kept.size();
-
-  std::size_t width = 0;
-  for (const SortKey& key : command.keys) width += NormalizedWidth(key);
-  std::vector<std::uint8_t> keys(n * width);
-  std::vector<Entry> entries(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint8_t* rec = records.data() + kept[i] * length;
-    std::uint8_t* out = keys.data() + i * width;
-    for (const SortKey& key : command.keys) {
-      Normalize(key, rec, out);
-      out += NormalizedWidth(key);
-    }
-    const std::uint8_t* k = keys.data() + i * width;
-    entries[i] = {LoadBigEndian(k, 0, width), LoadBigEndian(k, 8, width), i};
-  }
-
-  if (width <= kPrefixBytes) {
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-      if (a.high != b.high) return a.high < b.high;
-      if (a.low != b.low) return a.low < b.low;
-      return a.index < b.index;
-    });
-  } else {
-    const std::uint8_t* base = keys.data() + kPrefixBytes;
-    const std::size_t rest = width - kPrefixBytes;
-    std::sort(entries.begin(), entries.end(), [base, rest, width](const Entry& a, const Entry& b) {
-      if (a.high != b.high) return a.high < b.high;
-      if (a.low != b.low) return a.low < b.low;
-      int c = std::memcmp(base + a.index * width, base + b.index * width, rest);
-      return c != 0 ? c < 0 : a.index < b.index;
-    });
-  }
-
-  std::vector<std::uint8_t> sorted(n * length);
-  for (std::size_t i = 0; i < n; ++i) {
-    std::memcpy(sorted.data() + i * length, records.data() + kept[entries[i].index] * length, length);
-  }
-  return sorted;
+  const std::vector<std::uint32_t> order = SortedOrder(command, records);
+  const SortedRecords sorted(records, command.record_length, order);
+  std::vector<std::uint8_t> out(sorted.count() * sorted.length());
+  sorted.Copy(0, sorted.count(), out.data());
+  return out;
 }
 
 SortResult RunSortKit(const FileSystem& fs, std::string_view command) {

@@ -4,7 +4,13 @@
 // The command string holds its fields between "\" (DOS names included):
 //   2\1\0\0\IN\OUT\0\L\N\N\0\ss\ll\o\t ... \0\Y\D\M\2\I\E\0\0
 // The fixed fields must be exactly as written here. IN and OUT name the same
-// file (the sort works in place); L is the record length in decimal; then one
+// file (the sort works in place), and that file must be one of this
+// workstation's work files: drive C:, three digits, then the company part
+// ("C:102ABC.ALM"). The kit never sorts a shared data file, a file of
+// another drive or of the installation directory, nor a file of drive C:
+// that is not a work file ("C:PARPRV.ALM"); such a name is refused
+// (kSortNotWorkFile) before any file is opened. L is the record length in
+// decimal; then one
 // key group per key, most significant first: start position and length (one
 // or two digits each), order (A ascending, D descending) and type:
 //   A  text: bytes compared as unsigned codes after turning a-z into capitals
@@ -19,11 +25,21 @@
 //
 // Guarantees: the kept records are written back as records 1 to n with no
 // gaps and the file ends after record n; records with equal keys keep their
-// order in the file. The count is the whole count, however large. On any
-// failure (a malformed string, a file whose size is not a whole number of
-// records, an input/output failure, no room) the error code is not 0 and the
-// file is exactly as it was: the result goes to a new file in the same
-// directory, which replaces the original only once it is complete.
+// order in the file. The count is the whole count, however large (a file of
+// more than 4,294,967,295 records is out of memory). On any failure (a
+// malformed string, a name that is not a work file's, a file whose size is
+// not a whole number of records, an input/output failure, no room) the error
+// code is not 0 and the file is exactly as it was: the result goes to a new
+// file in the same directory, which replaces the original only once it is
+// complete. A file already in order with every record kept is left as it is.
+//
+// How it goes fast: the file is read whole into memory taken in large pages
+// (sort_kit_memory.h); each key group is turned into bytes whose unsigned
+// order is the group's order, worked out from the record eight bytes at a
+// time as the order step asks for them (a text block is one load, a fold of
+// eight letters at once and a byte swap); one stable byte-wise radix sort
+// orders them all (sort_kit_order.h); the sorted file is written in pieces
+// gathered in a buffer that stays in the processor's cache.
 #ifndef COMPRAS_PLATFORM_SORT_KIT_H_
 #define COMPRAS_PLATFORM_SORT_KIT_H_
 
@@ -53,6 +69,7 @@ enum SortKitError : int {
   kSortOutputNotInput = 6,  // the output file is not the input file
   kSortOutOfMemory = 7,
   kSortBadFileSize = 8,     // the file is not a whole number of records
+  kSortNotWorkFile = 9,     // the file named is not a work file of drive C:
 };
 
 struct SortResult {

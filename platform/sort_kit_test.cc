@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -250,6 +251,142 @@ INSTANTIATE_TEST_SUITE_P(
                     {2, 3, 1, 0}}),
     [](const ::testing::TestParamInfo<KeyTypeCase>& info) { return info.param.label; });
 
+// The records of `length` bytes numbered in `order` (from 0), one after the
+// other.
+std::vector<std::uint8_t> RecordsInOrder(const std::vector<std::uint8_t>& records, std::size_t length,
+                                         const std::vector<std::size_t>& order) {
+  std::vector<std::uint8_t> out;
+  for (std::size_t r : order) {
+    out.insert(out.end(), records.begin() + static_cast<long>(r * length),
+               records.begin() + static_cast<long>((r + 1) * length));
+  }
+  return out;
+}
+
+// Every code in every place of a text key long enough to be folded eight
+// bytes at a time and then byte by byte: only a to z turn into capitals
+// (codes above 127 whose low bits spell a letter stay), equal keys keep
+// their order, ascending and descending.
+TEST(SortRecordsTest, TextKeysFoldOnlyAsciiLettersInEveryPlace) {
+  constexpr std::size_t kLength = 13;  // a key of 11 bytes and the marker
+  auto fold = [](std::uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : c; };
+  std::vector<std::uint8_t> records;
+  for (int place = 0; place < 11; ++place) {
+    for (int code = 0; code < 256; ++code) {
+      std::string r = Record(kLength, "MMMMMMMMMMM");
+      r[place] = static_cast<char>(code);
+      records.insert(records.end(), r.begin(), r.end());
+    }
+  }
+  const std::size_t n = records.size() / kLength;
+  for (const char* order : {"A", "D"}) {
+    SCOPED_TRACE(order);
+    SortCommand command;
+    ASSERT_EQ(ParseSortCommand(Command(kLength, std::string("01\\11\\") + order + "\\A"), command), kSortOk);
+    std::vector<std::size_t> expected(n);
+    for (std::size_t i = 0; i < n; ++i) expected[i] = i;
+    const bool descending = order[0] == 'D';
+    std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
+      for (std::size_t k = 0; k < 11; ++k) {
+        std::uint8_t x = fold(records[a * kLength + k]), y = fold(records[b * kLength + k]);
+        if (x != y) return descending ? x > y : x < y;
+      }
+      return false;
+    });
+    EXPECT_TRUE(SortRecords(command, records) == RecordsInOrder(records, kLength, expected));
+  }
+}
+
+// A plain reading of one key group's field, for comparing: -1, 0 or 1.
+int CompareField(const SortKey& key, const std::uint8_t* a, const std::uint8_t* b) {
+  a += key.start - 1;
+  b += key.start - 1;
+  auto sign = [](auto x, auto y) { return x < y ? -1 : (x > y ? 1 : 0); };
+  auto mbf = [](const std::uint8_t* f, int width) -> long double {
+    if (f[width - 1] == 0) return 0;
+    long double fraction = f[width - 2] & 0x7F;
+    for (int i = width - 3; i >= 0; --i) fraction = fraction * 256 + f[i];
+    long double value = std::ldexp(1 + std::ldexp(fraction, -(width * 8 - 9)), f[width - 1] - 129);
+    return (f[width - 2] & 0x80) ? -value : value;
+  };
+  int c = 0;
+  switch (key.type) {
+    case 'A':
+      for (std::size_t i = 0; i < key.length && c == 0; ++i) {
+        auto up = [](std::uint8_t x) { return (x >= 'a' && x <= 'z') ? x - 32 : x; };
+        c = sign(up(a[i]), up(b[i]));
+      }
+      break;
+    case 'I':
+      c = sign(static_cast<std::int16_t>(a[0] | a[1] << 8), static_cast<std::int16_t>(b[0] | b[1] << 8));
+      break;
+    case 'S':
+    case 'D':
+      c = sign(mbf(a, key.type == 'S' ? 4 : 8), mbf(b, key.type == 'S' ? 4 : 8));
+      break;
+    default:
+      c = std::memcmp(a, b, key.length);
+      c = sign(c, 0);
+      break;
+  }
+  return key.descending ? -c : c;
+}
+
+// Random key sets of one to four groups of every type and order, touching,
+// overlapping and apart, on records of random bytes drawn from a few values
+// (so that many keys are equal, including reals whose exponent is 0): the
+// kit keeps the records a plain stable sort by the groups keeps, in its
+// order.
+TEST(SortRecordsTest, AgreesWithAPlainStableSortOnRandomKeySets) {
+  std::mt19937 rng(11);
+  auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  const std::string types = "AHCISD";
+  const std::uint8_t values[] = {0, 1, 'a', 'A', 'z', 0x7F, 0x80, 0x81, 0xE1, 0xFF};
+  for (int round = 0; round < 300; ++round) {
+    const std::size_t length = 3 + below(40);
+    std::string keys;
+    std::vector<SortKey> groups;
+    for (std::size_t g = 0, count = 1 + below(4); g < count; ++g) {
+      SortKey key;
+      key.type = types[below(types.size())];
+      const std::size_t widths[] = {2, 4, 8};  // I, S, D
+      key.length = key.type == 'I' || key.type == 'S' || key.type == 'D'
+                       ? widths[types.find(key.type) - 3]
+                       : 1 + below(std::min<std::size_t>(20, length - 2));
+      if (key.length > length - 2) continue;
+      key.start = 1 + below(length - 2 - key.length + 1);
+      key.descending = below(2) == 1;
+      char group[32];
+      std::snprintf(group, sizeof group, "%s%02zu\\%02zu\\%c\\%c", keys.empty() ? "" : "\\", key.start, key.length,
+                    key.descending ? 'D' : 'A', key.type);
+      keys += group;
+      groups.push_back(key);
+    }
+    if (groups.empty()) continue;
+    SCOPED_TRACE(std::to_string(length) + " " + keys);
+    SortCommand command;
+    ASSERT_EQ(ParseSortCommand(Command(length, keys), command), kSortOk);
+    const std::size_t n = 1 + below(300);
+    std::vector<std::uint8_t> records(n * length);
+    for (std::size_t r = 0; r < n; ++r) {
+      for (std::size_t b = 0; b + 2 < length; ++b) records[r * length + b] = values[below(std::size(values))];
+      records[r * length + length - 2] = below(8) == 0 ? 0 : 1;  // now and then a record to drop
+      records[r * length + length - 1] = 0;
+    }
+    std::vector<std::size_t> kept;
+    for (std::size_t r = 0; r < n; ++r) {
+      if (records[r * length + length - 2] != 0) kept.push_back(r);
+    }
+    std::stable_sort(kept.begin(), kept.end(), [&](std::size_t a, std::size_t b) {
+      for (const SortKey& key : groups) {
+        if (int c = CompareField(key, &records[a * length], &records[b * length]); c != 0) return c < 0;
+      }
+      return false;
+    });
+    ASSERT_TRUE(SortRecords(command, records) == RecordsInOrder(records, length, kept));
+  }
+}
+
 TEST_F(SortKitTest, FirstKeyGroupIsMostSignificant) {
   // Supplier (raw, 2 bytes) ascending, then amount (MbfDouble) descending,
   // then invoice text ascending.
@@ -429,11 +566,75 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadCommandCase>& info) { return info.param.label; });
 
 TEST_F(SortKitTest, NameOfADirectoryIsAnInputOutputError) {
-  fs::create_directory(Path("DIR.ALM"));
-  SortResult result = RunSortKit(files_, Command(10, "01\\01\\A\\A", "C:DIR.ALM"));
+  fs::create_directory(Path("100DIR.ALM"));
+  SortResult result = RunSortKit(files_, Command(10, "01\\01\\A\\A", "C:100DIR.ALM"));
   EXPECT_EQ(result.error, kErrDeviceIo);
-  EXPECT_TRUE(fs::is_directory(Path("DIR.ALM")));
+  EXPECT_TRUE(fs::is_directory(Path("100DIR.ALM")));
 }
+
+// A name the kit must refuse: the names in the command and the file (by host
+// path under the installation) that such a name reaches.
+struct RefusedNameCase {
+  const char* label;
+  std::string input;
+  std::string output;
+  std::string file;
+};
+
+void PrintTo(const RefusedNameCase& c, std::ostream* os) { *os << c.label; }
+
+class SortKitRefusedNameTest : public SortKitTest, public ::testing::WithParamInterface<RefusedNameCase> {};
+
+TEST_P(SortKitRefusedNameTest, RefusesAnythingButAWorkFileOfDriveC) {
+  const RefusedNameCase& c = GetParam();
+  // Out of order and with a record to drop, so any sort would change it.
+  const std::string target = Record(10, "B") + std::string(10, '\0') + Record(10, "A");
+  const std::string work = Record(10, "D") + Record(10, "C");
+  fs::create_directories((dir_ / c.file).parent_path());
+  std::ofstream(dir_ / c.file, std::ios::binary) << target;
+  if (c.file != "ESTACION1/102ABC.ALM") WriteFile(work);
+  std::string command = Replace(kGood, "C:102ABC.ALM\\C:102ABC.ALM", c.input + "\\" + c.output);
+  SortResult result = RunSortKit(files_, command);
+  EXPECT_EQ(result.error, kSortNotWorkFile);
+  EXPECT_EQ(result.count, 0u);
+  std::ifstream in(dir_ / c.file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_EQ(bytes.str(), target);
+  if (c.file != "ESTACION1/102ABC.ALM") {
+    EXPECT_EQ(ReadFile(), work);
+  }
+  // No copy left beside either file.
+  for (const fs::path& d : {(dir_ / c.file).parent_path(), dir_ / "ESTACION1"}) {
+    for (const auto& e : fs::directory_iterator(d)) {
+      EXPECT_TRUE(e.is_directory() || e.path().filename() == "102ABC.ALM" ||
+                  e.path().filename() == fs::path(c.file).filename())
+          << e.path();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RefusedNames, SortKitRefusedNameTest,
+    ::testing::Values(
+        // The shared supplier file on the data drive.
+        RefusedNameCase{"OtherDrive", "F:PRVDEM.ALM", "F:PRVDEM.ALM", "F/PRVDEM.ALM"},
+        RefusedNameCase{"OtherDriveInSmallLetters", "f:prvdem.alm", "f:prvdem.alm", "F/PRVDEM.ALM"},
+        RefusedNameCase{"WorkFileNameOnOtherDrive", "F:102ABC.ALM", "F:102ABC.ALM", "F/102ABC.ALM"},
+        // Without a drive a name lies in the installation directory that all
+        // workstations share, or is one of the workstation's hand-over files.
+        RefusedNameCase{"NoDrive", "PRVDEM.ALM", "PRVDEM.ALM", "PRVDEM.ALM"},
+        RefusedNameCase{"WorkFileNameWithoutDrive", "102ABC.ALM", "102ABC.ALM", "102ABC.ALM"},
+        RefusedNameCase{"HandOverFileWithoutDrive", "PARPRV.ALM", "PARPRV.ALM", "ESTACION1/PARPRV.ALM"},
+        // Drive C: holds more than the work files.
+        RefusedNameCase{"HandOverFileOnDriveC", "C:PARPRV.ALM", "C:PARPRV.ALM", "ESTACION1/PARPRV.ALM"},
+        RefusedNameCase{"StateFlagOnDriveC", "C:SISTEMA.PRU", "C:SISTEMA.PRU", "ESTACION1/SISTEMA.PRU"},
+        RefusedNameCase{"TwoDigits", "C:12ABC.ALM", "C:12ABC.ALM", "ESTACION1/12ABC.ALM"},
+        RefusedNameCase{"LetterAmongTheDigits", "C:1O2ABC.ALM", "C:1O2ABC.ALM", "ESTACION1/1O2ABC.ALM"},
+        // A work file in, another file out: neither is touched.
+        RefusedNameCase{"OutputOnOtherDrive", "C:102ABC.ALM", "F:PRVDEM.ALM", "F/PRVDEM.ALM"},
+        RefusedNameCase{"InputOnOtherDrive", "F:102ABC.ALM", "C:102ABC.ALM", "ESTACION1/102ABC.ALM"}),
+    [](const ::testing::TestParamInfo<RefusedNameCase>& info) { return info.param.label; });
 
 TEST_F(SortKitTest, NoRoomForTheResultLeavesTheFileAsItWas) {
   std::string original;

@@ -106,6 +106,31 @@ TEST(SortKitCommandTest, FailureGivesTheCodeAndANonZeroStatus) {
   EXPECT_EQ(inst.ReadFile("ESTACION1/102ABC.ALM"), Records("cab"));
 }
 
+// The kit run by hand on a file that is not a work file of drive C: the
+// shared supplier file of the data drive, or a file of the installation
+// directory. It is refused with the kit's error and left byte for byte.
+TEST(SortKitCommandTest, RefusesAFileThatIsNotAWorkFile) {
+  const struct {
+    std::string name;
+    std::string file;
+  } cases[] = {{"F:PRVDEM.ALM", "F/PRVDEM.ALM"}, {"PRVDEM.ALM", "PRVDEM.ALM"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempInstallation inst;
+    inst.MakeDrive('F');
+    std::string suppliers;
+    for (int i = 0; i < 150; ++i) {
+      suppliers += static_cast<char>('z' - i % 26) + std::string(267, ' ') + std::string("\x01\x00", 2);
+    }
+    suppliers += std::string(270, '\0');  // a free slot the sort would drop
+    inst.WriteFile(c.file, suppliers);
+    Outcome r = RunCompras({"-C", inst.dir().string(), "ordenar", SortCommandString(c.name, 270, "01\\01\\A\\A")});
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.out, "Registros: 0\nError: " + std::to_string(kSortNotWorkFile) + "\n");
+    EXPECT_EQ(inst.ReadFile(c.file), suppliers);
+  }
+}
+
 TEST(SortKitCommandTest, WithoutTheCommandStringShowsTheUsage) {
   TempInstallation inst;
   EXPECT_EQ(RunCompras({"-C", inst.dir().string(), "ordenar"}).status, 2);
