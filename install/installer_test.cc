@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -276,6 +277,9 @@ TEST(InstallOptionsTest, OptionsNoInstallationCanHoldAreRefused) {
       {"company characters", [](InstallOptions& o) { o.company_chars = "AB"; }},
       {"month 13", [](InstallOptions& o) { o.work_date = "241315"; }},
       {"subcategory without category", [](InstallOptions& o) { o.subcategories[0] = {"FLETES", 0}; }},
+      {"VAT rate of 1e40", [](InstallOptions& o) { o.vat_rates[0] = 1e40; }},
+      {"exchange rate of 1e300", [](InstallOptions& o) { o.exchange_rate = 1e300; }},
+      {"special tax rate of 2^127", [](InstallOptions& o) { o.special_tax_rates[8] = 0x1p127; }},
   };
   for (const Case& c : cases) {
     TempInstallation inst;
@@ -284,6 +288,37 @@ TEST(InstallOptionsTest, OptionsNoInstallationCanHoldAreRefused) {
     EXPECT_THROW(InstallCompany(inst.dir(), o), InstallError) << c.what;
     EXPECT_FALSE(fs::exists(inst.dir() / "ZORBAL.ALM")) << c.what;
   }
+}
+
+// Every path under `dir` with the bytes of each file, to tell what a run
+// left behind.
+std::map<std::string, std::string> TreeOf(const fs::path& dir) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    tree[fs::relative(entry.path(), dir).string()] = entry.is_regular_file() ? HostFile(entry.path()) : "/";
+  }
+  return tree;
+}
+
+// A data drive that is a file, not a directory: the installation fails
+// after its first files are written, and what it wrote goes again.
+TEST(InstallOptionsTest, AnInstallationThatFailsMidwayRemovesOnlyWhatItMade) {
+  TempInstallation inst;
+  const fs::path existing = inst.dir() / "existente";
+  fs::create_directories(existing / "ESTACION1");
+  std::ofstream(existing / "NOTAS.TXT") << "de antes";
+  std::ofstream(existing / "ESTACION1" / "MIO.TXT") << "mio";
+  std::ofstream(inst.dir() / "unidad") << "no es un directorio";
+  Settings settings;
+  settings.Set("COMPRAS_UNIDAD_F", (inst.dir() / "unidad").string());
+  const auto before = TreeOf(existing);
+  EXPECT_ANY_THROW(InstallCompany(existing, testkit::SmallCompanyOptions(), settings));
+  EXPECT_EQ(TreeOf(existing), before);
+
+  const fs::path missing = inst.dir() / "nueva" / "empresa";
+  EXPECT_ANY_THROW(InstallCompany(missing, testkit::SmallCompanyOptions(), settings));
+  EXPECT_FALSE(fs::exists(inst.dir() / "nueva"));
+  EXPECT_EQ(HostFile(inst.dir() / "unidad"), "no es un directorio");
 }
 
 TEST(InstallOptionsTest, WithoutAPasswordOneIsMadeUp) {
@@ -608,6 +643,28 @@ TEST(InstallCommandTest, WrongWordsGiveTheUsage) {
     EXPECT_NE(r.out.find("Uso: compras"), std::string::npos) << args;
   }
   EXPECT_FALSE(fs::exists(inst.dir() / "ZORBAL.ALM"));
+}
+
+// A value no record can store is refused in the command's words before
+// anything is made, so the same directory takes a right value afterwards.
+TEST(InstallCommandTest, ARateTooLargeToStoreIsRefusedAndNothingIsMade) {
+  const struct {
+    const char* option;
+    const char* message;
+  } cases[] = {
+      {"--iva 1e40,0,0", "compras: la tasa de IVA 1e+40 es demasiado grande para guardarse\n"},
+      {"--iva 16,inf,0", "compras: la tasa de IVA inf es demasiado grande para guardarse\n"},
+      {"--tipo-cambio 1e300", "compras: el tipo de cambio 1e+300 es demasiado grande para guardarse\n"},
+  };
+  for (const auto& c : cases) {
+    TempInstallation inst;
+    const fs::path dir = inst.dir() / "nueva";
+    const CommandResult r = RunCompras("instalar " + dir.string() + " --clave 1234 " + c.option);
+    EXPECT_EQ(r.status, 1) << c.option;
+    EXPECT_EQ(r.out, c.message) << c.option;
+    EXPECT_FALSE(fs::exists(dir)) << c.option;
+    EXPECT_EQ(RunCompras("instalar " + dir.string() + " --clave 1234").status, 0) << c.option;
+  }
 }
 
 TEST(InstallCommandTest, HelpListsBothCommands) {
