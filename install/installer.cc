@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "common/configuration.h"
 #include "common/dates.h"
 #include "common/file_names.h"
 #include "common/file_set.h"
@@ -104,10 +105,7 @@ void Complete(InstallOptions& o, const Settings& settings, bool& made_up) {
   }
   Check(o.system_password.size() == 4 && IsPrintableAscii(o.system_password),
         "la clave del sistema son 4 letras, dígitos o signos, sin blancos");
-  for (int t = 1; t <= 3; ++t) {
-    Check(o.dims.groups[t] >= 0 && o.dims.groups[t] <= 99 && o.dims.items[t] >= 0 && o.dims.items[t] <= 9999,
-          "cada tipo de insumo tiene de 0 a 99 grupos de 0 a 9999 insumos");
-  }
+  Check(ItemDimensionsPossible(o.dims), "cada tipo de insumo tiene de 0 a 99 grupos de 0 a 9999 insumos");
   Check(ItemSlotCount(o.dims) > 0, "la instalación necesita al menos un grupo de insumos");
   Check(o.supplier_capacity >= 2 && o.supplier_capacity <= 32767, "la capacidad de proveedores va de 2 a 32767");
   Check(o.document_capacity >= 2 && o.document_capacity <= 32767, "la capacidad de documentos va de 2 a 32767");
