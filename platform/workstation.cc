@@ -141,6 +141,7 @@ void Workstation::TakeWorkstationDirectory(const std::filesystem::path& installa
 }
 
 Key Workstation::ReadKey() { return console_->ReadKey(screen_); }
+KeyOrPaste Workstation::ReadKeyOrPaste() { return console_->ReadKeyOrPaste(screen_); }
 
 
 void Workstation::Delay(std::chrono::milliseconds ms) {

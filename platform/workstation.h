@@ -46,6 +46,8 @@ class Workstation {
 
   // Keyboard, through the console (which first shows the screen).
   Key ReadKey();
+  // A key, or a text pasted at once: what a field being typed takes.
+  KeyOrPaste ReadKeyOrPaste();
   std::optional<Key> PollKey() { return console_->PollKey(screen_); }
   void Delay(std::chrono::milliseconds ms);
 
