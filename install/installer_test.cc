@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -290,16 +289,6 @@ TEST(InstallOptionsTest, OptionsNoInstallationCanHoldAreRefused) {
   }
 }
 
-// Every path under `dir` with the bytes of each file, to tell what a run
-// left behind.
-std::map<std::string, std::string> TreeOf(const fs::path& dir) {
-  std::map<std::string, std::string> tree;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    tree[fs::relative(entry.path(), dir).string()] = entry.is_regular_file() ? HostFile(entry.path()) : "/";
-  }
-  return tree;
-}
-
 // A data drive that is a file, not a directory: the installation fails
 // after its first files are written, and what it wrote goes again.
 TEST(InstallOptionsTest, AnInstallationThatFailsMidwayRemovesOnlyWhatItMade) {
@@ -311,9 +300,9 @@ TEST(InstallOptionsTest, AnInstallationThatFailsMidwayRemovesOnlyWhatItMade) {
   std::ofstream(inst.dir() / "unidad") << "no es un directorio";
   Settings settings;
   settings.Set("COMPRAS_UNIDAD_F", (inst.dir() / "unidad").string());
-  const auto before = TreeOf(existing);
+  const auto before = testkit::TreeOf(existing);
   EXPECT_ANY_THROW(InstallCompany(existing, testkit::SmallCompanyOptions(), settings));
-  EXPECT_EQ(TreeOf(existing), before);
+  EXPECT_EQ(testkit::TreeOf(existing), before);
 
   const fs::path missing = inst.dir() / "nueva" / "empresa";
   EXPECT_ANY_THROW(InstallCompany(missing, testkit::SmallCompanyOptions(), settings));

@@ -51,6 +51,9 @@ class TerminalConsole : public Console {
   // Blocks in the terminal read (no polling loop). Throws KeyboardClosed when
   // the terminal has gone away.
   Key ReadKey(const Screen& screen) override;
+  // The terminal's bracketed paste is on while the console runs: a paste
+  // comes whole here, and ReadKey and PollKeyCode read past it.
+  KeyOrPaste ReadKeyOrPaste(const Screen& screen) override;
   // Cheap enough to be called once per record of a report: the terminal is
   // looked at (the screen presented if it changed, the input checked) only
   // on every kPollLookEvery-th call, or when kPollLookInterval has passed

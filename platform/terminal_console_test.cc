@@ -150,6 +150,28 @@ TEST_F(TerminalConsoleTest, DecodesWhatTheTerminalSends) {
   EXPECT_EQ(console_->PollKey(screen_), std::nullopt);
 }
 
+// The terminal sends a paste between two markers: a read of a field takes
+// it whole (a key sequence inside it is no key), a read of a key and a poll
+// pass over it to the keys typed after it.
+TEST_F(TerminalConsoleTest, APasteComesWholeToAFieldAndNoKeyReadSeesIt) {
+  pty_.Type("\x1b[200~ñ12\r\x1b[A34\x1b[201~x");
+  const KeyOrPaste paste = console_->ReadKeyOrPaste(screen_);
+  EXPECT_TRUE(paste.pasted);
+  EXPECT_EQ(paste.text, "\xA4" "12\r34");
+  EXPECT_EQ(console_->ReadKeyOrPaste(screen_).key, 'x');
+
+  pty_.Type("\x1b[200~1 borrar\x1b[201~y");
+  EXPECT_EQ(console_->ReadKey(screen_), 'y');
+
+  pty_.Type("\x1b[200~Sss\x1b[201~z");
+  std::optional<Key> key;
+  for (int i = 0; i < 2000 && !key; ++i) {
+    key = console_->PollKey(screen_);
+    if (!key) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(key, std::optional<Key>('z'));
+}
+
 TEST_F(TerminalConsoleTest, LoneEscIsTheEscKey) {
   pty_.Type("\x1b");
   auto start = std::chrono::steady_clock::now();
@@ -394,6 +416,37 @@ TEST(TerminalConsole, PutsTheTerminalBackWhenItGoes) {
   EXPECT_EQ(after.c_iflag, before.c_iflag);
   EXPECT_EQ(after.c_oflag, before.c_oflag);
   EXPECT_TRUE(pty.WaitForOutput("\x1b[?1049l"));  // back to the normal screen
+}
+
+// Bracketed paste is asked of the terminal while the console runs, and
+// turned off again however the session ends.
+TEST(TerminalConsole, BracketedPasteIsOnOnlyWhileTheConsoleRuns) {
+  {
+    Pty pty;
+    pty.StartDraining();
+    {
+      Screen screen;
+      TerminalConsole console(pty.out(), pty.in(), kTerm);
+      console.Present(screen);
+      EXPECT_TRUE(pty.WaitForOutput("\x1b[?2004h"));
+      EXPECT_EQ(pty.Output().find("\x1b[?2004l"), std::string::npos);
+    }
+    EXPECT_TRUE(pty.WaitForOutput("\x1b[?2004l"));
+  }
+  Pty pty;
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Screen screen;
+    TerminalConsole console(pty.out(), pty.in(), kTerm);
+    console.Present(screen);
+    kill(getpid(), SIGTERM);
+    _exit(0);  // not reached
+  }
+  pty.StartDraining();
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(pty.WaitForOutput("\x1b[?2004l"));
 }
 
 // However the process ends: a signal, or an exception that nobody catches.

@@ -3,10 +3,6 @@
 // line, before anything is sized by it or written.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
 
 #include "common/error_handler.h"
@@ -18,21 +14,8 @@
 namespace compras {
 namespace {
 
-namespace fs = std::filesystem;
 using testkit::HeadlessSession;
 using testkit::TempInstallation;
-
-// Every file of the installation with its bytes.
-std::map<std::string, std::string> FilesOf(const fs::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    files[fs::relative(entry.path(), dir).string()] =
-        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  return files;
-}
 
 TEST(DamagedDimensionsTest, EveryProgramStopsWithTheDataErrorAndWritesNothing) {
   for (const char* path : {"\\ZORCOM2\\L23COM", "\\ZORCOM2\\K00COM", "\\ZORCOM2\\QITCOM"}) {
@@ -43,7 +26,7 @@ TEST(DamagedDimensionsTest, EveryProgramStopsWithTheDataErrorAndWritesNothing) {
     parameters.replace(41, 4, "\x30\x75\x30\x75");
     inst.WriteFile("ARCPRU.PRU", parameters);
     { HeadlessSession warm_up(inst); }  // the workstation's own files exist before the snapshot
-    const auto before = FilesOf(inst.dir());
+    const auto before = testkit::TreeOf(inst.dir());
 
     HeadlessSession s(inst);
     s.Press(kEnter);  // the key the data-error line waits for
@@ -52,7 +35,7 @@ TEST(DamagedDimensionsTest, EveryProgramStopsWithTheDataErrorAndWritesNothing) {
     EXPECT_EQ(s.Row(23).substr(0, line.size()), line) << path;
     EXPECT_EQ(s.keys_left(), 0u) << path;
     EXPECT_TRUE(s.ws().ended_on_error()) << path;
-    EXPECT_EQ(FilesOf(inst.dir()), before) << path;
+    EXPECT_EQ(testkit::TreeOf(inst.dir()), before) << path;
   }
 }
 
