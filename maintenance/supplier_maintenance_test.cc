@@ -194,13 +194,15 @@ TEST_F(SupplierMaintenanceTest, RenameKeepsTotalsDateAndTheDirectorysOtherBytes)
   EXPECT_EQ(BytesOf(Directory(2)), BytesOf(expected_directory));
 }
 
-// 5,000 digits and blanks pasted into the name of supplier 2: the name
+// 5,000 characters pasted into the name of supplier 2: the name
 // takes its first 30 characters and ends, and nothing of the rest answers
 // the number prompt, the delete choice or another name. Every other byte of
 // every file stays as it was.
 TEST_F(SupplierMaintenanceTest, APastedTextChangesOnlyTheNameBeingTyped) {
-  std::string pasted;
-  while (pasted.size() < 5000) pasted += "123 ";
+  // Typed as keys, what follows the first 30 characters would ask for
+  // supplier 1 and delete it, again and again.
+  std::string pasted = "PEGADO 123 123 123 123 123 123";
+  while (pasted.size() < 5000) pasted += "1\r1 23 4";
   session_ = std::make_unique<HeadlessSession>(inst_);
   session_->Type("2\r\r").Paste(pasted).Press(kEsc);
   const auto before = testkit::TreeOf(inst_.dir());
