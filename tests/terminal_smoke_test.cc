@@ -174,5 +174,26 @@ TEST(TerminalPasteTest, ALongPasteChangesOnlyTheNameBeingTyped) {
   EXPECT_EQ(after, before);
 }
 
+// A session that ends on an error (here the sign-on finds a data file name
+// that is no DOS name) shows its message, waits for a key and ends `compras`
+// with exit status 1.
+TEST(TerminalExitTest, ASessionEndedByAnErrorExitsWithStatusOne) {
+  if (!tmux::HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  testkit::TempInstallation inst;
+  testkit::MakeEmptyCompany(inst.dir());
+  std::string names = inst.ReadFile("ZORBAL.ALM");
+  names.replace(0, 12, "F:AL/001.ALM");
+  inst.WriteFile("ZORBAL.ALM", names);
+  tmux::Pane pane("salida");
+  ASSERT_TRUE(pane.Start(Quote(testkit::ComprasBinary().string()) + " -C " + Quote(inst.dir().string()) +
+                         "; echo \"SALIDA $?\"; exec sleep 600"));
+  // The sign-on's keys, then the key the message waits for.
+  for (int i = 0; i < 20 && !pane.Shows("SALIDA"); ++i) {
+    pane.PressKey("Enter");
+    pane.WaitForText("SALIDA", 300ms);
+  }
+  EXPECT_TRUE(pane.WaitForText("SALIDA 1", 1s)) << pane.Dump();
+}
+
 }  // namespace
 }  // namespace compras
