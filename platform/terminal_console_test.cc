@@ -117,6 +117,16 @@ class Pty {
 
 class TerminalConsoleTest : public ::testing::Test {
  protected:
+  // Polls until a key comes, `tries` times at most with a pause between.
+  std::optional<Key> PollUntilAKey(int tries, std::chrono::milliseconds pause) {
+    std::optional<Key> key;
+    for (int i = 0; i < tries && !key; ++i) {
+      key = console_->PollKey(screen_);
+      if (!key) std::this_thread::sleep_for(pause);
+    }
+    return key;
+  }
+
   void SetUp() override {
     pty_.StartDraining();
     console_ = std::make_unique<TerminalConsole>(pty_.out(), pty_.in(), kTerm);
@@ -164,12 +174,7 @@ TEST_F(TerminalConsoleTest, APasteComesWholeToAFieldAndNoKeyReadSeesIt) {
   EXPECT_EQ(console_->ReadKey(screen_), 'y');
 
   pty_.Type("\x1b[200~Sss\x1b[201~z");
-  std::optional<Key> key;
-  for (int i = 0; i < 2000 && !key; ++i) {
-    key = console_->PollKey(screen_);
-    if (!key) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_EQ(key, std::optional<Key>('z'));
+  EXPECT_EQ(PollUntilAKey(2000, std::chrono::milliseconds(1)), std::optional<Key>('z'));
 }
 
 TEST_F(TerminalConsoleTest, LoneEscIsTheEscKey) {
@@ -186,12 +191,7 @@ TEST_F(TerminalConsoleTest, LoneEscIsTheEscKey) {
 TEST_F(TerminalConsoleTest, PollFindsNothingOrTheWaitingKey) {
   EXPECT_EQ(console_->PollKey(screen_), std::nullopt);
   pty_.Type("P");
-  std::optional<Key> key;
-  for (int i = 0; i < 200 && !key; ++i) {
-    key = console_->PollKey(screen_);
-    if (!key) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_EQ(key, std::optional<Key>('P'));
+  EXPECT_EQ(PollUntilAKey(200, std::chrono::milliseconds(5)), std::optional<Key>('P'));
 }
 
 // A report looks for the pause key once per record; the console looks at
@@ -419,33 +419,17 @@ TEST(TerminalConsole, PutsTheTerminalBackWhenItGoes) {
 }
 
 // Bracketed paste is asked of the terminal while the console runs, and
-// turned off again however the session ends.
+// turned off again when it goes (and when the process dies, below).
 TEST(TerminalConsole, BracketedPasteIsOnOnlyWhileTheConsoleRuns) {
-  {
-    Pty pty;
-    pty.StartDraining();
-    {
-      Screen screen;
-      TerminalConsole console(pty.out(), pty.in(), kTerm);
-      console.Present(screen);
-      EXPECT_TRUE(pty.WaitForOutput("\x1b[?2004h"));
-      EXPECT_EQ(pty.Output().find("\x1b[?2004l"), std::string::npos);
-    }
-    EXPECT_TRUE(pty.WaitForOutput("\x1b[?2004l"));
-  }
   Pty pty;
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  pty.StartDraining();
+  {
     Screen screen;
     TerminalConsole console(pty.out(), pty.in(), kTerm);
     console.Present(screen);
-    kill(getpid(), SIGTERM);
-    _exit(0);  // not reached
+    EXPECT_TRUE(pty.WaitForOutput("\x1b[?2004h"));
+    EXPECT_EQ(pty.Output().find("\x1b[?2004l"), std::string::npos);
   }
-  pty.StartDraining();
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(pty.WaitForOutput("\x1b[?2004l"));
 }
 
@@ -484,6 +468,7 @@ TEST(TerminalConsole, PutsTheTerminalBackWhenTheProcessDies) {
     EXPECT_EQ(after.c_lflag, before.c_lflag) << c.name;
     EXPECT_EQ(after.c_iflag, before.c_iflag) << c.name;
     EXPECT_TRUE(pty.WaitForOutput("\x1b[?1049l")) << c.name;
+    EXPECT_TRUE(pty.WaitForOutput("\x1b[?2004l")) << c.name;  // bracketed paste off
   }
 }
 
