@@ -1,7 +1,7 @@
 #include "install/installer.h"
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>

@@ -625,7 +625,9 @@ TEST(InstallCommandTest, DemoWithTheGivenPasswordDoesNotPrintIt) {
 TEST(InstallCommandTest, WrongWordsGiveTheUsage) {
   TempInstallation inst;
   for (const std::string& args : {std::string("instalar"), "instalar " + inst.dir().string() + " --tamano 3",
-                                  "instalar " + inst.dir().string() + " --proveedores muchos", std::string("demo"),
+                                  "instalar " + inst.dir().string() + " --proveedores muchos",
+                                  "instalar " + inst.dir().string() + " --iva 16,inf,0",
+                                  "instalar " + inst.dir().string() + " --tipo-cambio nan", std::string("demo"),
                                   "demo " + inst.dir().string() + " --clave"}) {
     const CommandResult r = RunCompras(args);
     EXPECT_EQ(r.status, 2) << args << "\n" << r.out;
@@ -642,7 +644,6 @@ TEST(InstallCommandTest, ARateTooLargeToStoreIsRefusedAndNothingIsMade) {
     const char* message;
   } cases[] = {
       {"--iva 1e40,0,0", "compras: la tasa de IVA 1e+40 es demasiado grande para guardarse\n"},
-      {"--iva 16,inf,0", "compras: la tasa de IVA inf es demasiado grande para guardarse\n"},
       {"--tipo-cambio 1e300", "compras: el tipo de cambio 1e+300 es demasiado grande para guardarse\n"},
   };
   for (const auto& c : cases) {
