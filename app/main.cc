@@ -148,6 +148,7 @@ int RunProgram(const fs::path& dir, const std::string& program) {
     CheckDataFileDrives(files);
     Workstation ws(dir, std::move(settings), std::make_unique<TerminalConsole>(), AllPrograms());
     ws.Run(program);
+    if (ws.ended_on_error()) return 1;  // its message was on the screen
   } catch (const ScriptEnded&) {
     // The terminal went away: the session is over.
     return 0;

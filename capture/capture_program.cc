@@ -87,7 +87,7 @@ void CaptureProgram::DrawCaptureForm() {
 
 void CaptureProgram::Print(std::uint8_t attr, int row, int col, std::string_view text) {
   screen().SetAttr(attr);
-  screen().PrintAt(row, col, text);
+  screen().PrintInRow(row, col, text);
   screen().SetAttr(kNormal);
 }
 

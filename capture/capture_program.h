@@ -170,6 +170,8 @@ class CaptureProgram : public SystemProgram {
   ChoiceEnd Posted(CaptureMode mode);
 
   // --- Small screen helpers (capture_program.cc) ---
+  // Every text of the capture is a cell of its row: what would pass column
+  // 80 (an overflowing amount) is dropped.
   void Print(std::uint8_t attr, int row, int col, std::string_view text);
   // The line editor in the input colour.
   EditResult Edit(int row, int col, int len, std::string& text, int kind);

@@ -121,6 +121,27 @@ TEST(CaptureTotals, ATypedVatOutsideItsFieldIsRefusedAndAskedAgain) {
   }
 }
 
+// 999999.99 at 10 is 9,999,999.90, with its VAT of 16 % a total of twelve
+// characters in a cell of ten at column 70: the cell shows the overflow form
+// as far as column 80 and the row below keeps what it had.
+TEST(CaptureTotals, AnOverflowingTotalStaysInItsRow) {
+  Fixture f;
+  auto type_to_total = [&](HeadlessSession& s, std::string_view quantity) {
+    TypeHeader(s);
+    s.Type("1010002").Type(quantity).Type("10\r");
+    s.Press(kEnter).Press(kEnter);  // the lines end; the VAT as offered
+  };
+  HeadlessSession small(f.inst);
+  type_to_total(small, "1\r");
+  ASSERT_TRUE(small.Start(kK00));
+  HeadlessSession s(f.inst);
+  type_to_total(s, "999999.99");
+  ASSERT_TRUE(s.Start(kK00));
+  EXPECT_EQ(Total(s, 19), "9999999.90");
+  EXPECT_EQ(s.Text(21, 70, 11), "%11599999.8");
+  EXPECT_EQ(s.Row(22), small.Row(22));
+}
+
 TEST(CaptureTotals, EscAtTheVatGoesBackToTheLineWhereTheLinesEnded) {
   Fixture f;
   HeadlessSession s(f.inst);

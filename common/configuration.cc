@@ -23,6 +23,15 @@ ItemDimensions ItemDimensionsOf(const SystemParameters& p) {
   return dims;
 }
 
+bool ItemDimensionsPossible(const ItemDimensions& dims) {
+  for (int t = 1; t <= 3; ++t) {
+    const std::size_t i = static_cast<std::size_t>(t);
+    if (dims.groups[i] < 0 || dims.groups[i] > kMostItemGroups) return false;
+    if (dims.items[i] < 0 || dims.items[i] > kMostItemsPerGroup) return false;
+  }
+  return true;
+}
+
 int CompanyNameLength(int stored_length) { return std::clamp(stored_length, 1, kCompanyNameWidth); }
 
 SignOnValues SignOnValuesOf(const SignOnRecord& r) {

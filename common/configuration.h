@@ -24,6 +24,14 @@ inline constexpr int kCompanyNameWidth = 30;
 
 ItemDimensions ItemDimensionsOf(const SystemParameters& parameters);
 
+// An item code writes its group in two digits and its item in four: no
+// type has more than 99 groups of 9999 items. Dimensions past that come
+// from a damaged record; every program refuses them at start-up, before
+// anything is sized by them.
+inline constexpr int kMostItemGroups = 99;
+inline constexpr int kMostItemsPerGroup = 9999;
+bool ItemDimensionsPossible(const ItemDimensions& dims);
+
 // The stored name length brought into 1 to 30.
 int CompanyNameLength(int stored_length);
 

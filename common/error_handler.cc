@@ -110,7 +110,7 @@ bool CentralErrorHandler::Retry(const SystemError& error) {
 
 void CentralErrorHandler::EndWithDataError(const SystemError& error) {
   AnswerUnhandled(error);
-  throw ProgramEnd{};
+  throw ProgramEnd{.on_error = true};
 }
 
 bool CentralErrorHandler::AnswerUnhandled(const SystemError& error) {

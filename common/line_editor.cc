@@ -35,6 +35,33 @@ EditResult LineEditor(Workstation& ws, int col, int row, int len, std::string& t
   bool insert = true;
   const auto limit = static_cast<std::size_t>(len);
 
+  // A printable character typed (or pasted) at the cursor: the first one
+  // replaces the value shown. False when the field has no room for it.
+  auto TypeCharacter = [&](char ch) {
+    if (result.first_key == kFirstKeyNone) {
+      text.clear();
+      p = 0;
+      result.first_key = kFirstKeyOther;
+      result.edited = true;
+      screen.HideCursor();
+      screen.PrintAt(row, col, Padded(text, len));
+    }
+    if (insert) {
+      if (text.size() >= limit) return false;
+      text.insert(p, 1, ch);
+    } else {
+      if (p >= limit) return false;
+      if (p < text.size()) {
+        text[p] = ch;
+      } else {
+        text.push_back(ch);
+      }
+    }
+    ++p;
+    result.edited = true;
+    return true;
+  };
+
   while (result.key == 0) {
     screen.HideCursor();
     screen.SetAttr(caller_attr);
@@ -42,8 +69,19 @@ EditResult LineEditor(Workstation& ws, int col, int row, int len, std::string& t
     screen.Locate(row, col + static_cast<int>(p));
     screen.ShowCursor(insert ? CursorShape::kInsert : CursorShape::kOverwrite);
 
-    const Key key = ws.ReadKey();
-    if (key == kEsc) {
+    const KeyOrPaste input = ws.ReadKeyOrPaste();
+    const Key key = input.key;
+    if (input.pasted) {
+      // A paste is typed into this field only: what does not fit is
+      // dropped, with a beep, and nothing of it is left for the prompts
+      // after this one.
+      bool dropped = false;
+      for (char ch : input.text) {
+        if (static_cast<unsigned char>(ch) < 32) continue;  // line ends and tabs of the text
+        if (!TypeCharacter(ch)) dropped = true;
+      }
+      if (dropped) screen.Beep();
+    } else if (key == kEsc) {
       result.first_key = kFirstKeyOther;
       result.key = kEsc;
     } else if (key == kEnter) {
@@ -78,30 +116,7 @@ EditResult LineEditor(Workstation& ws, int col, int row, int len, std::string& t
       }
       // Any other extended key (PgUp, PgDn, ...) does nothing more.
     } else if (key >= 32 && key <= 255) {
-      if (result.first_key == kFirstKeyNone) {
-        text.clear();
-        p = 0;
-        result.first_key = kFirstKeyOther;
-        result.edited = true;
-        screen.HideCursor();
-        screen.PrintAt(row, col, Padded(text, len));
-      }
-      const char ch = static_cast<char>(key);
-      if (insert) {
-        if (text.size() < limit) {
-          text.insert(p, 1, ch);
-          ++p;
-          result.edited = true;
-        }
-      } else if (p < limit) {
-        if (p < text.size()) {
-          text[p] = ch;
-        } else {
-          text.push_back(ch);
-        }
-        ++p;
-        result.edited = true;
-      }
+      TypeCharacter(static_cast<char>(key));
     }
     // Other control characters are ignored.
 

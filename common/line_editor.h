@@ -9,6 +9,11 @@
 // Enter at once accepts it. The caller sets the colour of the typing cell
 // (15 on 1) before the call and decides what the ending key means.
 //
+// A text pasted into the terminal is typed into this field alone, its
+// printable characters as keys: what the field has no room for is dropped
+// with one beep (a paste that fills the field ends it, as typing would),
+// and none of it is left over for the prompts that follow.
+//
 //   std::string text = "aammdd";
 //   EditResult r = LineEditor(ws, 21, 6, 6, text, kEditKindTrim);
 //   if (r.key == kEsc) ...

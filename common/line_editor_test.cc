@@ -87,6 +87,45 @@ TEST_P(LineEditorTest, Keys) {
 INSTANTIATE_TEST_SUITE_P(Table, LineEditorTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A paste goes into the field being edited and no further: what does not
+// fit is dropped with one beep, and the keys after the paste are left for
+// whoever reads next.
+TEST(LineEditor, APasteIsTypedIntoThisFieldOnly) {
+  const struct {
+    const char* name;
+    std::string text;
+    int len;
+    std::vector<Key> before;
+    std::string paste;
+    std::vector<Key> after;
+    std::string result;
+    int first_key;
+    int beeps;
+    std::size_t keys_left;
+  } cases[] = {
+      {"ShortPasteThenEnter", "aammdd", 6, {}, "24", {kEnter}, "24", kFirstKeyEnter, 0, 0},
+      {"PasteThatFillsTheFieldEndsIt", "", 4, {}, "abcd", {'z'}, "abcd", kFirstKeyOther, 0, 1},
+      {"LongPasteIsCutAndEndsTheField", "", 4, {}, "1234 5678 9", {'1', kEnter}, "1234", kFirstKeyOther, 1, 2},
+      {"PasteAfterTheShownText", "abc", 6, {kEnd}, "defghij", {kEsc}, "abcdef", kFirstKeyOther, 1, 1},
+      {"ControlBytesOfThePasteAreDropped", "", 6, {}, "1\r2\t3\n", {kEnter}, "123", kFirstKeyEnter, 0, 0},
+      {"OverwriteModeWritesOverTheText", "abcd", 4, {kIns}, "xy", {kEnter}, "xycd", kFirstKeyEnter, 0, 0},
+      {"FullFieldTakesNothing", "abcd", 4, {kHome}, "x", {kEnter}, "abcd", kFirstKeyEnter, 1, 0},
+  };
+  for (const auto& c : cases) {
+    test::HeadlessWorkstation hw;
+    hw.console().Append(c.before);
+    hw.console().AppendPaste(c.paste);
+    hw.console().Append(c.after);
+    std::string text = c.text;
+    const EditResult r = LineEditor(hw.ws(), 21, 6, c.len, text);
+    EXPECT_EQ(text, c.result) << c.name;
+    EXPECT_EQ(r.key, kEnter) << c.name;
+    EXPECT_EQ(r.first_key, c.first_key) << c.name;
+    EXPECT_EQ(hw.screen().beep_count(), c.beeps) << c.name;
+    EXPECT_EQ(hw.console().keys_left(), c.keys_left) << c.name;
+  }
+}
+
 TEST(LineEditor, ShowsTheFieldBlinkingAtTheEnd) {
   test::HeadlessWorkstation hw;
   hw.Type("12");

@@ -61,6 +61,25 @@ TEST(FormatMask, OneField) {
   for (const MaskCase& c : cases) EXPECT_EQ(FormatMask(c.mask, c.value), c.text) << c.mask << " " << c.value;
 }
 
+// However large the value (a damaged real reads up to nearly 2^127), a
+// number too wide for its field is its overflow form: "%" and every digit.
+TEST(FormatMask, AnyValueTooWideShowsTheOverflowForm) {
+  const struct {
+    const char* mask;
+    double value;
+    std::string text;
+  } cases[] = {
+      {"#######.##", 1.7e38, "%170000000000000000000000000000000000000.00"},
+      {"#######.##", -3.4e38, "%-340000000000000000000000000000000000000.00"},
+      {"#,###,###.##", 1.7e38, "%170,000,000,000,000,000,000,000,000,000,000,000,000.00"},
+      {"#########.##", 1e300, "%1" + std::string(300, '0') + ".00"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatMask(c.mask, c.value), c.text) << c.mask << " " << c.value;
+    EXPECT_EQ(Mask(c.mask).Format(c.value), c.text) << c.mask << " " << c.value;
+  }
+}
+
 TEST(FormatMask, OverflowShiftsTheRestOfTheText) {
   EXPECT_EQ(FormatMask("S:## fin", 123), "S:%123 fin");
 }

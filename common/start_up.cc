@@ -1,5 +1,7 @@
 #include "common/start_up.h"
 
+#include <string>
+
 #include "common/configuration.h"
 #include "common/error_handler.h"
 #include "common/file_set.h"
@@ -7,6 +9,7 @@
 #include "common/records/data_file_names.h"
 #include "common/records/sign_on.h"
 #include "common/records/system_parameters.h"
+#include "platform/errors.h"
 
 namespace compras {
 namespace {
@@ -28,8 +31,13 @@ R ReadRecordOnce(Program& program, std::string_view name, const FileSlot& slot) 
 }  // namespace
 
 void ReadSystemParameters(SystemProgram& program) {
-  program.dims = ItemDimensionsOf(
-      ReadRecordOnce<SystemParameters>(program, kSystemParametersFileName, kSystemParametersFile));
+  const ItemDimensions dims =
+      ItemDimensionsOf(ReadRecordOnce<SystemParameters>(program, kSystemParametersFileName, kSystemParametersFile));
+  if (!ItemDimensionsPossible(dims)) {
+    throw SystemError(kErrIllegalFunctionCall, kSystemParametersFile.channel,
+                      "Dimensiones de insumos imposibles en " + std::string(kSystemParametersFileName));
+  }
+  program.dims = dims;
 }
 
 void ReadSignOnRecord(SystemProgram& program) {

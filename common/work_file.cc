@@ -35,7 +35,7 @@ std::uint64_t SortWorkFile(SystemProgram& program, const WorkFileSpec& desc, std
     // The message stays until the user has read it.
     program.ws().ReadKey();
     program.channels().CloseAll();
-    throw ProgramEnd{};
+    throw ProgramEnd{.on_error = true};
   }
   OpenWorkFile(program, desc, record_length);
   return result.count;

@@ -1,6 +1,7 @@
 #include "install/commands.h"
 
 #include <charconv>
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -60,10 +61,11 @@ std::optional<int> ParseInt(std::string_view text) {
   return value;
 }
 
+// A finite number ("inf" and "nan" are no rate).
 std::optional<double> ParseDouble(std::string_view text) {
   double value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 

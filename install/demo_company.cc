@@ -352,9 +352,12 @@ DemoContents FillDemoCompany(CompanyFiles& company) {
 
 Installation InstallDemoCompany(const std::filesystem::path& dir, std::string system_password,
                                 const Settings& settings) {
-  Installation installation = InstallCompany(dir, DemoInstallOptions(std::move(system_password)), settings);
+  InstallOptions options = DemoInstallOptions(std::move(system_password));
+  InstallationUndo undo(dir, settings, options.data_drive);
+  Installation installation = InstallCompany(dir, std::move(options), settings);
   CompanyFiles company(dir, settings);
   AddDemoHistory(dir, FillDemoCompany(company), settings);
+  undo.Keep();
   return installation;
 }
 

@@ -1,10 +1,13 @@
 #include "install/installer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 
+#include "common/configuration.h"
 #include "common/dates.h"
 #include "common/file_names.h"
 #include "common/file_set.h"
@@ -21,6 +24,7 @@
 #include "common/records/amount_in_words_handover.h"
 #include "install/config_files.h"
 #include "platform/clock.h"
+#include "platform/errors.h"
 
 namespace compras {
 namespace {
@@ -69,6 +73,26 @@ void Check(bool ok, const std::string& what) {
   if (!ok) throw InstallError(what);
 }
 
+// A value the stored field of type F can hold (an MBF real of 2^127 or
+// more, an infinity or a NaN cannot).
+template <class F>
+bool Storable(double value) {
+  try {
+    F field;
+    field.set(value);
+    return true;
+  } catch (const SystemError&) {
+    return false;
+  }
+}
+
+// A rate in the words of the command's messages.
+std::string RateText(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
 // Refuses options that no installation can hold; fills in what is left to
 // the installation (date, period, password).
 void Complete(InstallOptions& o, const Settings& settings, bool& made_up) {
@@ -81,10 +105,7 @@ void Complete(InstallOptions& o, const Settings& settings, bool& made_up) {
   }
   Check(o.system_password.size() == 4 && IsPrintableAscii(o.system_password),
         "la clave del sistema son 4 letras, dígitos o signos, sin blancos");
-  for (int t = 1; t <= 3; ++t) {
-    Check(o.dims.groups[t] >= 0 && o.dims.groups[t] <= 99 && o.dims.items[t] >= 0 && o.dims.items[t] <= 9999,
-          "cada tipo de insumo tiene de 0 a 99 grupos de 0 a 9999 insumos");
-  }
+  Check(ItemDimensionsPossible(o.dims), "cada tipo de insumo tiene de 0 a 99 grupos de 0 a 9999 insumos");
   Check(ItemSlotCount(o.dims) > 0, "la instalación necesita al menos un grupo de insumos");
   Check(o.supplier_capacity >= 2 && o.supplier_capacity <= 32767, "la capacidad de proveedores va de 2 a 32767");
   Check(o.document_capacity >= 2 && o.document_capacity <= 32767, "la capacidad de documentos va de 2 a 32767");
@@ -96,6 +117,15 @@ void Complete(InstallOptions& o, const Settings& settings, bool& made_up) {
   Check(o.build_code.size() == 2, "la clave de versión de la captura son 2 caracteres");
   Check(o.capture_options.size() == kCaptureOptionCount, "las opciones de la captura son 5 caracteres");
   Check(o.gte.size() <= 4, "el valor GTE lleva hasta 4 caracteres");
+  for (double rate : o.vat_rates) {
+    Check(Storable<MbfSingle>(rate), "la tasa de IVA " + RateText(rate) + " es demasiado grande para guardarse");
+  }
+  Check(Storable<MbfDouble>(o.exchange_rate),
+        "el tipo de cambio " + RateText(o.exchange_rate) + " es demasiado grande para guardarse");
+  for (double rate : o.special_tax_rates) {
+    Check(Storable<MbfDouble>(rate),
+          "la tasa de impuesto especial " + RateText(rate) + " es demasiado grande para guardarse");
+  }
   for (const SubcategorySetting& s : o.subcategories) {
     Check(s.name.empty() || (s.category >= 1 && s.category <= kCategoryCount),
           "cada subcategoría pertenece a una categoría de 1 a 5");
@@ -254,10 +284,55 @@ std::string MakeUpSystemPassword() {
   return password;
 }
 
+InstallationUndo::InstallationUndo(const fs::path& dir, const Settings& settings, char data_drive) {
+  std::error_code ec;
+  const fs::path installation = fs::absolute(dir, ec).lexically_normal();
+  const fs::path workstation = fs::absolute(FirstWorkstationDirectory(dir, settings), ec).lexically_normal();
+  const FileSystem files(installation, workstation, settings);
+  for (const fs::path& root : {installation, workstation, files.DriveDirectory(data_drive)}) {
+    // The outermost directory of the root that is missing, or the root.
+    fs::path anchor = fs::absolute(root, ec).lexically_normal();
+    if (!anchor.has_relative_path()) continue;  // never the file system's root
+    while (!fs::exists(anchor, ec) && anchor.has_relative_path() && !fs::exists(anchor.parent_path(), ec)) {
+      anchor = anchor.parent_path();
+    }
+    const bool existed = fs::exists(anchor, ec);
+    if (std::any_of(roots_.begin(), roots_.end(), [&](const Root& r) { return r.anchor == anchor; })) continue;
+    roots_.push_back({anchor, existed});
+    if (!existed || !fs::is_directory(anchor, ec)) continue;
+    for (auto it = fs::recursive_directory_iterator(anchor, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      before_.insert(it->path());
+    }
+  }
+}
+
+InstallationUndo::~InstallationUndo() {
+  if (kept_) return;
+  std::error_code ec;
+  for (const Root& root : roots_) {
+    if (!root.existed) {
+      fs::remove_all(root.anchor, ec);
+      continue;
+    }
+    if (!fs::is_directory(root.anchor, ec)) continue;
+    std::vector<fs::path> made;
+    for (auto it = fs::recursive_directory_iterator(root.anchor, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (!before_.contains(it->path())) {
+        made.push_back(it->path());
+        if (it->is_directory(ec)) it.disable_recursion_pending();  // all of it is this run's
+      }
+    }
+    for (const fs::path& path : made) fs::remove_all(path, ec);
+  }
+}
+
 Installation InstallCompany(const fs::path& dir, InstallOptions options, const Settings& settings) {
   Installation installation;
   Complete(options, settings, installation.password_made_up);
   installation.data_file_names = FileNames(options);
+  InstallationUndo undo(dir, settings, options.data_drive);
 
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -281,6 +356,7 @@ Installation InstallCompany(const fs::path& dir, InstallOptions options, const S
 
   installation.dir = dir;
   installation.options = std::move(options);
+  undo.Keep();
   return installation;
 }
 

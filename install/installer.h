@@ -37,9 +37,11 @@
 
 #include <array>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/records/category_records.h"
 #include "common/records/company_record.h"
@@ -116,6 +118,29 @@ struct Installation {
 // installation (its "ZORBAL.ALM"); SystemError when a file cannot be written.
 Installation InstallCompany(const std::filesystem::path& dir, InstallOptions options,
                             const Settings& settings = {});
+
+// Undoes a run of the installer that fails midway. Made before anything is
+// created, it notes what the installation directory, its first
+// workstation's directory and the data drive's directory hold, or which of
+// them are missing; unless Keep() is called, its end removes every file and
+// directory made under them since, and nothing that was there before.
+class InstallationUndo {
+ public:
+  InstallationUndo(const std::filesystem::path& dir, const Settings& settings, char data_drive);
+  ~InstallationUndo();
+  InstallationUndo(const InstallationUndo&) = delete;
+  InstallationUndo& operator=(const InstallationUndo&) = delete;
+  void Keep() { kept_ = true; }
+
+ private:
+  struct Root {
+    std::filesystem::path anchor;  // the outermost directory that was missing, or the root
+    bool existed = false;
+  };
+  std::vector<Root> roots_;
+  std::set<std::filesystem::path> before_;
+  bool kept_ = false;
+};
 
 // The directory of the first workstation of an installation in `dir`:
 // COMPRAS_ESTACION when it is set, else ESTACION1.

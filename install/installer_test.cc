@@ -276,6 +276,9 @@ TEST(InstallOptionsTest, OptionsNoInstallationCanHoldAreRefused) {
       {"company characters", [](InstallOptions& o) { o.company_chars = "AB"; }},
       {"month 13", [](InstallOptions& o) { o.work_date = "241315"; }},
       {"subcategory without category", [](InstallOptions& o) { o.subcategories[0] = {"FLETES", 0}; }},
+      {"VAT rate of 1e40", [](InstallOptions& o) { o.vat_rates[0] = 1e40; }},
+      {"exchange rate of 1e300", [](InstallOptions& o) { o.exchange_rate = 1e300; }},
+      {"special tax rate of 2^127", [](InstallOptions& o) { o.special_tax_rates[8] = 0x1p127; }},
   };
   for (const Case& c : cases) {
     TempInstallation inst;
@@ -284,6 +287,27 @@ TEST(InstallOptionsTest, OptionsNoInstallationCanHoldAreRefused) {
     EXPECT_THROW(InstallCompany(inst.dir(), o), InstallError) << c.what;
     EXPECT_FALSE(fs::exists(inst.dir() / "ZORBAL.ALM")) << c.what;
   }
+}
+
+// A data drive that is a file, not a directory: the installation fails
+// after its first files are written, and what it wrote goes again.
+TEST(InstallOptionsTest, AnInstallationThatFailsMidwayRemovesOnlyWhatItMade) {
+  TempInstallation inst;
+  const fs::path existing = inst.dir() / "existente";
+  fs::create_directories(existing / "ESTACION1");
+  std::ofstream(existing / "NOTAS.TXT") << "de antes";
+  std::ofstream(existing / "ESTACION1" / "MIO.TXT") << "mio";
+  std::ofstream(inst.dir() / "unidad") << "no es un directorio";
+  Settings settings;
+  settings.Set("COMPRAS_UNIDAD_F", (inst.dir() / "unidad").string());
+  const auto before = testkit::TreeOf(existing);
+  EXPECT_ANY_THROW(InstallCompany(existing, testkit::SmallCompanyOptions(), settings));
+  EXPECT_EQ(testkit::TreeOf(existing), before);
+
+  const fs::path missing = inst.dir() / "nueva" / "empresa";
+  EXPECT_ANY_THROW(InstallCompany(missing, testkit::SmallCompanyOptions(), settings));
+  EXPECT_FALSE(fs::exists(inst.dir() / "nueva"));
+  EXPECT_EQ(HostFile(inst.dir() / "unidad"), "no es un directorio");
 }
 
 TEST(InstallOptionsTest, WithoutAPasswordOneIsMadeUp) {
@@ -601,13 +625,36 @@ TEST(InstallCommandTest, DemoWithTheGivenPasswordDoesNotPrintIt) {
 TEST(InstallCommandTest, WrongWordsGiveTheUsage) {
   TempInstallation inst;
   for (const std::string& args : {std::string("instalar"), "instalar " + inst.dir().string() + " --tamano 3",
-                                  "instalar " + inst.dir().string() + " --proveedores muchos", std::string("demo"),
+                                  "instalar " + inst.dir().string() + " --proveedores muchos",
+                                  "instalar " + inst.dir().string() + " --iva 16,inf,0",
+                                  "instalar " + inst.dir().string() + " --tipo-cambio nan", std::string("demo"),
                                   "demo " + inst.dir().string() + " --clave"}) {
     const CommandResult r = RunCompras(args);
     EXPECT_EQ(r.status, 2) << args << "\n" << r.out;
     EXPECT_NE(r.out.find("Uso: compras"), std::string::npos) << args;
   }
   EXPECT_FALSE(fs::exists(inst.dir() / "ZORBAL.ALM"));
+}
+
+// A value no record can store is refused in the command's words before
+// anything is made, so the same directory takes a right value afterwards.
+TEST(InstallCommandTest, ARateTooLargeToStoreIsRefusedAndNothingIsMade) {
+  const struct {
+    const char* option;
+    const char* message;
+  } cases[] = {
+      {"--iva 1e40,0,0", "compras: la tasa de IVA 1e+40 es demasiado grande para guardarse\n"},
+      {"--tipo-cambio 1e300", "compras: el tipo de cambio 1e+300 es demasiado grande para guardarse\n"},
+  };
+  for (const auto& c : cases) {
+    TempInstallation inst;
+    const fs::path dir = inst.dir() / "nueva";
+    const CommandResult r = RunCompras("instalar " + dir.string() + " --clave 1234 " + c.option);
+    EXPECT_EQ(r.status, 1) << c.option;
+    EXPECT_EQ(r.out, c.message) << c.option;
+    EXPECT_FALSE(fs::exists(dir)) << c.option;
+    EXPECT_EQ(RunCompras("instalar " + dir.string() + " --clave 1234").status, 0) << c.option;
+  }
 }
 
 TEST(InstallCommandTest, HelpListsBothCommands) {

@@ -131,7 +131,7 @@ bool SupplierMaintenanceProgram::OneSupplier() {
     }
 
     screen().SetAttr(kMessage);
-    screen().PrintAt(kNumberRow, kNumberCol, FormatMask("####", number));
+    screen().PrintInRow(kNumberRow, kNumberCol, FormatMask("####", number));
     screen().SetAttr(kNormal);
     if (number < 1 || number > capacity) {
       ShowErrorInvalid(ws());

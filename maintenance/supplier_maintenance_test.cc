@@ -6,6 +6,7 @@
 #include "maintenance/supplier_maintenance.h"
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -30,6 +31,7 @@
 namespace compras {
 namespace {
 
+namespace fs = std::filesystem;
 using testkit::HeadlessSession;
 using testkit::TempInstallation;
 
@@ -190,6 +192,35 @@ TEST_F(SupplierMaintenanceTest, RenameKeepsTotalsDateAndTheDirectorysOtherBytes)
   SupplierDirectoryRecord expected_directory = other_systems;
   expected_directory.name.Set("LOPEZ HNOS. S.A.");
   EXPECT_EQ(BytesOf(Directory(2)), BytesOf(expected_directory));
+}
+
+// 5,000 characters pasted into the name of supplier 2: the name
+// takes its first 30 characters and ends, and nothing of the rest answers
+// the number prompt, the delete choice or another name. Every other byte of
+// every file stays as it was.
+TEST_F(SupplierMaintenanceTest, APastedTextChangesOnlyTheNameBeingTyped) {
+  // Typed as keys, what follows the first 30 characters would ask for
+  // supplier 1 and delete it, again and again.
+  std::string pasted = "PEGADO 123 123 123 123 123 123";
+  while (pasted.size() < 5000) pasted += "1\r1 23 4";
+  session_ = std::make_unique<HeadlessSession>(inst_);
+  session_->Type("2\r\r").Paste(pasted).Press(kEsc);
+  const auto before = testkit::TreeOf(inst_.dir());
+  ASSERT_TRUE(session_->Start(kSupplierMaintenancePath));
+  EXPECT_FALSE(session_->script_ended());
+  EXPECT_EQ(session_->keys_left(), 0u);
+
+  auto expected = before;
+  auto change_record = [&](std::string_view dos_name, std::size_t length, std::uint64_t n, const auto& record) {
+    const std::string host = fs::relative(company_.files().Resolve(dos_name), inst_.dir()).string();
+    expected[host].replace((n - 1) * length, length, reinterpret_cast<const char*>(&record), sizeof record);
+  };
+  SupplierRecord supplier = company_.Supplier(2);
+  EXPECT_EQ(supplier.name.str(), pasted.substr(0, 30));
+  change_record(company_.data_file_names()[8], sizeof(SupplierRecord), 2, supplier);
+  change_record(directory_name_, sizeof(SupplierDirectoryRecord), 2, Directory(2));
+  EXPECT_EQ(Directory(2).name.Trimmed(), pasted.substr(0, 30));
+  EXPECT_EQ(testkit::TreeOf(inst_.dir()), expected);
 }
 
 TEST_F(SupplierMaintenanceTest, RenameWritesAFreeOrNeverWrittenDirectoryRecordWhole) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "platform/keys.h"
 #include "platform/screen.h"
@@ -28,6 +29,17 @@ class KeyboardClosed : public ScriptEnded {
   KeyboardClosed() : ScriptEnded("the terminal was closed") {}
 };
 
+// What a field being typed reads: a key, or a text the user pasted into
+// the terminal at once (code page 437 bytes, control bytes as they came).
+struct KeyOrPaste {
+  Key key = kNoKey;
+  bool pasted = false;
+  std::string text;  // when pasted
+};
+
+// A paste belongs to the field being edited: only ReadKeyOrPaste gives it.
+// ReadKey and PollKeyCode drop a paste whole, so that nothing of it answers
+// a prompt that takes keys; typed keys keep their order and type-ahead.
 class Console {
  public:
   virtual ~Console() = default;
@@ -36,6 +48,9 @@ class Console {
   virtual void Present(const Screen& screen) = 0;
   // Waits for a key (presenting the screen first). Never spins.
   virtual Key ReadKey(const Screen& screen) = 0;
+  // Waits for a key or a paste (presenting the screen first). A console
+  // that knows no pastes gives its keys.
+  virtual KeyOrPaste ReadKeyOrPaste(const Screen& screen) { return KeyOrPaste{ReadKey(screen)}; }
   // A key if one is waiting, at once: the key, or kNoKey. (A plain number:
   // the pause checks of the long walks ask once per record.)
   virtual Key PollKeyCode(const Screen& screen) = 0;

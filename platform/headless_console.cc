@@ -12,25 +12,69 @@ void HeadlessConsole::Append(const std::vector<Key>& keys) {
 
 void HeadlessConsole::AppendWaitForRead() { script_.push_back(kWaitForRead); }
 
+void HeadlessConsole::AppendPaste(std::string_view text) {
+  script_.push_back(kPasteStart);
+  for (char c : text) script_.push_back(static_cast<unsigned char>(c));
+  script_.push_back(kPasteEnd);
+}
+
 std::size_t HeadlessConsole::keys_left() const {
   std::size_t n = 0;
-  for (Key k : script_) n += (k != kWaitForRead) ? 1 : 0;
+  bool in_paste = false;
+  for (Key k : script_) {
+    if (k == kPasteStart) {
+      in_paste = true;
+      ++n;
+    } else if (k == kPasteEnd) {
+      in_paste = false;
+    } else if (k != kWaitForRead && !in_paste) {
+      ++n;
+    }
+  }
   return n;
+}
+
+void HeadlessConsole::SkipToKey(bool past_waits) {
+  while (!script_.empty()) {
+    if (script_.front() == kPasteStart) {
+      while (!script_.empty() && script_.front() != kPasteEnd) script_.pop_front();
+      if (!script_.empty()) script_.pop_front();
+    } else if (past_waits && script_.front() == kWaitForRead) {
+      script_.pop_front();
+    } else {
+      return;
+    }
+  }
 }
 
 void HeadlessConsole::Present(const Screen&) { ++presents_; }
 
 Key HeadlessConsole::ReadKey(const Screen& screen) {
   Present(screen);
-  while (!script_.empty() && script_.front() == kWaitForRead) script_.pop_front();
+  SkipToKey(true);
   if (script_.empty()) throw ScriptEnded();
   Key key = script_.front();
   script_.pop_front();
   return key;
 }
 
+KeyOrPaste HeadlessConsole::ReadKeyOrPaste(const Screen& screen) {
+  while (!script_.empty() && script_.front() == kWaitForRead) script_.pop_front();
+  if (script_.empty() || script_.front() != kPasteStart) return KeyOrPaste{ReadKey(screen)};
+  Present(screen);
+  script_.pop_front();
+  KeyOrPaste paste{kNoKey, true, {}};
+  while (!script_.empty() && script_.front() != kPasteEnd) {
+    paste.text.push_back(static_cast<char>(script_.front()));
+    script_.pop_front();
+  }
+  if (!script_.empty()) script_.pop_front();
+  return paste;
+}
+
 Key HeadlessConsole::PollKeyCode(const Screen& screen) {
   Present(screen);
+  SkipToKey(false);
   if (script_.empty() || script_.front() == kWaitForRead) return kNoKey;
   Key key = script_.front();
   script_.pop_front();

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <deque>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
@@ -35,12 +36,17 @@ class HeadlessConsole : public Console {
   void Append(const std::vector<Key>& keys);
   // The keys appended after this are seen only by a blocking read.
   void AppendWaitForRead();
-  // Keys not yet read (waits not counted).
+  // A paste of code page 437 text at the end of the script: a read of a
+  // field (ReadKeyOrPaste) takes it whole; ReadKey and PollKeyCode pass
+  // over it.
+  void AppendPaste(std::string_view text);
+  // Keys not yet read (waits not counted; a paste counts as one).
   std::size_t keys_left() const;
   const std::deque<Key>& script() const { return script_; }
 
   void Present(const Screen& screen) override;
   Key ReadKey(const Screen& screen) override;
+  KeyOrPaste ReadKeyOrPaste(const Screen& screen) override;
   Key PollKeyCode(const Screen& screen) override;
   void Delay(std::chrono::milliseconds ms) override;
 
@@ -51,6 +57,10 @@ class HeadlessConsole : public Console {
 
  private:
   static constexpr Key kWaitForRead = -1;  // a wait in the script
+  static constexpr Key kPasteStart = -2;   // the bytes of a paste follow...
+  static constexpr Key kPasteEnd = -3;     // ...up to here
+  // Passes over the waits (when asked) and the pastes at the front.
+  void SkipToKey(bool past_waits);
   std::deque<Key> script_;
   int presents_ = 0;
   std::chrono::milliseconds delayed_{0};

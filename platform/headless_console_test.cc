@@ -54,6 +54,34 @@ TEST(HeadlessConsole, KeysBehindAWaitReachOnlyABlockingRead) {
   EXPECT_THROW(console.ReadKey(screen), ScriptEnded);
 }
 
+// A paste reaches only a read of a field; a read of a key and a poll pass
+// over it to the keys behind.
+TEST(HeadlessConsole, APasteReachesOnlyAReadOfAField) {
+  Screen screen;
+  HeadlessConsole console;
+  console.AppendPaste("12 34");
+  console.Append('a');
+  console.AppendPaste("xyz");
+  console.Append('b');
+  console.AppendPaste("");
+  EXPECT_EQ(console.keys_left(), 5u);
+  EXPECT_EQ(console.ReadKey(screen), 'a');
+  EXPECT_EQ(console.PollKeyCode(screen), 'b');
+  const KeyOrPaste empty = console.ReadKeyOrPaste(screen);
+  EXPECT_TRUE(empty.pasted);
+  EXPECT_EQ(empty.text, "");
+  EXPECT_THROW(console.ReadKey(screen), ScriptEnded);
+
+  console.AppendPaste("\x81\r5");
+  console.Append(kEnter);
+  const KeyOrPaste paste = console.ReadKeyOrPaste(screen);
+  EXPECT_TRUE(paste.pasted);
+  EXPECT_EQ(paste.text, "\x81\r5");
+  const KeyOrPaste key = console.ReadKeyOrPaste(screen);
+  EXPECT_FALSE(key.pasted);
+  EXPECT_EQ(key.key, kEnter);
+}
+
 TEST(HeadlessConsole, DelaysTakeNoTimeButAreCounted) {
   Screen screen;
   HeadlessConsole console;

@@ -22,7 +22,11 @@ namespace compras {
 class Workstation;
 class Screen;
 
-struct ProgramEnd {};
+struct ProgramEnd {
+  // Ended on an error the user was shown (the data-error line, a failed
+  // sort), not by the user's choice.
+  bool on_error = false;
+};
 struct HandOver {
   std::string path;
 };

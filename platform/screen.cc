@@ -37,6 +37,11 @@ void Screen::PrintAt(int row, int col, std::string_view text) {
   col_ = c;
 }
 
+void Screen::PrintInRow(int row, int col, std::string_view text) {
+  const int from = std::clamp(col, 1, kCols);
+  PrintAt(row, col, text.substr(0, std::min(text.size(), static_cast<std::size_t>(kCols - from + 1))));
+}
+
 void Screen::Fill(int row, int col, int count, std::uint8_t ch) {
   if (count <= 0) {
     Locate(row, col);

@@ -69,6 +69,9 @@ class Screen {
   // written (kept at (25, 80) when that was the last). Control bytes are
   // shown as their graphic forms.
   void PrintAt(int row, int col, std::string_view text);
+  // A cell of a row: like PrintAt, but what would pass column 80 is dropped,
+  // so that a value too wide for its place never runs into the next row.
+  void PrintInRow(int row, int col, std::string_view text);
   // Teletype printing at the cursor: each byte advances the cursor; CR goes to
   // column 1, LF to column 1 of the next row, BEL beeps; passing column 80
   // wraps to the next row, and a new line below row 25 scrolls the screen up

@@ -82,6 +82,26 @@ TEST(Screen, PrintAtWrapsToTheNextRow) {
   EXPECT_EQ(s.cursor_col(), 3);
 }
 
+TEST(Screen, PrintInRowDropsWhatPassesColumn80) {
+  const struct {
+    int row, col;
+    const char* text;
+    const char* row_end;  // columns 73-80 afterwards
+  } cases[] = {
+      {5, 78, "abcde", "     abc"},
+      {5, 73, "abcdefgh", "abcdefgh"},
+      {25, 79, "yzw", "      yz"},
+      {5, 90, "abc", "       a"},  // a column past the edge is clamped, as PrintAt does
+  };
+  for (const auto& c : cases) {
+    Screen s;
+    s.PrintAt(c.row + (c.row < 25 ? 1 : -1), 1, "next");
+    s.PrintInRow(c.row, c.col, c.text);
+    EXPECT_EQ(s.RowText(c.row).substr(72), c.row_end) << c.text;
+    EXPECT_EQ(s.RowText(c.row + (c.row < 25 ? 1 : -1)).substr(0, 5), "next ") << c.text;
+  }
+}
+
 TEST(Screen, PrintAtLastCellNeverScrolls) {
   Screen s;
   s.PrintAt(1, 1, "top");

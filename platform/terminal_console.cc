@@ -38,6 +38,15 @@ constexpr wchar_t kTooSmall[] = L"Agrande la ventana a 80 x 25 o más";
 constexpr short kAnsi[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                             COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
+// Bracketed paste: the terminal sends what the user pastes between these
+// two sequences, decoded by curses as two codes of our own. A paste keeps
+// at most kPasteKept characters; the rest is read and dropped.
+constexpr char kBracketedPasteOn[] = "\x1b[?2004h";
+constexpr char kBracketedPasteOff[] = "\x1b[?2004l";
+constexpr int kPasteBeginCode = KEY_MAX + 1;
+constexpr int kPasteEndCode = KEY_MAX + 2;
+constexpr std::size_t kPasteKept = 64 * 1024;
+
 // PC scan codes of keys that have no named constant.
 constexpr int kScanShiftTab = 15;
 constexpr int kScanF11 = 133;
@@ -58,7 +67,8 @@ struct Restorer {
   // off, cursor shown, keypad off, normal screen.
   char exit_seq[512] = {};
   std::size_t exit_len = 0;
-  // The terminal's own cursor shape back (sent before endwin).
+  // The terminal's own cursor shape back and bracketed paste off (sent
+  // before endwin).
   char shape_reset[64] = {};
 };
 
@@ -182,6 +192,7 @@ const ExtraKey kExtraKeys[] = {
     {"\x1b[20~", KEY_F(9)},  {"\x1b[21~", KEY_F(10)},  {"\x1b[23~", KEY_F(11)},  {"\x1b[24~", KEY_F(12)},
     {"\x1b[[A", KEY_F(1)},   {"\x1b[[B", KEY_F(2)},    {"\x1b[[C", KEY_F(3)},    {"\x1b[[D", KEY_F(4)},
     {"\x1b[[E", KEY_F(5)},   {"\x1b[Z", KEY_BTAB},
+    {"\x1b[200~", kPasteBeginCode}, {"\x1b[201~", kPasteEndCode},
 };
 
 std::optional<Key> KeyFromCode(wint_t code) {
@@ -270,6 +281,10 @@ struct TerminalConsole::Impl {
   }
   bool SizeChanged() const;
   bool InputWaiting() const;
+  // Blocks until a key or a whole paste comes.
+  KeyOrPaste ReadBlocking(const Screen& screen);
+  // After the start of a paste: its text, read up to its end.
+  std::string ReadPastedText();
 };
 
 void TerminalConsole::Impl::Start(std::FILE* out_file, std::FILE* in_file, const char* term) {
@@ -311,6 +326,8 @@ void TerminalConsole::Impl::Start(std::FILE* out_file, std::FILE* in_file, const
   SetUpGlyphs();
   shape_seq = Capability("Ss");
   SetUpRestorer();
+  std::fflush(out);
+  WriteAll(out_fd, kBracketedPasteOn, std::strlen(kBracketedPasteOn));
 
   static bool at_exit_registered = false;
   if (!at_exit_registered) {
@@ -369,7 +386,7 @@ void TerminalConsole::Impl::SetUpGlyphs() {
 }
 
 void TerminalConsole::Impl::SetUpRestorer() {
-  std::string reset_shape = Capability("Se");
+  std::string reset_shape = Capability("Se") + kBracketedPasteOff;
   std::string seq = reset_shape + Capability("sgr0") + Capability("cnorm") + Capability("rmkx") +
                     Capability("rmcup");
   g_restorer.exit_len = std::min(seq.size(), sizeof(g_restorer.exit_seq));
@@ -524,29 +541,68 @@ void TerminalConsole::Present(const Screen& screen) {
   impl_->Draw(screen);
 }
 
-Key TerminalConsole::ReadKey(const Screen& screen) {
-  EndSessionIfRequested();
-  Present(screen);
+KeyOrPaste TerminalConsole::Impl::ReadBlocking(const Screen& screen) {
   for (;;) {
     wint_t wc;
     int r = wget_wch(stdscr, &wc);
     if (r == ERR) {
       EndSessionIfRequested();
-      if (impl_->InputClosed()) throw KeyboardClosed();
+      if (InputClosed()) throw KeyboardClosed();
       continue;
     }
-    impl_->read_errors = 0;
-    impl_->curses_may_hold_input = true;
+    read_errors = 0;
+    curses_may_hold_input = true;
     if (r == KEY_CODE_YES) {
       if (wc == KEY_RESIZE) {
-        impl_->Resized(screen);
+        Resized(screen);
         continue;
       }
-      if (std::optional<Key> key = KeyFromCode(wc)) return *key;
+      if (wc == static_cast<wint_t>(kPasteBeginCode)) return KeyOrPaste{kNoKey, true, ReadPastedText()};
+      if (std::optional<Key> key = KeyFromCode(wc)) return KeyOrPaste{*key};
       continue;
     }
-    if (std::optional<Key> key = KeyFromChar(wc)) return *key;
+    if (std::optional<Key> key = KeyFromChar(wc)) return KeyOrPaste{*key};
   }
+}
+
+// The characters of a paste as code page 437 bytes, control bytes as they
+// came; a character without a code page 437 form, and any key sequence the
+// text happens to hold, are dropped.
+std::string TerminalConsole::Impl::ReadPastedText() {
+  std::string text;
+  for (;;) {
+    wint_t wc;
+    int r = wget_wch(stdscr, &wc);
+    if (r == ERR) {
+      if (InputClosed()) throw KeyboardClosed();
+      continue;
+    }
+    if (r == KEY_CODE_YES) {
+      if (wc == static_cast<wint_t>(kPasteEndCode)) return text;
+      continue;
+    }
+    if (text.size() >= kPasteKept) continue;
+    if (wc < 128) {
+      text.push_back(static_cast<char>(wc));
+    } else if (std::optional<std::uint8_t> code = UnicodeToCp437(static_cast<char32_t>(wc))) {
+      text.push_back(static_cast<char>(*code));
+    }
+  }
+}
+
+Key TerminalConsole::ReadKey(const Screen& screen) {
+  EndSessionIfRequested();
+  Present(screen);
+  for (;;) {
+    const KeyOrPaste input = impl_->ReadBlocking(screen);
+    if (!input.pasted) return input.key;  // a paste is no answer to a key prompt
+  }
+}
+
+KeyOrPaste TerminalConsole::ReadKeyOrPaste(const Screen& screen) {
+  EndSessionIfRequested();
+  Present(screen);
+  return impl_->ReadBlocking(screen);
 }
 
 namespace {
@@ -603,6 +659,13 @@ Key TerminalConsole::PollKeyCode(const Screen& screen) {
     if (r == KEY_CODE_YES) {
       if (wc == KEY_RESIZE) {
         impl_->Resized(screen);
+        continue;
+      }
+      if (wc == static_cast<wint_t>(kPasteBeginCode)) {
+        // A paste is no key for a poll: it is read to its end and dropped.
+        nodelay(stdscr, FALSE);
+        m.ReadPastedText();
+        nodelay(stdscr, TRUE);
         continue;
       }
       key = KeyFromCode(wc);

@@ -12,11 +12,14 @@
 // Ctrl-C as key 3 (the terminal is raw), and typed letters such as ñ or á as
 // their code page 437 codes (a character without one is ignored).
 //
+// Bracketed paste is on while the console runs: a text the user pastes comes
+// as one paste (ReadKeyOrPaste), never as keys.
+//
 // A terminal smaller than 80 x 25 shows "Agrande la ventana a 80 x 25 o más"
 // and the program waits until it is big enough. The terminal is put back as
-// it was when the console goes, when the process ends by exit(), by a signal
-// (SIGTERM, SIGHUP, SIGINT, SIGQUIT) or by a crash or abort; putting it back
-// twice is harmless. A hang-up or termination signal that comes while a
+// it was (bracketed paste off) when the console goes, when the process ends
+// by exit(), by a signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) or by a crash or
+// abort; putting it back twice is harmless. A hang-up or termination signal that comes while a
 // posting holds a ShutdownGuard (platform/shutdown.h) is put off: the posting
 // finishes and the session ends at the next key read.
 #ifndef COMPRAS_PLATFORM_TERMINAL_CONSOLE_H_
@@ -51,6 +54,9 @@ class TerminalConsole : public Console {
   // Blocks in the terminal read (no polling loop). Throws KeyboardClosed when
   // the terminal has gone away.
   Key ReadKey(const Screen& screen) override;
+  // The terminal's bracketed paste is on while the console runs: a paste
+  // comes whole here, and ReadKey and PollKeyCode read past it.
+  KeyOrPaste ReadKeyOrPaste(const Screen& screen) override;
   // Cheap enough to be called once per record of a report: the terminal is
   // looked at (the screen presented if it changed, the input checked) only
   // on every kPollLookEvery-th call, or when kPollLookInterval has passed

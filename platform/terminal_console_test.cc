@@ -117,6 +117,16 @@ class Pty {
 
 class TerminalConsoleTest : public ::testing::Test {
  protected:
+  // Polls until a key comes, `tries` times at most with a pause between.
+  std::optional<Key> PollUntilAKey(int tries, std::chrono::milliseconds pause) {
+    std::optional<Key> key;
+    for (int i = 0; i < tries && !key; ++i) {
+      key = console_->PollKey(screen_);
+      if (!key) std::this_thread::sleep_for(pause);
+    }
+    return key;
+  }
+
   void SetUp() override {
     pty_.StartDraining();
     console_ = std::make_unique<TerminalConsole>(pty_.out(), pty_.in(), kTerm);
@@ -150,6 +160,23 @@ TEST_F(TerminalConsoleTest, DecodesWhatTheTerminalSends) {
   EXPECT_EQ(console_->PollKey(screen_), std::nullopt);
 }
 
+// The terminal sends a paste between two markers: a read of a field takes
+// it whole (a key sequence inside it is no key), a read of a key and a poll
+// pass over it to the keys typed after it.
+TEST_F(TerminalConsoleTest, APasteComesWholeToAFieldAndNoKeyReadSeesIt) {
+  pty_.Type("\x1b[200~ñ12\r\x1b[A34\x1b[201~x");
+  const KeyOrPaste paste = console_->ReadKeyOrPaste(screen_);
+  EXPECT_TRUE(paste.pasted);
+  EXPECT_EQ(paste.text, "\xA4" "12\r34");
+  EXPECT_EQ(console_->ReadKeyOrPaste(screen_).key, 'x');
+
+  pty_.Type("\x1b[200~1 borrar\x1b[201~y");
+  EXPECT_EQ(console_->ReadKey(screen_), 'y');
+
+  pty_.Type("\x1b[200~Sss\x1b[201~z");
+  EXPECT_EQ(PollUntilAKey(2000, std::chrono::milliseconds(1)), std::optional<Key>('z'));
+}
+
 TEST_F(TerminalConsoleTest, LoneEscIsTheEscKey) {
   pty_.Type("\x1b");
   auto start = std::chrono::steady_clock::now();
@@ -164,12 +191,7 @@ TEST_F(TerminalConsoleTest, LoneEscIsTheEscKey) {
 TEST_F(TerminalConsoleTest, PollFindsNothingOrTheWaitingKey) {
   EXPECT_EQ(console_->PollKey(screen_), std::nullopt);
   pty_.Type("P");
-  std::optional<Key> key;
-  for (int i = 0; i < 200 && !key; ++i) {
-    key = console_->PollKey(screen_);
-    if (!key) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_EQ(key, std::optional<Key>('P'));
+  EXPECT_EQ(PollUntilAKey(200, std::chrono::milliseconds(5)), std::optional<Key>('P'));
 }
 
 // A report looks for the pause key once per record; the console looks at
@@ -396,6 +418,21 @@ TEST(TerminalConsole, PutsTheTerminalBackWhenItGoes) {
   EXPECT_TRUE(pty.WaitForOutput("\x1b[?1049l"));  // back to the normal screen
 }
 
+// Bracketed paste is asked of the terminal while the console runs, and
+// turned off again when it goes (and when the process dies, below).
+TEST(TerminalConsole, BracketedPasteIsOnOnlyWhileTheConsoleRuns) {
+  Pty pty;
+  pty.StartDraining();
+  {
+    Screen screen;
+    TerminalConsole console(pty.out(), pty.in(), kTerm);
+    console.Present(screen);
+    EXPECT_TRUE(pty.WaitForOutput("\x1b[?2004h"));
+    EXPECT_EQ(pty.Output().find("\x1b[?2004l"), std::string::npos);
+  }
+  EXPECT_TRUE(pty.WaitForOutput("\x1b[?2004l"));
+}
+
 // However the process ends: a signal, or an exception that nobody catches.
 TEST(TerminalConsole, PutsTheTerminalBackWhenTheProcessDies) {
   struct Case {
@@ -431,6 +468,7 @@ TEST(TerminalConsole, PutsTheTerminalBackWhenTheProcessDies) {
     EXPECT_EQ(after.c_lflag, before.c_lflag) << c.name;
     EXPECT_EQ(after.c_iflag, before.c_iflag) << c.name;
     EXPECT_TRUE(pty.WaitForOutput("\x1b[?1049l")) << c.name;
+    EXPECT_TRUE(pty.WaitForOutput("\x1b[?2004l")) << c.name;  // bracketed paste off
   }
 }
 

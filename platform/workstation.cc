@@ -141,6 +141,7 @@ void Workstation::TakeWorkstationDirectory(const std::filesystem::path& installa
 }
 
 Key Workstation::ReadKey() { return console_->ReadKey(screen_); }
+KeyOrPaste Workstation::ReadKeyOrPaste() { return console_->ReadKeyOrPaste(screen_); }
 
 
 void Workstation::Delay(std::chrono::milliseconds ms) {
@@ -158,6 +159,7 @@ bool Workstation::Run(std::string_view path) {
       // A hand-over to a path that is not a program: the program that asked
       // for it has already ended; the platform says so and the session ends.
       ShowUnhandledFailure(kErrFileNotFound, 0);
+      ended_on_error_ = true;
       return true;
     } catch (const HandOver& h) {
       next = h.path;
@@ -205,18 +207,24 @@ bool Workstation::RunOne(std::string_view path) {
     program = (*factory)(*this);
   } catch (const SystemError& e) {
     ShowUnhandledFailure(e.number(), e.place());
+    ended_on_error_ = true;
     return true;
   }
   running_.push_back(program.get());
   printer_.set_failure_handler(program->failure_handler_slot());
   Running guard{*this, job_open_before};
+  // How this program ended, whatever its children did (a hand-over passes
+  // the question to the program it starts).
+  bool on_error = false;
   try {
     program->Run();
-  } catch (const ProgramEnd&) {
+  } catch (const ProgramEnd& end) {
     // Ended from deep inside: control goes back to the caller.
+    on_error = end.on_error;
   } catch (const SystemError& e) {
     // The program's own handler answers first (its data-error line); a
     // program without one gets the platform's message.
+    on_error = true;
     FailureHandler* handler = program->failure_handler();
     bool answered = false;
     if (handler != nullptr) {
@@ -228,6 +236,7 @@ bool Workstation::RunOne(std::string_view path) {
     }
     if (!answered) ShowUnhandledFailure(e.number(), e.place());
   }
+  ended_on_error_ = on_error;
   return true;
 }
 

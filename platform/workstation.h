@@ -46,6 +46,8 @@ class Workstation {
 
   // Keyboard, through the console (which first shows the screen).
   Key ReadKey();
+  // A key, or a text pasted at once: what a field being typed takes.
+  KeyOrPaste ReadKeyOrPaste();
   std::optional<Key> PollKey() { return console_->PollKey(screen_); }
   void Delay(std::chrono::milliseconds ms);
 
@@ -63,6 +65,12 @@ class Workstation {
   // job that it opened and left open is closed. A hand-over to a path that
   // is not a program shows the platform's "File not found" message after the
   // program that asked for it has ended, waits for a key and ends Run().
+
+  // Whether the last program that ended (the one Run() ended with, once it
+  // has returned) ended on an error: the data-error line, a failed sort, the
+  // platform's message of a failure no program handled, or a hand-over to a
+  // path that is not a program.
+  bool ended_on_error() const { return ended_on_error_; }
 
   // The programs running now, outermost first (tests look at the top).
   const std::vector<Program*>& running() const { return running_; }
@@ -85,6 +93,7 @@ class Workstation {
   const ProgramRegistry& registry_;
   std::vector<Program*> running_;
   FailureHandler* no_handler_ = nullptr;  // the printer's slot while no program runs
+  bool ended_on_error_ = false;
 };
 
 // The platform's text of an error number, as BASIC printed it

@@ -57,14 +57,16 @@ void BrowseTotalsBox(Screen& screen, int top, int left, TotalsBoxForm form, cons
 
   if (form == TotalsBoxForm::kA && !AllBlanks(values.code)) screen.PrintAt(top + 1, left + 1, values.code);
   if (form == TotalsBoxForm::kC && values.number != 0) {
-    screen.PrintAt(top + 1, left + 1, FormatMask("####", values.number));
+    screen.PrintInRow(top + 1, left + 1, FormatMask("####", values.number));
   }
   screen.PrintAt(top + 1, left + t.title_col, Fitted(values.title, kTitleWidth));
-  screen.PrintAt(top + 2, left + 9, FormatMask(TotalsAmountMask(values.amount), values.amount));
-  screen.PrintAt(top + 2, left + t.count_col, FormatMask("#####", static_cast<double>(values.count)));
+  // An amount too wide for its place shows its overflow form over what
+  // follows it in the row, never past the row's end.
+  screen.PrintInRow(top + 2, left + 9, FormatMask(TotalsAmountMask(values.amount), values.amount));
+  screen.PrintInRow(top + 2, left + t.count_col, FormatMask("#####", static_cast<double>(values.count)));
   if (form == TotalsBoxForm::kA) {
     screen.PrintAt(top + 2, left + 30, Fitted(values.count_word, 9));
-    if (values.quantity != 0) screen.PrintAt(top + 3, left + 1, FormatMask("Cantidad    #####.##", values.quantity));
+    if (values.quantity != 0) screen.PrintInRow(top + 3, left + 1, FormatMask("Cantidad    #####.##", values.quantity));
     if (values.unit != "    ") screen.PrintAt(top + 3, left + 23, values.unit);
   }
   screen.SetAttr(kNormal);

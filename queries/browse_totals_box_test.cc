@@ -109,5 +109,29 @@ TEST(BrowseTotalsBoxTest, AmountsAboveNineMillionLoseTheirSeparators) {
   }
 }
 
+// A damaged movement can sum to nearly the largest stored value: the amount
+// shows its overflow form over the rest of its row, up to column 80, and the
+// next row of the box is what it would be for any amount.
+TEST(BrowseTotalsBoxTest, AHugeAmountShowsItsOverflowFormWithinItsRow) {
+  auto box = [](double amount) {
+    Screen s;
+    BrowseTotals t;
+    t.code = "1010002";
+    t.amount = amount;
+    t.count = 3;
+    t.count_word = "Facturas";
+    t.quantity = 12.5;
+    t.unit = "PZA ";
+    BrowseTotalsBox(s, 16, 38, TotalsBoxForm::kA, t);
+    return s;
+  };
+  const Screen usual = box(1);
+  const Screen huge = box(3.1790878233470455e37);
+  EXPECT_EQ(Cells(huge, 18, 39, 23), "Importe %31790878233470");
+  EXPECT_EQ(Cells(huge, 18, 62, 5), "    3");
+  EXPECT_EQ(Cells(huge, 18, 77, 4), "0000");  // the amount's digits, over the box's edge
+  EXPECT_EQ(huge.RowText(19), usual.RowText(19));
+}
+
 }  // namespace
 }  // namespace compras

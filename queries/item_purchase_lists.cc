@@ -141,7 +141,7 @@ struct SummaryGroup {
 void PrintColumn(Screen& screen, int row, int col, std::string_view text, bool bar = true) {
   std::string cell(text);
   if (bar) cell += kBar;
-  screen.PrintAt(row, col, cell);
+  screen.PrintInRow(row, col, cell);
 }
 
 // The suppliers of the rows of one page, each read once while the page is

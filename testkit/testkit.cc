@@ -73,6 +73,20 @@ std::string TempInstallation::ReadFile(const std::string& relative) const {
 
 fs::path ComprasBinary() { return fs::path(COMPRAS_BINARY); }
 
+std::map<std::string, std::string> TreeOf(const fs::path& dir) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    std::string& content = tree[fs::relative(entry.path(), dir).string()];
+    if (entry.is_directory()) {
+      content = "/";
+    } else {
+      std::ifstream in(entry.path(), std::ios::binary);
+      content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  }
+  return tree;
+}
+
 std::vector<Key> KeysOf(std::string_view utf8_text) {
   std::vector<Key> keys;
   std::size_t i = 0;
@@ -117,6 +131,11 @@ HeadlessSession& HeadlessSession::Type(std::string_view utf8_text) {
 
 HeadlessSession& HeadlessSession::Press(Key key, int times) {
   console_->Append(key, times);
+  return *this;
+}
+
+HeadlessSession& HeadlessSession::Paste(std::string_view utf8_text) {
+  console_->AppendPaste(Utf8ToCp437(utf8_text));
   return *this;
 }
 

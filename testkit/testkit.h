@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,10 @@ class TempInstallation {
 // The path of the `compras` executable of this build.
 std::filesystem::path ComprasBinary();
 
+// Every file and directory under `dir` by its relative path: a file with
+// its bytes, a directory as "/". Two of them compare what a run changed.
+std::map<std::string, std::string> TreeOf(const std::filesystem::path& dir);
+
 class HeadlessSession {
  public:
   // A workstation on `installation` with a headless console. Its settings are
@@ -58,6 +63,9 @@ class HeadlessSession {
   // The script: keys are taken in order by the programs.
   HeadlessSession& Type(std::string_view utf8_text);  // each character its key
   HeadlessSession& Press(Key key, int times = 1);
+  // A text pasted at once (as a terminal with bracketed paste sends it):
+  // the field being edited takes it whole; no other prompt sees it.
+  HeadlessSession& Paste(std::string_view utf8_text);
   // The keys scripted after this are typed only when a program waits for a
   // key: the pause checks of a long build or print find none of them.
   HeadlessSession& WaitForRead();

@@ -275,6 +275,43 @@ TEST_F(RunnerTest, AFailureAtTopLevelEndsTheSessionAfterAKey) {
   EXPECT_TRUE(s.ws().running().empty());
 }
 
+// `compras` ends with a failing exit status when the session ends on an
+// error: what counts is how the last program that ended went, not what a
+// child it outlived did.
+TEST_F(RunnerTest, TheSessionEndsOnAnErrorWhenItsLastProgramDid) {
+  Add("\\PRUEBA\\BIEN", [](Program&) {});
+  Add("\\PRUEBA\\ESC", [](Program&) { throw ProgramEnd{}; });
+  Add("\\PRUEBA\\DATOS", [](Program&) { throw ProgramEnd{.on_error = true}; });
+  Add("\\PRUEBA\\FALLA", [](Program&) { throw SystemError(kErrBadFileName, 1, "bad name"); });
+  Add("\\PRUEBA\\PASA", [](Program&) { throw HandOver{"\\PRUEBA\\BIEN"}; });
+  Add("\\PRUEBA\\PASA_A_NADA", [](Program&) { throw HandOver{"\\ZORCOM2\\NOHAY"}; });
+  Add("\\PRUEBA\\HIJO_FALLA", [](Program& p) { p.ws().StartChild("\\PRUEBA\\FALLA"); });
+  Add("\\PRUEBA\\FALLA_TRAS_HIJO", [](Program& p) {
+    p.ws().StartChild("\\PRUEBA\\BIEN");
+    throw SystemError(kErrDiskFull, 2, "disk full");
+  });
+  Add("\\PRUEBA\\FALLA_LUEGO_BIEN", [](Program&) { throw HandOver{"\\PRUEBA\\HIJO_FALLA"}; });
+  registry_.Register("\\PRUEBA\\ROTO", [](Workstation&) -> std::unique_ptr<Program> {
+    throw SystemError(kErrDeviceIo, 7, "broken");
+  });
+  const struct {
+    const char* path;
+    bool on_error;
+  } cases[] = {
+      {"\\PRUEBA\\BIEN", false},           {"\\PRUEBA\\ESC", false},
+      {"\\PRUEBA\\DATOS", true},           {"\\PRUEBA\\FALLA", true},
+      {"\\PRUEBA\\PASA", false},           {"\\PRUEBA\\PASA_A_NADA", true},
+      {"\\PRUEBA\\HIJO_FALLA", false},     {"\\PRUEBA\\FALLA_TRAS_HIJO", true},
+      {"\\PRUEBA\\FALLA_LUEGO_BIEN", false}, {"\\PRUEBA\\ROTO", true},
+  };
+  HeadlessSession& s = Session();
+  for (const auto& c : cases) {
+    s.Press(kEnter);  // the key a message waits for
+    ASSERT_TRUE(s.Start(c.path)) << c.path;
+    EXPECT_EQ(s.ws().ended_on_error(), c.on_error) << c.path;
+  }
+}
+
 TEST(PlatformErrorTextTest, SpeaksAsTheOriginalPlatform) {
   struct Case {
     int number;

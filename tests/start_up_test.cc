@@ -205,6 +205,31 @@ TEST_F(StartUpTest, MissingDataFilesAreCreatedByTheirOpen) {
   EXPECT_TRUE(fs::exists(inst_.dir() / "F" / "PRVABC.ALM"));
 }
 
+// Groups and items per group past what an item code can write come from a
+// damaged record: the start-up stops with the data error before any
+// program sizes a run by them.
+TEST_F(StartUpTest, ItemDimensionsNoCodeCanWriteAreADataError) {
+  const struct {
+    int type, groups, items;
+    bool possible;
+  } cases[] = {
+      {1, 30000, 30000, false}, {2, 100, 1, false}, {3, 1, 10000, false},
+      {1, 99, 9999, true},      {3, 0, 0, true},
+  };
+  const ItemDimensions usual = config_.dims;
+  for (const auto& c : cases) {
+    config_.dims.groups[static_cast<std::size_t>(c.type)] = c.groups;
+    config_.dims.items[static_cast<std::size_t>(c.type)] = c.items;
+    Install();
+    seen_ = Observed{};
+    ASSERT_TRUE(Start(StartUpOptions::Ordinary(0)));
+    EXPECT_EQ(seen_.went_on, c.possible) << c.groups << "x" << c.items;
+    EXPECT_EQ(seen_.error, c.possible ? std::nullopt : std::optional<int>(kErrIllegalFunctionCall))
+        << c.groups << "x" << c.items;
+    config_.dims = usual;
+  }
+}
+
 TEST_F(StartUpTest, AnInstallationNeverSignedOnIsADataErrorNotACrash) {
   // No "ARCALM.ALM": the sign-on record reads as zero bytes and its names
   // are NULs, which no DOS name accepts.

@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "common/file_names.h"
+#include "common/records/supplier_directory.h"
+#include "common/records/supplier_record.h"
+#include "common/suite_programs.h"
 #include "suite/espera.h"
+#include "testkit/installations.h"
 #include "testkit/testkit.h"
 #include "tests/tmux_pane.h"
 
@@ -15,6 +20,7 @@ namespace compras {
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 using tmux::Quote;
 
 std::string Repeat(std::string_view s, int n) {
@@ -111,6 +117,82 @@ TEST_F(TerminalSmokeTest, EscEndsAndTheTerminalIsBack) {
   EXPECT_EQ(pane_.Format("#{alternate_on}"), "0");
   EXPECT_EQ(pane_.Format("#{cursor_flag}"), "1");
   EXPECT_FALSE(pane_.WaitForText("╔", 100ms)) << pane_.Dump();
+}
+
+// A long paste into a supplier's name in the real terminal: the name takes
+// what fits, nothing else of the paste reaches a prompt, and the terminal is
+// left with bracketed paste off (a paste into the shell afterwards comes
+// without its marks).
+TEST(TerminalPasteTest, ALongPasteChangesOnlyTheNameBeingTyped) {
+  if (!tmux::HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  testkit::TempInstallation inst;
+  testkit::TestCompany company = testkit::MakeEmptyCompany(inst.dir());
+  company.AddSupplierAt(1, "ACEROS DEL NORTE");
+  company.AddSupplierAt(2, "LOPEZ HERMANOS");
+  { testkit::HeadlessSession warm_up(inst); }  // the workstation's own files, made once
+  testkit::TempInstallation scratch;
+  scratch.WriteFile("pegar.sh", Quote(testkit::ComprasBinary().string()) + " -C " + Quote(inst.dir().string()) +
+                                    " " + Quote(kSupplierMaintenancePath) +
+                                    "\n"
+                                    "echo \"SALIDA $?\"\n"
+                                    "IFS= read -r line\n"
+                                    "case \"$line\" in *200~*) echo \"PEGADO CON MARCAS\";; "
+                                    "*) echo \"PEGADO SIN MARCAS\";; esac\n"
+                                    "exec sleep 600\n");
+  const auto before = testkit::TreeOf(inst.dir());
+  tmux::Pane pane("pegar");
+  ASSERT_TRUE(pane.Start("sh " + Quote((scratch.dir() / "pegar.sh").string())));
+  ASSERT_TRUE(pane.WaitForText("Indique 0000")) << pane.Dump();
+  pane.TypeText("2");
+  pane.PressKey("Enter");
+  ASSERT_TRUE(pane.WaitForText("Enter=modificar")) << pane.Dump();
+  pane.PressKey("Enter");
+  ASSERT_TRUE(pane.WaitForText("Nombre del proveedor")) << pane.Dump();
+  // Typed as keys, what follows the first 30 characters would ask for
+  // supplier 1 and delete it, again and again.
+  std::string pasted = "PEGADO 123 123 123 123 123 123";
+  while (pasted.size() < 5000) pasted += "1\r1 23 4";
+  pane.Paste(pasted);
+  ASSERT_TRUE(pane.WaitForText("Indique 0000")) << pane.Dump();
+  pane.PressKey("Escape");
+  ASSERT_TRUE(pane.WaitForText("SALIDA 0")) << pane.Dump();
+  pane.Paste("hola\n");
+  EXPECT_TRUE(pane.WaitForText("PEGADO SIN MARCAS")) << pane.Dump();
+
+  // Only record 2 of the supplier file and of its directory changed.
+  auto after = testkit::TreeOf(inst.dir());
+  EXPECT_EQ(company.Supplier(2).name.str(), pasted.substr(0, 30));
+  const std::string suppliers = company.data_file_names()[8];
+  const std::string directory = DataFileName(suppliers).SupplierDirectoryFileName();
+  for (const auto& [dos_name, length] : {std::pair{suppliers, sizeof(SupplierRecord)},
+                                         std::pair{directory, sizeof(SupplierDirectoryRecord)}}) {
+    const std::string host = fs::relative(company.files().Resolve(dos_name), inst.dir()).string();
+    std::string& changed = after[host];
+    ASSERT_GE(changed.size(), 2 * length) << dos_name;
+    changed.replace(length, length, before.at(host).substr(length, length));
+  }
+  EXPECT_EQ(after, before);
+}
+
+// A session that ends on an error (here the sign-on finds a data file name
+// that is no DOS name) shows its message, waits for a key and ends `compras`
+// with exit status 1.
+TEST(TerminalExitTest, ASessionEndedByAnErrorExitsWithStatusOne) {
+  if (!tmux::HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  testkit::TempInstallation inst;
+  testkit::MakeEmptyCompany(inst.dir());
+  std::string names = inst.ReadFile("ZORBAL.ALM");
+  names.replace(0, 12, "F:AL/001.ALM");
+  inst.WriteFile("ZORBAL.ALM", names);
+  tmux::Pane pane("salida");
+  ASSERT_TRUE(pane.Start(Quote(testkit::ComprasBinary().string()) + " -C " + Quote(inst.dir().string()) +
+                         "; echo \"SALIDA $?\"; exec sleep 600"));
+  // The sign-on's keys, then the key the message waits for.
+  for (int i = 0; i < 20 && !pane.Shows("SALIDA"); ++i) {
+    pane.PressKey("Enter");
+    pane.WaitForText("SALIDA", 300ms);
+  }
+  EXPECT_TRUE(pane.WaitForText("SALIDA 1", 1s)) << pane.Dump();
 }
 
 }  // namespace

@@ -86,6 +86,12 @@ class Pane {
   }
   void TypeText(const std::string& utf8) { Tmux("send-keys -l " + Quote(utf8)); }
   void PressKey(const std::string& tmux_key_name) { Tmux("send-keys " + tmux_key_name); }
+  // Pastes `utf8` as a terminal does: between the bracketed-paste marks
+  // when the program in the pane has asked for them.
+  void Paste(const std::string& utf8) {
+    Tmux("set-buffer -b compras-pegado " + Quote(utf8));
+    Tmux("paste-buffer -p -d -b compras-pegado");
+  }
 
   // Waits until `ok` holds for the pane; false after the time limit.
   bool WaitFor(const std::function<bool(const std::vector<std::string>&)>& ok,
