@@ -47,9 +47,6 @@ void ShowStatusNotice(Screen& screen, std::string_view text, int fill) {
   screen.SetAttr(kNormal);
 }
 
-// The numeric value of a warehouse character: a digit, or 0.
-int WarehouseValue(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
-
 bool IsWarehouseDigit(char c) { return c >= '1' && c <= '9'; }
 
 }  // namespace
@@ -325,19 +322,6 @@ void ItemMovementIndex::Sort(SystemProgram& program, const SortMessages& message
 
 // --- The walk ---------------------------------------------------------------------------------
 
-MovementDateRange::MovementDateRange(const MovementFilter& filter) : open_(filter.date_to == "      ") {
-  // The first six characters of a bound, a shorter one padded with bytes 0.
-  auto key = [](std::string_view text) {
-    char six[6] = {};
-    std::memcpy(six, text.data(), std::min<std::size_t>(text.size(), sizeof(six)));
-    return static_cast<std::int64_t>(MovementDateKey(six));
-  };
-  // A longer from is above a date of its first six characters; a shorter to
-  // is below every date that begins with it.
-  from_ = key(filter.date_from) + (filter.date_from.size() > 6 ? 1 : 0);
-  to_ = key(filter.date_to) - (filter.date_to.size() < 6 ? 1 : 0);
-}
-
 namespace {
 
 // What the walk keeps of a document it has met.
@@ -406,10 +390,7 @@ WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64
   ProgressFigure progress(program.screen(), kPrintProgressRow, kPrintProgressCol, "###.##", kFace, count);
   const std::uint64_t last_document = static_cast<std::uint64_t>(files.last_document());
   const int capacity = files.supplier_capacity();
-  const bool by_selection = filter.selection >= 1 && filter.selection <= kFlaggedSelectionCount;
-  // Without the item-range test every item record lies in the range.
-  const std::uint64_t item_from = filter.test_item_range ? filter.item_from_record : 0;
-  const std::uint64_t item_to = filter.test_item_range ? filter.item_to_record : UINT64_MAX;
+  const bool by_selection = MovementSelector(filter, last_document).by_selection();
 
   // Fields of the copies, by their offsets in the layouts.
   auto text_at = [](std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t width) {
@@ -439,32 +420,19 @@ WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64
   std::vector<DocumentSeen> seen_documents(static_cast<std::size_t>(last_document) + 1);
 
   // Whether the movement `m` of an index record that gave its item (record
-  // and code) passes the rest of the filters; `seen_of` gives what the walk
-  // takes from a document.
+  // and code) passes the selection; `seen_of` gives what the walk takes
+  // from a document.
+  const MovementSelector selector(filter, last_document);
   auto passes = [&](std::uint64_t item_record, const char* index_code, const std::uint8_t* m,
                     auto&& seen_of) __attribute__((always_inline)) {
-    if (item_record < item_from || item_record > item_to) return false;
-    if (m[offsetof(StockMovement, status)] == kFreeSlotMark) return false;
-    if (m[offsetof(StockMovement, line_status)] != kRegisteredLine) return false;
-    if (!dates.Contains(reinterpret_cast<const char*>(m) + offsetof(StockMovement, date))) return false;
-    if (WarehouseValue(static_cast<char>(m[offsetof(StockMovement, warehouse)])) != filter.warehouse) return false;
-    if (static_cast<char>(m[offsetof(StockMovement, movement_type)]) != filter.movement_type) return false;
+    auto flags_of = [&] { return files.selection_flags().RecordIfRead(item_record); };
+    auto document_of = [&](int document) {
+      const DocumentSeen& seen = seen_of(document);
+      return MovementDocument{seen.state == DocumentSeen::kLive, seen.supplier};
+    };
+    if (!selector.Passes(m, item_record, flags_of, document_of)) return false;
     // Movements are never rewritten: the index holds the movement's code.
-    if (std::memcmp(m + offsetof(StockMovement, item_code), index_code, sizeof(StockMovement::item_code)) != 0) {
-      return false;
-    }
-    // The item's selection flags, when a selection is chosen.
-    if (by_selection &&
-        files.selection_flags().RecordIfRead(item_record)[static_cast<std::size_t>(filter.selection - 1)] != '1') {
-      return false;
-    }
-    // The document: registered only; then, when one is chosen, the
-    // document's supplier as it is stored.
-    const int document = int16_at(m + offsetof(StockMovement, document_number));
-    if (document < 1 || static_cast<std::uint64_t>(document) > last_document) return false;
-    const DocumentSeen& seen = seen_of(document);
-    if (seen.state != DocumentSeen::kLive) return false;
-    return filter.supplier == 0 || seen.supplier == filter.supplier;
+    return std::memcmp(m + offsetof(StockMovement, item_code), index_code, sizeof(StockMovement::item_code)) == 0;
   };
   auto figures_of = [&](const std::uint8_t* m, double exchange_rate) __attribute__((always_inline)) {
     PassFigures f;

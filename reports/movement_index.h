@@ -46,6 +46,7 @@
 #include "common/record_copy.h"
 #include "common/system_program.h"
 #include "common/work_file.h"
+#include "reports/movement_selector.h"
 #include "reports/report_selection.h"
 
 namespace compras {
@@ -183,38 +184,6 @@ class ItemMovementIndex {
 };
 
 // --- The walk ---------------------------------------------------------------------
-
-// A date "aammdd" (six bytes) as a number that orders as its text does.
-inline std::uint64_t MovementDateKey(const char* date) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint32_t high;
-    std::uint16_t low;
-    std::memcpy(&high, date, sizeof(high));
-    std::memcpy(&low, date + sizeof(high), sizeof(low));
-    return (std::uint64_t{__builtin_bswap32(high)} << 16) | __builtin_bswap16(low);
-  } else {
-    std::uint64_t key = 0;
-    for (int i = 0; i < 6; ++i) key = (key << 8) | static_cast<std::uint8_t>(date[i]);
-    return key;
-  }
-}
-
-// The date test of a filter (MovementFilter::DateInRange) on date keys.
-// The bounds may be texts of any length: they compare with a movement's six
-// characters as texts do.
-class MovementDateRange {
- public:
-  explicit MovementDateRange(const MovementFilter& filter);
-  // `date`: six bytes.
-  bool Contains(const char* date) const {
-    const std::int64_t key = static_cast<std::int64_t>(MovementDateKey(date));
-    return key >= from_ && (open_ || key <= to_);
-  }
-
- private:
-  std::int64_t from_, to_;  // both inclusive; to_ is -1 when no date is as low
-  bool open_;
-};
 
 enum class WalkEnd { kCompleted, kCancelled };
 
