@@ -1,9 +1,6 @@
 #include "common/record_copy.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <new>
 
 #include "common/work_parts.h"
 #include "platform/errors.h"
@@ -12,7 +9,6 @@ namespace compras {
 
 namespace {
 constexpr std::size_t kBlockBytes = 1 << 20;
-constexpr std::size_t kLargePage = 2 << 20;
 }  // namespace
 
 RecordCopy::RecordCopy(RecordFile& file, std::uint64_t last) : RecordCopy(file, last, 0, file.record_length()) {}
@@ -26,21 +22,11 @@ RecordCopy::RecordCopy(RecordFile& file, std::uint64_t last, std::size_t from, s
   block_mask_ = (std::uint64_t{1} << block_shift_) - 1;
   loaded_.assign(static_cast<std::size_t>((last_ + block_mask_) >> block_shift_), 0);
   zeros_.assign(width_, 0);
-  if (last_ == 0) return;
-  // Reserved, not taken: pages come as the blocks are read. Aligned to a
-  // large page so that the system can give large ones.
-  reserved_ = static_cast<std::size_t>(last_) * width_ + kLargePage;
-  void* region = ::mmap(nullptr, reserved_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (region == MAP_FAILED) throw std::bad_alloc();
-  auto* base = static_cast<std::uint8_t*>(region);
-  data_ = base + (kLargePage - reinterpret_cast<std::uintptr_t>(base) % kLargePage) % kLargePage;
-  ::madvise(data_, reserved_ - static_cast<std::size_t>(data_ - base), MADV_HUGEPAGE);
-  region_ = base;
+  buffer_ = LargeBuffer(static_cast<std::size_t>(last_) * width_);
+  data_ = buffer_.data();
 }
 
-RecordCopy::~RecordCopy() {
-  if (region_ != nullptr) ::munmap(region_, reserved_);
-}
+RecordCopy::~RecordCopy() = default;
 
 void RecordCopy::Load(std::uint64_t block) {
   const std::uint64_t first = (block << block_shift_) + 1;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/large_buffer.h"
 
 namespace compras {
 
@@ -109,11 +110,9 @@ class RecordCopy {
   int block_shift_ = 0;
   std::uint64_t block_mask_ = 0;
   // The kept bytes of records 1 to last, one after the other, in memory
-  // reserved at once and taken as blocks are read (large pages where the
-  // system has them: the walks read the copies in random order).
+  // taken as blocks are read (the walks read the copies in random order).
+  LargeBuffer buffer_;
   std::uint8_t* data_ = nullptr;
-  void* region_ = nullptr;
-  std::size_t reserved_ = 0;
   std::vector<std::uint8_t> loaded_;  // per block
   std::vector<std::uint8_t> zeros_;
   std::uint64_t blocks_read_ = 0;

@@ -1,7 +1,5 @@
 #include "reports/movement_index.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -73,20 +71,6 @@ MovementRunFiles::MovementRunFiles(SystemProgram& program) {
 }
 
 MovementRunFiles::~MovementRunFiles() = default;
-
-MovementRunFiles::IndexedMovements::Bytes MovementRunFiles::IndexedMovements::Take(std::size_t size) {
-  constexpr std::size_t kLargePage = 2 << 20;
-  if (size == 0) return Bytes(nullptr, RunMemoryRelease{0});
-  const std::size_t reserved = (size + kLargePage - 1) / kLargePage * kLargePage;
-  void* p = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
-  ::madvise(p, reserved, MADV_HUGEPAGE);
-  return Bytes(static_cast<std::uint8_t*>(p), RunMemoryRelease{reserved});
-}
-
-void RunMemoryRelease::operator()(std::uint8_t* p) const {
-  if (p != nullptr) ::munmap(p, size);
-}
 
 // --- The index ------------------------------------------------------------------------------
 
@@ -212,10 +196,10 @@ void ItemMovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   // then made from them.
   MovementRunFiles::IndexedMovements in_order;
   in_order.count = kept;
-  in_order.bytes = MovementRunFiles::IndexedMovements::Take(static_cast<std::size_t>(kept) * kWidth);
-  in_order.records = MovementRunFiles::IndexedMovements::Take(static_cast<std::size_t>(kept) * sizeof(std::uint32_t));
-  std::uint8_t* const bytes = in_order.bytes.get();
-  std::uint32_t* const numbers = reinterpret_cast<std::uint32_t*>(in_order.records.get());
+  in_order.bytes = LargeBuffer(static_cast<std::size_t>(kept) * kWidth);
+  in_order.records = LargeBuffer(static_cast<std::size_t>(kept) * sizeof(std::uint32_t));
+  std::uint8_t* const bytes = in_order.bytes.data();
+  std::uint32_t* const numbers = reinterpret_cast<std::uint32_t*>(in_order.records.data());
   auto date_of = [bytes](std::size_t k) {
     return MovementDateKey(reinterpret_cast<const char*>(bytes + k * kWidth) + offsetof(StockMovement, date));
   };
@@ -293,8 +277,7 @@ void ItemMovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   // order as their item records do, so both ways above leave the records in
   // the order of the sort.
   constexpr std::size_t kRecord = sizeof(ItemMovementIndexRecord);
-  MovementRunFiles::IndexedMovements::Bytes records = MovementRunFiles::IndexedMovements::Take(
-      static_cast<std::size_t>(kept) * kRecord);
+  LargeBuffer records(static_cast<std::size_t>(kept) * kRecord);
   RunInParts(WorkParts(kept), kept, [&](int, std::uint64_t begin, std::uint64_t end) {
     ItemMovementIndexRecord record;
     record.marker.set(kRecordMarker);
@@ -303,11 +286,11 @@ void ItemMovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
       std::memcpy(&record.item_code, m + offsetof(StockMovement, item_code), sizeof(record.item_code));
       std::memcpy(&record.date, m + offsetof(StockMovement, date), sizeof(record.date));
       record.kardex_record.bytes = EncodeMbfSingleWhole(numbers[k]);
-      std::memcpy(records.get() + k * kRecord, &record, kRecord);
+      std::memcpy(records.data() + k * kRecord, &record, kRecord);
     }
   });
   if (kept > 0) {
-    file.WriteRecords(1, std::span<const std::uint8_t>(records.get(), static_cast<std::size_t>(kept) * kRecord));
+    file.WriteRecords(1, std::span<const std::uint8_t>(records.data(), static_cast<std::size_t>(kept) * kRecord));
   }
   file.Truncate(kept);
   in_sort_order_ = true;
@@ -586,7 +569,7 @@ WalkEnd MovementIndexWalk::Walk(SystemProgram& program, int channel, std::uint64
     // laid out in the index's order (the build wrote the records from
     // them), so the file is not read again. The build has read the other
     // copies whole.
-    const std::uint8_t* const movements = in_order_or_null->bytes.get();
+    const std::uint8_t* const movements = in_order_or_null->bytes.data();
     std::vector<RecordCopy::Wanted> copies = {{&documents, nullptr}, {&files.items(), nullptr},
                                               {&files.suppliers(), nullptr}};
     if (by_selection) copies.push_back({&files.selection_flags(), nullptr});

@@ -46,6 +46,7 @@
 #include "common/record_copy.h"
 #include "common/system_program.h"
 #include "common/work_file.h"
+#include "platform/large_buffer.h"
 #include "reports/movement_selector.h"
 #include "reports/report_selection.h"
 
@@ -84,12 +85,6 @@ inline constexpr WorkFileSpec kItemMovementIndexSpec{97, kWorkFileChannel18, "01
 // its own) and the error line with the code.
 inline constexpr SortMessages kItemMovementIndexSortMessages{"", kSortErrorTextVerifique, false};
 
-// Gives back memory taken with IndexedMovements::Take.
-struct RunMemoryRelease {
-  std::size_t size = 0;
-  void operator()(std::uint8_t* p) const;
-};
-
 // What one report run reads, copied for the run only: the kardex (records 1
 // to the movement counter), the heads of the item records and of the
 // documents, the selection flags of the accumulators and the supplier names.
@@ -121,17 +116,12 @@ class MovementRunFiles {
   // (0-based) is kardex record record_of(k). Empty when the index was built
   // by an earlier run.
   struct IndexedMovements {
-    using Bytes = std::unique_ptr<std::uint8_t[], RunMemoryRelease>;
-    // Memory of the run taken at once (large pages where the system has
-    // them: the build lays the movements out in random order).
-    static Bytes Take(std::size_t size);
-
-    Bytes bytes;    // count x sizeof(StockMovement)
-    Bytes records;  // count x std::uint32_t
+    LargeBuffer bytes;    // count x sizeof(StockMovement)
+    LargeBuffer records;  // count x std::uint32_t
     std::uint64_t count = 0;
     std::uint32_t record(std::uint64_t k) const {
       std::uint32_t r;
-      std::memcpy(&r, records.get() + k * sizeof(r), sizeof(r));
+      std::memcpy(&r, records.data() + k * sizeof(r), sizeof(r));
       return r;
     }
   };
