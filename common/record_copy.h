@@ -1,9 +1,18 @@
 // A copy of records 1 to `last` of a record file for the length of one task
 // (a report run): each block of about 1 MiB is read the first time one of its
-// records is asked for, the locks of the whole block tested once (a scan of
-// the block), and served from memory after that. Nothing is read twice and
-// nothing is kept past the copy: records written to the file after their
-// block was read are not seen by it.
+// records is asked for, the locks of the whole block tested once just before
+// it is read (error 70, retried through the file's failure handler), and
+// served from memory after that. Nothing is read twice and nothing is kept
+// past the copy: records written to the file after their block was read are
+// not seen by it.
+//
+// Reading many blocks at once (Load, LoadAll), the program tests the locks
+// of the blocks one after the other, in order, each when a reader thread is
+// waiting for it; the reader reads it at once, so between a block's test
+// and its read there is no other block, and the readers read side by side.
+// A lock found stops the reading there: the blocks before it have been
+// read, none after it. The test and its retries stay in the program's
+// thread; the readers only read.
 //
 // A copy may keep only a slice of each record (the selection flags of an
 // accumulator record, the head of a document), so a file read for a few of
@@ -68,9 +77,9 @@ class RecordCopy {
     __builtin_prefetch(data_ + k * width_);
   }
 
-  // Reads every block not yet read.
+  // Reads every block not yet read, in order.
   void LoadAll();
-  // The same for several copies at once (their blocks read side by side).
+  // The same for several copies at once (the first one's blocks first).
   static void LoadAll(std::initializer_list<RecordCopy*> copies);
   // The blocks of several copies that `blocks` marks (a byte per block, not
   // 0: wanted; no list: every block) and that are not yet read, read side

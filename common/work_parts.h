@@ -1,11 +1,15 @@
-// The long passes of a report run over every movement (the index build)
-// split over the machine's processors: the records 1..count are cut into
-// consecutive parts, each part is worked in a thread of its own, and the
-// caller goes on when every part is done.
+// The long passes of a report run over every movement (the index build,
+// the walk) split over the machine's processors: the records 1..count are
+// cut into consecutive parts, each part is worked in a thread of its own,
+// and the caller goes on when every part is done.
 //
 // The work of a part touches only memory the caller gave it: no file, no
-// screen, no failure handler. Whatever a part throws (memory running out)
-// is thrown again to the caller once every part has ended.
+// screen, no failure handler (the copies of a run are read by the program
+// before, RecordCopy). A result must not depend on how the records are cut:
+// the callers hand on what the parts found in the order of the parts, which
+// is the order of the records. Whatever a part throws (memory running out)
+// is thrown again to the caller once every part has ended, the failure of
+// the first part that failed.
 //
 //   const int parts = WorkParts(n);
 //   RunInParts(parts, n, [&](int part, std::uint64_t first, std::uint64_t end) {
