@@ -57,56 +57,69 @@ LaidOutMovements LayOutIndexMovements(RecordFile& index_file, std::uint64_t coun
   const std::uint8_t* const records = index.All().data();
   auto record_at = [&](std::uint64_t e) { return records + e * layout.record_size; };
 
-  // Each part lists its entries of the dates with their kardex records,
-  // and marks the kardex blocks they lie in.
-  struct Listed {
-    std::uint32_t entry, record;
+  // The kardex record an entry of the dates names (0: none, zero bytes).
+  auto kardex_record_of = [&](const std::uint8_t* at) -> std::uint32_t {
+    MbfSingle kardex_record;
+    std::memcpy(&kardex_record, at + layout.kardex_record_at, sizeof(kardex_record));
+    const double r = kardex_record.get();
+    return r >= 1 && r <= static_cast<double>(kardex.last()) ? static_cast<std::uint32_t>(r) : 0;
   };
-  std::vector<std::vector<Listed>> listed(static_cast<std::size_t>(parts));
+  auto in_dates = [&](const std::uint8_t* at) {
+    return dates.Contains(reinterpret_cast<const char*>(at) + layout.date_at);
+  };
+
+  // Each part counts its entries of the dates and marks the kardex blocks
+  // they lie in.
+  std::vector<std::uint64_t> first_of_part(static_cast<std::size_t>(parts) + 1, 0);
   std::vector<std::vector<std::uint8_t>> marked(static_cast<std::size_t>(parts));
   RunInParts(parts, count, [&](int part, std::uint64_t begin, std::uint64_t end) {
-    std::vector<Listed> list;  // here, not beside the other parts' lists
     std::vector<std::uint8_t> blocks(static_cast<std::size_t>(kardex.block_count()), 0);
+    std::uint64_t listed = 0;
     for (std::uint64_t e = begin; e < end; ++e) {
       const std::uint8_t* at = record_at(e);
-      if (!dates.Contains(reinterpret_cast<const char*>(at) + layout.date_at)) continue;
-      MbfSingle kardex_record;
-      std::memcpy(&kardex_record, at + layout.kardex_record_at, sizeof(kardex_record));
-      const double r = kardex_record.get();
-      // Past the kardex (or no record at all) reads as zero bytes.
-      const std::uint32_t n = r >= 1 && r <= static_cast<double>(kardex.last()) ? static_cast<std::uint32_t>(r) : 0;
+      if (!in_dates(at)) continue;
+      ++listed;
+      const std::uint32_t n = kardex_record_of(at);
       if (n != 0) blocks[static_cast<std::size_t>(kardex.BlockOf(n))] = 1;
-      list.push_back({static_cast<std::uint32_t>(e), n});
     }
-    listed[static_cast<std::size_t>(part)] = std::move(list);
+    first_of_part[static_cast<std::size_t>(part) + 1] = listed;
     marked[static_cast<std::size_t>(part)] = std::move(blocks);
   });
   std::vector<std::uint8_t> blocks(static_cast<std::size_t>(kardex.block_count()), 0);
-  std::vector<std::uint64_t> first_of_part(static_cast<std::size_t>(parts) + 1, 0);
   for (std::size_t p = 0; p < static_cast<std::size_t>(parts); ++p) {
     for (std::size_t b = 0; b < blocks.size(); ++b) blocks[b] |= marked[p][b];
-    first_of_part[p + 1] = first_of_part[p] + listed[p].size();
+    first_of_part[p + 1] += first_of_part[p];
   }
   RecordCopy::Load(std::vector<RecordCopy::Wanted>{{&kardex, &blocks}});
 
+  // Each part then lays out its entries of the dates from the place the
+  // counts give it.
   LaidOutMovements laid;
   laid.count = first_of_part.back();
   laid.bytes = LargeBuffer(static_cast<std::size_t>(laid.count) * kWidth);
   laid.records = LargeBuffer(static_cast<std::size_t>(laid.count) * sizeof(std::uint32_t));
   laid.entries = LargeBuffer(static_cast<std::size_t>(laid.count) * sizeof(std::uint32_t));
-  RunInParts(parts, count, [&](int part, std::uint64_t, std::uint64_t) {
-    const std::vector<Listed>& list = listed[static_cast<std::size_t>(part)];
+  RunInParts(parts, count, [&](int part, std::uint64_t begin, std::uint64_t end) {
     std::uint64_t k = first_of_part[static_cast<std::size_t>(part)];
-    constexpr std::size_t kAhead = 16;  // the movements ahead are asked for from memory
-    for (std::size_t j = 0; j < list.size(); ++j, ++k) {
-      if (j + kAhead < list.size()) kardex.Prefetch(list[j + kAhead].record);
-      const Listed& l = list[j];
-      std::memcpy(laid.entries.data() + k * sizeof(std::uint32_t), &l.entry, sizeof(l.entry));
-      std::memcpy(laid.records.data() + k * sizeof(std::uint32_t), &l.record, sizeof(l.record));
-      if (l.record == 0) continue;
-      const std::uint8_t* m = kardex.RecordIfRead(l.record).data();
+    for (std::uint64_t e = begin; e < end; ++e) {
+      const std::uint8_t* at = record_at(e);
+      if (!in_dates(at)) continue;
+      const std::uint32_t entry = static_cast<std::uint32_t>(e);
+      const std::uint32_t n = kardex_record_of(at);
+      std::memcpy(laid.entries.data() + k * sizeof(std::uint32_t), &entry, sizeof(entry));
+      std::memcpy(laid.records.data() + k * sizeof(std::uint32_t), &n, sizeof(n));
+      ++k;
+    }
+  });
+  RunInParts(parts, laid.count, [&](int, std::uint64_t begin, std::uint64_t end) {
+    constexpr std::uint64_t kAhead = 16;  // the movements ahead are asked for from memory
+    for (std::uint64_t k = begin; k < end; ++k) {
+      if (k + kAhead < end) kardex.Prefetch(laid.record(k + kAhead));
+      const std::uint32_t n = laid.record(k);
+      if (n == 0) continue;
+      const std::uint8_t* m = kardex.RecordIfRead(n).data();
       // Movements are never rewritten: the index holds the movement's code.
-      if (std::memcmp(m + offsetof(StockMovement, item_code), record_at(l.entry) + layout.item_code_at,
+      if (std::memcmp(m + offsetof(StockMovement, item_code), record_at(laid.entry(k)) + layout.item_code_at,
                       sizeof(StockMovement::item_code)) != 0) {
         continue;
       }
