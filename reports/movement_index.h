@@ -11,22 +11,21 @@
 // the run ends. Movements posted by other workstations after the index was
 // built are not seen until the program is started again.
 //
-// The run that builds the index reads the kardex, the documents, the items
-// and the suppliers whole, side by side, and lays the movements out in the
-// index's order as it writes the index; its walk then works out the filters
-// and figures of every movement in parts side by side (common/work_parts.h)
-// and goes through the records in order, with the progress and the pause
-// key, handing on the movements that passed. Only memory is touched by the
-// parts: every read, lock test and failure stays with the program.
-//
-// The walk tests the cheap conditions first: the date and the item range
-// from the index record, then the movement's status, line, warehouse and
-// type; only a movement that passes them costs the reads of its item, its
-// accumulators and its document. A document counts only when its status is
-// code 0 (registered): one freed, deleted or marked otherwise by another
-// system is skipped. The supplier reports walk their own index with the same
-// filters, without the item range and with the document's supplier tested
-// after its status (MovementFilter).
+// A walk hands on, in the order of the index, the movements that pass the
+// report's selection (reports/movement_selector.h) and whose code has a
+// slot in the item file, with the progress and the pause key once per index
+// record; a cancel stops it at its record. It goes in three pieces, each
+// the same whatever the number of parts the run's passes are cut into:
+//   - the movements laid out in the index's order (reports/walk_memory.h):
+//     the run that builds the index keeps those of the build; a later run
+//     reads the index file and, of the kardex, the blocks its dates need;
+//   - the passing movements and their figures found in parts side by side
+//     (reports/passing_movements.h), after the program has read the blocks
+//     of the documents and accumulators they may need;
+//   - those handed on in order (reports/walk_hand_on.h).
+// Only memory is touched by the parts: every read, lock test and failure
+// stays with the program. The supplier reports walk their own index the
+// same way, without the item range and with the document's supplier.
 #ifndef COMPRAS_REPORTS_MOVEMENT_INDEX_H_
 #define COMPRAS_REPORTS_MOVEMENT_INDEX_H_
 
