@@ -284,7 +284,9 @@ class MovementIndexWalk {
                       MovementRunFiles& files, const MovementFilter& filter,
                       const std::function<void(const PassingMovement&)>& on_pass) {
     const ItemDimensions dims = program.dims;  // a copy the walk's stores cannot touch
-    const int parts = files.Parts(laid.count);
+    // Cut as the index is: a walk of a few dates goes through few movements
+    // but as many items and documents.
+    const int parts = files.Parts(count);
     ReadWhatTheMovementsNeed(files, dims, filter, laid, parts);
     const PassingParts passed = FindPassingMovements(files, dims, filter, laid, parts);
     const bool by_selection = MovementSelector(filter, 0).by_selection();

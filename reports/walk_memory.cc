@@ -101,29 +101,24 @@ LaidOutMovements LayOutIndexMovements(RecordFile& index_file, std::uint64_t coun
   laid.entries = LargeBuffer(static_cast<std::size_t>(laid.count) * sizeof(std::uint32_t));
   RunInParts(parts, count, [&](int part, std::uint64_t begin, std::uint64_t end) {
     std::uint64_t k = first_of_part[static_cast<std::size_t>(part)];
+    constexpr std::uint64_t kAhead = 16;  // the movements ahead are asked for from memory
     for (std::uint64_t e = begin; e < end; ++e) {
+      if (e + kAhead < end) kardex.Prefetch(kardex_record_of(record_at(e + kAhead)));
       const std::uint8_t* at = record_at(e);
       if (!in_dates(at)) continue;
       const std::uint32_t entry = static_cast<std::uint32_t>(e);
       const std::uint32_t n = kardex_record_of(at);
       std::memcpy(laid.entries.data() + k * sizeof(std::uint32_t), &entry, sizeof(entry));
       std::memcpy(laid.records.data() + k * sizeof(std::uint32_t), &n, sizeof(n));
-      ++k;
-    }
-  });
-  RunInParts(parts, laid.count, [&](int, std::uint64_t begin, std::uint64_t end) {
-    constexpr std::uint64_t kAhead = 16;  // the movements ahead are asked for from memory
-    for (std::uint64_t k = begin; k < end; ++k) {
-      if (k + kAhead < end) kardex.Prefetch(laid.record(k + kAhead));
-      const std::uint32_t n = laid.record(k);
-      if (n == 0) continue;
       const std::uint8_t* m = kardex.RecordIfRead(n).data();
-      // Movements are never rewritten: the index holds the movement's code.
-      if (std::memcmp(m + offsetof(StockMovement, item_code), record_at(laid.entry(k)) + layout.item_code_at,
-                      sizeof(StockMovement::item_code)) != 0) {
-        continue;
+      // Movements are never rewritten: the index holds the movement's code;
+      // an entry that names no movement of the copy, or another one, stays
+      // zero bytes.
+      if (n != 0 && std::memcmp(m + offsetof(StockMovement, item_code), at + layout.item_code_at,
+                                sizeof(StockMovement::item_code)) == 0) {
+        std::memcpy(laid.bytes.data() + k * kWidth, m, kWidth);
       }
-      std::memcpy(laid.bytes.data() + k * kWidth, m, kWidth);
+      ++k;
     }
   });
   return laid;
