@@ -103,7 +103,7 @@ LaidOutMovements LayOutIndexMovements(RecordFile& index_file, std::uint64_t coun
     std::uint64_t k = first_of_part[static_cast<std::size_t>(part)];
     constexpr std::uint64_t kAhead = 16;  // the movements ahead are asked for from memory
     for (std::uint64_t e = begin; e < end; ++e) {
-      if (e + kAhead < end) kardex.Prefetch(kardex_record_of(record_at(e + kAhead)));
+      if (e + kAhead < end && in_dates(record_at(e + kAhead))) kardex.Prefetch(kardex_record_of(record_at(e + kAhead)));
       const std::uint8_t* at = record_at(e);
       if (!in_dates(at)) continue;
       const std::uint32_t entry = static_cast<std::uint32_t>(e);
