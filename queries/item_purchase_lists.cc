@@ -71,9 +71,10 @@ class BuildProgress {
 int FittedRecordNumber(std::uint64_t record) { return static_cast<int>(std::min<std::uint64_t>(record, 0xFFFF)); }
 
 // A movement kept by the detail list, as its line (without the marker).
-// The query reads the movement's item (checking its code) before the
-// selection's test, the item's accumulators when a selection is chosen, and
-// the document when the movement has passed everything else; it keeps only
+// The query takes the selection's tests in the order of its reads: the
+// movement's item (its code checked, its record read), then its
+// accumulators when a selection is chosen and the item lies in the range,
+// then the movement's own fields, then its document; it keeps only
 // movements whose document names a supplier in 1..capacity that is in use.
 std::optional<ItemPurchaseLine> KeptMovement(SystemProgram& program, const MovementSelector& selector,
                                              const StockMovement& m, int supplier_capacity) {
@@ -82,18 +83,19 @@ std::optional<ItemPurchaseLine> KeptMovement(SystemProgram& program, const Movem
   if (ValidateItemCode(code, program.dims, program.screen())) return std::nullopt;
   ItemLookup item = ReadItemByCode(program, code);
   if (item.missing) return std::nullopt;
-  ItemAccumulators acc{};
-  if (selector.by_selection()) {
+  ItemAccumulators acc;
+  auto flags_of = [&] {
     acc = program.channels()[kItemAccumulatorFileChannel].Get<ItemAccumulators>(item.record_number);
-  }
+    return std::string_view(reinterpret_cast<const char*>(&acc.selection_flags), kFlaggedSelectionCount);
+  };
+  if (!selector.ItemPasses(item.record_number, flags_of)) return std::nullopt;
+  if (!selector.MovementPasses(reinterpret_cast<const std::uint8_t*>(&m))) return std::nullopt;
   std::optional<PurchaseDocument> document;
-  auto flags_of = [&] { return std::string_view(reinterpret_cast<const char*>(&acc.selection_flags), kFlaggedSelectionCount); };
   auto document_of = [&](int number) {
     document = program.channels()[kPurchaseDocumentFileChannel].Get<PurchaseDocument>(static_cast<std::uint64_t>(number));
     return MovementDocument{document->IsRegistered(), document->supplier_number.get()};
   };
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&m);
-  if (!selector.Passes(bytes, item.record_number, flags_of, document_of)) return std::nullopt;
+  if (!selector.DocumentPasses(m.document_number.get(), document_of)) return std::nullopt;
   const int supplier = document->supplier_number.get();
   if (supplier < 1 || supplier > supplier_capacity) return std::nullopt;
   if (!ReadSupplier(program, supplier).InUse()) return std::nullopt;

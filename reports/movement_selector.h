@@ -21,8 +21,11 @@
 // first, then its item, then its document. The item's flags and the
 // document are asked of the caller (`flags_of`, `document_of`) only for a
 // movement that passed every test before them, so a caller that reads them
-// from a file reads them for such movements only. Everything is inline:
-// a walk over a million movements pays no call.
+// from a file reads them for such movements only. A caller that reads a
+// movement's item before anything else (the purchases-by-item query reads
+// each movement's item record to know its record number) may ask the three
+// groups of tests in the order of its reads: the answer is the same.
+// Everything is inline: a walk over a million movements pays no call.
 #ifndef COMPRAS_REPORTS_MOVEMENT_SELECTOR_H_
 #define COMPRAS_REPORTS_MOVEMENT_SELECTOR_H_
 
