@@ -238,7 +238,12 @@ TEST_F(MovementIndexTest, TheWalkLeavesOutWhatTheFiltersRefuse) {
 TEST_F(MovementIndexTest, TheBuildIsTheSameAtAnyNumberOfPartsAndEitherLayout) {
   // Movements of one item and date out of kardex order, and codes that are
   // not of an item.
+  // The two of item 1010003 on 240102 lie far apart, in different parts.
   f_.Add({.code = "1010003", .date = "240102", .document = 1, .quantity = 1, .unit_cost = 1});
+  for (int k = 0; k < 12; ++k) {
+    f_.Add({.code = k % 2 == 0 ? "1010004" : "1020002", .date = "240103", .document = 1, .quantity = 1,
+            .unit_cost = 1});
+  }
   f_.Add({.code = "1010003", .date = "240102", .document = 2, .quantity = 2, .unit_cost = 1});
   f_.Add({.code = "1010002", .date = "240101", .document = 1, .quantity = 3, .unit_cost = 1});
   f_.Add({.code = "4010002", .date = "240105", .document = 1, .quantity = 1, .unit_cost = 1});
