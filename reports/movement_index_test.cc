@@ -30,15 +30,7 @@ namespace {
 
 using testkit::HeadlessSession;
 
-MovementFilter AllOfWarehouse(SystemProgram& p, int warehouse) {
-  MovementFilter f;
-  f.warehouse = warehouse;
-  f.item_from_record = 1;
-  f.item_to_record = ItemSlotCount(p.dims);
-  f.date_from = "000101";
-  f.movement_type = 'C';
-  return f;
-}
+using test::AllOfWarehouse;
 
 // Everything a walk hands on of a movement, as one line.
 std::string PassedText(const PassingMovement& m) {

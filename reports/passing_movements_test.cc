@@ -16,15 +16,7 @@
 namespace compras {
 namespace {
 
-MovementFilter AllOfWarehouse(SystemProgram& p, int warehouse) {
-  MovementFilter f;
-  f.warehouse = warehouse;
-  f.item_from_record = 1;
-  f.item_to_record = ItemSlotCount(p.dims);
-  f.date_from = "000101";
-  f.movement_type = 'C';
-  return f;
-}
+using test::AllOfWarehouse;
 
 std::string Text(const PartPass& p) {
   std::ostringstream out;
