@@ -39,11 +39,8 @@ inline std::uint64_t PartBegin(int part, int parts, std::uint64_t count) {
 }
 
 // Calls work(p, PartBegin(p), PartBegin(p + 1)) once for each p =
-// 0..parts-1, part 0 in the calling thread and the others in the threads
-// the process keeps for its passes (started when first needed); returns
-// when all have ended. A pass started inside a part, or while another
-// thread's pass holds the threads, is worked part after part in its
-// caller's thread. REQUIRES: parts >= 1.
+// 0..parts-1, part 0 in the calling thread and the others in threads of
+// their own; returns when all have ended. REQUIRES: parts >= 1.
 void RunInParts(int parts, std::uint64_t count,
                 const std::function<void(int part, std::uint64_t begin, std::uint64_t end)>& work);
 
