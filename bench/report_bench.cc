@@ -5,16 +5,16 @@
 //                          accumulators, documents, suppliers, the index),
 //                          each read once from start to end in 1 MiB read()
 //                          calls: the baseline of the goals below
-//   BM_BuildAndSortIndex   the index built from the kardex and sorted (the
-//                          sort kit runs only when the build's records are
-//                          not in its order)
+//   BM_BuildAndSortIndex   the index built from the kardex (written in the
+//                          order of the sort, so the sort kit is not run)
 //   BM_SummaryFirstReport  L23COM as the first report of a program run:
 //                          the index built, the walk, the printout and the
 //                          spreadsheet file (goal: whole year within 3 x
 //                          the baseline)
 //   BM_SummaryLaterReport  L23COM as a later report of the same run: the
-//                          walk only (goal: one month within a third of the
-//                          whole year)
+//                          walk only (goals: no slower than the first
+//                          report; one month within a third of the whole
+//                          year)
 // Argument 12: the whole year 2024; argument 1: March 2024. The report
 // prints and writes its file (choice "2"), for warehouse 1, all items and
 // all selections.
@@ -91,7 +91,7 @@ class BenchedSummary : public PurchasesByItemSummary {
       case Mode::kBuildAndSort:
         for (auto _ : *state) {
           MovementRunFiles files(*this);
-          index().Open(*this);  // not built: BuildOnce builds it (and sorts it when it must)
+          index().Open(*this);  // not built: BuildOnce builds it
           index().BuildOnce(*this, files);
         }
         state->counters["movements"] = static_cast<double>(index().count());

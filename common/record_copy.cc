@@ -1,9 +1,11 @@
 #include "common/record_copy.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <new>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "common/work_parts.h"
 #include "platform/errors.h"
@@ -12,7 +14,6 @@ namespace compras {
 
 namespace {
 constexpr std::size_t kBlockBytes = 1 << 20;
-constexpr std::size_t kLargePage = 2 << 20;
 }  // namespace
 
 RecordCopy::RecordCopy(RecordFile& file, std::uint64_t last) : RecordCopy(file, last, 0, file.record_length()) {}
@@ -26,21 +27,11 @@ RecordCopy::RecordCopy(RecordFile& file, std::uint64_t last, std::size_t from, s
   block_mask_ = (std::uint64_t{1} << block_shift_) - 1;
   loaded_.assign(static_cast<std::size_t>((last_ + block_mask_) >> block_shift_), 0);
   zeros_.assign(width_, 0);
-  if (last_ == 0) return;
-  // Reserved, not taken: pages come as the blocks are read. Aligned to a
-  // large page so that the system can give large ones.
-  reserved_ = static_cast<std::size_t>(last_) * width_ + kLargePage;
-  void* region = ::mmap(nullptr, reserved_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (region == MAP_FAILED) throw std::bad_alloc();
-  auto* base = static_cast<std::uint8_t*>(region);
-  data_ = base + (kLargePage - reinterpret_cast<std::uintptr_t>(base) % kLargePage) % kLargePage;
-  ::madvise(data_, reserved_ - static_cast<std::size_t>(data_ - base), MADV_HUGEPAGE);
-  region_ = base;
+  buffer_ = LargeBuffer(static_cast<std::size_t>(last_) * width_);
+  data_ = buffer_.data();
 }
 
-RecordCopy::~RecordCopy() {
-  if (region_ != nullptr) ::munmap(region_, reserved_);
-}
+RecordCopy::~RecordCopy() = default;
 
 void RecordCopy::Load(std::uint64_t block) {
   const std::uint64_t first = (block << block_shift_) + 1;
@@ -89,33 +80,104 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
     m.copy->loaded_[static_cast<std::size_t>((m.first - 1) >> m.copy->block_shift_)] = 1;
     ++m.copy->blocks_read_;
   };
-  const int parts = WorkParts(missing.size(), 2);
-  if (parts == 1) {
+  const int readers = WorkParts(missing.size(), 2) - 1;
+  if (readers == 0) {
     for (const Missing& m : missing) m.copy->Load((m.first - 1) >> m.copy->block_shift_);
     return;
   }
-  // The locks of every block tested here, once each; the blocks then read
-  // in parts side by side.
-  for (const Missing& m : missing) m.copy->file_.TestRecordLocks(m.first, m.count);
-  RunInParts(parts, missing.size(), [&](int, std::uint64_t begin, std::uint64_t end) {
+  // The program tests the locks of one block at a time, in order, when a
+  // reader is waiting for it, and the reader reads it at once: between a
+  // block's test and its read there is no other block. The readers read
+  // side by side.
+  struct Pipe {
+    std::mutex mu;
+    std::condition_variable reader_waits, block_given;
+    int waiting = 0;
+    std::deque<std::size_t> given;
+    bool closed = false;
+    bool failed = false;                       // a read failed: no block is given after it
+    std::vector<std::exception_ptr> failures;  // per block
+    std::vector<std::uint8_t> read;            // per block
+  } pipe;
+  pipe.failures.resize(missing.size());
+  pipe.read.assign(missing.size(), 0);
+  auto read_block = [&](const Missing& m, std::vector<std::uint8_t>& whole) {
+    RecordCopy& copy = *m.copy;
+    const std::size_t length = copy.file_.record_length();
+    std::uint8_t* out = copy.data_ + (m.first - 1) * copy.width_;
+    if (copy.width_ == length) {
+      copy.file_.ReadTestedRecords(m.first, std::span<std::uint8_t>(out, m.count * copy.width_));
+      return;
+    }
+    whole.resize(m.count * length);
+    copy.file_.ReadTestedRecords(m.first, whole);
+    for (std::size_t k = 0; k < m.count; ++k) {
+      std::memcpy(out + k * copy.width_, whole.data() + k * length + copy.from_, copy.width_);
+    }
+  };
+  auto reader = [&] {
     std::vector<std::uint8_t> whole;  // the records of a block, for a slice
-    for (std::uint64_t j = begin; j < end; ++j) {
-      const Missing& m = missing[static_cast<std::size_t>(j)];
-      RecordCopy& copy = *m.copy;
-      const std::size_t length = copy.file_.record_length();
-      std::uint8_t* out = copy.data_ + (m.first - 1) * copy.width_;
-      if (copy.width_ == length) {
-        copy.file_.ReadTestedRecords(m.first, std::span<std::uint8_t>(out, m.count * copy.width_));
-        continue;
+    for (;;) {
+      std::size_t j;
+      {
+        std::unique_lock<std::mutex> lock(pipe.mu);
+        ++pipe.waiting;
+        pipe.reader_waits.notify_one();
+        pipe.block_given.wait(lock, [&] { return !pipe.given.empty() || pipe.closed; });
+        if (pipe.given.empty()) return;
+        j = pipe.given.front();
+        pipe.given.pop_front();
       }
-      whole.resize(m.count * length);
-      copy.file_.ReadTestedRecords(m.first, whole);
-      for (std::size_t k = 0; k < m.count; ++k) {
-        std::memcpy(out + k * copy.width_, whole.data() + k * length + copy.from_, copy.width_);
+      try {
+        read_block(missing[j], whole);
+        pipe.read[j] = 1;
+      } catch (...) {
+        pipe.failures[j] = std::current_exception();
+        std::lock_guard<std::mutex> lock(pipe.mu);
+        pipe.failed = true;
       }
     }
-  });
-  for (const Missing& m : missing) mark_loaded(m);
+  };
+  std::vector<std::thread> threads;
+  auto close = [&] {
+    {
+      std::lock_guard<std::mutex> lock(pipe.mu);
+      pipe.closed = true;
+    }
+    pipe.block_given.notify_all();
+    for (std::thread& t : threads) t.join();
+    for (std::size_t j = 0; j < missing.size(); ++j) {
+      if (pipe.read[j]) mark_loaded(missing[j]);
+    }
+  };
+  std::exception_ptr failure;
+  try {
+    for (int r = 0; r < readers; ++r) threads.emplace_back(reader);
+    for (std::size_t j = 0; j < missing.size(); ++j) {
+      {
+        std::unique_lock<std::mutex> lock(pipe.mu);
+        pipe.reader_waits.wait(lock, [&] { return pipe.waiting > 0 || pipe.failed; });
+        if (pipe.failed) break;
+        --pipe.waiting;
+      }
+      const Missing& m = missing[j];
+      m.copy->file_.TestRecordLocks(m.first, m.count);
+      {
+        std::lock_guard<std::mutex> lock(pipe.mu);
+        pipe.given.push_back(j);
+      }
+      pipe.block_given.notify_one();
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  close();
+  // A failure of a read comes before the failures of the tests of the
+  // blocks after it, as it would reading one block after the other.
+  for (std::size_t j = 0; j < missing.size(); ++j) {
+    if (pipe.failures[j]) std::rethrow_exception(pipe.failures[j]);
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace compras

@@ -1,9 +1,18 @@
 // A copy of records 1 to `last` of a record file for the length of one task
 // (a report run): each block of about 1 MiB is read the first time one of its
-// records is asked for, the locks of the whole block tested once (a scan of
-// the block), and served from memory after that. Nothing is read twice and
-// nothing is kept past the copy: records written to the file after their
-// block was read are not seen by it.
+// records is asked for, the locks of the whole block tested once just before
+// it is read (error 70, retried through the file's failure handler), and
+// served from memory after that. Nothing is read twice and nothing is kept
+// past the copy: records written to the file after their block was read are
+// not seen by it.
+//
+// Reading many blocks at once (Load, LoadAll), the program tests the locks
+// of the blocks one after the other, in order, each when a reader thread is
+// waiting for it; the reader reads it at once, so between a block's test
+// and its read there is no other block, and the readers read side by side.
+// A lock found stops the reading there: the blocks before it have been
+// read, none after it. The test and its retries stay in the program's
+// thread; the readers only read.
 //
 // A copy may keep only a slice of each record (the selection flags of an
 // accumulator record, the head of a document), so a file read for a few of
@@ -22,6 +31,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/large_buffer.h"
 
 namespace compras {
 
@@ -67,9 +77,9 @@ class RecordCopy {
     __builtin_prefetch(data_ + k * width_);
   }
 
-  // Reads every block not yet read.
+  // Reads every block not yet read, in order.
   void LoadAll();
-  // The same for several copies at once (their blocks read side by side).
+  // The same for several copies at once (the first one's blocks first).
   static void LoadAll(std::initializer_list<RecordCopy*> copies);
   // The blocks of several copies that `blocks` marks (a byte per block, not
   // 0: wanted; no list: every block) and that are not yet read, read side
@@ -109,11 +119,9 @@ class RecordCopy {
   int block_shift_ = 0;
   std::uint64_t block_mask_ = 0;
   // The kept bytes of records 1 to last, one after the other, in memory
-  // reserved at once and taken as blocks are read (large pages where the
-  // system has them: the walks read the copies in random order).
+  // taken as blocks are read (the walks read the copies in random order).
+  LargeBuffer buffer_;
   std::uint8_t* data_ = nullptr;
-  void* region_ = nullptr;
-  std::size_t reserved_ = 0;
   std::vector<std::uint8_t> loaded_;  // per block
   std::vector<std::uint8_t> zeros_;
   std::uint64_t blocks_read_ = 0;

@@ -145,5 +145,27 @@ TEST(RecordCopyTest, ARecordLockedInABlockStopsTheReadOfTheBlock) {
   EXPECT_EQ(copy.Record(50)[0], 50);
 }
 
+// The locks of a block are tested just before it is read, one block after
+// the other: a lock in a late block stops the read there, after the blocks
+// before it were read, and none after it is read.
+TEST(RecordCopyTest, EachBlocksLocksAreTestedJustBeforeItIsRead) {
+  ScratchDir dir;
+  RecordFile file(dir / "CDXLCK.ALM", 100);
+  constexpr std::uint64_t kRecords = 8192 * 12 + 5;  // 13 blocks of 8192 records
+  Fill(file, kRecords);
+  RecordFile other(dir / "CDXLCK.ALM", 100);
+  other.Lock(8192 * 10 + 7);  // in block 10
+  RecordCopy copy(file, kRecords);
+  EXPECT_THROW(copy.LoadAll(), SystemError);
+  EXPECT_EQ(copy.blocks_read(), 10u);
+  EXPECT_TRUE(copy.IsRead(8192 * 10));
+  EXPECT_FALSE(copy.IsRead(8192 * 10 + 1));
+  EXPECT_FALSE(copy.IsRead(kRecords));
+  other.Unlock(8192 * 10 + 7);
+  copy.LoadAll();
+  EXPECT_EQ(copy.blocks_read(), 13u);
+  EXPECT_EQ(copy.RecordIfRead(8192 * 10 + 7)[0], (8192 * 10 + 7) % 251);
+}
+
 }  // namespace
 }  // namespace compras

@@ -1,11 +1,15 @@
-// The long passes of a report run over every movement (the index build)
-// split over the machine's processors: the records 1..count are cut into
-// consecutive parts, each part is worked in a thread of its own, and the
-// caller goes on when every part is done.
+// The long passes of a report run over every movement (the index build,
+// the walk) split over the machine's processors: the records 1..count are
+// cut into consecutive parts, each part is worked in a thread of its own,
+// and the caller goes on when every part is done.
 //
 // The work of a part touches only memory the caller gave it: no file, no
-// screen, no failure handler. Whatever a part throws (memory running out)
-// is thrown again to the caller once every part has ended.
+// screen, no failure handler (the copies of a run are read by the program
+// before, RecordCopy). A result must not depend on how the records are cut:
+// the callers hand on what the parts found in the order of the parts, which
+// is the order of the records. Whatever a part throws (memory running out)
+// is thrown again to the caller once every part has ended, the failure of
+// the first part that failed.
 //
 //   const int parts = WorkParts(n);
 //   RunInParts(parts, n, [&](int part, std::uint64_t first, std::uint64_t end) {
@@ -34,9 +38,9 @@ inline std::uint64_t PartBegin(int part, int parts, std::uint64_t count) {
              static_cast<std::uint64_t>(parts);
 }
 
-// Calls work(p, PartBegin(p), PartBegin(p + 1)) for p = 0..parts-1, part 0
-// in the calling thread and the others in threads of their own; returns
-// when all have ended. REQUIRES: parts >= 1.
+// Calls work(p, PartBegin(p), PartBegin(p + 1)) once for each p =
+// 0..parts-1, part 0 in the calling thread and the others in threads of
+// their own; returns when all have ended. REQUIRES: parts >= 1.
 void RunInParts(int parts, std::uint64_t count,
                 const std::function<void(int part, std::uint64_t begin, std::uint64_t end)>& work);
 

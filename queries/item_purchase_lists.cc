@@ -18,6 +18,7 @@
 #include "common/records/warehouse.h"
 #include "queries/work_file_browser.h"
 #include "reports/movement_index.h"
+#include "reports/movement_selector.h"
 
 namespace compras {
 
@@ -55,42 +56,35 @@ class BuildProgress {
 // The item record number in the two bytes of the work file: what fits.
 int FittedRecordNumber(std::uint64_t record) { return static_cast<int>(std::min<std::uint64_t>(record, 0xFFFF)); }
 
-// Whether a movement's document is registered (status code 0: a document
-// freed, deleted or withdrawn by another system is not) and its supplier in
-// use; the document read.
-std::optional<PurchaseDocument> DocumentOfMovement(SystemProgram& program, int document_number, int last_document,
-                                                   int supplier_capacity) {
-  if (document_number < 1 || document_number > last_document) return std::nullopt;
-  PurchaseDocument document = program.channels()[kPurchaseDocumentFileChannel].Get<PurchaseDocument>(
-      static_cast<std::uint64_t>(document_number));
-  if (!document.IsRegistered()) return std::nullopt;
-  const int supplier = document.supplier_number.get();
-  if (supplier < 1 || supplier > supplier_capacity) return std::nullopt;
-  if (!ReadSupplier(program, supplier).InUse()) return std::nullopt;
-  return document;
-}
-
 // A movement kept by the detail list, as its line (without the marker).
-std::optional<ItemPurchaseLine> KeptMovement(SystemProgram& program, const MovementFilter& filter,
-                                             const StockMovement& m, int last_document, int supplier_capacity) {
+// The query takes the selection's tests in the order of its reads: the
+// movement's item (its code checked, its record read), then its
+// accumulators when a selection is chosen and the item lies in the range,
+// then the movement's own fields, then its document; it keeps only
+// movements whose document names a supplier in 1..capacity that is in use.
+std::optional<ItemPurchaseLine> KeptMovement(SystemProgram& program, const MovementSelector& selector,
+                                             const StockMovement& m, int supplier_capacity) {
   if (m.status.get() == kFreeSlotMark) return std::nullopt;
   const std::string code = m.item_code.str();
   if (ValidateItemCode(code, program.dims, program.screen())) return std::nullopt;
   ItemLookup item = ReadItemByCode(program, code);
   if (item.missing) return std::nullopt;
-  if (item.record_number < filter.item_from_record || item.record_number > filter.item_to_record) return std::nullopt;
-  if (filter.selection != 0) {
-    const ItemAccumulators acc =
-        program.channels()[kItemAccumulatorFileChannel].Get<ItemAccumulators>(item.record_number);
-    if (!acc.InSelection(filter.selection)) return std::nullopt;
-  }
-  if (m.line_status.ch() != kRegisteredLine) return std::nullopt;
-  if (m.movement_type.ch() != filter.movement_type) return std::nullopt;
-  if (WarehouseFromDigit(m.warehouse.ch()).value_or(0) != filter.warehouse) return std::nullopt;
-  if (!filter.DateInRange(m.date.view())) return std::nullopt;
-  std::optional<PurchaseDocument> document =
-      DocumentOfMovement(program, m.document_number.get(), last_document, supplier_capacity);
-  if (!document) return std::nullopt;
+  ItemAccumulators acc;
+  auto flags_of = [&] {
+    acc = program.channels()[kItemAccumulatorFileChannel].Get<ItemAccumulators>(item.record_number);
+    return std::string_view(reinterpret_cast<const char*>(&acc.selection_flags), kFlaggedSelectionCount);
+  };
+  if (!selector.ItemPasses(item.record_number, flags_of)) return std::nullopt;
+  if (!selector.MovementPasses(reinterpret_cast<const std::uint8_t*>(&m))) return std::nullopt;
+  std::optional<PurchaseDocument> document;
+  auto document_of = [&](int number) {
+    document = program.channels()[kPurchaseDocumentFileChannel].Get<PurchaseDocument>(static_cast<std::uint64_t>(number));
+    return MovementDocument{document->IsRegistered(), document->supplier_number.get()};
+  };
+  if (!selector.DocumentPasses(m.document_number.get(), document_of)) return std::nullopt;
+  const int supplier = document->supplier_number.get();
+  if (supplier < 1 || supplier > supplier_capacity) return std::nullopt;
+  if (!ReadSupplier(program, supplier).InUse()) return std::nullopt;
 
   ItemPurchaseLine line;
   line.item_code = m.item_code;
@@ -200,7 +194,7 @@ std::optional<WorkList<ItemPurchaseLine>> BuildItemPurchaseWork(SystemProgram& p
   const CompanyRecord company = ReadCompanyRecord(program);
   const std::uint64_t last_movement = company.LastMovementNumber();
   const int supplier_capacity = company.supplier_capacity.get();
-  const int last_document = LastDocumentNumber(program);
+  const MovementSelector selector(filter, static_cast<std::uint64_t>(std::max(0, LastDocumentNumber(program))));
 
   WorkFileBuilder<ItemPurchaseLine> build(program, kItemPurchaseWork);
   if (last_movement > 0) {
@@ -210,7 +204,7 @@ std::optional<WorkList<ItemPurchaseLine>> BuildItemPurchaseWork(SystemProgram& p
       StockMovement m;
       std::memcpy(&m, bytes.data(), sizeof m);
       if (!progress.GoesOn(scan.record_number())) return std::nullopt;
-      if (auto line = KeptMovement(program, filter, m, last_document, supplier_capacity)) build.Add(*line);
+      if (auto line = KeptMovement(program, selector, m, supplier_capacity)) build.Add(*line);
     }
   }
   ShowStatusNotice(screen, 1, kSortNotice, 42);

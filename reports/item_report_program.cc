@@ -18,10 +18,9 @@ void ItemReportProgram::Run() {
   channels().CloseAll();
 }
 
-void ItemReportProgram::RunReport(const std::function<void(MovementRunFiles&)>& report, int notice_fill,
-                                  const SortMessages& sort_messages) {
+void ItemReportProgram::RunReport(const std::function<void(MovementRunFiles&)>& report, int notice_fill) {
   MovementRunFiles files(*this);
-  index_.BuildOnce(*this, files, notice_fill, sort_messages);
+  index_.BuildOnce(*this, files, notice_fill);
   ShowReportRunStarted(*this);
   report(files);
 }

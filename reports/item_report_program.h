@@ -24,10 +24,8 @@ class ItemReportProgram : public SystemProgram {
   virtual void RunChain() = 0;
 
   // The run step of the chain: the index built once per program run, the
-  // busy notice and the progress box, then `report`. A failed sort of the
-  // index shows the line of `sort_messages` and ends the program.
-  void RunReport(const std::function<void(MovementRunFiles&)>& report, int notice_fill = 42,
-                 const SortMessages& sort_messages = kItemMovementIndexSortMessages);
+  // busy notice and the progress box, then `report`.
+  void RunReport(const std::function<void(MovementRunFiles&)>& report, int notice_fill = 42);
 
   ReportScreen& report_screen() { return screen_; }
   ReportSelection& selection() { return screen_.selection; }

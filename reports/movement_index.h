@@ -11,22 +11,21 @@
 // the run ends. Movements posted by other workstations after the index was
 // built are not seen until the program is started again.
 //
-// The run that builds the index reads the kardex, the documents, the items
-// and the suppliers whole, side by side, and lays the movements out in the
-// index's order as it writes the index; its walk then works out the filters
-// and figures of every movement in parts side by side (common/work_parts.h)
-// and goes through the records in order, with the progress and the pause
-// key, handing on the movements that passed. Only memory is touched by the
-// parts: every read, lock test and failure stays with the program.
-//
-// The walk tests the cheap conditions first: the date and the item range
-// from the index record, then the movement's status, line, warehouse and
-// type; only a movement that passes them costs the reads of its item, its
-// accumulators and its document. A document counts only when its status is
-// code 0 (registered): one freed, deleted or marked otherwise by another
-// system is skipped. The supplier reports walk their own index with the same
-// filters, without the item range and with the document's supplier tested
-// after its status (MovementFilter).
+// A walk hands on, in the order of the index, the movements that pass the
+// report's selection (reports/movement_selector.h) and whose code has a
+// slot in the item file, with the progress and the pause key once per index
+// record; a cancel stops it at its record. It goes in three pieces, each
+// the same whatever the number of parts the run's passes are cut into:
+//   - the movements laid out in the index's order (reports/walk_memory.h):
+//     the run that builds the index keeps those of the build; a later run
+//     reads the index file and, of the kardex, the blocks its dates need;
+//   - the passing movements and their figures found in parts side by side
+//     (reports/passing_movements.h), after the program has read the blocks
+//     of the documents and accumulators they may need;
+//   - those handed on in order (reports/walk_hand_on.h).
+// Only memory is touched by the parts: every read, lock test and failure
+// stays with the program. The supplier reports walk their own index the
+// same way, without the item range and with the document's supplier.
 #ifndef COMPRAS_REPORTS_MOVEMENT_INDEX_H_
 #define COMPRAS_REPORTS_MOVEMENT_INDEX_H_
 
@@ -47,6 +46,10 @@
 #include "common/record_copy.h"
 #include "common/system_program.h"
 #include "common/work_file.h"
+#include "platform/large_buffer.h"
+#include "reports/movement_selector.h"
+#include "reports/walk_hand_on.h"
+#include "reports/walk_memory.h"
 #include "reports/report_selection.h"
 
 namespace compras {
@@ -64,15 +67,6 @@ COMPRAS_FIELD_AT(ItemMovementIndexRecord, date, 8);
 COMPRAS_FIELD_AT(ItemMovementIndexRecord, kardex_record, 14);
 COMPRAS_FIELD_AT(ItemMovementIndexRecord, marker, 18);
 
-// Where a walk finds, in the records of a movement index, the movement's
-// item code (7 characters), its date ("aammdd") and its kardex record number
-// (MbfSingle): 0-based offsets, and the length of a record.
-struct MovementIndexLayout {
-  std::size_t record_size;
-  std::size_t item_code_at;
-  std::size_t date_at;
-  std::size_t kardex_record_at;
-};
 inline constexpr MovementIndexLayout kItemMovementIndexLayout{
     sizeof(ItemMovementIndexRecord), offsetof(ItemMovementIndexRecord, item_code),
     offsetof(ItemMovementIndexRecord, date), offsetof(ItemMovementIndexRecord, kardex_record)};
@@ -83,68 +77,6 @@ inline constexpr WorkFileSpec kItemMovementIndexSpec{97, kWorkFileChannel18, "01
 // The sort's messages of the item reports: no busy notice (BuildOnce shows
 // its own) and the error line with the code.
 inline constexpr SortMessages kItemMovementIndexSortMessages{"", kSortErrorTextVerifique, false};
-
-// Gives back memory taken with IndexedMovements::Take.
-struct RunMemoryRelease {
-  std::size_t size = 0;
-  void operator()(std::uint8_t* p) const;
-};
-
-// What one report run reads, copied for the run only: the kardex (records 1
-// to the movement counter), the heads of the item records and of the
-// documents, the selection flags of the accumulators and the supplier names.
-// The counters are read when the run starts: the movement counter (no
-// further than the records the kardex holds), the supplier capacity and the
-// last document number.
-//
-// When the run builds the index, it keeps the movements in the index's
-// order beside it (IndexedMovements): the walk of the run then reads them
-// one after the other instead of looking each one up in the kardex copy.
-// They are the same bytes, taken from the same copy, and go with the run.
-class MovementRunFiles {
- public:
-  // REQUIRES: the item file (7) and the kardex file (20) are open.
-  explicit MovementRunFiles(SystemProgram& program);
-  ~MovementRunFiles();
-
-  std::uint64_t movement_count() const { return movement_count_; }
-  int supplier_capacity() const { return supplier_capacity_; }
-  int last_document() const { return last_document_; }
-
-  RecordCopy& kardex() { return *kardex_; }
-  RecordCopy& items() { return *items_; }            // bytes 1-57: code, status, name, unit
-  RecordCopy& selection_flags() { return *flags_; }  // the 18 flags of each accumulator record
-  RecordCopy& documents() { return *documents_; }    // bytes 1-103: up to the exchange rate
-  RecordCopy& suppliers() { return *suppliers_; }    // bytes 1-31: status and name
-
-  // The movements of the index built by this run, in its order: entry k
-  // (0-based) is kardex record record_of(k). Empty when the index was built
-  // by an earlier run.
-  struct IndexedMovements {
-    using Bytes = std::unique_ptr<std::uint8_t[], RunMemoryRelease>;
-    // Memory of the run taken at once (large pages where the system has
-    // them: the build lays the movements out in random order).
-    static Bytes Take(std::size_t size);
-
-    Bytes bytes;    // count x sizeof(StockMovement)
-    Bytes records;  // count x std::uint32_t
-    std::uint64_t count = 0;
-    std::uint32_t record(std::uint64_t k) const {
-      std::uint32_t r;
-      std::memcpy(&r, records.get() + k * sizeof(r), sizeof(r));
-      return r;
-    }
-  };
-  const IndexedMovements& indexed_movements() const { return indexed_; }
-  void KeepIndexedMovements(IndexedMovements movements) { indexed_ = std::move(movements); }
-
- private:
-  std::uint64_t movement_count_ = 0;
-  int supplier_capacity_ = 0;
-  int last_document_ = 0;
-  std::unique_ptr<RecordCopy> kardex_, items_, flags_, documents_, suppliers_;
-  IndexedMovements indexed_;
-};
 
 // The index of one program: built by the first report of the program run.
 class ItemMovementIndex {
@@ -159,65 +91,29 @@ class ItemMovementIndex {
 
   // BuildMovementIndexOnce: unless built in this program run, the notices
   // "Creando indice,   Favor de esperar..." and "Ordenando indice, Favor de
-  // esperar..." (each followed by `notice_fill` blanks) with the build and
-  // the sort. A sort error ends the program with `sort_messages`' line.
-  void BuildOnce(SystemProgram& program, MovementRunFiles& files, int notice_fill = 42,
-                 const SortMessages& sort_messages = kItemMovementIndexSortMessages);
+  // esperar..." (each followed by `notice_fill` blanks) with the build.
+  // The build writes the records in the order of the sort, so the sort kit,
+  // which would leave them as they are, is not called.
+  void BuildOnce(SystemProgram& program, MovementRunFiles& files, int notice_fill = 42);
 
   // BuildItemMovementIndex: the file deleted and written anew from the
   // kardex: every movement not freed (status 255) whose item code is valid
   // and whose line is registered ("C"), with the progress at row 23. The
-  // records are written in the order the sort gives them, so the sort finds
-  // them in order.
+  // records are written in the order the sort gives them: by item code,
+  // then date, movements of one item and date in the order of the kardex.
   void Build(SystemProgram& program, MovementRunFiles& files);
   // SortItemMovementIndex: the sort kit over the file, which is then opened
-  // again on channel 18. BuildOnce runs it only when the build did not find
-  // its records in the order of the sort (the kit leaves such a file as it
-  // is). A sort error shows the error line of `messages`, waits for one key
-  // and ends the program.
+  // again on channel 18 (for an index file written otherwise than by the
+  // build). A sort error shows the error line of `messages`, waits for one
+  // key and ends the program.
   void Sort(SystemProgram& program, const SortMessages& messages = kItemMovementIndexSortMessages);
 
  private:
   bool built_ = false;
-  bool in_sort_order_ = false;
   std::uint64_t count_ = 0;
 };
 
 // --- The walk ---------------------------------------------------------------------
-
-// A date "aammdd" (six bytes) as a number that orders as its text does.
-inline std::uint64_t MovementDateKey(const char* date) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint32_t high;
-    std::uint16_t low;
-    std::memcpy(&high, date, sizeof(high));
-    std::memcpy(&low, date + sizeof(high), sizeof(low));
-    return (std::uint64_t{__builtin_bswap32(high)} << 16) | __builtin_bswap16(low);
-  } else {
-    std::uint64_t key = 0;
-    for (int i = 0; i < 6; ++i) key = (key << 8) | static_cast<std::uint8_t>(date[i]);
-    return key;
-  }
-}
-
-// The date test of a filter (MovementFilter::DateInRange) on date keys.
-// The bounds may be texts of any length: they compare with a movement's six
-// characters as texts do.
-class MovementDateRange {
- public:
-  explicit MovementDateRange(const MovementFilter& filter);
-  // `date`: six bytes.
-  bool Contains(const char* date) const {
-    const std::int64_t key = static_cast<std::int64_t>(MovementDateKey(date));
-    return key >= from_ && (open_ || key <= to_);
-  }
-
- private:
-  std::int64_t from_, to_;  // both inclusive; to_ is -1 when no date is as low
-  bool open_;
-};
-
-enum class WalkEnd { kCompleted, kCancelled };
 
 // A movement that passed the filters, with what the reports use of it. The
 // texts point into the run's copies: they hold for the length of the run.

@@ -30,15 +30,22 @@ namespace {
 
 using testkit::HeadlessSession;
 
-MovementFilter AllOfWarehouse(SystemProgram& p, int warehouse) {
-  MovementFilter f;
-  f.warehouse = warehouse;
-  f.item_from_record = 1;
-  f.item_to_record = ItemSlotCount(p.dims);
-  f.date_from = "000101";
-  f.movement_type = 'C';
-  return f;
+using test::AllOfWarehouse;
+
+// Everything a walk hands on of a movement, as one line.
+std::string PassedText(const PassingMovement& m) {
+  std::ostringstream out;
+  out << m.index_record << ' ' << m.kardex_record << ' ' << m.item_code << ' ' << m.item_record << ' '
+      << m.item_name << ' ' << m.purchase_unit << ' ' << m.date << ' ' << m.quantity << ' ' << m.unit_cost << ' '
+      << m.amount << ' ' << m.amount_in_pesos << ' ' << m.exchange_rate << ' ' << m.document_number << ' '
+      << m.invoice_number << ' ' << m.supplier_number << ' ' << m.supplier_name << ' ' << m.movement_type << ' '
+      << m.transfer << ' ' << m.selection_flags();
+  return out.str();
 }
+
+// The numbers of parts the tests cut the run's passes into: one, and
+// several that split the items of the fixture between parts.
+constexpr int kPartCounts[] = {1, 3, 7};
 
 class MovementIndexTest : public ::testing::Test {
  protected:
@@ -187,6 +194,93 @@ TEST_F(MovementIndexTest, TheWalkLeavesOutWhatTheFiltersRefuse) {
     });
     EXPECT_EQ(codes, c.codes) << c.what;
   }
+  // The run's passes cut into one part and into several, in the walk of
+  // the run that built the index and in a later one: the same movements
+  // with the same figures.
+  for (const Case& c : cases) {
+    std::vector<std::string> of_one_part;
+    for (int parts : kPartCounts) {
+      Run([&](SystemProgram& p, ItemMovementIndex& index) {
+        MovementRunFiles first(p);
+        first.set_parts(parts);
+        index.BuildOnce(p, first);
+        MovementFilter filter = AllOfWarehouse(p, 1);
+        c.change(filter, p);
+        MovementRunFiles later(p);
+        later.set_parts(parts);
+        for (MovementRunFiles* files : {&first, &later}) {
+          std::vector<std::string> passed;
+          std::vector<std::string> codes;
+          WalkItemMovementIndex(p, index, *files, filter, [&](const PassingMovement& m) {
+            passed.push_back(PassedText(m));
+            codes.push_back(std::string(m.item_code));
+          });
+          EXPECT_EQ(codes, c.codes) << c.what << ", " << parts << " parts";
+          if (of_one_part.empty()) of_one_part = passed;
+          EXPECT_EQ(passed, of_one_part) << c.what << ", " << parts << " parts";
+        }
+      });
+    }
+  }
+}
+
+// The index build at one part and at several, laying the movements out by
+// item or by sorting them: the same records in the same order, and the
+// same movements kept for the walk.
+TEST_F(MovementIndexTest, TheBuildIsTheSameAtAnyNumberOfPartsAndEitherLayout) {
+  // Movements of one item and date out of kardex order, and codes that are
+  // not of an item.
+  // The two of item 1010003 on 240102 lie far apart, in different parts.
+  f_.Add({.code = "1010003", .date = "240102", .document = 1, .quantity = 1, .unit_cost = 1});
+  for (int k = 0; k < 12; ++k) {
+    f_.Add({.code = k % 2 == 0 ? "1010004" : "1020002", .date = "240103", .document = 1, .quantity = 1,
+            .unit_cost = 1});
+  }
+  f_.Add({.code = "1010003", .date = "240102", .document = 2, .quantity = 2, .unit_cost = 1});
+  f_.Add({.code = "1010002", .date = "240101", .document = 1, .quantity = 3, .unit_cost = 1});
+  f_.Add({.code = "4010002", .date = "240105", .document = 1, .quantity = 1, .unit_cost = 1});
+  struct Built {
+    std::string index;            // the bytes of the index file
+    std::string movements;        // the movements kept in the index's order
+    std::vector<std::uint32_t> records;
+    bool operator==(const Built&) const = default;
+  };
+  std::optional<Built> of_one_part;
+  using Layout = MovementRunFiles::BuildLayout;
+  for (Layout layout : {Layout::kByItem, Layout::kBySorting}) {
+    for (int parts : kPartCounts) {
+      Built built;
+      Run([&](SystemProgram& p, ItemMovementIndex& index) {
+        MovementRunFiles files(p);
+        files.set_parts(parts);
+        files.set_build_layout(layout);
+        index.BuildOnce(p, files);
+        RecordFile& file = p.channels()[kItemMovementIndexSpec.channel];
+        for (std::uint64_t i = 1; i <= index.count(); ++i) {
+          const ItemMovementIndexRecord r = file.Get<ItemMovementIndexRecord>(i);
+          built.index.append(reinterpret_cast<const char*>(&r), sizeof(r));
+        }
+        const MovementRunFiles::IndexedMovements& kept = files.indexed_movements();
+        ASSERT_EQ(kept.count, index.count());
+        built.movements.assign(reinterpret_cast<const char*>(kept.bytes.data()),
+                               static_cast<std::size_t>(kept.count) * sizeof(StockMovement));
+        for (std::uint64_t k = 0; k < kept.count; ++k) built.records.push_back(kept.record(k));
+      });
+      ASSERT_FALSE(built.index.empty());
+      if (!of_one_part) of_one_part = built;
+      EXPECT_TRUE(built == *of_one_part) << parts << " parts, layout " << static_cast<int>(layout);
+    }
+  }
+  // Movements of one item and date stay in kardex order.
+  const std::string& index = of_one_part->index;
+  std::vector<double> of_1010003_on_0102;
+  for (std::size_t at = 0; at < index.size(); at += sizeof(ItemMovementIndexRecord)) {
+    ItemMovementIndexRecord r;
+    std::memcpy(&r, index.data() + at, sizeof(r));
+    if (r.item_code.view() == "1010003" && r.date.view() == "240102") of_1010003_on_0102.push_back(r.kardex_record.get());
+  }
+  ASSERT_EQ(of_1010003_on_0102.size(), 2u);
+  EXPECT_LT(of_1010003_on_0102[0], of_1010003_on_0102[1]);
 }
 
 // What a walk hands on, as the tests compare it.
@@ -402,15 +496,7 @@ TEST_F(MovementIndexTest, TheFirstAndALaterWalkHandOnTheSame) {
       {"selection 1", [](MovementFilter& f) { f.selection = 1; }},
       {"supplier a", [&](MovementFilter& f) { f.supplier = f_.supplier_a; }},
   };
-  auto text = [](const PassingMovement& m) {
-    std::ostringstream out;
-    out << m.index_record << ' ' << m.kardex_record << ' ' << m.item_code << ' ' << m.item_record << ' '
-        << m.item_name << ' ' << m.purchase_unit << ' ' << m.date << ' ' << m.quantity << ' ' << m.unit_cost
-        << ' ' << m.amount << ' ' << m.amount_in_pesos << ' ' << m.exchange_rate << ' ' << m.document_number << ' '
-        << m.invoice_number << ' ' << m.supplier_number << ' ' << m.supplier_name << ' ' << m.movement_type << ' '
-        << m.transfer << ' ' << m.selection_flags();
-    return out.str();
-  };
+  auto text = [](const PassingMovement& m) { return PassedText(m); };
   Run([&](SystemProgram& p, ItemMovementIndex& index) {
     MovementRunFiles first(p);
     index.BuildOnce(p, first);

@@ -16,6 +16,7 @@
 #include "common/data_files.h"
 #include "common/error_handler.h"
 #include "common/file_names.h"
+#include "common/item_code.h"
 #include "common/start_up.h"
 #include "common/records/fields.h"
 #include "common/system_program.h"
@@ -64,6 +65,17 @@ inline std::optional<int> RunWithItemReportFiles(const testkit::TempInstallation
   testkit::HeadlessSession s(inst, settings, &ProbeRegistry());
   if (!s.Start("PROBE")) return std::nullopt;
   return s.screen().beep_count();
+}
+
+// The filter of every purchase of a warehouse: all items, every date.
+inline MovementFilter AllOfWarehouse(SystemProgram& p, int warehouse) {
+  MovementFilter f;
+  f.warehouse = warehouse;
+  f.item_from_record = 1;
+  f.item_to_record = ItemSlotCount(p.dims);
+  f.date_from = "000101";
+  f.movement_type = 'C';
+  return f;
 }
 
 // The computer's date of the tests: the company's working date.

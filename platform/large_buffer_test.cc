@@ -1,0 +1,35 @@
+#include "platform/large_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+
+namespace compras {
+namespace {
+
+// The walks rely on a buffer never written reading as zeros and on a moved
+// buffer keeping its bytes (the run keeps the build's tables by moving them).
+TEST(LargeBufferTest, ReadsAsZerosUntilWrittenAndMovesItsBytes) {
+  for (std::size_t size : {std::size_t{1}, std::size_t{4096}, std::size_t{5} << 20}) {
+    LargeBuffer buffer(size);
+    ASSERT_NE(buffer.data(), nullptr);
+    EXPECT_EQ(buffer.size(), size);
+    EXPECT_EQ(buffer.data()[0], 0);
+    EXPECT_EQ(buffer.data()[size - 1], 0);
+    buffer.data()[size - 1] = 7;
+    LargeBuffer moved(std::move(buffer));
+    EXPECT_EQ(buffer.data(), nullptr);
+    EXPECT_EQ(buffer.size(), 0u);
+    EXPECT_EQ(moved.data()[size - 1], 7);
+    LargeBuffer other(64);
+    other = std::move(moved);
+    EXPECT_EQ(other.size(), size);
+    EXPECT_EQ(other.data()[size - 1], 7);
+  }
+  LargeBuffer none(0);
+  EXPECT_EQ(none.data(), nullptr);
+}
+
+}  // namespace
+}  // namespace compras

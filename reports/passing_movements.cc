@@ -1,0 +1,202 @@
+#include "reports/passing_movements.h"
+
+#include <cstring>
+#include <span>
+
+#include "common/money.h"
+#include "common/records/fields.h"
+#include "common/records/item_record.h"
+#include "common/records/purchase_document.h"
+#include "common/records/supplier_record.h"
+#include "common/work_parts.h"
+#include "platform/cp437.h"
+#include "reports/movement_selector.h"
+
+namespace compras {
+
+namespace {
+
+constexpr std::string_view kMissingSupplier = "El proveedor no existe";
+constexpr std::string_view kBadSupplierNumber = "Número de proveedor invalido"_cp;
+
+int Int16At(const std::uint8_t* at) {
+  Int16 v;
+  std::memcpy(&v, at, sizeof(v));
+  return static_cast<int>(v.get());
+}
+
+double DoubleAt(const std::uint8_t* at) {
+  MbfDouble v;
+  std::memcpy(&v, at, sizeof(v));
+  return v.get();
+}
+
+std::string_view TextAt(const std::uint8_t* bytes, std::size_t offset, std::size_t width) {
+  return std::string_view(reinterpret_cast<const char*>(bytes) + offset, width);
+}
+
+// What the walk keeps of a document it has met.
+struct DocumentSeen {
+  enum State : std::uint8_t { kNotYet, kLive, kNotLive };
+  double exchange_rate = 1;  // rounded to cents; 0 is 1
+  std::int32_t supplier = 0;
+  State state = kNotYet;
+};
+
+// Whether the document is registered (status code 0), its exchange rate
+// and its supplier.
+DocumentSeen SeenOf(const std::uint8_t* head) {
+  DocumentSeen seen;
+  seen.state = head[offsetof(PurchaseDocument, status)] == kInUseMark ? DocumentSeen::kLive : DocumentSeen::kNotLive;
+  seen.exchange_rate = RoundedToCents(DoubleAt(head + offsetof(PurchaseDocument, exchange_rate)));
+  if (seen.exchange_rate == 0) seen.exchange_rate = 1;
+  seen.supplier = Int16At(head + offsetof(PurchaseDocument, supplier_number));
+  return seen;
+}
+
+// The item index holds the movements of an item together: each part of a
+// pass keeps the item of the movement before.
+class LastItem {
+ public:
+  explicit LastItem(const ItemDimensions& dims) : dims_(dims) {
+    record_ = ItemFileRecordOf(dims_, std::string_view(code_, sizeof(code_)));
+  }
+  std::uint64_t RecordOf(const char* code) {
+    if (std::memcmp(code, code_, sizeof(code_)) != 0) {
+      std::memcpy(code_, code, sizeof(code_));
+      record_ = ItemFileRecordOf(dims_, std::string_view(code, sizeof(code_)));
+    }
+    return record_;
+  }
+
+ private:
+  const ItemDimensions& dims_;
+  char code_[sizeof(StockMovement::item_code)] = {};
+  std::uint64_t record_ = 0;
+};
+
+const char* CodeOf(const std::uint8_t* m) {
+  return reinterpret_cast<const char*>(m) + offsetof(StockMovement, item_code);
+}
+const char* DateOf(const std::uint8_t* m) { return reinterpret_cast<const char*>(m) + offsetof(StockMovement, date); }
+
+// Marks, in parts side by side, the blocks of `copy` that `number_of(m,
+// last_item)` names for the movements of the dates (none when the copy has
+// been read whole).
+template <class NumberOf>
+std::vector<std::uint8_t> MarkedBlocks(RecordCopy& copy, const LaidOutMovements& laid, const ItemDimensions& dims,
+                                       const MovementDateRange& dates, int parts, NumberOf&& number_of) {
+  if (copy.blocks_read() == copy.block_count()) return {};
+  std::vector<std::vector<std::uint8_t>> of_parts(static_cast<std::size_t>(parts));
+  RunInParts(parts, laid.count, [&](int part, std::uint64_t begin, std::uint64_t end) {
+    std::vector<std::uint8_t> blocks(static_cast<std::size_t>(copy.block_count()), 0);
+    LastItem last(dims);
+    for (std::uint64_t k = begin; k < end; ++k) {
+      const std::uint8_t* m = laid.movement(k);
+      if (!dates.Contains(DateOf(m))) continue;
+      const std::int64_t n = number_of(m, last);
+      if (n >= 1 && static_cast<std::uint64_t>(n) <= copy.last()) {
+        blocks[static_cast<std::size_t>(copy.BlockOf(static_cast<std::uint64_t>(n)))] = 1;
+      }
+    }
+    of_parts[static_cast<std::size_t>(part)] = std::move(blocks);
+  });
+  std::vector<std::uint8_t> blocks(static_cast<std::size_t>(copy.block_count()), 0);
+  for (const std::vector<std::uint8_t>& b : of_parts) {
+    for (std::size_t k = 0; k < blocks.size(); ++k) blocks[k] |= b[k];
+  }
+  return blocks;
+}
+
+}  // namespace
+
+void ReadWhatTheMovementsNeed(MovementRunFiles& files, const ItemDimensions& dims, const MovementFilter& filter,
+                              const LaidOutMovements& laid, int parts) {
+  const MovementDateRange dates(filter);
+  const std::vector<std::uint8_t> document_blocks =
+      MarkedBlocks(files.documents(), laid, dims, dates, parts,
+                   [](const std::uint8_t* m, LastItem&) -> std::int64_t { return MovementSelector::DocumentNumber(m); });
+  std::vector<RecordCopy::Wanted> wanted = {
+      {&files.documents(), &document_blocks}, {&files.items(), nullptr}, {&files.suppliers(), nullptr}};
+  std::vector<std::uint8_t> flag_blocks;
+  if (MovementSelector(filter, 0).by_selection()) {
+    flag_blocks = MarkedBlocks(files.selection_flags(), laid, dims, dates, parts, [](const std::uint8_t* m, LastItem& last) {
+      return static_cast<std::int64_t>(last.RecordOf(CodeOf(m)));
+    });
+    wanted.push_back({&files.selection_flags(), &flag_blocks});
+  }
+  // Read side by side.
+  RecordCopy::Load(wanted);
+}
+
+PassingParts FindPassingMovements(MovementRunFiles& files, const ItemDimensions& dims, const MovementFilter& filter,
+                                  const LaidOutMovements& laid, int parts) {
+  const std::uint64_t last_document = static_cast<std::uint64_t>(files.last_document());
+  const int capacity = files.supplier_capacity();
+  RecordCopy& documents = files.documents();
+  RecordCopy& items = files.items();
+  RecordCopy& suppliers = files.suppliers();
+  RecordCopy& flags = files.selection_flags();
+  const MovementDateRange dates(filter);
+  const MovementSelector selector(filter, last_document);
+
+  // What the walk takes from every document read.
+  std::vector<DocumentSeen> seen(static_cast<std::size_t>(last_document) + 1);
+  for (std::uint64_t d = 1; d <= last_document; ++d) {
+    if (documents.IsRead(d)) seen[static_cast<std::size_t>(d)] = SeenOf(documents.RecordIfRead(d).data());
+  }
+
+  // What a passing movement `m` takes from its item, document and supplier,
+  // with its figures.
+  auto pass_of = [&](std::uint64_t k, std::uint64_t item_record, const std::uint8_t* m,
+                     const DocumentSeen& doc) __attribute__((always_inline)) {
+    PartPass pass;
+    pass.at = static_cast<std::uint32_t>(k);
+    pass.entry = laid.entry(k);
+    pass.kardex_record = laid.record(k);
+    pass.item_record = static_cast<std::uint32_t>(item_record);
+    pass.document = MovementSelector::DocumentNumber(m);
+    pass.item = items.RecordIfRead(item_record).data();
+    pass.head = documents.RecordIfRead(static_cast<std::uint64_t>(pass.document)).data();
+    pass.exchange_rate = doc.exchange_rate;
+    PassFigures& f = pass.figures;
+    f.quantity = RoundedToCents(DoubleAt(m + offsetof(StockMovement, quantity)));
+    f.unit_cost = RoundedToCents(DoubleAt(m + offsetof(StockMovement, unit_cost)));
+    f.amount = RoundedToCents(f.quantity * f.unit_cost);
+    f.amount_in_pesos = RoundedToCents(f.amount * doc.exchange_rate);
+    if (doc.supplier >= 1 && doc.supplier <= capacity) {
+      const std::uint8_t* s = suppliers.RecordIfRead(static_cast<std::uint64_t>(doc.supplier)).data();
+      pass.supplier_number = doc.supplier;
+      pass.supplier_name = s[0] == kFreeSlotMark ? kMissingSupplier
+                                                 : TextAt(s, offsetof(SupplierRecord, name), sizeof(SupplierRecord::name));
+    } else {
+      pass.supplier_number = 0;
+      pass.supplier_name = kBadSupplierNumber;
+    }
+    return pass;
+  };
+
+  PassingParts passed(static_cast<std::size_t>(parts));
+  RunInParts(parts, laid.count, [&](int part, std::uint64_t begin, std::uint64_t end) {
+    std::vector<PartPass> out;  // here, not beside the other parts' lists
+    out.reserve(static_cast<std::size_t>(end - begin));
+    LastItem last(dims);
+    for (std::uint64_t k = begin; k < end; ++k) {
+      const std::uint8_t* m = laid.movement(k);
+      if (!dates.Contains(DateOf(m))) continue;  // the cheapest test first
+      const std::uint64_t item_record = last.RecordOf(CodeOf(m));
+      if (item_record == 0) continue;  // the code has no slot
+      auto flags_of = [&] { return flags.RecordIfRead(item_record); };
+      auto document_of = [&](int document) {
+        const DocumentSeen& d = seen[static_cast<std::size_t>(document)];
+        return MovementDocument{d.state == DocumentSeen::kLive, d.supplier};
+      };
+      if (!selector.Passes(m, item_record, flags_of, document_of)) continue;
+      out.push_back(pass_of(k, item_record, m, seen[static_cast<std::size_t>(MovementSelector::DocumentNumber(m))]));
+    }
+    passed[static_cast<std::size_t>(part)] = std::move(out);
+  });
+  return passed;
+}
+
+}  // namespace compras

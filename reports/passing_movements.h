@@ -1,0 +1,71 @@
+// The first step of a report's walk: which movements of the index pass the
+// report's selection, and what the report gets of each.
+//
+// FindPassingMovements goes through the laid-out movements of a walk
+// (reports/walk_memory.h) and keeps those that pass (MovementSelector) and
+// whose item code has a slot in the item file, each with its figures (the
+// quantity and the unit cost rounded to cents, the amount, the amount in
+// pesos), its document's exchange rate (0 is 1) and invoice, and its
+// supplier (its name; "El proveedor no existe" for a freed one; number 0 and
+// "Número de proveedor invalido" for a number out of 1..capacity). The
+// result is a list per part; the lists one after the other are the passing
+// movements in the order of the index, the same whatever the number of
+// parts. Only memory is read: ReadWhatTheMovementsNeed reads beforehand,
+// in the program, the blocks of the copies the movements may need.
+//
+// The work is cut into parts worked side by side (common/work_parts.h);
+// each part keeps the item of the movement before (most movements of an
+// item index name the same item as the one before) and its own list.
+#ifndef COMPRAS_REPORTS_PASSING_MOVEMENTS_H_
+#define COMPRAS_REPORTS_PASSING_MOVEMENTS_H_
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "common/item_code.h"
+#include "reports/report_selection.h"
+#include "reports/walk_memory.h"
+
+namespace compras {
+
+// The figures of a passing movement: its quantity and unit cost, its
+// amount and the amount in pesos, each rounded to cents.
+struct PassFigures {
+  double quantity = 0;
+  double unit_cost = 0;
+  double amount = 0;
+  double amount_in_pesos = 0;
+};
+
+// A movement that passed.
+struct PartPass {
+  std::uint32_t at;             // its position in the laid-out movements
+  std::uint32_t entry;          // its entry in the index (0-based)
+  std::uint32_t item_record;
+  std::uint32_t kardex_record;
+  PassFigures figures;
+  double exchange_rate;
+  int document;
+  int supplier_number;              // 0 when out of 1..capacity
+  std::string_view supplier_name;
+  const std::uint8_t* item;         // the head of the item record in the run's copy
+  const std::uint8_t* head;         // the head of the document
+};
+
+using PassingParts = std::vector<std::vector<PartPass>>;
+
+// Reads, of the run's copies, what the movements of `laid` whose dates
+// pass may need: the blocks of the documents they name and, when a
+// selection is chosen, of their items' accumulators; the items and the
+// suppliers whole. Copies already read whole are not gone through again.
+void ReadWhatTheMovementsNeed(MovementRunFiles& files, const ItemDimensions& dims, const MovementFilter& filter,
+                              const LaidOutMovements& laid, int parts);
+
+// REQUIRES: ReadWhatTheMovementsNeed for the same movements and filter.
+PassingParts FindPassingMovements(MovementRunFiles& files, const ItemDimensions& dims, const MovementFilter& filter,
+                                  const LaidOutMovements& laid, int parts);
+
+}  // namespace compras
+
+#endif  // COMPRAS_REPORTS_PASSING_MOVEMENTS_H_

@@ -1,0 +1,90 @@
+// The second step of the walk: passes handed on in the index's order, each
+// after its record's progress and pause check, a cancel stopping at its
+// record.
+#include "reports/walk_hand_on.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "testkit/testkit.h"
+
+namespace compras {
+namespace {
+
+struct Pass {
+  std::uint32_t entry;
+};
+
+// What the walk did, in order: "S3" the progress of record 3, "H2" the pass
+// of entry 2 handed on. `at_record` runs when a record's progress shows.
+struct Log {
+  std::vector<std::string> steps;
+  std::function<void(std::uint64_t)> at_record = [](std::uint64_t) {};
+  void Show(std::uint64_t i) {
+    steps.push_back("S" + std::to_string(i));
+    at_record(i);
+  }
+};
+
+TEST(WalkHandOnTest, PassesGoInTheIndexOrderAfterTheirRecordsProgressAndPause) {
+  struct Case {
+    std::string what;
+    std::string keys_at_record_3;  // typed when record 3 shows
+    WalkEnd end;
+    std::vector<std::string> steps;
+  };
+  const std::vector<Case> cases = {
+      {"no key", "", WalkEnd::kCompleted, {"S1", "H0", "S2", "S3", "H2", "S4", "S5", "S6", "H5", "S7", "S8"}},
+      {"a pause, then Enter", "P\r", WalkEnd::kCompleted,
+       {"S1", "H0", "S2", "S3", "H2", "S4", "S5", "S6", "H5", "S7", "S8"}},
+      {"a pause, then C", "PC", WalkEnd::kCancelled, {"S1", "H0", "S2", "S3"}},
+  };
+  for (const Case& c : cases) {
+    testkit::TempInstallation inst;
+    testkit::HeadlessSession session(inst);
+    Log log;
+    log.at_record = [&](std::uint64_t i) {
+      if (i == 3 && !c.keys_at_record_3.empty()) session.Type(c.keys_at_record_3);
+    };
+    // Entries 0, 2 and 5 of 8 passed, found by three parts (one found none).
+    const std::vector<std::vector<Pass>> passed = {{{0}, {2}}, {}, {{5}}};
+    const WalkEnd end = HandOnInIndexOrder(
+        session.ws(), log, 8, passed, [&](const Pass& p) { log.steps.push_back("H" + std::to_string(p.entry)); },
+        [](const Pass&) {});
+    EXPECT_EQ(end, c.end) << c.what;
+    EXPECT_EQ(log.steps, c.steps) << c.what;
+    EXPECT_EQ(session.keys_left(), 0u) << c.what;
+  }
+}
+
+// A pass on the last record, and passes far enough apart that those ahead
+// are asked for: every pass is handed on once, none asked for twice.
+TEST(WalkHandOnTest, EveryPassIsHandedOnOnceAndThoseAheadAskedForOnce) {
+  testkit::TempInstallation inst;
+  testkit::HeadlessSession session(inst);
+  std::vector<std::vector<Pass>> passed(2);
+  for (std::uint32_t e = 0; e < 40; e += 2) passed[e < 20 ? 0 : 1].push_back({e});
+  passed[1].push_back({49});
+  struct Counting {
+    std::uint64_t shown = 0;
+    void Show(std::uint64_t i) { shown = i; }
+  } progress;
+  std::vector<std::uint32_t> handed, asked;
+  EXPECT_EQ(HandOnInIndexOrder(
+                session.ws(), progress, 50, passed, [&](const Pass& p) { handed.push_back(p.entry); },
+                [&](const Pass& p) { asked.push_back(p.entry); }),
+            WalkEnd::kCompleted);
+  EXPECT_EQ(progress.shown, 50u);
+  std::vector<std::uint32_t> all;
+  for (const auto& part : passed) {
+    for (const Pass& p : part) all.push_back(p.entry);
+  }
+  EXPECT_EQ(handed, all);
+  for (std::size_t k = 1; k < asked.size(); ++k) EXPECT_LT(asked[k - 1], asked[k]);
+}
+
+}  // namespace
+}  // namespace compras

@@ -1,0 +1,127 @@
+#include "reports/walk_memory.h"
+
+#include <algorithm>
+
+#include "common/data_files.h"
+#include "common/item_code.h"
+#include "common/records/item_accumulators.h"
+#include "common/records/item_record.h"
+#include "common/records/purchase_document.h"
+#include "common/records/supplier_record.h"
+#include "common/work_parts.h"
+
+namespace compras {
+
+namespace {
+
+// The parts of the copies the walk reads (0-based offsets of the layouts).
+constexpr std::size_t kItemHead = offsetof(ItemRecord, purchase_price);  // code, status, name, unit
+constexpr std::size_t kFlagsAt = offsetof(ItemAccumulators, selection_flags);
+constexpr std::size_t kDocumentHead = offsetof(PurchaseDocument, exchange_rate) + sizeof(MbfDouble);
+constexpr std::size_t kSupplierHead = offsetof(SupplierRecord, last_purchase_date);  // status and name
+
+}  // namespace
+
+MovementRunFiles::MovementRunFiles(SystemProgram& program) {
+  Channels& channels = program.channels();
+  CompanyRecord company = ReadCompanyRecord(program);
+  // The counter as the company record bounds it, and no further than the
+  // movements the kardex holds.
+  movement_count_ = std::min(company.LastMovementNumber(), channels[kKardexFileChannel].RecordCount());
+  supplier_capacity_ = std::max(0, static_cast<int>(company.supplier_capacity.get()));
+  last_document_ = std::max(0, LastDocumentNumber(program));
+  const std::uint64_t slots = ItemSlotCount(program.dims);
+  kardex_ = std::make_unique<RecordCopy>(channels[kKardexFileChannel], movement_count_);
+  items_ = std::make_unique<RecordCopy>(channels[kItemFileChannel], slots, 0, kItemHead);
+  flags_ = std::make_unique<RecordCopy>(channels[kItemAccumulatorFileChannel], slots, kFlagsAt,
+                                        static_cast<std::size_t>(kFlaggedSelectionCount));
+  documents_ = std::make_unique<RecordCopy>(channels[kPurchaseDocumentFileChannel],
+                                            static_cast<std::uint64_t>(last_document_), 0, kDocumentHead);
+  suppliers_ = std::make_unique<RecordCopy>(channels[kSupplierFileChannel],
+                                            static_cast<std::uint64_t>(supplier_capacity_), 0, kSupplierHead);
+}
+
+MovementRunFiles::~MovementRunFiles() = default;
+
+const LaidOutMovements& MovementRunFiles::Keep(LaidOutMovements movements) {
+  kept_.push_back(std::make_unique<LaidOutMovements>(std::move(movements)));
+  return *kept_.back();
+}
+
+int MovementRunFiles::Parts(std::uint64_t count) const { return parts_ > 0 ? parts_ : WorkParts(count); }
+
+LaidOutMovements LayOutIndexMovements(RecordFile& index_file, std::uint64_t count, const MovementIndexLayout& layout,
+                                      RecordCopy& kardex, const MovementDateRange& dates, int parts) {
+  constexpr std::size_t kWidth = LaidOutMovements::kWidth;
+  RecordCopy index(index_file, count);
+  const std::uint8_t* const records = index.All().data();
+  auto record_at = [&](std::uint64_t e) { return records + e * layout.record_size; };
+
+  // The kardex record an entry of the dates names (0: none, zero bytes).
+  auto kardex_record_of = [&](const std::uint8_t* at) -> std::uint32_t {
+    MbfSingle kardex_record;
+    std::memcpy(&kardex_record, at + layout.kardex_record_at, sizeof(kardex_record));
+    const double r = kardex_record.get();
+    return r >= 1 && r <= static_cast<double>(kardex.last()) ? static_cast<std::uint32_t>(r) : 0;
+  };
+  auto in_dates = [&](const std::uint8_t* at) {
+    return dates.Contains(reinterpret_cast<const char*>(at) + layout.date_at);
+  };
+
+  // Each part counts its entries of the dates and marks the kardex blocks
+  // they lie in.
+  std::vector<std::uint64_t> first_of_part(static_cast<std::size_t>(parts) + 1, 0);
+  std::vector<std::vector<std::uint8_t>> marked(static_cast<std::size_t>(parts));
+  RunInParts(parts, count, [&](int part, std::uint64_t begin, std::uint64_t end) {
+    std::vector<std::uint8_t> blocks(static_cast<std::size_t>(kardex.block_count()), 0);
+    std::uint64_t listed = 0;
+    for (std::uint64_t e = begin; e < end; ++e) {
+      const std::uint8_t* at = record_at(e);
+      if (!in_dates(at)) continue;
+      ++listed;
+      const std::uint32_t n = kardex_record_of(at);
+      if (n != 0) blocks[static_cast<std::size_t>(kardex.BlockOf(n))] = 1;
+    }
+    first_of_part[static_cast<std::size_t>(part) + 1] = listed;
+    marked[static_cast<std::size_t>(part)] = std::move(blocks);
+  });
+  std::vector<std::uint8_t> blocks(static_cast<std::size_t>(kardex.block_count()), 0);
+  for (std::size_t p = 0; p < static_cast<std::size_t>(parts); ++p) {
+    for (std::size_t b = 0; b < blocks.size(); ++b) blocks[b] |= marked[p][b];
+    first_of_part[p + 1] += first_of_part[p];
+  }
+  RecordCopy::Load(std::vector<RecordCopy::Wanted>{{&kardex, &blocks}});
+
+  // Each part then lays out its entries of the dates from the place the
+  // counts give it.
+  LaidOutMovements laid;
+  laid.count = first_of_part.back();
+  laid.bytes = LargeBuffer(static_cast<std::size_t>(laid.count) * kWidth);
+  laid.records = LargeBuffer(static_cast<std::size_t>(laid.count) * sizeof(std::uint32_t));
+  laid.entries = LargeBuffer(static_cast<std::size_t>(laid.count) * sizeof(std::uint32_t));
+  RunInParts(parts, count, [&](int part, std::uint64_t begin, std::uint64_t end) {
+    std::uint64_t k = first_of_part[static_cast<std::size_t>(part)];
+    constexpr std::uint64_t kAhead = 16;  // the movements ahead are asked for from memory
+    for (std::uint64_t e = begin; e < end; ++e) {
+      if (e + kAhead < end && in_dates(record_at(e + kAhead))) kardex.Prefetch(kardex_record_of(record_at(e + kAhead)));
+      const std::uint8_t* at = record_at(e);
+      if (!in_dates(at)) continue;
+      const std::uint32_t entry = static_cast<std::uint32_t>(e);
+      const std::uint32_t n = kardex_record_of(at);
+      std::memcpy(laid.entries.data() + k * sizeof(std::uint32_t), &entry, sizeof(entry));
+      std::memcpy(laid.records.data() + k * sizeof(std::uint32_t), &n, sizeof(n));
+      const std::uint8_t* m = kardex.RecordIfRead(n).data();
+      // Movements are never rewritten: the index holds the movement's code;
+      // an entry that names no movement of the copy, or another one, stays
+      // zero bytes.
+      if (n != 0 && std::memcmp(m + offsetof(StockMovement, item_code), at + layout.item_code_at,
+                                sizeof(StockMovement::item_code)) == 0) {
+        std::memcpy(laid.bytes.data() + k * kWidth, m, kWidth);
+      }
+      ++k;
+    }
+  });
+  return laid;
+}
+
+}  // namespace compras

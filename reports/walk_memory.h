@@ -1,0 +1,137 @@
+// The memory a report's walk reads from: the run's copies of the files and
+// the movements laid out in the order of an index.
+//
+// MovementRunFiles is what one report run reads, copied for the run only:
+// the kardex (records 1 to the movement counter), the heads of the item
+// records and of the documents, the selection flags of the accumulators and
+// the supplier names. The counters are read when the run starts: the
+// movement counter (no further than the records the kardex holds), the
+// supplier capacity and the last document number. Each copy reads a block
+// of its file the first time the run needs it, never twice (RecordCopy);
+// what other workstations write after a block was read is not seen, and
+// movements posted after the counter was read are not seen at all.
+//
+// LaidOutMovements are the movements one walk goes through, one after the
+// other in the order of its index. The run that builds the index keeps
+// those of the build (the index records were made from them); a later
+// run lays them out from the index file and its kardex copy
+// (LayOutIndexMovements). Either way they are the bytes of the run's
+// kardex copy and hold until the run ends. Laying them out is work on
+// memory already read, in parts side by side; the walk then reads them in
+// order instead of looking each one up in the kardex.
+#ifndef COMPRAS_REPORTS_WALK_MEMORY_H_
+#define COMPRAS_REPORTS_WALK_MEMORY_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "common/record_copy.h"
+#include "common/records/stock_movement.h"
+#include "common/system_program.h"
+#include "platform/files.h"
+#include "platform/large_buffer.h"
+#include "reports/movement_selector.h"
+
+namespace compras {
+
+// Where a walk finds, in the records of a movement index, the movement's
+// item code (7 characters), its date ("aammdd") and its kardex record number
+// (MbfSingle): 0-based offsets, and the length of a record.
+struct MovementIndexLayout {
+  std::size_t record_size;
+  std::size_t item_code_at;
+  std::size_t date_at;
+  std::size_t kardex_record_at;
+};
+
+// Position k (0-based) holds index entry entry(k) (0-based), which names
+// kardex record record(k); movement(k) is that movement's bytes, or zero
+// bytes where the entry names no movement of the run's copy.
+struct LaidOutMovements {
+  static constexpr std::size_t kWidth = sizeof(StockMovement);
+
+  std::uint64_t count = 0;
+  LargeBuffer bytes;    // count x kWidth
+  LargeBuffer records;  // count x std::uint32_t
+  LargeBuffer entries;  // count x std::uint32_t; none: position k is entry k
+
+  const std::uint8_t* movement(std::uint64_t k) const { return bytes.data() + k * kWidth; }
+  std::uint32_t record(std::uint64_t k) const { return U32At(records, k); }
+  std::uint32_t entry(std::uint64_t k) const {
+    return entries.data() == nullptr ? static_cast<std::uint32_t>(k) : U32At(entries, k);
+  }
+
+ private:
+  static std::uint32_t U32At(const LargeBuffer& b, std::uint64_t k) {
+    std::uint32_t v;
+    std::memcpy(&v, b.data() + k * sizeof(v), sizeof(v));
+    return v;
+  }
+};
+
+class MovementRunFiles {
+ public:
+  // REQUIRES: the item file (7) and the kardex file (20) are open.
+  explicit MovementRunFiles(SystemProgram& program);
+  ~MovementRunFiles();
+
+  std::uint64_t movement_count() const { return movement_count_; }
+  int supplier_capacity() const { return supplier_capacity_; }
+  int last_document() const { return last_document_; }
+
+  RecordCopy& kardex() { return *kardex_; }
+  RecordCopy& items() { return *items_; }            // bytes 1-57: code, status, name, unit
+  RecordCopy& selection_flags() { return *flags_; }  // the 18 flags of each accumulator record
+  RecordCopy& documents() { return *documents_; }    // bytes 1-103: up to the exchange rate
+  RecordCopy& suppliers() { return *suppliers_; }    // bytes 1-31: status and name
+
+  // The movements of the index built by this run, in its order (every
+  // entry, position k is entry k). Empty when the index was built by an
+  // earlier run.
+  using IndexedMovements = LaidOutMovements;
+  const IndexedMovements& indexed_movements() const { return indexed_; }
+  void KeepIndexedMovements(IndexedMovements movements) { indexed_ = std::move(movements); }
+  // Movements laid out by a walk, kept with the run (what the walk handed
+  // on points into them).
+  const LaidOutMovements& Keep(LaidOutMovements movements);
+
+  // How many parts the long passes of the run over `count` records are cut
+  // into: as the machine and the count say (WorkParts), or the number set.
+  // The results are the same whatever the number.
+  int Parts(std::uint64_t count) const;
+  void set_parts(int parts) { parts_ = parts; }
+  // How the index build of the run lays out the movements in the index's
+  // order: by counting the movements of each item (unless there are many
+  // more item slots than movements) or by sorting them. The index is the
+  // same either way.
+  enum class BuildLayout { kAsTheCountsSay, kByItem, kBySorting };
+  BuildLayout build_layout() const { return build_layout_; }
+  void set_build_layout(BuildLayout layout) { build_layout_ = layout; }
+
+ private:
+  std::uint64_t movement_count_ = 0;
+  int supplier_capacity_ = 0;
+  int last_document_ = 0;
+  int parts_ = 0;  // 0: as the machine says
+  BuildLayout build_layout_ = BuildLayout::kAsTheCountsSay;
+  std::unique_ptr<RecordCopy> kardex_, items_, flags_, documents_, suppliers_;
+  IndexedMovements indexed_;
+  std::vector<std::unique_ptr<LaidOutMovements>> kept_;
+};
+
+// The movements of records 1 to `count` of the index file `index` (read as
+// `layout` says) whose index date lies in `dates`, laid out in the index's
+// order. Reads the index file whole and, of the kardex copy, the blocks
+// those movements lie in (each block's locks tested as it is read); the
+// rest is memory. An entry whose code is not the code of the movement it
+// names (an index that is not of this kardex) is laid out as zero bytes,
+// which no selection takes.
+LaidOutMovements LayOutIndexMovements(RecordFile& index, std::uint64_t count, const MovementIndexLayout& layout,
+                                      RecordCopy& kardex, const MovementDateRange& dates, int parts);
+
+}  // namespace compras
+
+#endif  // COMPRAS_REPORTS_WALK_MEMORY_H_

@@ -1,0 +1,122 @@
+// The movements of a later walk laid out from an index file and the run's
+// kardex copy: the entries of the dates only, in the index's order, zero
+// bytes where an entry names no movement of the copy or another movement,
+// the same at one part and at several.
+#include "reports/walk_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/records/fields.h"
+#include "platform/scratch_dir_for_tests.h"
+
+namespace compras {
+namespace {
+
+using testing_support::ScratchDir;
+
+// An index record of 21 bytes: a byte the walk does not read, the code at
+// 2, the date at 9, the kardex record at 15.
+constexpr MovementIndexLayout kLayout{21, 1, 8, 14};
+
+std::vector<std::uint8_t> IndexRecord(std::string_view code, std::string_view date, double kardex_record) {
+  std::vector<std::uint8_t> r(kLayout.record_size, 'z');
+  std::memcpy(r.data() + kLayout.item_code_at, code.data(), 7);
+  std::memcpy(r.data() + kLayout.date_at, date.data(), 6);
+  MbfSingle n;
+  n.set(kardex_record);
+  std::memcpy(r.data() + kLayout.kardex_record_at, &n, sizeof(n));
+  return r;
+}
+
+StockMovement Movement(std::string_view code, std::string_view date, int n) {
+  StockMovement m{};
+  m.status.set(kInUseMark);
+  m.item_code.Set(code);
+  m.date.Set(date);
+  m.document_number.set(n);
+  m.line_status.set(static_cast<std::uint8_t>(kRegisteredLine));
+  return m;
+}
+
+TEST(WalkMemoryTest, AnIndexIsLaidOutFromTheKardexCopyForItsDatesOnly) {
+  ScratchDir dir;
+  RecordFile kardex_file(dir / "CDXABC.ALM", sizeof(StockMovement));
+  constexpr int kMovements = 40;
+  for (int r = 1; r <= kMovements; ++r) {
+    const std::string date = r % 2 == 0 ? "240310" : "240410";  // even records in March
+    const StockMovement m = Movement(r % 3 == 0 ? "1010003" : "1010002", date, r);
+    kardex_file.Write(static_cast<std::uint64_t>(r),
+                      std::span(reinterpret_cast<const std::uint8_t*>(&m), sizeof(m)));
+  }
+  // The index names the records from the last to the first, and three
+  // entries of March that name no movement of the copy or another one.
+  RecordFile index_file(dir / "097ABC.ALM", kLayout.record_size);
+  std::uint64_t count = 0;
+  auto add = [&](std::string_view code, std::string_view date, double r) {
+    index_file.Write(++count, IndexRecord(code, date, r));
+  };
+  for (int r = kMovements; r >= 1; --r) {
+    add(r % 3 == 0 ? "1010003" : "1010002", r % 2 == 0 ? "240310" : "240410", r);
+  }
+  add("1010002", "240311", kMovements + 5);  // past the kardex
+  add("1010002", "240312", 0);               // no record
+  add("1010004", "240310", 2);               // record 2 is of another item
+  MovementFilter filter;
+  filter.date_from = "240301";
+  filter.date_to = "240331";
+  const MovementDateRange march(filter);
+
+  std::vector<std::string> of_one_part;
+  for (int parts : {1, 3, 7}) {
+    RecordCopy kardex(kardex_file, kMovements);
+    const LaidOutMovements laid = LayOutIndexMovements(index_file, count, kLayout, kardex, march, parts);
+    std::vector<std::string> seen;
+    for (std::uint64_t k = 0; k < laid.count; ++k) {
+      StockMovement m;
+      std::memcpy(&m, laid.movement(k), sizeof(m));
+      seen.push_back(std::to_string(laid.entry(k)) + " " + std::to_string(laid.record(k)) + " " +
+                     m.item_code.str() + " " + std::to_string(m.document_number.get()));
+    }
+    // The March movements, from the last record to the first, then the
+    // three entries that give zero bytes (the one of another item keeps its
+    // record number).
+    std::vector<std::string> expected;
+    for (int r = kMovements; r >= 1; --r) {
+      if (r % 2 != 0) continue;
+      const std::uint64_t entry = static_cast<std::uint64_t>(kMovements - r);
+      expected.push_back(std::to_string(entry) + " " + std::to_string(r) + " " +
+                         (r % 3 == 0 ? "1010003" : "1010002") + " " + std::to_string(r));
+    }
+    const std::string zeros(7, '\0');
+    expected.push_back("40 0 " + zeros + " 0");
+    expected.push_back("41 0 " + zeros + " 0");
+    expected.push_back("42 2 " + zeros + " 0");
+    EXPECT_EQ(seen, expected) << parts << " parts";
+    if (of_one_part.empty()) of_one_part = seen;
+    EXPECT_EQ(seen, of_one_part) << parts << " parts";
+    // Of the kardex, only what the dates need was read (here, its one block).
+    EXPECT_EQ(kardex.blocks_read(), 1u);
+  }
+}
+
+TEST(WalkMemoryTest, AnIndexOfNoMovementOfTheDatesLaysOutNothingAndReadsNoKardex) {
+  ScratchDir dir;
+  RecordFile kardex_file(dir / "CDXABD.ALM", sizeof(StockMovement));
+  const StockMovement m = Movement("1010002", "240410", 1);
+  kardex_file.Write(1, std::span(reinterpret_cast<const std::uint8_t*>(&m), sizeof(m)));
+  RecordFile index_file(dir / "097ABD.ALM", kLayout.record_size);
+  index_file.Write(1, IndexRecord("1010002", "240410", 1));
+  MovementFilter filter;
+  filter.date_from = "240301";
+  filter.date_to = "240331";
+  RecordCopy kardex(kardex_file, 1);
+  const LaidOutMovements laid = LayOutIndexMovements(index_file, 1, kLayout, kardex, MovementDateRange(filter), 3);
+  EXPECT_EQ(laid.count, 0u);
+  EXPECT_EQ(kardex.blocks_read(), 0u);
+}
+
+}  // namespace
+}  // namespace compras
