@@ -4,14 +4,21 @@
 // buffer goes. Pages come as they are first touched, so a part of the
 // buffer never written costs no memory.
 //
-// The buffer starts on a large page and asks the system for large pages
-// where it has them: the walks read these tables in random order, and
-// large pages spare them most of the address translations.
+// A buffer of a megabyte or more starts on a large page and asks the
+// system for large pages where it has them: the walks read these tables in
+// random order, and large pages spare them most of the address
+// translations; a sort that takes a few megabytes afresh pays one fault
+// per large page instead of one per small page.
+//
+// LargeArray is the same memory as an array of trivially copyable
+// elements.
 #ifndef COMPRAS_PLATFORM_LARGE_BUFFER_H_
 #define COMPRAS_PLATFORM_LARGE_BUFFER_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <type_traits>
 #include <utility>
 
 namespace compras {
@@ -33,10 +40,34 @@ class LargeBuffer {
 
  private:
   void Release();
-  std::uint8_t* data_ = nullptr;  // on a large page
+  std::uint8_t* data_ = nullptr;  // on a large page when it is a megabyte or more
   std::size_t size_ = 0;
   void* region_ = nullptr;  // what the system gave
   std::size_t reserved_ = 0;
+};
+
+template <class T>
+class LargeArray {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+ public:
+  LargeArray() = default;
+  // `count` elements. Throws std::bad_alloc when the system has no room.
+  explicit LargeArray(std::size_t count) : bytes_(Bytes(count)), count_(count) {}
+
+  T* data() { return reinterpret_cast<T*>(bytes_.data()); }
+  const T* data() const { return reinterpret_cast<const T*>(bytes_.data()); }
+  std::size_t size() const { return count_; }
+  T& operator[](std::size_t i) { return data()[i]; }
+  const T& operator[](std::size_t i) const { return data()[i]; }
+
+ private:
+  static std::size_t Bytes(std::size_t count) {
+    if (count > (std::size_t{1} << 48) / sizeof(T)) throw std::bad_alloc();
+    return count * sizeof(T);
+  }
+  LargeBuffer bytes_;
+  std::size_t count_ = 0;
 };
 
 }  // namespace compras

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 #include <utility>
 
 namespace compras {
@@ -29,6 +30,17 @@ TEST(LargeBufferTest, ReadsAsZerosUntilWrittenAndMovesItsBytes) {
   }
   LargeBuffer none(0);
   EXPECT_EQ(none.data(), nullptr);
+}
+
+// A count read from a damaged file must be refused as memory the system has
+// not got, never wrap around into a small array that the caller overruns.
+TEST(LargeBufferTest, AnArrayTooLargeForTheMachineIsRefusedNotWrapped) {
+  EXPECT_THROW(LargeArray<std::uint64_t>(~std::size_t{0} / 4), std::bad_alloc);
+  EXPECT_THROW(LargeBuffer(~std::size_t{0} - 1), std::bad_alloc);
+  LargeArray<std::uint32_t> numbers(3);
+  ASSERT_EQ(numbers.size(), 3u);
+  numbers[2] = 42;
+  EXPECT_EQ(numbers.data()[2], 42u);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/sort_kit_memory.h"
+#include "platform/large_buffer.h"
 #include "platform/sort_kit_order.h"
 
 namespace compras {
@@ -133,7 +133,7 @@ void Normalize(const SortKey& key, const std::uint8_t* record, std::uint8_t* out
 
 // The records the clause keeps: their 0-based numbers, in file order.
 struct KeptRecords {
-  SortBuffer<std::uint32_t> numbers;
+  LargeArray<std::uint32_t> numbers;
   std::size_t count = 0;
   std::span<const std::uint32_t> ids() const { return {numbers.data(), count}; }
 };
@@ -143,7 +143,7 @@ KeptRecords KeptBy(const SortCommand& command, std::span<const std::uint8_t> dat
   const std::size_t total = data.size() / length;
   const std::size_t marker = command.marker_position - 1;  // offset of the marker's low byte
   if (total > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
-  KeptRecords kept{SortBuffer<std::uint32_t>(total), 0};
+  KeptRecords kept{LargeArray<std::uint32_t>(total), 0};
   for (std::size_t r = 0; r < total; ++r) {
     const std::uint8_t* rec = data.data() + r * length;
     if ((rec[marker] | rec[marker + 1]) != 0) kept.numbers[kept.count++] = static_cast<std::uint32_t>(r);
@@ -458,7 +458,7 @@ SortResult SortFile(const FileSystem& fs, std::string_view command_text) {
   const auto size = static_cast<std::uint64_t>(st.st_size);
   if (size % command.record_length != 0) return {kSortBadFileSize, 0};
 
-  SortBuffer<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  LargeArray<std::uint8_t> bytes(static_cast<std::size_t>(size));
   const std::span<const std::uint8_t> data(bytes.data(), bytes.size());
   int err = 0;
   if (!ReadAll(in.get(), bytes.data(), bytes.size(), err)) return {ErrnoToSortError(err), 0};

@@ -34,7 +34,7 @@
 // complete. A file already in order with every record kept is left as it is.
 //
 // How it goes fast: the file is read whole into memory taken in large pages
-// (sort_kit_memory.h); each key group is turned into bytes whose unsigned
+// (platform/large_buffer.h); each key group is turned into bytes whose unsigned
 // order is the group's order, worked out from the record eight bytes at a
 // time as the order step asks for them (a text block is one load, a fold of
 // eight letters at once and a byte swap); one stable byte-wise radix sort

@@ -35,7 +35,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/sort_kit_memory.h"
+#include "platform/large_buffer.h"
 
 namespace compras {
 
@@ -88,8 +88,8 @@ class KeyOrder {
 
  public:
   KeyOrder(const Keys& keys, std::span<const std::uint32_t> ids)
-      : keys_(keys), width_(keys.width()), order_(ids.size()), arrays_{SortBuffer<Slot>(ids.size()),
-                                                                      SortBuffer<Slot>(ids.size())} {
+      : keys_(keys), width_(keys.width()), order_(ids.size()), arrays_{LargeArray<Slot>(ids.size()),
+                                                                      LargeArray<Slot>(ids.size())} {
     Slot* s = arrays_[0].data();
     for (std::size_t i = 0; i < ids.size(); ++i) {
       s[i].id = ids[i];
@@ -219,7 +219,7 @@ class KeyOrder {
   const Keys& keys_;
   std::size_t width_;
   std::vector<std::uint32_t> order_;
-  SortBuffer<Slot> arrays_[2];
+  LargeArray<Slot> arrays_[2];
   std::vector<Group> groups_;
 };
 
