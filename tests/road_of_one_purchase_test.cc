@@ -173,7 +173,9 @@ TEST_F(RoadOfOnePurchaseTest, FromTheSignOnToThePrintedDocumentAndBack) {
   EXPECT_EQ(second.quantity.get(), 4);
   EXPECT_EQ(first.document_number.get(), 1);
   std::vector<std::filesystem::path> jobs;
-  for (const auto& e : std::filesystem::directory_iterator(inst_.dir() / "IMPRESOR")) jobs.push_back(e.path());
+  for (const auto& e : std::filesystem::directory_iterator(inst_.dir() / "IMPRESOR")) {
+    if (e.path().extension() == ".PRN") jobs.push_back(e.path());  // its readable form lies beside it
+  }
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_NE(ReadHostFile(jobs[0]).find("A-100"), std::string::npos);
   // Left through the menu, then the session ended at the outside system: the

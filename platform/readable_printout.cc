@@ -1,0 +1,80 @@
+#include "platform/readable_printout.h"
+
+#include <array>
+#include <cstdint>
+
+#include "platform/cp437.h"
+
+namespace compras {
+namespace {
+
+constexpr char kEscape = 27;
+
+// The UTF-8 bytes of each code page 437 character (at most three), and how
+// many there are; built once at compile time, so a job converts a byte at a
+// time with no look-ups beyond this table.
+struct Utf8Char {
+  char bytes[3];
+  std::uint8_t size;
+};
+
+constexpr Utf8Char EncodeUtf8(char32_t c) {
+  if (c < 0x80) return {{static_cast<char>(c), 0, 0}, 1};
+  if (c < 0x800) {
+    return {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}, 2};
+  }
+  return {{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+           static_cast<char>(0x80 | (c & 0x3F))},
+          3};
+}
+
+constexpr std::array<Utf8Char, 256> MakeUtf8Table() {
+  std::array<Utf8Char, 256> table{};
+  for (int i = 0; i < 256; ++i) table[static_cast<std::size_t>(i)] = EncodeUtf8(cp437_internal::kTable[i]);
+  return table;
+}
+
+constexpr std::array<Utf8Char, 256> kUtf8 = MakeUtf8Table();
+
+}  // namespace
+
+void ReadablePrintout::Add(std::string_view bytes, std::string& utf8) {
+  utf8.reserve(utf8.size() + bytes.size() + bytes.size() / 4);
+  for (char ch : bytes) {
+    const auto code = static_cast<unsigned char>(ch);
+    switch (state_) {
+      case State::kEscape:
+        // "!" selects a mode and takes one byte more; any other code is
+        // left out with its one byte.
+        state_ = ch == '!' ? State::kModeNumber : State::kText;
+        continue;
+      case State::kModeNumber:
+        state_ = State::kText;
+        continue;
+      case State::kText:
+        break;
+    }
+    if (code >= 32) {
+      const Utf8Char& c = kUtf8[code];
+      utf8.append(c.bytes, c.size);
+    } else if (ch == kEscape) {
+      state_ = State::kEscape;
+    } else if (ch == '\n' || ch == '\f' || ch == '\t') {
+      utf8.push_back(ch);
+    }
+  }
+}
+
+std::string ReadableJob(std::string_view job) {
+  std::string utf8;
+  ReadablePrintout().Add(job, utf8);
+  return utf8;
+}
+
+std::filesystem::path ReadablePath(const std::filesystem::path& job) {
+  std::filesystem::path readable = job;
+  readable.replace_extension(".txt");
+  return readable;
+}
+
+}  // namespace compras
