@@ -1,0 +1,205 @@
+// A printed purchase reaches the printer while the capture still waits at
+// "Desea reimprimir ? (S/N)": the job's file (or the printer command's
+// output) already holds the whole document, and the reprint follows in the
+// same job after the answer. Beside the job, its readable form.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "capture/posting.h"
+#include "capture/posting_test_support.h"
+#include "platform/cp437.h"
+#include "platform/headless_console.h"
+#include "platform/readable_printout.h"
+#include "platform/workstation.h"
+
+namespace compras {
+namespace {
+
+using namespace posting_test;
+namespace fs = std::filesystem;
+
+std::string ReadHostFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The scripted keyboard, which also looks at what the printer has delivered
+// when the capture asks the reprint question, before it gives the answer.
+class LooksAtTheQuestion : public HeadlessConsole {
+ public:
+  LooksAtTheQuestion(std::vector<Key> keys, std::function<void()> look)
+      : HeadlessConsole(std::move(keys)), look_(std::move(look)) {}
+  Key ReadKey(const Screen& screen) override {
+    if (Cp437ToUtf8(screen.RowText(23)).find("Desea reimprimir ? (S/N)") != std::string::npos) look_();
+    return HeadlessConsole::ReadKey(screen);
+  }
+
+ private:
+  std::function<void()> look_;
+};
+
+class PrintDeliveryTest : public ::testing::Test {
+ protected:
+  PrintDeliveryTest()
+      : company_(testkit::MakeEmptyCompany(inst_.dir(), PostingOptions())), registry_(RegistryWithProbe(&body_)) {
+    FillPostingCompany(company_);
+    inst_.WriteFile("MONEDA.ALM", "PESOS  ");
+    body_ = [this](SystemProgram& p) {
+      PrintPurchaseDocument(p, kCaptureK00, document_, CaptureMode::kPrintThenRegister);
+      PackDocumentLines(document_);
+      PostPurchase(p, kCaptureK00, document_, CaptureMode::kPrintThenRegister, posted_);
+    };
+  }
+
+  // Prints and registers the two-line purchase on a workstation printing to
+  // `destination`, answering `answer` to the reprint question; `look` runs
+  // while the question waits.
+  Workstation& Capture(const std::string& destination, char answer, std::function<void(Workstation&)> look) {
+    Settings settings;
+    if (!destination.empty()) settings.Set("COMPRAS_IMPRESORA", destination);
+    // A new document, numbered after the last one registered.
+    document_ = TwoLinePurchase();
+    document_.last_document_number = company_.LastDocumentNumber();
+    auto console = std::make_unique<LooksAtTheQuestion>(std::vector<Key>{answer}, [this, look] { look(*ws_); });
+    ws_ = std::make_unique<Workstation>(inst_.dir(), std::move(settings), std::move(console), registry_);
+    EXPECT_TRUE(ws_->Run(kProbePath));
+    return *ws_;
+  }
+
+  TempInstallation inst_;
+  TestCompany company_;
+  std::function<void(SystemProgram&)> body_;
+  ProgramRegistry registry_;
+  CaptureDocument document_ = TwoLinePurchase();
+  bool posted_ = false;
+  std::unique_ptr<Workstation> ws_;
+};
+
+std::string Times(std::string_view text, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += text;
+  return out;
+}
+std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+// The readable form of the two-line purchase as printed as document
+// `number` (1 to 9): 66 lines, the mode codes gone, in UTF-8.
+std::string DocumentText(int number) {
+  std::vector<std::string> lines = {
+      " ",
+      "",
+      Times("═", 79),
+      " ",
+      "",
+      Blanks(30) + "COMPRAS  ",
+      Blanks(30) + "EMPRESA DE PRUEBA",
+      "",
+      "  PROVEEDOR:   1 FERRETERA DEL BAJIO               FACTURA:    123",
+      " ",
+      "  FECHA    : 15-Mar-24                             ALMACEN:    2",
+      " ",
+      "╒═══════╤══════════════════════════════╤════╤═════════╤══════════╤════════════╕",
+      "│INSUMO │    D E S C R I P C I O N     │UNID│ CANTIDAD│ UNITARIO │  EXTENSION │",
+      "└───────┴──────────────────────────────┴────┴─────────┴──────────┴────────────┘",
+      "",
+      " 1010002 TORNILLO                       PZA     10.00      2.5000        25.00 ",
+      " 1010003 TUERCA                         KG       4.00      1.2500         5.00 ",
+  };
+  lines.insert(lines.end(), 24, "");
+  lines.insert(lines.end(), {
+                                "  ( TREINTA Y CUATRO PESOS   40/100" + Blanks(40),
+                                Blanks(54) + ")",
+                                "",
+                                Times("─", 79),
+                                " PEDIMENTO:" + Blanks(34) + "SUBTOTAL:" + Blanks(18) + "30.00",
+                                " FECHA    :" + Blanks(34) + "IVA     :" + Blanks(19) + "4.40",
+                                " ADUANA DE:" + Blanks(34) + "TOTAL   :" + Blanks(18) + "34.40",
+                                Blanks(58) + Times("─", 20),
+                                "",
+                                "",
+                                "",
+                                " " + Times("─", 24),
+                                " RECIBIO ALMACEN         ",
+                                "",
+                                Blanks(6) + std::to_string(number) + "     1.0000" + Blanks(21) + "ALMACEN: 2 BODEGA NORTE        ",
+                                "",
+                                Times("═", 79),
+                            });
+  lines.insert(lines.end(), 7, "");
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// A command's output comes a moment after the printer has sent the job:
+// waits, up to ten seconds, until the file reads as `want`.
+std::string WaitForReadable(const fs::path& file, const std::string& want) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::string text = ReadableJob(ReadHostFile(file));
+  while (text != want && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    text = ReadableJob(ReadHostFile(file));
+  }
+  return text;
+}
+
+TEST_F(PrintDeliveryTest, TheJobFileHoldsTheDocumentWhileTheReprintQuestionWaits) {
+  const std::string first = DocumentText(1);
+  ASSERT_EQ(std::count(first.begin(), first.end(), '\n'), 66);
+  int number = 0;  // each capture registers the next document
+  struct Case {
+    char answer;
+    int documents;  // in the job at its end
+  };
+  for (const Case& c : {Case{'S', 2}, Case{'N', 1}}) {
+    const std::string document = DocumentText(++number);
+    std::optional<std::string> job_at_question;
+    std::optional<std::string> readable_at_question;
+    Workstation& ws = Capture("", c.answer, [&](Workstation& w) {
+      ASSERT_EQ(w.printer().jobs().size(), 1u);
+      job_at_question = ReadHostFile(w.printer().jobs()[0]);
+      readable_at_question = ReadHostFile(ReadablePath(w.printer().jobs()[0]));
+    });
+    ASSERT_TRUE(job_at_question.has_value()) << c.answer;
+    EXPECT_EQ(*readable_at_question, document) << c.answer;
+    EXPECT_EQ(ReadableJob(*job_at_question), document) << c.answer;
+
+    // After the answer the reprint follows in the same job, after the first
+    // printout as it was.
+    ASSERT_EQ(ws.printer().jobs().size(), 1u) << c.answer;
+    const std::string job = ReadHostFile(ws.printer().jobs()[0]);
+    EXPECT_EQ(job.substr(0, job_at_question->size()), *job_at_question) << c.answer;
+    EXPECT_EQ(ReadHostFile(ReadablePath(ws.printer().jobs()[0])), Times(document, c.documents)) << c.answer;
+    EXPECT_EQ(company_.LastDocumentNumber(), number);
+    fs::remove_all(inst_.dir() / "IMPRESOR");
+  }
+}
+
+TEST_F(PrintDeliveryTest, APrinterCommandHasTheDocumentBeforeTheAnswer) {
+  const fs::path out = inst_.dir() / "impresos.prn";
+  int number = 0;
+  for (const std::string& command : {"|cat >> '" + out.string() + "'", "|cat | cat >> '" + out.string() + "'"}) {
+    const std::string document = DocumentText(++number);
+    std::optional<std::string> at_question;
+    Workstation& ws = Capture(command, 'S', [&](Workstation&) { at_question = WaitForReadable(out, document); });
+    EXPECT_EQ(at_question, document) << command;
+    // The printer waits for the command at the job's end.
+    EXPECT_EQ(ReadableJob(ReadHostFile(out)), document + document) << command;
+    EXPECT_TRUE(ws.printer().jobs().empty());
+    EXPECT_FALSE(fs::exists(inst_.dir() / "IMPRESOR"));
+    fs::remove(out);
+  }
+}
+
+}  // namespace
+}  // namespace compras
