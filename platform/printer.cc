@@ -25,6 +25,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A job's bytes wait in memory at most this much, or this long, between two
+// sends; a program that waits for the user delivers them at once.
+constexpr std::size_t kPrinterBuffer = 64 * 1024;
+constexpr std::chrono::milliseconds kDeliveryInterval{20};
+
 // Job numbers of this process: with the time and the process id they make
 // job file names that no other job shares.
 std::atomic<unsigned> job_sequence{0};
@@ -115,6 +120,7 @@ void Printer::Open() {
   readable_ = ReadablePrintout();
   converted_ = 0;
   fed_ = 0;
+  given_up_ = false;
   job_path_.clear();
 }
 
@@ -158,17 +164,58 @@ void Printer::Place(std::string_view bytes) {
   }
 }
 
+std::size_t Printer::Waiting() const { return to_command() ? pending_.size() - fed_ : pending_.size(); }
+
 void Printer::Sent() {
+  const std::size_t waiting = Waiting();
+  if (waiting == 0) return;
+  // The first send opens the destination (or starts the command), so a
+  // printer that is off shows at once.
+  const bool opened = to_command() ? command_pid_ > 0 : fd_ >= 0;
+  if (opened && waiting < kPrinterBuffer && std::chrono::steady_clock::now() - delivered_at_ < kDeliveryInterval) {
+    return;
+  }
+  DeliverWaiting();
+}
+
+namespace {
+
+// Marks a delivery under way: the failure handler's wait for a key must not
+// start another one.
+class Delivering {
+ public:
+  explicit Delivering(bool& flag) : flag_(flag) { flag_ = true; }
+  ~Delivering() { flag_ = false; }
+  Delivering(const Delivering&) = delete;
+  Delivering& operator=(const Delivering&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+void Printer::DeliverWaiting() {
+  Delivering delivering(delivering_);
+  given_up_ = true;
   if (to_command()) {
-    if (fed_ < pending_.size()) WithRetries(handler(), [&] { FeedCommand(); });
-  } else if (!pending_.empty()) {
+    WithRetries(handler(), [&] { FeedCommand(); });
+  } else {
     WithRetries(handler(), [&] { Deliver(); });
   }
+  given_up_ = false;
+  delivered_at_ = std::chrono::steady_clock::now();
+}
+
+void Printer::Flush() {
+  if (!job_open_ || delivering_ || given_up_ || (Waiting() == 0 && readable_pending_.empty())) return;
+  DeliverWaiting();
 }
 
 void Printer::Close() {
   if (!job_open_) return;
   try {
+    Delivering delivering(delivering_);
     if (to_command()) {
       if (!pending_.empty()) WithRetries(handler(), [&] { FinishCommand(); });
     } else if (!pending_.empty() || !readable_pending_.empty()) {

@@ -9,9 +9,14 @@
 // a command line run by /bin/sh -c (redirections, pipes and quotes work)
 // with the job on its standard input and its output thrown away.
 //
-// A job is delivered as it is sent, as a printer prints each line: each send
-// is written through to the job's file before Send returns, and a command is
-// started at the job's first byte and fed at each send. A destination that
+// A job is delivered as it is sent, as a printer prints each line: the
+// job's first send opens its file (or starts the command, which is then fed
+// as the job goes on); later sends are written (or fed) through as soon as
+// 64 KiB are waiting or 20 ms have passed since the last delivery, and
+// whatever is waiting is delivered when the program stops for the user
+// (Flush, which the workstation calls before it waits for a key or a
+// moment), so a job holds everything printed before the program waits,
+// without a system call per line. A destination that
 // cannot be written, or a command that cannot start, fails, or ends without
 // taking the whole job, is a printer fault (kErrPrinterFault), retried
 // through the failure handler when one is set: a file goes on from the bytes
@@ -25,6 +30,7 @@
 #ifndef COMPRAS_PLATFORM_PRINTER_H_
 #define COMPRAS_PLATFORM_PRINTER_H_
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -59,6 +65,11 @@ class Printer {
   void Send(std::string_view bytes);
   // The two one after the other, as one send (a line and its CR LF).
   void Send(std::string_view bytes, std::string_view more);
+  // Delivers what has been sent and not yet written or fed (nothing when no
+  // job is open), retried through the failure handler as a send is. Does
+  // nothing while a delivery is under way (the failure handler's key), nor
+  // after a fault that was given up (the program's next send tries again).
+  void Flush();
   // Ends the job: the file is complete, or the command has taken the whole
   // job and ended.
   void Close();
@@ -76,7 +87,9 @@ class Printer {
   FailureHandler* handler() const { return handler_ != nullptr ? *handler_ : nullptr; }
   bool to_command() const { return destination_.starts_with('|'); }
   void Place(std::string_view bytes);  // adds the bytes to the pending ones, breaking full lines
-  void Sent();                         // delivers what the send placed
+  void Sent();                         // delivers the waiting bytes when they are due
+  std::size_t Waiting() const;         // bytes sent and not yet delivered
+  void DeliverWaiting();               // delivers them, with retries
   // A file or directory destination.
   void Deliver();     // writes the pending bytes, opening the destination first
   void OpenTarget();  // the job file (and its readable form), or the file jobs are appended to
@@ -108,6 +121,9 @@ class Printer {
   int command_input_fd_ = -1;   // its read end, kept to count what the command left unread
   int command_status_ = 0;      // the wait status once the command has ended
   std::size_t fed_ = 0;
+  std::chrono::steady_clock::time_point delivered_at_;  // the job's last delivery
+  bool delivering_ = false;  // a delivery (and perhaps its failure handler) is under way
+  bool given_up_ = false;    // the last delivery ended in a fault: the next send or Close tries again
   std::filesystem::path job_path_;
   std::vector<std::filesystem::path> jobs_;
 };

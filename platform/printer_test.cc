@@ -82,8 +82,9 @@ TEST_F(PrinterTest, EachJobIsOneFileInTheDefaultDirectory) {
 }
 
 // What a person finds in the job's file while the program is still
-// printing: every send so far, whatever the destination.
-TEST_F(PrinterTest, EachSendIsInTheFileWhenTheSendReturns) {
+// printing: the first send at once, and everything once the program waits
+// (Flush), whatever the destination.
+TEST_F(PrinterTest, WhatIsSentIsInTheFileOnceTheProgramWaits) {
   fs::create_directory(scratch_ / "cola");
   for (const std::string& destination : {std::string(), (scratch_ / "cola").string(), std::string("LISTADO.PRN")}) {
     Printer printer(scratch_.dir(), Destination(destination));
@@ -92,8 +93,11 @@ TEST_F(PrinterTest, EachSendIsInTheFileWhenTheSendReturns) {
     const fs::path job = printer.jobs()[0];
     EXPECT_EQ(ReadWhole(job), "\x1b!\x08") << destination;
     printer.Send("HOJA 1", "\r\n");
+    printer.Flush();
     EXPECT_EQ(ReadWhole(job), "\x1b!\x08HOJA 1\r\n") << destination;
     printer.Send("\f");
+    printer.Flush();
+    printer.Flush();  // nothing more to deliver
     EXPECT_EQ(ReadWhole(job), "\x1b!\x08HOJA 1\r\n\f") << destination;
     if (destination != "LISTADO.PRN") {
       EXPECT_EQ(ReadWhole(ReadablePath(job)), "HOJA 1\n\f") << destination;
@@ -102,6 +106,21 @@ TEST_F(PrinterTest, EachSendIsInTheFileWhenTheSendReturns) {
     EXPECT_EQ(ReadWhole(job), "\x1b!\x08HOJA 1\r\n\f") << destination;
   }
   EXPECT_FALSE(fs::exists(scratch_ / "LISTADO.txt"));  // a file destination is written alone
+}
+
+// A long job that never waits for the user still reaches its file as it
+// goes: never more than 64 KiB wait in memory.
+TEST_F(PrinterTest, ALongJobGrowsInItsFileBeforeItEnds) {
+  Printer printer(scratch_.dir(), Settings());
+  const std::string line = std::string(98, 'x') + "\r\n";
+  for (int i = 0; i < 2000; ++i) {
+    printer.Send(line);
+    ASSERT_EQ(printer.jobs().size(), 1u);
+    EXPECT_GE(fs::file_size(printer.jobs()[0]) + 64 * 1024, line.size() * static_cast<std::size_t>(i + 1)) << i;
+  }
+  printer.Close();
+  EXPECT_EQ(fs::file_size(printer.jobs()[0]), 2000 * line.size());
+  EXPECT_EQ(fs::file_size(ReadablePath(printer.jobs()[0])), 2000 * (line.size() - 1));
 }
 
 TEST_F(PrinterTest, TwoWorkstationsNeverShareAJobFile) {
@@ -271,9 +290,9 @@ std::string ReadUpTo(int fd, std::size_t want) {
   return got;
 }
 
-// The command runs from the job's first byte and gets each send as it is
-// made: what it writes to a pipe of the test's can be read line by line
-// while the job is still open.
+// The command runs from the job's first byte and gets the job as it goes:
+// what it writes to a pipe of the test's can be read line by line while the
+// job is still open.
 TEST_F(PrinterTest, ACommandIsFedEachSendWhileTheJobIsOpen) {
   const fs::path fifo = scratch_ / "salida";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -283,6 +302,7 @@ TEST_F(PrinterTest, ACommandIsFedEachSendWhileTheJobIsOpen) {
   ASSERT_GE(out, 0);
   EXPECT_EQ(ReadUpTo(out, 9), "linea 1\r\n");
   printer.Send("linea 2", "\r\n");
+  printer.Flush();  // as the workstation does when the program waits
   EXPECT_EQ(ReadUpTo(out, 9), "linea 2\r\n");
   EXPECT_TRUE(printer.job_open());
   printer.Close();

@@ -140,10 +140,16 @@ void Workstation::TakeWorkstationDirectory(const std::filesystem::path& installa
   throw SystemError(kErrPermissionDenied, 0, "Todas las estaciones de la instalación están en uso");
 }
 
-Key Workstation::ReadKey() { return console_->ReadKey(screen_); }
+// A program that waits for the user has printed all it has sent: the
+// printer delivers it first.
+Key Workstation::ReadKey() {
+  printer_.Flush();
+  return console_->ReadKey(screen_);
+}
 
 
 void Workstation::Delay(std::chrono::milliseconds ms) {
+  printer_.Flush();
   console_->Present(screen_);
   console_->Delay(ms);
 }

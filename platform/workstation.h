@@ -44,7 +44,8 @@ class Workstation {
   // The directory this workstation holds (drive C: and its own files).
   const std::filesystem::path& workstation_dir() const { return workstation_dir_; }
 
-  // Keyboard, through the console (which first shows the screen).
+  // Keyboard, through the console (which first shows the screen). Before a
+  // key or a delay is awaited, the printer delivers what it has been sent.
   Key ReadKey();
   std::optional<Key> PollKey() { return console_->PollKey(screen_); }
   void Delay(std::chrono::milliseconds ms);
