@@ -28,7 +28,16 @@ namespace {
 // A job's bytes wait in memory at most this much, or this long, between two
 // sends; a program that waits for the user delivers them at once.
 constexpr std::size_t kPrinterBuffer = 64 * 1024;
-constexpr std::chrono::milliseconds kDeliveryInterval{20};
+constexpr std::int64_t kDeliveryIntervalMs = 20;
+
+// Milliseconds of the system's coarse monotonic clock: a few milliseconds'
+// resolution is enough to space deliveries, and a look at it at every send
+// costs next to nothing.
+std::int64_t CoarseMilliseconds() {
+  struct timespec now;
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 // Job numbers of this process: with the time and the process id they make
 // job file names that no other job shares.
@@ -172,7 +181,7 @@ void Printer::Sent() {
   // The first send opens the destination (or starts the command), so a
   // printer that is off shows at once.
   const bool opened = to_command() ? command_pid_ > 0 : fd_ >= 0;
-  if (opened && waiting < kPrinterBuffer && std::chrono::steady_clock::now() - delivered_at_ < kDeliveryInterval) {
+  if (opened && waiting < kPrinterBuffer && CoarseMilliseconds() - delivered_at_ < kDeliveryIntervalMs) {
     return;
   }
   DeliverWaiting();
@@ -204,7 +213,7 @@ void Printer::DeliverWaiting() {
     WithRetries(handler(), [&] { Deliver(); });
   }
   given_up_ = false;
-  delivered_at_ = std::chrono::steady_clock::now();
+  delivered_at_ = CoarseMilliseconds();
 }
 
 void Printer::Flush() {

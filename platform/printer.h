@@ -30,7 +30,7 @@
 #ifndef COMPRAS_PLATFORM_PRINTER_H_
 #define COMPRAS_PLATFORM_PRINTER_H_
 
-#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -121,7 +121,7 @@ class Printer {
   int command_input_fd_ = -1;   // its read end, kept to count what the command left unread
   int command_status_ = 0;      // the wait status once the command has ended
   std::size_t fed_ = 0;
-  std::chrono::steady_clock::time_point delivered_at_;  // the job's last delivery
+  std::int64_t delivered_at_ = 0;  // the job's last delivery, milliseconds of a coarse clock
   bool delivering_ = false;  // a delivery (and perhaps its failure handler) is under way
   bool given_up_ = false;    // the last delivery ended in a fault: the next send or Close tries again
   std::filesystem::path job_path_;

@@ -404,40 +404,39 @@ TEST_F(PrinterTest, AFaultIsRetriedUntilTheDestinationCanBeWritten) {
 }
 
 TEST_F(PrinterTest, AFailingCommandIsRunAgainOnRetry) {
-  fs::path ready = scratch_ / "lista";
-  CountingHandler handler([&] {
-    fs::create_directory(ready);
-    return true;
-  });
-  FailureHandler* slot = &handler;
-  // tee reads the whole job also when it cannot write its copy.
-  Printer printer(scratch_.dir(), Destination("|tee " + (ready / "copia").string()));
-  printer.set_failure_handler(&slot);
-  printer.Send("x\r\n");
-  printer.Send("y\r\n");
-  printer.Close();
-  EXPECT_EQ(handler.calls, 1);
-  EXPECT_EQ(ReadWhole(ready / "copia"), "x\r\ny\r\n");
-
-  // A command that fails before it reads, until the spooler is ready: the
-  // retry, at whichever send or at the close, gives the whole job once.
-  const fs::path flag = scratch_ / "lista-2";
-  CountingHandler switching_on([&] {
-    fs::create_directory(flag);
-    return true;
-  });
-  slot = &switching_on;
-  Printer spooler(scratch_.dir(), Destination("|[ -d '" + flag.string() + "' ] || exit 1; cat >> '" +
-                                              (scratch_ / "cola.txt").string() + "'"));
-  spooler.set_failure_handler(&slot);
-  spooler.Send("a\r\n");
-  spooler.Send("b\r\n");
-  spooler.Close();
-  EXPECT_EQ(switching_on.calls, 1);
-  EXPECT_EQ(ReadWhole(scratch_ / "cola.txt"), "a\r\nb\r\n");
+  // The spooler is ready once its directory is there; the handler's key
+  // makes it. The retry, at whichever send or at the close, gives the new
+  // command the whole job once.
+  struct Case {
+    const char* what;
+    std::string command;
+    fs::path output;
+  };
+  const fs::path ready = scratch_ / "lista";
+  const Case cases[] = {
+      // tee reads the whole job also when it cannot write its copy.
+      {"fails at its end", "|tee '" + (ready / "copia").string() + "'", ready / "copia"},
+      {"fails before it reads", "|[ -d '" + ready.string() + "' ] || exit 1; cat >> '" + (scratch_ / "cola.txt").string() + "'",
+       scratch_ / "cola.txt"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(ready);
+    CountingHandler handler([&] {
+      fs::create_directory(ready);
+      return true;
+    });
+    FailureHandler* slot = &handler;
+    Printer printer(scratch_.dir(), Destination(c.command));
+    printer.set_failure_handler(&slot);
+    printer.Send("x\r\n");
+    printer.Send("y\r\n");
+    printer.Close();
+    EXPECT_EQ(handler.calls, 1) << c.what;
+    EXPECT_EQ(ReadWhole(c.output), "x\r\ny\r\n") << c.what;
+  }
 
   CountingHandler giving_up([] { return false; });
-  slot = &giving_up;
+  FailureHandler* slot = &giving_up;
   Printer failing(scratch_.dir(), Destination("|false"));
   failing.set_failure_handler(&slot);
   EXPECT_EQ(Failure([&] {

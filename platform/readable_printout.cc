@@ -1,7 +1,9 @@
 #include "platform/readable_printout.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -38,9 +40,46 @@ constexpr std::array<Utf8Char, 256> kUtf8 = MakeUtf8Table();
 
 }  // namespace
 
+namespace {
+
+// How many bytes from `p` on are plain ASCII text (codes 32 to 126), which
+// read the same in UTF-8. Eight bytes at a time: adding 0x60 to a byte's low
+// seven bits sets its high bit when they are 32 or more, adding 1 when they
+// are 127; neither carries into the next byte.
+std::size_t AsciiRun(const char* p, const char* end) {
+  constexpr std::uint64_t kLowSeven = 0x7F7F7F7F7F7F7F7Full;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  const char* const start = p;
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const std::uint64_t low = word & kLowSeven;
+    const std::uint64_t text = (low + 0x6060606060606060ull) & ~(low + 0x0101010101010101ull) & ~word & kHighBits;
+    if (text != kHighBits) {
+      const std::uint64_t other = ~text & kHighBits;
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(other) : std::countl_zero(other);
+      return static_cast<std::size_t>(p - start) + static_cast<std::size_t>(bit / 8);
+    }
+  }
+  while (p < end && static_cast<unsigned char>(*p) - 32u < 95u) ++p;
+  return static_cast<std::size_t>(p - start);
+}
+
+}  // namespace
+
 void ReadablePrintout::Add(std::string_view bytes, std::string& utf8) {
   utf8.reserve(utf8.size() + bytes.size() + bytes.size() / 4);
-  for (char ch : bytes) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end) {
+    if (state_ == State::kText) {
+      // Most of a printout is blanks, digits and letters: copied a run at a time.
+      const std::size_t run = AsciiRun(p, end);
+      utf8.append(p, run);
+      p += run;
+      if (p == end) break;
+    }
+    const char ch = *p++;
     const auto code = static_cast<unsigned char>(ch);
     switch (state_) {
       case State::kEscape:

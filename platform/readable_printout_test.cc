@@ -21,6 +21,8 @@ TEST(ReadablePrintoutTest, TextWithoutTheModeCodes) {
       {"tab kept, lone CR left out", "A\tB\rC", "A\tBC"},
       {"another escape and its byte", "\x1b" "EBOLD\x1b" "F", "BOLD"},
       {"a mode code at the end of the job", "FIN\x1b!", "FIN"},
+      {"long runs of text", std::string(21, 'A') + "\xa4" + std::string(9, 'B') + "\x7f\x1b!\x08" + std::string(17, ' ') + "~\r\n",
+       std::string(21, 'A') + "ñ" + std::string(9, 'B') + "⌂" + std::string(17, ' ') + "~\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadableJob(c.job), c.readable) << c.what;
 }
