@@ -216,9 +216,12 @@ void Printer::DeliverWaiting() {
   delivered_at_ = CoarseMilliseconds();
 }
 
+bool Printer::flush_due() const {
+  return job_open_ && !delivering_ && !given_up_ && (Waiting() > 0 || !readable_pending_.empty());
+}
+
 void Printer::Flush() {
-  if (!job_open_ || delivering_ || given_up_ || (Waiting() == 0 && readable_pending_.empty())) return;
-  DeliverWaiting();
+  if (flush_due()) DeliverWaiting();
 }
 
 void Printer::Close() {

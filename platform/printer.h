@@ -70,6 +70,8 @@ class Printer {
   // nothing while a delivery is under way (the failure handler's key), nor
   // after a fault that was given up (the program's next send tries again).
   void Flush();
+  // True when Flush has something to deliver.
+  bool flush_due() const;
   // Ends the job: the file is complete, or the command has taken the whole
   // job and ended.
   void Close();

@@ -16,17 +16,17 @@ constexpr char kEscape = 27;
 // many there are; built once at compile time, so a job converts a byte at a
 // time with no look-ups beyond this table.
 struct Utf8Char {
-  char bytes[3];
+  char bytes[4];  // the character's bytes, then padding
   std::uint8_t size;
 };
 
 constexpr Utf8Char EncodeUtf8(char32_t c) {
-  if (c < 0x80) return {{static_cast<char>(c), 0, 0}, 1};
+  if (c < 0x80) return {{static_cast<char>(c), 0, 0, 0}, 1};
   if (c < 0x800) {
-    return {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}, 2};
+    return {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0, 0}, 2};
   }
   return {{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-           static_cast<char>(0x80 | (c & 0x3F))},
+           static_cast<char>(0x80 | (c & 0x3F)), 0},
           3};
 }
 
@@ -46,15 +46,32 @@ namespace {
 // read the same in UTF-8. Eight bytes at a time: adding 0x60 to a byte's low
 // seven bits sets its high bit when they are 32 or more, adding 1 when they
 // are 127; neither carries into the next byte.
-std::size_t AsciiRun(const char* p, const char* end) {
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// The high bit of each byte of `p[0..7]` that is plain ASCII text.
+std::uint64_t TextBytes(const char* p) {
   constexpr std::uint64_t kLowSeven = 0x7F7F7F7F7F7F7F7Full;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  const std::uint64_t low = word & kLowSeven;
+  return (low + 0x6060606060606060ull) & ~(low + 0x0101010101010101ull) & ~word & kHighBits;
+}
+
+// The bytes of `bytes` that are not plain ASCII text: each becomes at most
+// three bytes of UTF-8.
+std::size_t OtherBytes(std::string_view bytes) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  std::size_t count = 0;
+  for (; end - p >= 8; p += 8) count += static_cast<std::size_t>(std::popcount(~TextBytes(p) & kHighBits));
+  for (; p < end; ++p) count += static_cast<unsigned char>(*p) - 32u < 95u ? 0 : 1;
+  return count;
+}
+
+std::size_t AsciiRun(const char* p, const char* end) {
   const char* const start = p;
   for (; end - p >= 8; p += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    const std::uint64_t low = word & kLowSeven;
-    const std::uint64_t text = (low + 0x6060606060606060ull) & ~(low + 0x0101010101010101ull) & ~word & kHighBits;
+    const std::uint64_t text = TextBytes(p);
     if (text != kHighBits) {
       const std::uint64_t other = ~text & kHighBits;
       const int bit = std::endian::native == std::endian::little ? std::countr_zero(other) : std::countl_zero(other);
@@ -68,14 +85,20 @@ std::size_t AsciiRun(const char* p, const char* end) {
 }  // namespace
 
 void ReadablePrintout::Add(std::string_view bytes, std::string& utf8) {
-  utf8.reserve(utf8.size() + bytes.size() + bytes.size() / 4);
+  // Room for the longest form (three bytes for each character that is not
+  // plain ASCII, and the padding of the last one), written in place and cut
+  // to what was written.
+  const std::size_t start = utf8.size();
+  utf8.resize(start + bytes.size() + 2 * OtherBytes(bytes) + 1);
+  char* out = utf8.data() + start;
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (p < end) {
     if (state_ == State::kText) {
       // Most of a printout is blanks, digits and letters: copied a run at a time.
       const std::size_t run = AsciiRun(p, end);
-      utf8.append(p, run);
+      std::memcpy(out, p, run);
+      out += run;
       p += run;
       if (p == end) break;
     }
@@ -94,14 +117,21 @@ void ReadablePrintout::Add(std::string_view bytes, std::string& utf8) {
         break;
     }
     if (code >= 32) {
-      const Utf8Char& c = kUtf8[code];
-      utf8.append(c.bytes, c.size);
+      // A character of the upper half, and those after it (the rules and
+      // frames of a printout come in runs).
+      --p;
+      do {
+        const Utf8Char& c = kUtf8[static_cast<unsigned char>(*p++)];
+        std::memcpy(out, c.bytes, sizeof c.bytes);  // the padding is overwritten next
+        out += c.size;
+      } while (p < end && static_cast<unsigned char>(*p) >= 127);
     } else if (ch == kEscape) {
       state_ = State::kEscape;
     } else if (ch == '\n' || ch == '\f' || ch == '\t') {
-      utf8.push_back(ch);
+      *out++ = ch;
     }
   }
+  utf8.resize(static_cast<std::size_t>(out - utf8.data()));
 }
 
 std::string ReadableJob(std::string_view job) {

@@ -141,15 +141,25 @@ void Workstation::TakeWorkstationDirectory(const std::filesystem::path& installa
 }
 
 // A program that waits for the user has printed all it has sent: the
-// printer delivers it first.
-Key Workstation::ReadKey() {
+// printer delivers it first. A printer fault found then is asked about over
+// the screen the program has drawn (its prompt included), which comes back
+// as it was once the fault is answered.
+void Workstation::DeliverPrinting() {
+  if (!printer_.flush_due()) return;
+  ScreenBuffer drawn;
+  screen_.Save(drawn);
   printer_.Flush();
+  screen_.Restore(drawn);
+}
+
+Key Workstation::ReadKey() {
+  DeliverPrinting();
   return console_->ReadKey(screen_);
 }
 
 
 void Workstation::Delay(std::chrono::milliseconds ms) {
-  printer_.Flush();
+  DeliverPrinting();
   console_->Present(screen_);
   console_->Delay(ms);
 }

@@ -70,6 +70,7 @@ class Workstation {
 
  private:
   bool RunOne(std::string_view path);  // one program, the runner's rules
+  void DeliverPrinting();              // the printer's waiting bytes, before a wait for the user
   // The platform's own message for a failure no program handled, teletype
   // style on a new line, then a wait for one key.
   void ShowUnhandledFailure(int number, int place);

@@ -28,24 +28,45 @@ namespace {
 using namespace posting_test;
 namespace fs = std::filesystem;
 
+void WriteScript(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+  fs::permissions(path, fs::perms::owner_all);
+}
+
 std::string ReadHostFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The scripted keyboard, which also looks at what the printer has delivered
-// when the capture asks the reprint question, before it gives the answer.
-class LooksAtTheQuestion : public HeadlessConsole {
+// The keyboard of these tests answers what the screen asks: to the reprint
+// question `answer`, after a look at what the printer has delivered; to the
+// printer's "Verifique el impresor..." a key, after the printer has been
+// switched on. Anything else ends the session.
+class AnswersTheScreen : public HeadlessConsole {
  public:
-  LooksAtTheQuestion(std::vector<Key> keys, std::function<void()> look)
-      : HeadlessConsole(std::move(keys)), look_(std::move(look)) {}
+  AnswersTheScreen(Key answer, std::function<void()> look, std::function<void()> switch_on)
+      : answer_(answer), look_(std::move(look)), switch_on_(std::move(switch_on)) {}
   Key ReadKey(const Screen& screen) override {
-    if (Cp437ToUtf8(screen.RowText(23)).find("Desea reimprimir ? (S/N)") != std::string::npos) look_();
+    const std::string row = Cp437ToUtf8(screen.RowText(23));
+    if (row.find("Verifique el impresor...") != std::string::npos) {
+      ++printer_faults;
+      if (switch_on_) switch_on_();
+      return kEnter;
+    }
+    if (row.find("Desea reimprimir ? (S/N)") != std::string::npos) {
+      ++questions;
+      look_();
+      return answer_;
+    }
     return HeadlessConsole::ReadKey(screen);
   }
+  int printer_faults = 0;
+  int questions = 0;
 
  private:
+  Key answer_;
   std::function<void()> look_;
+  std::function<void()> switch_on_;
 };
 
 class PrintDeliveryTest : public ::testing::Test {
@@ -63,14 +84,16 @@ class PrintDeliveryTest : public ::testing::Test {
 
   // Prints and registers the two-line purchase on a workstation printing to
   // `destination`, answering `answer` to the reprint question; `look` runs
-  // while the question waits.
-  Workstation& Capture(const std::string& destination, char answer, std::function<void(Workstation&)> look) {
+  // while the question waits, `switch_on` at a printer fault.
+  Workstation& Capture(const std::string& destination, char answer, std::function<void(Workstation&)> look,
+                       std::function<void()> switch_on = {}) {
     Settings settings;
     if (!destination.empty()) settings.Set("COMPRAS_IMPRESORA", destination);
     // A new document, numbered after the last one registered.
     document_ = TwoLinePurchase();
     document_.last_document_number = company_.LastDocumentNumber();
-    auto console = std::make_unique<LooksAtTheQuestion>(std::vector<Key>{answer}, [this, look] { look(*ws_); });
+    auto console = std::make_unique<AnswersTheScreen>(answer, [this, look] { look(*ws_); }, std::move(switch_on));
+    keyboard_ = console.get();
     ws_ = std::make_unique<Workstation>(inst_.dir(), std::move(settings), std::move(console), registry_);
     EXPECT_TRUE(ws_->Run(kProbePath));
     return *ws_;
@@ -83,6 +106,7 @@ class PrintDeliveryTest : public ::testing::Test {
   CaptureDocument document_ = TwoLinePurchase();
   bool posted_ = false;
   std::unique_ptr<Workstation> ws_;
+  AnswersTheScreen* keyboard_ = nullptr;  // owned by the workstation
 };
 
 std::string Times(std::string_view text, int n) {
@@ -197,6 +221,38 @@ TEST_F(PrintDeliveryTest, APrinterCommandHasTheDocumentBeforeTheAnswer) {
     EXPECT_EQ(ReadableJob(ReadHostFile(out)), document + document) << command;
     EXPECT_TRUE(ws.printer().jobs().empty());
     EXPECT_FALSE(fs::exists(inst_.dir() / "IMPRESOR"));
+    fs::remove(out);
+  }
+}
+
+// A printer command that cannot run, or fails, is a printer fault like any
+// other: "Verifique el impresor...", and after the key the command is run
+// again and given the whole job. The reprint question is back as it was.
+TEST_F(PrintDeliveryTest, AFailingPrinterCommandIsAskedAboutAndRunAgain) {
+  const fs::path out = inst_.dir() / "impresos.prn";
+  const fs::path spooler = inst_.dir() / "imprime";
+  const fs::path ready = inst_.dir() / "lista";
+  struct Case {
+    const char* what;
+    std::string command;
+    std::function<void()> switch_on;
+  };
+  const Case cases[] = {
+      {"a command that is not there", "|'" + spooler.string() + "'",
+       [&] {
+         WriteScript(spooler, "#!/bin/sh\ncat >> '" + out.string() + "'\n");
+       }},
+      {"a command that exits with an error", "|[ -d '" + ready.string() + "' ] || exit 3; cat >> '" + out.string() + "'",
+       [&] { fs::create_directory(ready); }},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    const std::string document = DocumentText(++number);
+    Capture(c.command, 'N', [](Workstation&) {}, c.switch_on);
+    EXPECT_EQ(keyboard_->printer_faults, 1) << c.what;
+    EXPECT_EQ(keyboard_->questions, 1) << c.what;
+    EXPECT_EQ(ReadableJob(ReadHostFile(out)), document) << c.what;
+    EXPECT_EQ(company_.LastDocumentNumber(), number);
     fs::remove(out);
   }
 }
