@@ -17,6 +17,7 @@
 #include "suite/espera.h"
 #include "testkit/installations.h"
 #include "testkit/testkit.h"
+#include "tests/demo_capture_in_pane.h"
 #include "tests/tmux_pane.h"
 
 namespace compras {
@@ -185,26 +186,13 @@ TEST_F(TerminalProgramTest, ThePrintoutIsThereWhileTheReprintQuestionWaits) {
   Start("K00COM");
   const auto& items = company_->demo().items;
   ASSERT_GE(items.size(), 1u);
-  Answer("Número de almacen que recibe.", "");
-  Answer("Número de factura.", "A-200");
-  Answer("Fecha de la factura.", kToday, false);
-  Answer("Número de proveedor.", "1");
-  Answer("El precio incluye IESP", "");
-  Answer("Porcentaje de descuento", "");
-  Expect("TORNILLOS Y TUERCAS DEL NORTE");
-  pane_.PressKey("Enter");  // the exchange rate as offered
+  ASSERT_EQ(tmux::TypeDemoPurchaseHeader(pane_, "A-200", kToday), "") << pane_.Dump();
   Answer("Número de insumo.", items[0].code, false);
   Answer("Cantidad.", "3");
   Answer("Costo unitario.", "");
   Expect(items[0].name.substr(0, 20));
   Answer("Número de insumo.", "");
-  Answer("Iva.", "");
-  Answer("<Enter> continuar", "");
-  Expect("Subtotal.");
-  for (const SubcategorySetting& subcategory : company_->options().subcategories) {
-    if (!subcategory.name.empty()) pane_.PressKey("Enter");
-  }
-  Answer("<I> Imprimir/Registrar", "I", false);
+  ASSERT_EQ(tmux::TypeDemoPurchaseTotals(pane_, company_->options().subcategories), "") << pane_.Dump();
   Expect("Desea reimprimir ? (S/N)");
 
   std::vector<std::filesystem::path> jobs = Jobs();
