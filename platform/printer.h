@@ -84,6 +84,7 @@ class Printer {
   // Words put into the names of job files (the workstation and the program,
   // "ESTACION1-K00COM"); none by default.
   void set_job_label(std::string label) { job_label_ = std::move(label); }
+  const std::string& job_label() const { return job_label_; }
 
  private:
   FailureHandler* handler() const { return handler_ != nullptr ? *handler_ : nullptr; }

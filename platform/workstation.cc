@@ -198,8 +198,10 @@ bool Workstation::RunOne(std::string_view path) {
   struct Running {
     Workstation& ws;
     bool job_open_before;
+    std::string label_before;
     ~Running() {
       ws.running_.pop_back();
+      ws.printer_.set_job_label(label_before);
       if (!job_open_before && ws.printer_.job_open()) {
         // The program has ended: no handler is left to ask about a fault.
         ws.printer_.set_failure_handler(&ws.no_handler_);
@@ -225,7 +227,10 @@ bool Workstation::RunOne(std::string_view path) {
   }
   running_.push_back(program.get());
   printer_.set_failure_handler(program->failure_handler_slot());
-  Running guard{*this, job_open_before};
+  // A job this program opens is named after the workstation and the program.
+  Running guard{*this, job_open_before, printer_.job_label()};
+  printer_.set_job_label(workstation_dir_.filename().string() + "-" +
+                         std::string(ProgramRegistry::ProgramName(path)));
   try {
     program->Run();
   } catch (const ProgramEnd&) {

@@ -195,6 +195,9 @@ TEST_F(PrintDeliveryTest, TheJobFileHoldsTheDocumentWhileTheReprintQuestionWaits
       readable_at_question = ReadHostFile(ReadablePath(w.printer().jobs()[0]));
     });
     ASSERT_TRUE(job_at_question.has_value()) << c.answer;
+    // Named after the workstation and the program that printed it.
+    const std::string label = "-" + ws.workstation_dir().filename().string() + "-REGISTRA-";
+    EXPECT_NE(ws.printer().jobs()[0].filename().string().find(label), std::string::npos) << ws.printer().jobs()[0];
     EXPECT_EQ(*readable_at_question, document) << c.answer;
     EXPECT_EQ(ReadableJob(*job_at_question), document) << c.answer;
 
