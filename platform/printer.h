@@ -11,18 +11,20 @@
 //
 // A job is delivered as it is sent, as a printer prints each line: the
 // job's first send opens its file (or starts the command, which is then fed
-// as the job goes on); later sends are written (or fed) through as soon as
-// 64 KiB are waiting or 20 ms have passed since the last delivery, and
+// as the job goes on); a later send writes (or feeds) what is waiting once
+// 64 KiB are waiting or 20 ms have passed since the last delivery; and
 // whatever is waiting is delivered when the program stops for the user
 // (Flush, which the workstation calls before it waits for a key or a
-// moment), so a job holds everything printed before the program waits,
-// without a system call per line. A destination that
-// cannot be written, or a command that cannot start, fails, or ends without
-// taking the whole job, is a printer fault (kErrPrinterFault), retried
-// through the failure handler when one is set: a file goes on from the bytes
-// not yet written; a command is started again and given the whole job from
-// its start. A command's fault shows at the send that finds it or, at the
-// latest, at Close, which waits for the command to end.
+// moment). So a job holds everything printed before the program waits,
+// without a system call per line.
+//
+// A destination that cannot be written, or a command that cannot start,
+// fails, or ends without taking the whole job, is a printer fault
+// (kErrPrinterFault), retried through the failure handler when one is set:
+// a file goes on from the bytes not yet written; a command is started again
+// and given the whole job from its start. A command's fault shows at the
+// delivery that finds it or, at the latest, at Close, which waits for the
+// command to end.
 //
 // Bytes are sent as the programs give them (CR LF, form feeds, Epson mode
 // codes); a line that passes 150 print positions is broken there with CR LF,
