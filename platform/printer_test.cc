@@ -293,7 +293,7 @@ std::string ReadUpTo(int fd, std::size_t want) {
 // The command runs from the job's first byte and gets the job as it goes:
 // what it writes to a pipe of the test's can be read line by line while the
 // job is still open.
-TEST_F(PrinterTest, ACommandIsFedEachSendWhileTheJobIsOpen) {
+TEST_F(PrinterTest, ACommandIsFedWhileTheJobIsOpen) {
   const fs::path fifo = scratch_ / "salida";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   Printer printer(scratch_.dir(), Destination("|cat > '" + fifo.string() + "'"));
