@@ -3,7 +3,9 @@
 // output) already holds the whole document, and the reprint follows in the
 // same job after the answer. Beside the job, its readable form.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -17,6 +19,7 @@
 
 #include "capture/posting.h"
 #include "capture/posting_test_support.h"
+#include "common/messages.h"
 #include "platform/cp437.h"
 #include "platform/headless_console.h"
 #include "platform/readable_printout.h"
@@ -230,7 +233,7 @@ TEST_F(PrintDeliveryTest, APrinterCommandHasTheDocumentBeforeTheAnswer) {
 
 // A printer command that cannot run, or fails, is a printer fault like any
 // other: "Verifique el impresor...", and after the key the command is run
-// again and given the whole job. The reprint question is back as it was.
+// again and given the whole job, once.
 TEST_F(PrintDeliveryTest, AFailingPrinterCommandIsAskedAboutAndRunAgain) {
   const fs::path out = inst_.dir() / "impresos.prn";
   const fs::path spooler = inst_.dir() / "imprime";
@@ -258,6 +261,40 @@ TEST_F(PrintDeliveryTest, AFailingPrinterCommandIsAskedAboutAndRunAgain) {
     EXPECT_EQ(company_.LastDocumentNumber(), number);
     fs::remove(out);
   }
+}
+
+// The printer runs out of room while the program goes on (here: a limit on
+// the size of files, which the test sets), and the program then asks its
+// question: the fault is found when the question waits for its key, asked
+// about over the question, and the question is back as it was once the
+// printer is on again; the job is whole.
+TEST_F(PrintDeliveryTest, AFaultFoundWhileAQuestionWaitsLeavesTheQuestionAsItWas) {
+  struct rlimit unlimited;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+  const auto put_back = [unlimited] { ::setrlimit(RLIMIT_FSIZE, &unlimited); };
+  void (*const old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+  Key answer = 0;
+  std::vector<fs::path> jobs;
+  body_ = [&](SystemProgram& p) {
+    Printer& printer = p.ws().printer();
+    printer.Send("PRIMERA LINEA\r\n");  // the job's first send: written at once
+    struct rlimit full = unlimited;
+    full.rlim_cur = 15;  // room for that line and nothing more
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    printer.Send("SEGUNDA LINEA\r\n");
+    answer = AskKeyOnStatusRow(p.ws(), "Desea reimprimir ? (S/N)", 27);
+    printer.Close();
+    jobs = printer.jobs();
+  };
+  Capture("", 'S', [](Workstation&) {}, put_back);
+  put_back();
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(keyboard_->printer_faults, 1);
+  EXPECT_EQ(keyboard_->questions, 1);
+  EXPECT_EQ(answer, 'S');
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(ReadHostFile(jobs[0]), "PRIMERA LINEA\r\nSEGUNDA LINEA\r\n");
+  EXPECT_EQ(ReadHostFile(ReadablePath(jobs[0])), "PRIMERA LINEA\nSEGUNDA LINEA\n");
 }
 
 }  // namespace
