@@ -57,17 +57,6 @@ std::uint64_t TextBytes(const char* p) {
   return (low + 0x6060606060606060ull) & ~(low + 0x0101010101010101ull) & ~word & kHighBits;
 }
 
-// The bytes of `bytes` that are not plain ASCII text: each becomes at most
-// three bytes of UTF-8.
-std::size_t OtherBytes(std::string_view bytes) {
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  std::size_t count = 0;
-  for (; end - p >= 8; p += 8) count += static_cast<std::size_t>(std::popcount(~TextBytes(p) & kHighBits));
-  for (; p < end; ++p) count += static_cast<unsigned char>(*p) - 32u < 95u ? 0 : 1;
-  return count;
-}
-
 std::size_t AsciiRun(const char* p, const char* end) {
   const char* const start = p;
   for (; end - p >= 8; p += 8) {
@@ -85,11 +74,10 @@ std::size_t AsciiRun(const char* p, const char* end) {
 }  // namespace
 
 void ReadablePrintout::Add(std::string_view bytes, std::string& utf8) {
-  // Room for the longest form (three bytes for each character that is not
-  // plain ASCII, and the padding of the last one), written in place and cut
-  // to what was written.
+  // Room for the longest form (three bytes a character, and the padding of
+  // the last one), written in place and cut to what was written.
   const std::size_t start = utf8.size();
-  utf8.resize(start + bytes.size() + 2 * OtherBytes(bytes) + 1);
+  utf8.resize(start + 3 * bytes.size() + 1);
   char* out = utf8.data() + start;
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
