@@ -1,5 +1,5 @@
 // compras [-C DIR] [PROGRAM]: starts a program of the system (by default the
-// sign-on ZORCOM) on the terminal, in the installation directory DIR (by
+// sign-on ZORCOM), named by its path or by its name alone, on the terminal, in the installation directory DIR (by
 // default the current directory). compras [-C DIR] COMMAND ARGS...: one of
 // the commands of the table below.
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,7 +79,8 @@ void PrintUsage(std::ostream& out) {
          "     compras [-C DIR] ORDEN [ARGUMENTOS]\n"
          "\n"
          "Inicia PROGRAMA (por omisión ZORCOM, la firma de entrada) en la instalación\n"
-         "DIR (por omisión el directorio actual), en esta terminal.\n"
+         "DIR (por omisión el directorio actual), en esta terminal. PROGRAMA es su nombre\n"
+         "(MNUCOM2) o su ruta ('\\ZORCOM2\\MNUCOM2'); compras programas los lista.\n"
          "\n"
          "Órdenes:\n";
   for (const Command& c : Commands()) {
@@ -90,13 +92,38 @@ void PrintUsage(std::ostream& out) {
   }
 }
 
+// Each program by its name and by its path; a name that several programs
+// share starts none of them, and says so.
 int ListPrograms(const CommandLine& cl) {
   if (!cl.args.empty()) {
     PrintUsage(std::cerr);
     return 2;
   }
-  for (const std::string& path : AllPrograms().Paths()) std::cout << path << "\n";
+  const ProgramRegistry& programs = AllPrograms();
+  for (const std::string& path : programs.Paths()) {
+    const std::string_view name = ProgramRegistry::ProgramName(path);
+    std::cout << name << std::string(name.size() < 10 ? 10 - name.size() : 1, ' ') << path;
+    if (programs.PathsNamed(name).size() > 1) std::cout << "   (hay otro " << name << ": use la ruta)";
+    std::cout << "\n";
+  }
   return 0;
+}
+
+// The program a word of the command line names: a registered path, or the
+// name of exactly one registered program. Tells on `err` why there is none.
+std::optional<std::string> ProgramNamed(const std::string& word, std::ostream& err) {
+  const ProgramRegistry& programs = AllPrograms();
+  if (programs.Find(word) != nullptr) return word;
+  const std::vector<std::string> paths = programs.PathsNamed(word);
+  if (paths.size() == 1) return paths[0];
+  if (paths.empty()) {
+    err << "compras: no existe el programa " << word << " (compras programas los lista)\n";
+  } else {
+    err << "compras: hay " << paths.size() << " programas " << word << ":";
+    for (const std::string& path : paths) err << " " << path;
+    err << "; nómbrelo con su ruta, por ejemplo compras '" << paths[0] << "'\n";
+  }
+  return std::nullopt;
 }
 
 // The sort kit run by itself on the file named in its command string, found
@@ -130,12 +157,9 @@ int Install(const CommandLine& cl) {
 
 int Demo(const CommandLine& cl) { return DemoCommand(cl.args, Settings::FromEnvironment(), std::cout, std::cerr); }
 
-int RunProgram(const fs::path& dir, const std::string& program) {
-  if (AllPrograms().Find(program) == nullptr) {
-    std::cerr << "compras: no existe el programa " << program
-              << " (compras programas los lista)\n";
-    return 1;
-  }
+int RunProgram(const fs::path& dir, const std::string& word) {
+  const std::optional<std::string> program = ProgramNamed(word, std::cerr);
+  if (!program) return 1;
   Settings settings = Settings::FromEnvironment();
   try {
     // Everything that can stop the start is checked before the terminal is
@@ -147,7 +171,7 @@ int RunProgram(const fs::path& dir, const std::string& program) {
     files.CheckDrives();
     CheckDataFileDrives(files);
     Workstation ws(dir, std::move(settings), std::make_unique<TerminalConsole>(), AllPrograms());
-    ws.Run(program);
+    ws.Run(*program);
     if (ws.ended_on_error()) return 1;  // its message was on the screen
   } catch (const ScriptEnded&) {
     // The terminal went away: the session is over.

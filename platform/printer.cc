@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,13 +18,26 @@
 #include <ctime>
 #include <system_error>
 
+extern char** environ;
+
 namespace compras {
 namespace fs = std::filesystem;
 
 namespace {
 
-// Bytes kept before they are written to a job file.
+// A job's bytes wait in memory at most this much, or this long, between two
+// sends; a program that waits for the user delivers them at once.
 constexpr std::size_t kPrinterBuffer = 64 * 1024;
+constexpr std::int64_t kDeliveryIntervalMs = 20;
+
+// Milliseconds of the system's coarse monotonic clock: a few milliseconds'
+// resolution is enough to space deliveries, and a look at it at every send
+// costs next to nothing.
+std::int64_t CoarseMilliseconds() {
+  struct timespec now;
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 // Job numbers of this process: with the time and the process id they make
 // job file names that no other job shares.
@@ -31,18 +46,6 @@ std::atomic<unsigned> job_sequence{0};
 [[noreturn]] void Fault(const std::string& what) { throw SystemError(kErrPrinterFault, 0, what); }
 
 [[noreturn]] void Fault(const std::string& what, int error) { Fault(what + ": " + std::strerror(error)); }
-
-std::vector<std::string> SplitWords(std::string_view text) {
-  std::vector<std::string> words;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    std::size_t start = i;
-    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
-    if (i > start) words.emplace_back(text.substr(start, i - start));
-  }
-  return words;
-}
 
 // Writes all of `bytes` to `fd`; false with errno set when it cannot.
 bool WriteAll(int fd, std::string_view bytes, std::size_t& done) {
@@ -122,6 +125,11 @@ void Printer::Open() {
   job_open_ = true;
   position_ = 0;
   pending_.clear();
+  readable_pending_.clear();
+  readable_ = ReadablePrintout();
+  converted_ = 0;
+  fed_ = 0;
+  given_up_ = false;
   job_path_.clear();
 }
 
@@ -165,18 +173,64 @@ void Printer::Place(std::string_view bytes) {
   }
 }
 
+std::size_t Printer::Waiting() const { return to_command() ? pending_.size() - fed_ : pending_.size(); }
+
 void Printer::Sent() {
-  if (!destination_.starts_with('|') && (fd_ < 0 || pending_.size() >= kPrinterBuffer)) {
+  const std::size_t waiting = Waiting();
+  if (waiting == 0) return;
+  // The first send opens the destination (or starts the command), so a
+  // printer that is off shows at once.
+  const bool opened = to_command() ? command_pid_ > 0 : fd_ >= 0;
+  if (opened && waiting < kPrinterBuffer && CoarseMilliseconds() - delivered_at_ < kDeliveryIntervalMs) {
+    return;
+  }
+  DeliverWaiting();
+}
+
+namespace {
+
+// Marks a delivery under way: the failure handler's wait for a key must not
+// start another one.
+class Delivering {
+ public:
+  explicit Delivering(bool& flag) : flag_(flag) { flag_ = true; }
+  ~Delivering() { flag_ = false; }
+  Delivering(const Delivering&) = delete;
+  Delivering& operator=(const Delivering&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+void Printer::DeliverWaiting() {
+  Delivering delivering(delivering_);
+  given_up_ = true;
+  if (to_command()) {
+    WithRetries(handler(), [&] { FeedCommand(); });
+  } else {
     WithRetries(handler(), [&] { Deliver(); });
   }
+  given_up_ = false;
+  delivered_at_ = CoarseMilliseconds();
+}
+
+bool Printer::flush_due() const {
+  return job_open_ && !delivering_ && !given_up_ && (Waiting() > 0 || !readable_pending_.empty());
+}
+
+void Printer::Flush() {
+  if (flush_due()) DeliverWaiting();
 }
 
 void Printer::Close() {
   if (!job_open_) return;
   try {
-    if (destination_.starts_with('|')) {
-      if (!pending_.empty()) WithRetries(handler(), [&] { RunCommand(); });
-    } else if (fd_ >= 0 || !pending_.empty()) {
+    Delivering delivering(delivering_);
+    if (to_command()) {
+      if (!pending_.empty()) WithRetries(handler(), [&] { FinishCommand(); });
+    } else if (!pending_.empty() || !readable_pending_.empty()) {
       WithRetries(handler(), [&] { Deliver(); });
     }
   } catch (...) {
@@ -187,13 +241,21 @@ void Printer::Close() {
 }
 
 void Printer::EndJob() {
+  if (command_pid_ > 0) StopCommand();
   if (fd_ >= 0) ::close(fd_);
+  if (readable_fd_ >= 0) ::close(readable_fd_);
   fd_ = -1;
+  readable_fd_ = -1;
   job_open_ = false;
   position_ = 0;
   pending_.clear();
+  readable_pending_.clear();
+  converted_ = 0;
+  fed_ = 0;
   job_path_.clear();
 }
+
+// --- A directory or a file ---------------------------------------------------------
 
 void Printer::OpenTarget() {
   fs::path target;
@@ -228,7 +290,17 @@ void Printer::OpenTarget() {
     fs::path name = target / (prefix + "-" + std::to_string(++job_sequence) + ".PRN");
     int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
+      // The job's name is its own, so its readable form's is too.
+      const fs::path readable = ReadablePath(name);
+      int readable_fd = ::open(readable.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (readable_fd < 0) {
+        int error = errno;
+        ::close(fd);
+        ::unlink(name.c_str());
+        Fault("No se pudo crear " + readable.string(), error);
+      }
       fd_ = fd;
+      readable_fd_ = readable_fd;
       job_path_ = name;
       jobs_.push_back(name);
       return;
@@ -239,93 +311,144 @@ void Printer::OpenTarget() {
 
 void Printer::Deliver() {
   if (fd_ < 0) OpenTarget();
+  if (readable_fd_ >= 0 && converted_ < pending_.size()) {
+    readable_.Add(std::string_view(pending_).substr(converted_), readable_pending_);
+    converted_ = pending_.size();
+  }
   std::size_t done = 0;
   bool ok = WriteAll(fd_, pending_, done);
   int error = errno;
   pending_.erase(0, done);
+  converted_ = readable_fd_ >= 0 ? converted_ - done : 0;
   if (!ok) Fault("No se pudo escribir en " + job_path_.string(), error);
+  if (readable_fd_ < 0) return;
+  done = 0;
+  ok = WriteAll(readable_fd_, readable_pending_, done);
+  error = errno;
+  readable_pending_.erase(0, done);
+  if (!ok) Fault("No se pudo escribir en " + ReadablePath(job_path_).string(), error);
 }
 
-void Printer::RunCommand() {
-  std::vector<std::string> words = SplitWords(std::string_view(destination_).substr(1));
-  if (words.empty()) Fault("La impresora es un comando vacio");
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
+// --- A command --------------------------------------------------------------------------
 
+void Printer::FeedCommand() {
+  if (command_pid_ < 0) StartCommand();
+  WriteToCommand();
+  // A command that has ended cannot take the rest of the job.
+  if (CommandEnded()) CommandFault("El comando de la impresora terminó antes que el trabajo");
+}
+
+void Printer::FinishCommand() {
+  if (command_pid_ < 0) StartCommand();
+  WriteToCommand();
+  ::close(command_fd_);
+  command_fd_ = -1;
+  int status = 0;
+  while (::waitpid(command_pid_, &status, 0) < 0) {
+    if (errno != EINTR) CommandFault("No se pudo esperar al comando de la impresora");
+  }
+  command_pid_ = -1;
+  command_status_ = status;
+  // What the command did not read is lost for the printer.
+  int unread = 0;
+  if (::ioctl(command_input_fd_, FIONREAD, &unread) != 0) unread = 0;
+  if (unread > 0) CommandFault("El comando de la impresora no tomó todo el trabajo");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) CommandFault("El comando de la impresora falló");
+  ::close(command_input_fd_);
+  command_input_fd_ = -1;
+}
+
+void Printer::StartCommand() {
   int pipe_fds[2];
   if (::pipe2(pipe_fds, O_CLOEXEC) != 0) Fault("No se pudo preparar el comando", errno);
-  pid_t child = ::fork();
-  if (child < 0) {
-    int error = errno;
+  // The job on standard input; what the command says must not reach the
+  // workstation's screen. The command gets the signals' usual handling,
+  // whatever the workstation has blocked or ignored.
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], 0);
+  ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  ::posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  ::posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigset_t all;
+  ::sigemptyset(&none);
+  ::sigfillset(&all);
+  ::posix_spawnattr_setsigmask(&attributes, &none);
+  ::posix_spawnattr_setsigdefault(&attributes, &all);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  std::string command = destination_.substr(1);
+  char sh[] = "sh";
+  char dash_c[] = "-c";
+  char* argv[] = {sh, dash_c, command.data(), nullptr};
+  pid_t pid = -1;
+  int error = ::posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::posix_spawnattr_destroy(&attributes);
+  if (error != 0) {
     ::close(pipe_fds[0]);
     ::close(pipe_fds[1]);
-    Fault("No se pudo iniciar " + words[0], error);
-  }
-  if (child == 0) {
-    // The job on standard input; what the command says must not reach the
-    // workstation's screen.
-    ::dup2(pipe_fds[0], 0);
-    int null_fd = ::open("/dev/null", O_WRONLY);
-    if (null_fd >= 0) {
-      ::dup2(null_fd, 1);
-      ::dup2(null_fd, 2);
-    }
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
+    Fault("No se pudo iniciar /bin/sh", error);
   }
   // The read end stays open here too, so that what the command leaves
   // unread can be counted when it has ended, and a command that stops
   // reading never raises SIGPIPE in the workstation: the writes wait for
   // room in the pipe, or for the command to end.
-  int write_fd = pipe_fds[1];
-  int read_fd = pipe_fds[0];
-  ::fcntl(write_fd, F_SETFL, ::fcntl(write_fd, F_GETFL) | O_NONBLOCK);
-  int status = 0;
-  bool ended = false;  // the command ended while there was still a job to send
-  int write_error = 0;
-  std::size_t done = 0;
-  while (done < pending_.size()) {
-    ssize_t put = ::write(write_fd, pending_.data() + done, pending_.size() - done);
+  command_pid_ = pid;
+  command_input_fd_ = pipe_fds[0];
+  command_fd_ = pipe_fds[1];
+  ::fcntl(command_fd_, F_SETFL, ::fcntl(command_fd_, F_GETFL) | O_NONBLOCK);
+  command_status_ = 0;
+  fed_ = 0;
+}
+
+void Printer::WriteToCommand() {
+  while (fed_ < pending_.size()) {
+    ssize_t put = ::write(command_fd_, pending_.data() + fed_, pending_.size() - fed_);
     if (put > 0) {
-      done += static_cast<std::size_t>(put);
+      fed_ += static_cast<std::size_t>(put);
       continue;
     }
     if (put < 0 && errno == EINTR) continue;
-    if (put < 0 && errno != EAGAIN) {
-      write_error = errno;
-      break;
-    }
+    if (put < 0 && errno != EAGAIN) CommandFault("No se pudo escribir al comando de la impresora");
     // The pipe is full: the command is still reading, or has ended.
-    pid_t waited = ::waitpid(child, &status, WNOHANG);
-    if (waited == child) {
-      ended = true;
-      break;
-    }
-    struct pollfd room = {write_fd, POLLOUT, 0};
+    if (CommandEnded()) CommandFault("El comando de la impresora no tomó todo el trabajo");
+    struct pollfd room = {command_fd_, POLLOUT, 0};
     ::poll(&room, 1, 10);
   }
-  ::close(write_fd);
-  while (!ended && ::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) {
-      ::close(read_fd);
-      Fault("No se pudo esperar a " + words[0], errno);
-    }
-  }
-  int unread = 0;
-  if (::ioctl(read_fd, FIONREAD, &unread) != 0) unread = 0;
-  ::close(read_fd);
+}
 
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    Fault("El comando de la impresora fallo: " + destination_.substr(1));
+bool Printer::CommandEnded() {
+  int status = 0;
+  if (::waitpid(command_pid_, &status, WNOHANG) != command_pid_) return false;
+  command_pid_ = -1;
+  command_status_ = status;
+  return true;
+}
+
+void Printer::CommandFault(const std::string& what) {
+  std::string message = what + ": " + destination_.substr(1);
+  if (command_pid_ < 0 && WIFEXITED(command_status_) && WEXITSTATUS(command_status_) != 0) {
+    message += " (salida " + std::to_string(WEXITSTATUS(command_status_)) + ")";
   }
-  if (write_error != 0) Fault("No se pudo escribir al comando " + words[0], write_error);
-  // What the command did not take is lost for the printer: the job is
-  // sent again when the fault is answered.
-  if (done < pending_.size() || unread > 0) {
-    Fault("El comando de la impresora no tomo todo el trabajo: " + destination_.substr(1));
+  StopCommand();
+  // The next try starts the command again with the whole job.
+  fed_ = 0;
+  Fault(message);
+}
+
+void Printer::StopCommand() {
+  if (command_fd_ >= 0) ::close(command_fd_);
+  command_fd_ = -1;
+  if (command_pid_ > 0) {
+    int status = 0;
+    while (::waitpid(command_pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    command_pid_ = -1;
   }
-  pending_.clear();
+  if (command_input_fd_ >= 0) ::close(command_input_fd_);
+  command_input_fd_ = -1;
 }
 
 }  // namespace compras

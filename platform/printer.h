@@ -3,12 +3,28 @@
 //
 // Destination (setting COMPRAS_IMPRESORA): by default the directory IMPRESOR
 // of the installation, one file per job with a name that two workstations
-// printing in the same second never share; a path that is an existing
-// directory works the same way; any other path is a file each job is appended
-// to; "|command" pipes each job to a command (run without a shell's help:
-// the words are split on blanks). A destination that cannot be written, or a
-// command that fails or ends without taking the whole job, is a printer fault
-// (kErrPrinterFault), retried through the failure handler when one is set.
+// printing in the same second never share, and beside it the job's readable
+// form (readable_printout.h); a path that is an existing directory works the
+// same way; any other path is a file each job is appended to; "|command" is
+// a command line run by /bin/sh -c (redirections, pipes and quotes work)
+// with the job on its standard input and its output thrown away.
+//
+// A job is delivered as it is sent, as a printer prints each line: the
+// job's first send opens its file (or starts the command, which is then fed
+// as the job goes on); a later send writes (or feeds) what is waiting once
+// 64 KiB are waiting or 20 ms have passed since the last delivery; and
+// whatever is waiting is delivered when the program stops for the user
+// (Flush, which the workstation calls before it waits for a key or a
+// moment). So a job holds everything printed before the program waits,
+// without a system call per line.
+//
+// A destination that cannot be written, or a command that cannot start,
+// fails, or ends without taking the whole job, is a printer fault
+// (kErrPrinterFault), retried through the failure handler when one is set:
+// a file goes on from the bytes not yet written; a command is started again
+// and given the whole job from its start. A command's fault shows at the
+// delivery that finds it or, at the latest, at Close, which waits for the
+// command to end.
 //
 // Bytes are sent as the programs give them (CR LF, form feeds, Epson mode
 // codes); a line that passes 150 print positions is broken there with CR LF,
@@ -16,6 +32,7 @@
 #ifndef COMPRAS_PLATFORM_PRINTER_H_
 #define COMPRAS_PLATFORM_PRINTER_H_
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,6 +41,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/readable_printout.h"
 #include "platform/settings.h"
 
 namespace compras {
@@ -49,25 +67,47 @@ class Printer {
   void Send(std::string_view bytes);
   // The two one after the other, as one send (a line and its CR LF).
   void Send(std::string_view bytes, std::string_view more);
-  // Ends the job: the file is complete, or the command has run.
+  // Delivers what has been sent and not yet written or fed (nothing when no
+  // job is open), retried through the failure handler as a send is. Does
+  // nothing while a delivery is under way (the failure handler's key), nor
+  // after a fault that was given up (the program's next send tries again).
+  void Flush();
+  // True when Flush has something to deliver.
+  bool flush_due() const;
+  // Ends the job: the file is complete, or the command has taken the whole
+  // job and ended.
   void Close();
   bool job_open() const { return job_open_; }
 
-  // The job files written so far in this process (tests read them).
+  // The job files written so far in this process (tests read them); the
+  // readable form of a job in a directory is at ReadablePath(job).
   const std::vector<std::filesystem::path>& jobs() const { return jobs_; }
 
   // Words put into the names of job files (the workstation and the program,
   // "ESTACION1-K00COM"); none by default.
   void set_job_label(std::string label) { job_label_ = std::move(label); }
+  const std::string& job_label() const { return job_label_; }
 
  private:
   FailureHandler* handler() const { return handler_ != nullptr ? *handler_ : nullptr; }
+  bool to_command() const { return destination_.starts_with('|'); }
   void Place(std::string_view bytes);  // adds the bytes to the pending ones, breaking full lines
-  void Sent();                         // delivers the pending bytes when it is time
+  void Sent();                         // delivers the waiting bytes when they are due
+  std::size_t Waiting() const;         // bytes sent and not yet delivered
+  void DeliverWaiting();               // delivers them, with retries
+  // A file or directory destination.
   void Deliver();     // writes the pending bytes, opening the destination first
-  void OpenTarget();  // the job file, or the file jobs are appended to
-  void RunCommand();  // the whole job to the command's standard input
-  void EndJob();      // forgets the job (its file is closed)
+  void OpenTarget();  // the job file (and its readable form), or the file jobs are appended to
+  // A command destination: the job so far is pending_, fed_ bytes of it
+  // given to the running command.
+  void FeedCommand();    // starts the command when none runs, gives it the rest
+  void FinishCommand();  // gives it the rest, ends its input, waits for it
+  void StartCommand();
+  void WriteToCommand();
+  bool CommandEnded();                         // reaps the command when it has ended
+  [[noreturn]] void CommandFault(const std::string& what);  // stops the command
+  void StopCommand();                          // closes its input and waits for it
+  void EndJob();                               // forgets the job (its files closed)
   std::filesystem::path installation_;
   std::string destination_;
   std::string job_label_;
@@ -75,8 +115,20 @@ class Printer {
   int width_ = 150;
   int position_ = 0;  // print positions taken on the current line
   bool job_open_ = false;
-  int fd_ = -1;          // the job's file, once opened
-  std::string pending_;  // bytes not yet written (the whole job for a command)
+  int fd_ = -1;               // the job's file, once opened
+  int readable_fd_ = -1;      // the file of its readable form, for a job in a directory
+  std::string pending_;       // bytes not yet written (the whole job for a command)
+  std::size_t converted_ = 0;  // bytes of pending_ already in readable_pending_
+  ReadablePrintout readable_;
+  std::string readable_pending_;
+  int command_pid_ = -1;
+  int command_fd_ = -1;         // the write end of the command's input
+  int command_input_fd_ = -1;   // its read end, kept to count what the command left unread
+  int command_status_ = 0;      // the wait status once the command has ended
+  std::size_t fed_ = 0;
+  std::int64_t delivered_at_ = 0;  // the job's last delivery, milliseconds of a coarse clock
+  bool delivering_ = false;  // a delivery (and perhaps its failure handler) is under way
+  bool given_up_ = false;    // the last delivery ended in a fault: the next send or Close tries again
   std::filesystem::path job_path_;
   std::vector<std::filesystem::path> jobs_;
 };

@@ -1,7 +1,12 @@
 #include "platform/printer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -68,9 +73,54 @@ TEST_F(PrinterTest, EachJobIsOneFileInTheDefaultDirectory) {
   EXPECT_NE(printer.jobs()[0], printer.jobs()[1]);  // two jobs in the same second
   EXPECT_EQ(ReadWhole(printer.jobs()[0]), "\x1b!\x04LISTA DE PRECIOS\r\n\f");
   EXPECT_EQ(ReadWhole(printer.jobs()[1]), "segundo\r\n");
+  // Beside each job, its readable form.
+  EXPECT_EQ(ReadWhole(ReadablePath(printer.jobs()[0])), "LISTA DE PRECIOS\n\f");
+  EXPECT_EQ(ReadWhole(ReadablePath(printer.jobs()[1])), "segundo\n");
   int files = 0;
   for (const auto& entry : fs::directory_iterator(scratch_ / "IMPRESOR")) files += entry.is_regular_file();
-  EXPECT_EQ(files, 2);
+  EXPECT_EQ(files, 4);
+}
+
+// What a person finds in the job's file while the program is still
+// printing: the first send at once, and everything once the program waits
+// (Flush), whatever the destination.
+TEST_F(PrinterTest, WhatIsSentIsInTheFileOnceTheProgramWaits) {
+  fs::create_directory(scratch_ / "cola");
+  for (const std::string& destination : {std::string(), (scratch_ / "cola").string(), std::string("LISTADO.PRN")}) {
+    Printer printer(scratch_.dir(), Destination(destination));
+    printer.Send("\x1b!\x08");
+    ASSERT_EQ(printer.jobs().size(), 1u) << destination;
+    const fs::path job = printer.jobs()[0];
+    EXPECT_EQ(ReadWhole(job), "\x1b!\x08") << destination;
+    printer.Send("HOJA 1", "\r\n");
+    printer.Flush();
+    EXPECT_EQ(ReadWhole(job), "\x1b!\x08HOJA 1\r\n") << destination;
+    printer.Send("\f");
+    printer.Flush();
+    printer.Flush();  // nothing more to deliver
+    EXPECT_EQ(ReadWhole(job), "\x1b!\x08HOJA 1\r\n\f") << destination;
+    if (destination != "LISTADO.PRN") {
+      EXPECT_EQ(ReadWhole(ReadablePath(job)), "HOJA 1\n\f") << destination;
+    }
+    printer.Close();
+    EXPECT_EQ(ReadWhole(job), "\x1b!\x08HOJA 1\r\n\f") << destination;
+  }
+  EXPECT_FALSE(fs::exists(scratch_ / "LISTADO.txt"));  // a file destination is written alone
+}
+
+// A long job that never waits for the user still reaches its file as it
+// goes: never more than 64 KiB wait in memory.
+TEST_F(PrinterTest, ALongJobGrowsInItsFileBeforeItEnds) {
+  Printer printer(scratch_.dir(), Settings());
+  const std::string line = std::string(98, 'x') + "\r\n";
+  for (int i = 0; i < 2000; ++i) {
+    printer.Send(line);
+    ASSERT_EQ(printer.jobs().size(), 1u);
+    EXPECT_GE(fs::file_size(printer.jobs()[0]) + 64 * 1024, line.size() * static_cast<std::size_t>(i + 1)) << i;
+  }
+  printer.Close();
+  EXPECT_EQ(fs::file_size(printer.jobs()[0]), 2000 * line.size());
+  EXPECT_EQ(fs::file_size(ReadablePath(printer.jobs()[0])), 2000 * (line.size() - 1));
 }
 
 TEST_F(PrinterTest, TwoWorkstationsNeverShareAJobFile) {
@@ -225,15 +275,63 @@ TEST_F(PrinterTest, AnExistingDirectoryOrAFileIsADestination) {
   EXPECT_EQ(ReadWhole(scratch_ / "LISTADO.PRN"), "uno\r\ndos\r\n");
 }
 
-TEST_F(PrinterTest, ACommandGetsTheWholeJobAtClose) {
-  fs::path out = scratch_ / "spool.out";
-  Printer printer(scratch_.dir(), Destination("|tee  " + out.string()));
+// Reads from `fd` until `want` bytes have come (or the end, or no byte for
+// ten seconds: a limit so that a fault fails the test instead of hanging it).
+std::string ReadUpTo(int fd, std::size_t want) {
+  std::string got;
+  char buffer[256];
+  while (got.size() < want) {
+    struct pollfd ready = {fd, POLLIN, 0};
+    if (::poll(&ready, 1, 10000) <= 0) break;
+    ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, want - got.size()));
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+// The command runs from the job's first byte and gets the job as it goes:
+// what it writes to a pipe of the test's can be read line by line while the
+// job is still open.
+TEST_F(PrinterTest, ACommandIsFedWhileTheJobIsOpen) {
+  const fs::path fifo = scratch_ / "salida";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Printer printer(scratch_.dir(), Destination("|cat > '" + fifo.string() + "'"));
   printer.Send("linea 1\r\n");
-  printer.Send("linea 2\r\n");
-  EXPECT_FALSE(fs::exists(out));
+  const int out = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);  // waits for cat to open it
+  ASSERT_GE(out, 0);
+  EXPECT_EQ(ReadUpTo(out, 9), "linea 1\r\n");
+  printer.Send("linea 2", "\r\n");
+  printer.Flush();  // as the workstation does when the program waits
+  EXPECT_EQ(ReadUpTo(out, 9), "linea 2\r\n");
+  EXPECT_TRUE(printer.job_open());
   printer.Close();
-  EXPECT_EQ(ReadWhole(out), "linea 1\r\nlinea 2\r\n");
+  EXPECT_EQ(ReadUpTo(out, 1), "");  // the command has had the end of its input and ended
+  ::close(out);
   EXPECT_TRUE(printer.jobs().empty());
+}
+
+// The command line is the shell's: redirections, pipes and quotes.
+TEST_F(PrinterTest, ACommandIsRunByTheShell) {
+  struct Case {
+    std::string command;
+    std::string file;
+    std::string printed;  // the file after two jobs, "uno" and "dos"
+  };
+  const Case cases[] = {
+      {"|cat >> impresos.txt", "impresos.txt", "uno\r\ndos\r\n"},
+      {"|tr a-z A-Z | cat >> 'en mayusculas.txt'", "en mayusculas.txt", "UNO\r\nDOS\r\n"},
+      {"|sed -e \"s/o/0/\" >> \"con comillas.txt\"", "con comillas.txt", "un0\r\nd0s\r\n"},
+  };
+  for (const Case& c : cases) {
+    // The command runs in the workstation's current directory.
+    Printer printer(scratch_.dir(), Destination("|cd '" + scratch_.dir().string() + "' && " + c.command.substr(1)));
+    printer.Send("uno\r\n");
+    printer.Close();
+    printer.Send("dos", "\r\n");
+    printer.Close();
+    EXPECT_EQ(ReadWhole(scratch_ / c.file), c.printed) << c.command;
+  }
 }
 
 TEST_F(PrinterTest, AnUnwritableDestinationOrAFailingCommandIsAPrinterFault) {
@@ -250,9 +348,12 @@ TEST_F(PrinterTest, AnUnwritableDestinationOrAFailingCommandIsAPrinterFault) {
     Printer printer(scratch_ / "archivo", Settings());  // IMPRESOR cannot be made
     EXPECT_EQ(Failure([&] { printer.Send("x"); }), kErrPrinterFault);
   }
-  for (std::string command : {"|false", "|no-existe-este-comando-xyz", "|", "|sh -c exit\\ 3"}) {
+  // A command's fault shows at the send that finds it, or at the close;
+  // the close tries the command again with the whole job, and faults again.
+  for (std::string command : {"|false", "|no-existe-este-comando-xyz", "|", "|sh -c exit\\ 3", "|exit 3",
+                              "|cat > /no-existe/x.prn", "|cat | false", "|'sin cerrar"}) {
     Printer printer(scratch_.dir(), Destination(command));
-    printer.Send("x\r\n");
+    Failure([&] { printer.Send("x\r\n"); });
     EXPECT_EQ(Failure([&] { printer.Close(); }), kErrPrinterFault) << command;
     EXPECT_FALSE(printer.job_open()) << command;
   }
@@ -269,7 +370,7 @@ TEST_F(PrinterTest, ACommandThatDoesNotTakeTheWholeJobIsAPrinterFault) {
   for (const Case& c : {Case{"|true", 1 << 20}, Case{"|true", 10}, Case{"|head -c 100", 1 << 20},
                         Case{"|head -c 5", 10}}) {
     Printer printer(scratch_.dir(), Destination(c.command));
-    printer.Send(std::string(c.job_size, 'x'));
+    Failure([&] { printer.Send(std::string(c.job_size, 'x')); });
     EXPECT_EQ(Failure([&] { printer.Close(); }), kErrPrinterFault) << c.command << " " << c.job_size;
     EXPECT_FALSE(printer.job_open()) << c.command;
   }
@@ -280,8 +381,8 @@ TEST_F(PrinterTest, ACommandThatStopsReadingIsRetriedThroughTheHandler) {
   FailureHandler* slot = &handler;
   Printer printer(scratch_.dir(), Destination("|head -c 4"));
   printer.set_failure_handler(&slot);
-  printer.Send(std::string(1 << 18, 'x'));
-  EXPECT_EQ(Failure([&] { printer.Close(); }), kErrPrinterFault);
+  // The pipe fills up at the send: the fault is found there.
+  EXPECT_EQ(Failure([&] { printer.Send(std::string(1 << 18, 'x')); }), kErrPrinterFault);
   EXPECT_EQ(handler.calls, 3);
   EXPECT_EQ(handler.last_number, kErrPrinterFault);
 }
@@ -303,26 +404,46 @@ TEST_F(PrinterTest, AFaultIsRetriedUntilTheDestinationCanBeWritten) {
 }
 
 TEST_F(PrinterTest, AFailingCommandIsRunAgainOnRetry) {
-  fs::path ready = scratch_ / "lista";
-  CountingHandler handler([&] {
-    fs::create_directory(ready);
-    return true;
-  });
-  FailureHandler* slot = &handler;
-  // tee reads the whole job also when it cannot write its copy.
-  Printer printer(scratch_.dir(), Destination("|tee " + (ready / "copia").string()));
-  printer.set_failure_handler(&slot);
-  printer.Send("x\r\n");
-  printer.Close();
-  EXPECT_EQ(handler.calls, 1);
-  EXPECT_EQ(ReadWhole(ready / "copia"), "x\r\n");
+  // The spooler is ready once its directory is there; the handler's key
+  // makes it. The retry, at whichever send or at the close, gives the new
+  // command the whole job once.
+  struct Case {
+    const char* what;
+    std::string command;
+    fs::path output;
+  };
+  const fs::path ready = scratch_ / "lista";
+  const Case cases[] = {
+      // tee reads the whole job also when it cannot write its copy.
+      {"fails at its end", "|tee '" + (ready / "copia").string() + "'", ready / "copia"},
+      {"fails before it reads", "|[ -d '" + ready.string() + "' ] || exit 1; cat >> '" + (scratch_ / "cola.txt").string() + "'",
+       scratch_ / "cola.txt"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(ready);
+    CountingHandler handler([&] {
+      fs::create_directory(ready);
+      return true;
+    });
+    FailureHandler* slot = &handler;
+    Printer printer(scratch_.dir(), Destination(c.command));
+    printer.set_failure_handler(&slot);
+    printer.Send("x\r\n");
+    printer.Send("y\r\n");
+    printer.Close();
+    EXPECT_EQ(handler.calls, 1) << c.what;
+    EXPECT_EQ(ReadWhole(c.output), "x\r\ny\r\n") << c.what;
+  }
 
   CountingHandler giving_up([] { return false; });
-  slot = &giving_up;
+  FailureHandler* slot = &giving_up;
   Printer failing(scratch_.dir(), Destination("|false"));
   failing.set_failure_handler(&slot);
-  failing.Send("x");
-  EXPECT_EQ(Failure([&] { failing.Close(); }), kErrPrinterFault);
+  EXPECT_EQ(Failure([&] {
+              failing.Send("x");
+              failing.Close();
+            }),
+            kErrPrinterFault);
   EXPECT_EQ(giving_up.calls, 1);
 }
 

@@ -48,4 +48,19 @@ std::vector<std::string> ProgramRegistry::Paths() const {
   return paths;
 }
 
+std::vector<std::string> ProgramRegistry::PathsNamed(std::string_view name) const {
+  std::vector<std::string> paths;
+  const std::string key = PathKey(name);
+  if (key.empty() || key.find('\\') != std::string::npos) return paths;
+  for (const auto& [path, factory] : programs_) {
+    if (ProgramName(path) == key) paths.push_back(path);
+  }
+  return paths;
+}
+
+std::string_view ProgramRegistry::ProgramName(std::string_view path) {
+  const std::size_t slash = path.rfind('\\');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace compras

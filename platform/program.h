@@ -76,6 +76,13 @@ class ProgramRegistry {
   const ProgramFactory* Find(std::string_view path) const;
   // Every registered path, in upper case, sorted.
   std::vector<std::string> Paths() const;
+  // The paths of the programs called `name` (the last part of a path:
+  // "MNUCOM2" of "\ZORCOM2\MNUCOM2", "VORNA2" of "VORNA2"), in upper case,
+  // sorted; `name` is compared without regard to case. A name with a
+  // backslash is a path, and calls no program.
+  std::vector<std::string> PathsNamed(std::string_view name) const;
+  // The name of the program at `path`: what follows its last backslash.
+  static std::string_view ProgramName(std::string_view path);
 
  private:
   std::map<std::string, ProgramFactory> programs_;

@@ -31,6 +31,30 @@ TEST(ProgramRegistryTest, ListsUpperCasePathsSorted) {
   EXPECT_EQ(r.Paths(), (std::vector<std::string>{"VORNA2", "\\RIRORU2\\FM6ALM"}));
 }
 
+TEST(ProgramRegistryTest, FindsProgramsByTheirNameAlone) {
+  ProgramRegistry r;
+  for (const char* path : {"\\ZORCOM2\\MNUCOM", "\\ZORCOM2\\MNUCOM2", "VORNA2", "ZORCOM", "\\ZORCOM2\\ZORCOM",
+                           "\\ZORCOM2\\WD2COM", "\\ZORCOM\\WD2COM"}) {
+    r.Register(path, Nothing());
+  }
+  using Paths = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    Paths paths;
+  } cases[] = {
+      {"MNUCOM2", {"\\ZORCOM2\\MNUCOM2"}},  // not MNUCOM, which it begins with
+      {"mnucom", {"\\ZORCOM2\\MNUCOM"}},
+      {"VORNA2", {"VORNA2"}},
+      {"WD2COM", {"\\ZORCOM2\\WD2COM", "\\ZORCOM\\WD2COM"}},
+      {"ZORCOM", {"ZORCOM", "\\ZORCOM2\\ZORCOM"}},
+      {"K00COM", {}},
+      {"ZORCOM2", {}},                 // a directory is no program
+      {"\\ZORCOM2\\MNUCOM2", {}},  // a path is no name
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(r.PathsNamed(c.name), c.paths) << c.name;
+}
+
 TEST(ProgramRegistryTest, RefusesAPathTwiceAndEmptyEntries) {
   ProgramRegistry r;
   r.Register("\\ZORCOM2\\MNUCOM", Nothing());

@@ -140,11 +140,31 @@ void Workstation::TakeWorkstationDirectory(const std::filesystem::path& installa
   throw SystemError(kErrPermissionDenied, 0, "Todas las estaciones de la instalación están en uso");
 }
 
-Key Workstation::ReadKey() { return console_->ReadKey(screen_); }
-KeyOrPaste Workstation::ReadKeyOrPaste() { return console_->ReadKeyOrPaste(screen_); }
+// A program that waits for the user has printed all it has sent: the
+// printer delivers it first. A printer fault found then is asked about over
+// the screen the program has drawn (its prompt included), which comes back
+// as it was once the fault is answered.
+void Workstation::DeliverPrinting() {
+  if (!printer_.flush_due()) return;
+  ScreenBuffer drawn;
+  screen_.Save(drawn);
+  printer_.Flush();
+  screen_.Restore(drawn);
+}
+
+Key Workstation::ReadKey() {
+  DeliverPrinting();
+  return console_->ReadKey(screen_);
+}
+
+KeyOrPaste Workstation::ReadKeyOrPaste() {
+  DeliverPrinting();
+  return console_->ReadKeyOrPaste(screen_);
+}
 
 
 void Workstation::Delay(std::chrono::milliseconds ms) {
+  DeliverPrinting();
   console_->Present(screen_);
   console_->Delay(ms);
 }
@@ -184,8 +204,10 @@ bool Workstation::RunOne(std::string_view path) {
   struct Running {
     Workstation& ws;
     bool job_open_before;
+    std::string label_before;
     ~Running() {
       ws.running_.pop_back();
+      ws.printer_.set_job_label(label_before);
       if (!job_open_before && ws.printer_.job_open()) {
         // The program has ended: no handler is left to ask about a fault.
         ws.printer_.set_failure_handler(&ws.no_handler_);
@@ -212,7 +234,10 @@ bool Workstation::RunOne(std::string_view path) {
   }
   running_.push_back(program.get());
   printer_.set_failure_handler(program->failure_handler_slot());
-  Running guard{*this, job_open_before};
+  // A job this program opens is named after the workstation and the program.
+  Running guard{*this, job_open_before, printer_.job_label()};
+  printer_.set_job_label(workstation_dir_.filename().string() + "-" +
+                         std::string(ProgramRegistry::ProgramName(path)));
   // How this program ended, whatever its children did (a hand-over passes
   // the question to the program it starts).
   bool on_error = false;

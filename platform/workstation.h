@@ -44,7 +44,8 @@ class Workstation {
   // The directory this workstation holds (drive C: and its own files).
   const std::filesystem::path& workstation_dir() const { return workstation_dir_; }
 
-  // Keyboard, through the console (which first shows the screen).
+  // Keyboard, through the console (which first shows the screen). Before a
+  // key or a delay is awaited, the printer delivers what it has been sent.
   Key ReadKey();
   // A key, or a text pasted at once: what a field being typed takes.
   KeyOrPaste ReadKeyOrPaste();
@@ -77,6 +78,7 @@ class Workstation {
 
  private:
   bool RunOne(std::string_view path);  // one program, the runner's rules
+  void DeliverPrinting();              // the printer's waiting bytes, before a wait for the user
   // The platform's own message for a failure no program handled, teletype
   // style on a new line, then a wait for one key.
   void ShowUnhandledFailure(int number, int place);

@@ -227,6 +227,7 @@ TEST_F(PrintingWorkstationsTest, EachPrintedDocumentHasTheWordsOfItsOwnTotal) {
     std::set<std::string> invoices;
     int jobs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(PrinterOf(w))) {
+      if (entry.path().extension() != ".PRN") continue;  // a job's readable form lies beside it
       ++jobs;
       std::ifstream in(entry.path(), std::ios::binary);
       const std::string job((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

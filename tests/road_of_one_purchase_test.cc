@@ -18,6 +18,7 @@
 #include "common/records/stock_movement.h"
 #include "testkit/installations.h"
 #include "testkit/testkit.h"
+#include "tests/demo_capture_in_pane.h"
 #include "tests/tmux_pane.h"
 
 namespace compras {
@@ -103,14 +104,7 @@ TEST_F(RoadOfOnePurchaseTest, FromTheSignOnToThePrintedDocumentAndBack) {
   // tax included, no discount, the exchange rate offered.
   const auto& items = company_->demo().items;
   ASSERT_GE(items.size(), 2u);
-  Answer("Número de almacen que recibe.", "");
-  Answer("Número de factura.", "A-100");
-  Answer("Fecha de la factura.", kToday, false);
-  Answer("Número de proveedor.", "1");
-  Answer("El precio incluye IESP", "");
-  Answer("Porcentaje de descuento", "");
-  Expect("TORNILLOS Y TUERCAS DEL NORTE");
-  pane_.PressKey("Enter");  // the exchange rate as offered
+  ASSERT_EQ(tmux::TypeDemoPurchaseHeader(pane_, "A-100", kToday), "") << pane_.Dump();
 
   // Two lines: 10 of the first item and 4 of the second, at their last cost.
   Answer("Número de insumo.", items[0].code, false);
@@ -129,15 +123,9 @@ TEST_F(RoadOfOnePurchaseTest, FromTheSignOnToThePrintedDocumentAndBack) {
   Answer("Número de insumo.", "");
 
   // The tax as computed, go on, and each amount class in use as offered
-  // (the whole subtotal in the company's default class).
-  Answer("Iva.", "");
-  Answer("<Enter> continuar", "");
-  Expect("Subtotal.");
-  for (const SubcategorySetting& subcategory : company_->options().subcategories) {
-    if (!subcategory.name.empty()) pane_.PressKey("Enter");
-  }
-  // Print and register; no reprint.
-  Answer("<I> Imprimir/Registrar", "I", false);
+  // (the whole subtotal in the company's default class); print and
+  // register, no reprint.
+  ASSERT_EQ(tmux::TypeDemoPurchaseTotals(pane_, company_->options().subcategories), "") << pane_.Dump();
   Answer("Desea reimprimir", "N", false);
   // The next invoice: Esc ends the capture, and the menu is back with box 1.
   Answer("Número de almacen que recibe.", "", false);
@@ -173,7 +161,9 @@ TEST_F(RoadOfOnePurchaseTest, FromTheSignOnToThePrintedDocumentAndBack) {
   EXPECT_EQ(second.quantity.get(), 4);
   EXPECT_EQ(first.document_number.get(), 1);
   std::vector<std::filesystem::path> jobs;
-  for (const auto& e : std::filesystem::directory_iterator(inst_.dir() / "IMPRESOR")) jobs.push_back(e.path());
+  for (const auto& e : std::filesystem::directory_iterator(inst_.dir() / "IMPRESOR")) {
+    if (e.path().extension() == ".PRN") jobs.push_back(e.path());  // its readable form lies beside it
+  }
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_NE(ReadHostFile(jobs[0]).find("A-100"), std::string::npos);
   // Left through the menu, then the session ended at the outside system: the

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,9 +15,13 @@
 #include "common/records/supplier_directory.h"
 #include "common/records/supplier_record.h"
 #include "common/suite_programs.h"
+#include "common/print_lines.h"
+#include "platform/cp437.h"
+#include "platform/readable_printout.h"
 #include "suite/espera.h"
 #include "testkit/installations.h"
 #include "testkit/testkit.h"
+#include "tests/demo_capture_in_pane.h"
 #include "tests/tmux_pane.h"
 
 namespace compras {
@@ -22,6 +30,11 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using tmux::Quote;
+
+std::string ReadHostFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 std::string Repeat(std::string_view s, int n) {
   std::string out;
@@ -193,6 +206,94 @@ TEST(TerminalExitTest, ASessionEndedByAnErrorExitsWithStatusOne) {
     pane.WaitForText("SALIDA", 300ms);
   }
   EXPECT_TRUE(pane.WaitForText("SALIDA 1", 1s)) << pane.Dump();
+}
+
+// `compras` started on a program of the demo company by the program's name
+// alone, with its own session script; the pane stays after it ends.
+class TerminalProgramTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kToday = "250315";
+
+  void SetUp() override {
+    if (!tmux::HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    Settings settings;
+    settings.Set("COMPRAS_FECHA", kToday);
+    company_ = std::make_unique<testkit::TestCompany>(testkit::MakeDemoCompany(inst_.dir(), settings));
+  }
+  void Start(const std::string& program) {
+    scratch_.WriteFile("sesion.sh", Quote(testkit::ComprasBinary().string()) + " -C " +
+                                        Quote(inst_.dir().string()) + " " + program +
+                                        "\n"
+                                        "echo \"SALIDA $?\"\n"
+                                        "exec sleep 600\n");
+    ASSERT_TRUE(pane_.Start("sh " + Quote((scratch_.dir() / "sesion.sh").string()),
+                            {std::string("COMPRAS_FECHA=") + kToday}));
+  }
+  void Expect(const std::string& text) {
+    ASSERT_TRUE(pane_.WaitForText(text)) << "waiting for \"" << text << "\"\n" << pane_.Dump();
+  }
+  void Answer(const std::string& prompt, const std::string& keys, bool enter = true) {
+    Expect(prompt);
+    if (!keys.empty()) pane_.TypeText(keys);
+    if (enter) pane_.PressKey("Enter");
+  }
+  // The print jobs in the printer directory, without their readable forms.
+  std::vector<std::filesystem::path> Jobs() const {
+    std::vector<std::filesystem::path> jobs;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(inst_.dir() / "IMPRESOR", ec)) {
+      if (e.path().extension() == ".PRN") jobs.push_back(e.path());
+    }
+    return jobs;
+  }
+
+  testkit::TempInstallation inst_;
+  testkit::TempInstallation scratch_;
+  std::unique_ptr<testkit::TestCompany> company_;
+  tmux::Pane pane_{"programa"};
+};
+
+TEST_F(TerminalProgramTest, TheMenuOfTheSecondBuildByItsName) {
+  Start("MNUCOM2");
+  Expect("Menú Principal");
+  pane_.TypeText("1");
+  Expect("2) Compras");
+}
+
+// A person who looks at the printer directory while the capture asks
+// whether to reprint finds the whole document there; the reprint follows in
+// the same job.
+TEST_F(TerminalProgramTest, ThePrintoutIsThereWhileTheReprintQuestionWaits) {
+  Start("K00COM");
+  const auto& items = company_->demo().items;
+  ASSERT_GE(items.size(), 1u);
+  ASSERT_EQ(tmux::TypeDemoPurchaseHeader(pane_, "A-200", kToday), "") << pane_.Dump();
+  Answer("Número de insumo.", items[0].code, false);
+  Answer("Cantidad.", "3");
+  Answer("Costo unitario.", "");
+  Expect(items[0].name.substr(0, 20));
+  Answer("Número de insumo.", "");
+  ASSERT_EQ(tmux::TypeDemoPurchaseTotals(pane_, company_->options().subcategories), "") << pane_.Dump();
+  Expect("Desea reimprimir ? (S/N)");
+
+  std::vector<std::filesystem::path> jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  const std::string document = ReadHostFile(jobs[0]);
+  const std::vector<std::string> lines = PrintedLines(document);
+  ASSERT_EQ(lines.size(), 66u);
+  EXPECT_NE(lines[8].find("A-200"), std::string::npos) << lines[8];
+  EXPECT_NE(ReadHostFile(ReadablePath(jobs[0])).find(Cp437ToUtf8(items[0].name.substr(0, 20))),
+            std::string::npos);
+
+  pane_.TypeText("S");
+  Answer("Número de almacen que recibe.", "", false);
+  jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  const std::string job = ReadHostFile(jobs[0]);
+  EXPECT_EQ(PrintedLines(job).size(), 2 * 66u);
+  EXPECT_EQ(job.substr(0, document.size()), document);
+  pane_.PressKey("Escape");
+  Expect("SALIDA 0");
 }
 
 }  // namespace

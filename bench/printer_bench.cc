@@ -1,0 +1,70 @@
+// The line printer alone, as a long report drives it: 20,000 lines of 132
+// print positions, each sent with its CR LF in one send, a mode code at the
+// start of each page and a form feed every 60 lines, the rules in code page
+// 437 box characters.
+//
+//   BM_PrintJob/0  to /dev/null: the printer's own work (line widths,
+//                  buffering, deliveries)
+//   BM_PrintJob/1  to the default directory IMPRESOR of a temporary
+//                  installation: the job file, and whatever else a job in a
+//                  directory writes beside it
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/printer.h"
+#include "platform/settings.h"
+#include "testkit/testkit.h"
+
+namespace compras {
+namespace {
+
+constexpr int kLines = 20000;
+
+std::vector<std::string> ReportLines() {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 60; ++i) {
+    std::string line;
+    if (i % 10 == 0) {
+      line = std::string(132, '\xcd');  // a rule
+    } else {
+      line = "  " + std::to_string(1010000 + i) + "  TORNILLO DE ACERO GALVANIZADO  PZA";
+      while (line.size() < 132) line += "     1,234.50";
+      line.resize(132);
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void BM_PrintJob(benchmark::State& state) {
+  const std::vector<std::string> lines = ReportLines();
+  testkit::TempInstallation inst;
+  Settings settings;
+  if (state.range(0) == 0) settings.Set("COMPRAS_IMPRESORA", "/dev/null");
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    Printer printer(inst.dir(), settings);
+    for (int i = 0; i < kLines; ++i) {
+      if (i % 60 == 0) printer.Send("\x1b!\x04");
+      printer.Send(lines[static_cast<std::size_t>(i % 60)], "\r\n");
+      if (i % 60 == 59) printer.Send("\f");
+      bytes += 134;
+    }
+    printer.Close();
+    state.PauseTiming();
+    std::error_code ec;
+    std::filesystem::remove_all(inst.dir() / "IMPRESOR", ec);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+BENCHMARK(BM_PrintJob)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace compras
+
+BENCHMARK_MAIN();

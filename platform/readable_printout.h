@@ -1,0 +1,38 @@
+// The readable form of a print job, for a person on a Linux machine: the
+// job's text as UTF-8, with the printer's mode codes (escape, "!", n, and any
+// other escape and its byte) and the other control bytes left out, each line
+// ending in LF alone (the CR of CR LF is the carriage's return), and the
+// form feeds kept where the pages end. Tabs are kept; every byte of code 32
+// or more is its code page 437 character.
+//
+// A job is converted as it is sent: a mode code cut between two sends is
+// still left out whole.
+#ifndef COMPRAS_PLATFORM_READABLE_PRINTOUT_H_
+#define COMPRAS_PLATFORM_READABLE_PRINTOUT_H_
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace compras {
+
+class ReadablePrintout {
+ public:
+  // Appends to `utf8` the readable form of `bytes`, the job's next bytes.
+  void Add(std::string_view bytes, std::string& utf8);
+
+ private:
+  enum class State { kText, kEscape, kModeNumber };
+  State state_ = State::kText;
+};
+
+// The readable form of a whole job.
+std::string ReadableJob(std::string_view job);
+
+// Where a job file's readable form lies: beside it, with the extension
+// ".txt" ("...-1.PRN" gives "...-1.txt").
+std::filesystem::path ReadablePath(const std::filesystem::path& job);
+
+}  // namespace compras
+
+#endif  // COMPRAS_PLATFORM_READABLE_PRINTOUT_H_
