@@ -27,7 +27,8 @@ RecordCopy::RecordCopy(RecordFile& file, std::uint64_t last, std::size_t from, s
   block_mask_ = (std::uint64_t{1} << block_shift_) - 1;
   loaded_.assign(static_cast<std::size_t>((last_ + block_mask_) >> block_shift_), 0);
   zeros_.assign(width_, 0);
-  buffer_ = LargeBuffer(static_cast<std::size_t>(last_) * width_);
+  // Every byte read from the copy has been written by a block read first.
+  buffer_ = LargeBuffer::ForOverwrite(static_cast<std::size_t>(last_) * width_);
   data_ = buffer_.data();
 }
 

@@ -2,7 +2,9 @@
 
 #include <sys/mman.h>
 
+#include <mutex>
 #include <new>
+#include <vector>
 
 namespace compras {
 
@@ -11,7 +13,52 @@ constexpr std::size_t kLargePage = std::size_t{2} << 20;
 // Below this a buffer takes ordinary pages: a large page would be cleared
 // whole at its first touch, more work than a small table is worth.
 constexpr std::size_t kLargeFrom = std::size_t{1} << 20;
+
+// Large regions given back, for ForOverwrite: their pages stay the
+// process's. The newest last.
+struct KeptRegion {
+  void* region;
+  std::size_t reserved;
+  std::uint8_t* data;
+};
+struct KeptRegions {
+  std::mutex mu;
+  std::vector<KeptRegion> regions;
+  std::size_t bytes = 0;
+};
+KeptRegions& Kept() {
+  static KeptRegions* const kept = new KeptRegions;  // never destroyed: buffers may outlive statics
+  return *kept;
+}
 }  // namespace
+
+LargeBuffer LargeBuffer::ForOverwrite(std::size_t size) {
+  LargeBuffer buffer;
+  if (size >= kLargeFrom && buffer.TakeKept(size)) return buffer;
+  return LargeBuffer(size);
+}
+
+bool LargeBuffer::TakeKept(std::size_t size) {
+  KeptRegions& kept = Kept();
+  std::lock_guard<std::mutex> lock(kept.mu);
+  // The smallest region that holds the size, so a small copy does not take
+  // the room a large one will want.
+  std::size_t best = kept.regions.size();
+  for (std::size_t k = 0; k < kept.regions.size(); ++k) {
+    const KeptRegion& r = kept.regions[k];
+    const std::size_t room = r.reserved - static_cast<std::size_t>(r.data - static_cast<std::uint8_t*>(r.region));
+    if (room >= size && (best == kept.regions.size() || r.reserved < kept.regions[best].reserved)) best = k;
+  }
+  if (best == kept.regions.size()) return false;
+  const KeptRegion r = kept.regions[best];
+  kept.regions.erase(kept.regions.begin() + static_cast<std::ptrdiff_t>(best));
+  kept.bytes -= r.reserved;
+  region_ = r.region;
+  reserved_ = r.reserved;
+  data_ = r.data;
+  size_ = size;
+  return true;
+}
 
 LargeBuffer::LargeBuffer(std::size_t size) : size_(size) {
   if (size == 0) return;
@@ -46,6 +93,26 @@ LargeBuffer& LargeBuffer::operator=(LargeBuffer&& other) noexcept {
 }
 
 void LargeBuffer::Release() {
+  if (region_ != nullptr && size_ >= kLargeFrom && reserved_ <= kKeptBytes) {
+    // Kept for a later ForOverwrite; the oldest regions go back to the
+    // system when the kept ones would pass the bound.
+    KeptRegions& kept = Kept();
+    std::vector<KeptRegion> dropped;
+    {
+      std::lock_guard<std::mutex> lock(kept.mu);
+      kept.regions.push_back(KeptRegion{region_, reserved_, data_});
+      kept.bytes += reserved_;
+      std::size_t k = 0;
+      while (kept.bytes > kKeptBytes) {
+        dropped.push_back(kept.regions[k]);
+        kept.bytes -= kept.regions[k].reserved;
+        ++k;
+      }
+      kept.regions.erase(kept.regions.begin(), kept.regions.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    for (const KeptRegion& r : dropped) ::munmap(r.region, r.reserved);
+    region_ = nullptr;
+  }
   if (region_ != nullptr) ::munmap(region_, reserved_);
   region_ = nullptr;
   data_ = nullptr;

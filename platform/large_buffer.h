@@ -10,6 +10,14 @@
 // translations; a sort that takes a few megabytes afresh pays one fault
 // per large page instead of one per small page.
 //
+// A buffer that its owner fills whole before reading it (a copy read from
+// a file) may take, with ForOverwrite, the memory of a large buffer given
+// back earlier in the process: its bytes are then whatever was there, and
+// its pages are already the process's, so a later run of a report is spared
+// the system's clearing of fresh pages and their faults. A few such regions
+// are kept (at most kKeptBytes); a buffer made with the ordinary constructor
+// never takes one and reads as zeros.
+//
 // LargeArray is the same memory as an array of trivially copyable
 // elements.
 #ifndef COMPRAS_PLATFORM_LARGE_BUFFER_H_
@@ -29,6 +37,12 @@ class LargeBuffer {
   // `size` bytes (none for 0). Throws std::bad_alloc when the system has
   // no room for them.
   explicit LargeBuffer(std::size_t size);
+  // `size` bytes whose contents are unknown until written. Throws
+  // std::bad_alloc when the system has no room for them.
+  static LargeBuffer ForOverwrite(std::size_t size);
+  // How many bytes of regions given back the process keeps for
+  // ForOverwrite at most.
+  static constexpr std::size_t kKeptBytes = std::size_t{192} << 20;
   ~LargeBuffer();
   LargeBuffer(LargeBuffer&& other) noexcept { *this = std::move(other); }
   LargeBuffer& operator=(LargeBuffer&& other) noexcept;
@@ -40,6 +54,8 @@ class LargeBuffer {
 
  private:
   void Release();
+  // Takes a kept region with room for `size` bytes; false when none.
+  bool TakeKept(std::size_t size);
   std::uint8_t* data_ = nullptr;  // on a large page when it is a megabyte or more
   std::size_t size_ = 0;
   void* region_ = nullptr;  // what the system gave

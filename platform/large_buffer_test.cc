@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace compras {
 namespace {
@@ -30,6 +32,32 @@ TEST(LargeBufferTest, ReadsAsZerosUntilWrittenAndMovesItsBytes) {
   }
   LargeBuffer none(0);
   EXPECT_EQ(none.data(), nullptr);
+}
+
+// Memory given back is handed again only to buffers that are filled before
+// they are read: a buffer that promises zeros never gets the bytes of an
+// earlier one, whatever was given back before it, and a reused region is as
+// large as asked.
+TEST(LargeBufferTest, MemoryGivenBackIsReusedOnlyWhereItIsOverwritten) {
+  constexpr std::size_t kSize = std::size_t{3} << 20;
+  for (std::size_t asked : {kSize, kSize / 2, kSize + 1}) {
+    {
+      LargeBuffer used = LargeBuffer::ForOverwrite(kSize);
+      std::fill(used.data(), used.data() + kSize, std::uint8_t{0xAB});
+    }
+    LargeBuffer zeros(asked);
+    EXPECT_EQ(std::count(zeros.data(), zeros.data() + asked, 0), static_cast<std::ptrdiff_t>(asked)) << asked;
+    LargeBuffer again = LargeBuffer::ForOverwrite(asked);
+    ASSERT_EQ(again.size(), asked);
+    std::fill(again.data(), again.data() + asked, std::uint8_t{0x5C});  // every byte is the buffer's
+    EXPECT_EQ(again.data()[asked - 1], 0x5C);
+  }
+  // More given back than is kept: the oldest go back to the system.
+  {
+    std::vector<LargeBuffer> many;
+    for (int k = 0; k < 4; ++k) many.push_back(LargeBuffer::ForOverwrite(LargeBuffer::kKeptBytes / 3));
+  }
+  EXPECT_EQ(LargeBuffer::ForOverwrite(LargeBuffer::kKeptBytes / 3).size(), LargeBuffer::kKeptBytes / 3);
 }
 
 // A count read from a damaged file must be refused as memory the system has

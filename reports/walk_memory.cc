@@ -97,8 +97,9 @@ LaidOutMovements LayOutIndexMovements(RecordFile& index_file, std::uint64_t coun
   LaidOutMovements laid;
   laid.count = first_of_part.back();
   laid.bytes = LargeBuffer(static_cast<std::size_t>(laid.count) * kWidth);
-  laid.records = LargeBuffer(static_cast<std::size_t>(laid.count) * sizeof(std::uint32_t));
-  laid.entries = LargeBuffer(static_cast<std::size_t>(laid.count) * sizeof(std::uint32_t));
+  // Every position is written below.
+  laid.records = LargeBuffer::ForOverwrite(static_cast<std::size_t>(laid.count) * sizeof(std::uint32_t));
+  laid.entries = LargeBuffer::ForOverwrite(static_cast<std::size_t>(laid.count) * sizeof(std::uint32_t));
   RunInParts(parts, count, [&](int part, std::uint64_t begin, std::uint64_t end) {
     std::uint64_t k = first_of_part[static_cast<std::size_t>(part)];
     constexpr std::uint64_t kAhead = 16;  // the movements ahead are asked for from memory
