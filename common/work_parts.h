@@ -1,7 +1,8 @@
 // The long passes of a report run over every movement (the index build,
 // the walk) split over the machine's processors: the records 1..count are
 // cut into consecutive parts, each part is worked in a thread of its own,
-// and the caller goes on when every part is done.
+// and the caller goes on when every part is done. The threads are kept,
+// waiting, for the next pass of the process.
 //
 // The work of a part touches only memory the caller gave it: no file, no
 // screen, no failure handler (the copies of a run are read by the program
