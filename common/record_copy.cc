@@ -86,13 +86,13 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
     for (const Missing& m : missing) m.copy->Load((m.first - 1) >> m.copy->block_shift_);
     return;
   }
-  // The program tests the locks of one block at a time, in order, when a
-  // reader is waiting for it, and the reader reads it at once: between a
-  // block's test and its read there is no other block. The readers read
-  // side by side.
+  // The program tests the locks of one block at a time, in order, and the
+  // block is read at once, by a reader waiting for it or by the program:
+  // between a block's test and its read there is no other block. The
+  // readers (parts of the pass, RunInParts) read side by side.
   struct Pipe {
     std::mutex mu;
-    std::condition_variable reader_waits, block_given;
+    std::condition_variable block_given;
     int waiting = 0;
     std::deque<std::size_t> given;
     bool closed = false;
@@ -123,7 +123,6 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
       {
         std::unique_lock<std::mutex> lock(pipe.mu);
         ++pipe.waiting;
-        pipe.reader_waits.notify_one();
         pipe.block_given.wait(lock, [&] { return !pipe.given.empty() || pipe.closed; });
         if (pipe.given.empty()) return;
         j = pipe.given.front();
@@ -139,40 +138,58 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
       }
     }
   };
-  std::vector<std::thread> threads;
-  auto close = [&] {
+  // The program's part tests the blocks in order; a block whose test finds
+  // a reader waiting is given to it, any other the program reads itself,
+  // so the reading goes on however many readers the machine gives.
+  std::exception_ptr failure;
+  auto test_and_give = [&] {
+    std::vector<std::uint8_t> whole;
+    try {
+      for (std::size_t j = 0; j < missing.size(); ++j) {
+        bool to_reader;
+        {
+          std::lock_guard<std::mutex> lock(pipe.mu);
+          if (pipe.failed) break;
+          to_reader = pipe.waiting > 0;
+          if (to_reader) --pipe.waiting;
+        }
+        const Missing& m = missing[j];
+        m.copy->file_.TestRecordLocks(m.first, m.count);
+        if (!to_reader) {
+          try {
+            read_block(m, whole);
+            pipe.read[j] = 1;
+          } catch (...) {
+            pipe.failures[j] = std::current_exception();
+            break;
+          }
+          continue;
+        }
+        {
+          std::lock_guard<std::mutex> lock(pipe.mu);
+          pipe.given.push_back(j);
+        }
+        pipe.block_given.notify_one();
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
     {
       std::lock_guard<std::mutex> lock(pipe.mu);
       pipe.closed = true;
     }
     pipe.block_given.notify_all();
-    for (std::thread& t : threads) t.join();
-    for (std::size_t j = 0; j < missing.size(); ++j) {
-      if (pipe.read[j]) mark_loaded(missing[j]);
-    }
   };
-  std::exception_ptr failure;
-  try {
-    for (int r = 0; r < readers; ++r) threads.emplace_back(reader);
-    for (std::size_t j = 0; j < missing.size(); ++j) {
-      {
-        std::unique_lock<std::mutex> lock(pipe.mu);
-        pipe.reader_waits.wait(lock, [&] { return pipe.waiting > 0 || pipe.failed; });
-        if (pipe.failed) break;
-        --pipe.waiting;
-      }
-      const Missing& m = missing[j];
-      m.copy->file_.TestRecordLocks(m.first, m.count);
-      {
-        std::lock_guard<std::mutex> lock(pipe.mu);
-        pipe.given.push_back(j);
-      }
-      pipe.block_given.notify_one();
+  RunInParts(readers + 1, static_cast<std::uint64_t>(readers) + 1, [&](int part, std::uint64_t, std::uint64_t) {
+    if (part == 0) {
+      test_and_give();
+    } else {
+      reader();
     }
-  } catch (...) {
-    failure = std::current_exception();
+  });
+  for (std::size_t j = 0; j < missing.size(); ++j) {
+    if (pipe.read[j]) mark_loaded(missing[j]);
   }
-  close();
   // A failure of a read comes before the failures of the tests of the
   // blocks after it, as it would reading one block after the other.
   for (std::size_t j = 0; j < missing.size(); ++j) {

@@ -4,9 +4,10 @@
 // and the caller goes on when every part is done. The threads are kept,
 // waiting, for the next pass of the process.
 //
-// The work of a part touches only memory the caller gave it: no file, no
-// screen, no failure handler (the copies of a run are read by the program
-// before, RecordCopy). A result must not depend on how the records are cut:
+// Part 0 is worked in the caller's thread. The work of the other parts
+// touches only memory the caller gave it and no screen and no failure
+// handler; the one file work they do is the readers of RecordCopy reading
+// blocks whose locks the caller's part has just tested. A result must not depend on how the records are cut:
 // the callers hand on what the parts found in the order of the parts, which
 // is the order of the records. Whatever a part throws (memory running out)
 // is thrown again to the caller once every part has ended, the failure of
