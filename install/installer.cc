@@ -298,12 +298,18 @@ InstallationUndo::InstallationUndo(const fs::path& dir, const Settings& settings
     }
     const bool existed = fs::exists(anchor, ec);
     if (std::any_of(roots_.begin(), roots_.end(), [&](const Root& r) { return r.anchor == anchor; })) continue;
-    roots_.push_back({anchor, existed});
-    if (!existed || !fs::is_directory(anchor, ec)) continue;
-    for (auto it = fs::recursive_directory_iterator(anchor, fs::directory_options::skip_permission_denied, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      before_.insert(it->path());
+    Root r{anchor, existed, true};
+    if (existed && fs::is_directory(anchor, ec)) {
+      // The installer writes into the roots themselves; a directory it makes
+      // in one is new at its top and goes whole. A listing cut short leaves
+      // the root as it is at the end, so nothing of it is taken as new.
+      ec.clear();
+      for (fs::directory_iterator it(anchor, ec), end; !ec && it != end; it.increment(ec)) {
+        before_.insert(it->path());
+      }
+      r.listed = !ec;
     }
+    roots_.push_back(r);
   }
 }
 
@@ -315,14 +321,10 @@ InstallationUndo::~InstallationUndo() {
       fs::remove_all(root.anchor, ec);
       continue;
     }
-    if (!fs::is_directory(root.anchor, ec)) continue;
+    if (!root.listed || !fs::is_directory(root.anchor, ec)) continue;
     std::vector<fs::path> made;
-    for (auto it = fs::recursive_directory_iterator(root.anchor, fs::directory_options::skip_permission_denied, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      if (!before_.contains(it->path())) {
-        made.push_back(it->path());
-        if (it->is_directory(ec)) it.disable_recursion_pending();  // all of it is this run's
-      }
+    for (fs::directory_iterator it(root.anchor, ec), end; !ec && it != end; it.increment(ec)) {
+      if (!before_.contains(it->path())) made.push_back(it->path());
     }
     for (const fs::path& path : made) fs::remove_all(path, ec);
   }

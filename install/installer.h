@@ -123,7 +123,9 @@ Installation InstallCompany(const std::filesystem::path& dir, InstallOptions opt
 // created, it notes what the installation directory, its first
 // workstation's directory and the data drive's directory hold, or which of
 // them are missing; unless Keep() is called, its end removes every file and
-// directory made under them since, and nothing that was there before.
+// directory made in them since, and nothing that was there before. Only
+// their tops are read: the installer writes its files there, and what it
+// makes below is in directories it made.
 class InstallationUndo {
  public:
   InstallationUndo(const std::filesystem::path& dir, const Settings& settings, char data_drive);
@@ -136,6 +138,7 @@ class InstallationUndo {
   struct Root {
     std::filesystem::path anchor;  // the outermost directory that was missing, or the root
     bool existed = false;
+    bool listed = true;  // what it held was read whole (or it was missing)
   };
   std::vector<Root> roots_;
   std::set<std::filesystem::path> before_;
