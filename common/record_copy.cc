@@ -88,8 +88,8 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
   }
   // The program tests the locks of one block at a time, in order, and the
   // block is read at once, by a reader waiting for it or by the program:
-  // between a block's test and its read there is no other block. The
-  // readers (parts of the pass, RunInParts) read side by side.
+  // each block is read after its own test. The readers (parts of the pass,
+  // RunInParts) read side by side.
   struct Pipe {
     std::mutex mu;
     std::condition_variable block_given;

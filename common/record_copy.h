@@ -8,9 +8,9 @@
 //
 // Reading many blocks at once (Load, LoadAll), the program tests the locks
 // of the blocks one after the other, in order, and each is read at once,
-// by a reader thread waiting for it or, when none is, by the program, so
-// between a block's test and its read there is no other block, and the
-// readers read side by side.
+// by a reader thread waiting for it or, when none is, by the program: each
+// block is read after its own test, and the program goes on to test the
+// next without waiting for that read, so the readers read side by side.
 // A lock found stops the reading there: the blocks before it have been
 // read, none after it. The test and its retries stay in the program's
 // thread; the readers only read.

@@ -124,10 +124,11 @@ void RunInParts(int parts, std::uint64_t count,
     try {
       for (int p = 1; p < parts; ++p) threads.emplace_back(run, p);
     } catch (...) {
-      // No thread to be had: the parts not started are worked here.
-      for (int p = static_cast<int>(threads.size()) + 1; p < parts; ++p) run(p);
+      // No thread to be had: the parts not started are worked here, after
+      // part 0, as the kept threads' leftovers are.
     }
     run(0);
+    for (int p = static_cast<int>(threads.size()) + 1; p < parts; ++p) run(p);
     for (std::thread& t : threads) t.join();
   }
   for (const std::exception_ptr& failure : failures) {

@@ -42,7 +42,10 @@ inline std::uint64_t PartBegin(int part, int parts, std::uint64_t count) {
 
 // Calls work(p, PartBegin(p), PartBegin(p + 1)) once for each p =
 // 0..parts-1, part 0 in the calling thread and the others in threads of
-// their own; returns when all have ended. REQUIRES: parts >= 1.
+// their own; returns when all have ended. Parts that get no thread are
+// worked in the calling thread after part 0, so a part may wait for what
+// part 0 gives it but part 0 must never wait for another part.
+// REQUIRES: parts >= 1.
 void RunInParts(int parts, std::uint64_t count,
                 const std::function<void(int part, std::uint64_t begin, std::uint64_t end)>& work);
 
