@@ -55,33 +55,11 @@ void FillItemSearchList(SystemProgram& program, WorkFileBuilder<ItemSearchEntry>
 
 }  // namespace
 
-std::string AllItemsSearchText() { return std::string(kNameWidth, ' '); }
-
 bool IsAllItems(std::string_view search_text) { return name_search::IsAllNames(search_text); }
 
 bool ItemNameMatches(std::string_view name, std::string_view search_text) {
   if (IsAllItems(search_text)) return true;
   return name.substr(0, kNameWidth).find(search_text) != std::string_view::npos;
-}
-
-WorkFileBuilder<ItemSearchEntry> BuildItemSearchList(SystemProgram& program, std::string_view search_text) {
-  WorkFileBuilder<ItemSearchEntry> build(program, kItemSearchList);
-  FillItemSearchList(program, build, search_text);
-  return build;
-}
-
-WorkList<ItemSearchEntry> SortItemSearchList(WorkFileBuilder<ItemSearchEntry>&& build) {
-  return std::move(build).Sort(SortMessages{"", kSortErrorText, false});
-}
-
-void OpenItemSearchList(SystemProgram& program, const WorkList<ItemSearchEntry>& list) {
-  program.channels().Close(kItemSearchList.channel);
-  list.Reopen();
-}
-
-void ShowItemSearchPage(Screen& screen, const WorkList<ItemSearchEntry>& list, const PickListState& state) {
-  name_search::ShowPage(screen, kItemWindow, list.count(), state,
-                        [&](std::uint64_t n) { return RowText(list.Read(n)); });
 }
 
 PickResult SearchItemByName(SystemProgram& program, ItemSearchState& state, int row, int col) {

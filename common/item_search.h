@@ -60,8 +60,6 @@ struct ItemSearchState {
   void ResetListBuilt() { all_items_built = false; }
 };
 
-// The search text standing for all items: kNameWidth blanks.
-std::string AllItemsSearchText();
 bool IsAllItems(std::string_view search_text);
 
 // Whether an item's name matches a search text: all items match the text of
@@ -73,22 +71,6 @@ bool ItemNameMatches(std::string_view name, std::string_view search_text);
 // the pick list. The screen is as before the call when it returns, and the
 // list's channel is closed.
 PickResult SearchItemByName(SystemProgram& program, ItemSearchState& state, int row, int col);
-
-// The steps of the search, for the callers that run them alone.
-//
-// Writes the items that match `search_text` (skipping free slots and the
-// groups' title records, number 0001) to the work file, deleted and opened
-// anew, showing the progress at row 23, column 70.
-WorkFileBuilder<ItemSearchEntry> BuildItemSearchList(SystemProgram& program, std::string_view search_text);
-// Sorts the built list by name and opens it again on its channel. A sort
-// error ends the program (its message, one key).
-WorkList<ItemSearchEntry> SortItemSearchList(WorkFileBuilder<ItemSearchEntry>&& build);
-// Opens the sorted list again on its channel, closing what the channel held.
-void OpenItemSearchList(SystemProgram& program, const WorkList<ItemSearchEntry>& list);
-// The list's page painter: the code, a blank and the first 32 characters of
-// the name of records top to bottom at column 38 in 15 on 7, the highlighted
-// one again in 15 on 1; the colour is left at 7 on 0.
-void ShowItemSearchPage(Screen& screen, const WorkList<ItemSearchEntry>& list, const PickListState& state);
 
 }  // namespace compras
 

@@ -79,12 +79,16 @@ struct NameSearchEnd {
   bool cancelled = false;  // Esc or Up at the name
 };
 
+// The sort of a name list: no notice of the kit's own (the window shows
+// its own while the kit works), the usual error line.
+inline constexpr SortMessages kNameListSortMessages{"", kSortErrorText, false};
+
 // The steps of the flow that do not depend on the list's records.
 namespace name_search {
-// Step 1: returns the name typed (empty for all), or nothing after Esc/Up,
-// with the screen restored from `saved`.
 // A search text of blanks only (or none) lists every name.
 bool IsAllNames(std::string_view search);
+// Step 1: returns the name typed (empty for all), or nothing after Esc/Up,
+// with the screen restored from `saved`.
 std::optional<std::string> AskName(Workstation& ws, const NameWindow& window, NameField field,
                                    const ScreenBuffer& saved);
 NameField OnScreen(const NameWindow& window, NameField field);
@@ -174,7 +178,7 @@ NameSearchEnd SearchByName(SystemProgram& program, const NameWindow& window, con
     ShowStatusNotice(screen, window.notice_col, window.sorting_notice, window.notice_blanks);
     screen.SetAttr(window.after_build_colour);
     ws.console().Present(screen);
-    list = std::move(build).Sort(SortMessages{"", kSortErrorText, false});
+    list = std::move(build).Sort(kNameListSortMessages);
     screen.SetAttr(window.after_build_colour);
     screen.Fill(kStatusRow, 2, Screen::kCols - 2, ' ');
   }

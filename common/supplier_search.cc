@@ -75,16 +75,11 @@ WorkFileBuilder<SupplierNameIndexEntry> BuildSupplierNameIndex(SystemProgram& pr
 
 SupplierNameIndex SortNameIndex090(WorkFileBuilder<SupplierNameIndexEntry>&& build) {
   // The caller shows its own notice while the kit works.
-  return std::move(build).Sort(SortMessages{"", kSortErrorText, false});
+  return std::move(build).Sort(kNameListSortMessages);
 }
 
 SupplierNameIndex OpenNameIndex090(SystemProgram& program) {
   return SupplierNameIndex::Existing(program, kSupplierNameIndex);
-}
-
-void ShowNameIndexPage(Screen& screen, const SupplierNameIndex& index, const PickListState& state) {
-  name_search::ShowPage(screen, kSupplierWindow, index.count(), state,
-                        [&](std::uint64_t n) { return IndexLine(index.Read(n)); });
 }
 
 SupplierPick SearchSupplierByName(SystemProgram& program, SupplierNamePrompt prompt, int capacity,

@@ -81,11 +81,6 @@ SupplierNameIndex SortNameIndex090(WorkFileBuilder<SupplierNameIndexEntry>&& bui
 // when there is none), opened again on channel 22 without rebuilding it.
 SupplierNameIndex OpenNameIndex090(SystemProgram& program);
 
-// The page painter: records top to bottom of the page on rows 7 onward, each
-// at column 43 in 15 on 7 as its number with "#### " and its 30-character
-// name, then the highlighted record again on its row in 15 on 1.
-void ShowNameIndexPage(Screen& screen, const SupplierNameIndex& index, const PickListState& state);
-
 // The window. Saves the screen, asks for part of a name at the caller's
 // name cell, builds and sorts the index (or lists the earlier one: an empty
 // entry with kReuseWhenEmptyEntry), shows the list in a raised box at rows
