@@ -54,22 +54,25 @@ constexpr bool NoDuplicates() {
 }
 static_assert(NoDuplicates(), "two codes share one Unicode character");
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
+constexpr Utf8Form EncodeUtf8(char32_t c) {
+  if (c < 0x80) return {{static_cast<char>(c), 0, 0, 0}, 1};
+  if (c < 0x800) return {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0, 0}, 2};
+  return {{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+           static_cast<char>(0x80 | (c & 0x3F)), 0},
+          3};
+}
+
+constexpr bool AllInThreeBytes() {
+  for (char32_t c : cp437_internal::kTable)
+    if (c >= 0x10000) return false;
+  return true;
+}
+static_assert(AllInThreeBytes(), "a code page 437 character takes more than three UTF-8 bytes");
+
+constexpr std::array<Utf8Form, 256> MakeUtf8Forms() {
+  std::array<Utf8Form, 256> forms{};
+  for (int i = 0; i < 256; ++i) forms[static_cast<std::size_t>(i)] = EncodeUtf8(cp437_internal::kTable[i]);
+  return forms;
 }
 
 // Strict decoding of one sequence at s[i]: nullopt (and one byte skipped)
@@ -115,6 +118,7 @@ std::optional<char32_t> NextUtf8(std::string_view s, std::size_t& i) {
 }  // namespace
 
 const std::array<char32_t, 256> kCp437ToUnicode = MakeToUnicode();
+constinit const std::array<Utf8Form, 256> kCp437Utf8 = MakeUtf8Forms();
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t c) {
   if (c < 0x80 && c != 0x7F) return static_cast<std::uint8_t>(c);
@@ -127,7 +131,10 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t c) {
 std::string Cp437ToUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size() + cp437.size() / 2);
-  for (char ch : cp437) AppendUtf8(out, kCp437ToUnicode[static_cast<unsigned char>(ch)]);
+  for (char ch : cp437) {
+    const Utf8Form& form = kCp437Utf8[static_cast<unsigned char>(ch)];
+    out.append(form.bytes, form.size);
+  }
   return out;
 }
 

@@ -23,6 +23,15 @@ extern const std::array<char32_t, 256> kCp437ToUnicode;
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t c);
 
+// The UTF-8 form of each code page 437 code: its bytes (at most three), then
+// padding, and how many they are; a conversion may copy all four bytes of a
+// form at once and keep `size` of them.
+struct Utf8Form {
+  char bytes[4];
+  std::uint8_t size;
+};
+extern const std::array<Utf8Form, 256> kCp437Utf8;
+
 // Whole strings. Utf8ToCp437 drops characters that have no code page 437 form
 // (and malformed UTF-8).
 std::string Cp437ToUtf8(std::string_view cp437);

@@ -1,6 +1,5 @@
 #include "platform/readable_printout.h"
 
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -11,36 +10,6 @@ namespace compras {
 namespace {
 
 constexpr char kEscape = 27;
-
-// The UTF-8 bytes of each code page 437 character (at most three), and how
-// many there are; built once at compile time, so a job converts a byte at a
-// time with no look-ups beyond this table.
-struct Utf8Char {
-  char bytes[4];  // the character's bytes, then padding
-  std::uint8_t size;
-};
-
-constexpr Utf8Char EncodeUtf8(char32_t c) {
-  if (c < 0x80) return {{static_cast<char>(c), 0, 0, 0}, 1};
-  if (c < 0x800) {
-    return {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0, 0}, 2};
-  }
-  return {{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-           static_cast<char>(0x80 | (c & 0x3F)), 0},
-          3};
-}
-
-constexpr std::array<Utf8Char, 256> MakeUtf8Table() {
-  std::array<Utf8Char, 256> table{};
-  for (int i = 0; i < 256; ++i) table[static_cast<std::size_t>(i)] = EncodeUtf8(cp437_internal::kTable[i]);
-  return table;
-}
-
-constexpr std::array<Utf8Char, 256> kUtf8 = MakeUtf8Table();
-
-}  // namespace
-
-namespace {
 
 // How many bytes from `p` on are plain ASCII text (codes 32 to 126), which
 // read the same in UTF-8. Eight bytes at a time: adding 0x60 to a byte's low
@@ -109,7 +78,7 @@ void ReadablePrintout::Add(std::string_view bytes, std::string& utf8) {
       // frames of a printout come in runs).
       --p;
       do {
-        const Utf8Char& c = kUtf8[static_cast<unsigned char>(*p++)];
+        const Utf8Form& c = kCp437Utf8[static_cast<unsigned char>(*p++)];
         std::memcpy(out, c.bytes, sizeof c.bytes);  // the padding is overwritten next
         out += c.size;
       } while (p < end && static_cast<unsigned char>(*p) >= 127);
