@@ -25,6 +25,8 @@
 
 namespace compras {
 
+using record_bytes::TextAt;
+
 namespace {
 
 constexpr std::string_view kBuildingNotice = "Creando indice,   Favor de esperar...";
@@ -284,28 +286,25 @@ class MovementIndexWalk {
     const int parts = files.Parts(count);
     ReadWhatTheMovementsNeed(files, dims, filter, laid, parts);
     const PassingParts passed = FindPassingMovements(files, dims, filter, laid, parts);
-    const bool by_selection = MovementSelector(filter, 0).by_selection();
+    const bool by_selection = MovementSelector::SelectsByFlags(filter);
     ProgressFigure progress(program.screen(), kPrintProgressRow, kPrintProgressCol, "###.##", kFace, count);
-    auto text_at = [](const std::uint8_t* bytes, std::size_t offset, std::size_t width) {
-      return std::string_view(reinterpret_cast<const char*>(bytes) + offset, width);
-    };
     auto hand_on = [&](const PartPass& pass) __attribute__((always_inline)) {
       const std::uint8_t* m = laid.movement(pass.at);
       PassingMovement p(files, pass.item_record);
       p.index_record = std::uint64_t{pass.entry} + 1;
       p.kardex_record = pass.kardex_record;
-      p.item_code = text_at(m, offsetof(StockMovement, item_code), sizeof(StockMovement::item_code));
+      p.item_code = TextAt(m, offsetof(StockMovement, item_code), sizeof(StockMovement::item_code));
       if (by_selection) {
-        p.flags_ = text_at(files.selection_flags().Record(pass.item_record).data(), 0, kFlaggedSelectionCount);
+        p.flags_ = TextAt(files.selection_flags().Record(pass.item_record).data(), 0, kFlaggedSelectionCount);
       }
-      p.item_name = text_at(pass.item, offsetof(ItemRecord, name), sizeof(ItemRecord::name));
-      p.purchase_unit = text_at(pass.item, offsetof(ItemRecord, purchase_unit), sizeof(ItemRecord::purchase_unit));
-      p.date = text_at(m, offsetof(StockMovement, date), sizeof(StockMovement::date));
+      p.item_name = TextAt(pass.item, offsetof(ItemRecord, name), sizeof(ItemRecord::name));
+      p.purchase_unit = TextAt(pass.item, offsetof(ItemRecord, purchase_unit), sizeof(ItemRecord::purchase_unit));
+      p.date = TextAt(m, offsetof(StockMovement, date), sizeof(StockMovement::date));
       p.quantity = pass.figures.quantity;
       p.unit_cost = pass.figures.unit_cost;
       p.document_number = pass.document;
       p.invoice_number =
-          text_at(pass.head, offsetof(PurchaseDocument, invoice_number), sizeof(PurchaseDocument::invoice_number));
+          TextAt(pass.head, offsetof(PurchaseDocument, invoice_number), sizeof(PurchaseDocument::invoice_number));
       p.exchange_rate = pass.exchange_rate;
       p.supplier_number = pass.supplier_number;
       p.supplier_name = pass.supplier_name;

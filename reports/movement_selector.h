@@ -75,6 +75,24 @@ class MovementDateRange {
   bool open_;
 };
 
+// Fields read in place from the bytes of a record as the walk's copies hold
+// them.
+namespace record_bytes {
+inline int Int16At(const std::uint8_t* at) {
+  Int16 v;
+  std::memcpy(&v, at, sizeof(v));
+  return static_cast<int>(v.get());
+}
+inline double DoubleAt(const std::uint8_t* at) {
+  MbfDouble v;
+  std::memcpy(&v, at, sizeof(v));
+  return v.get();
+}
+inline std::string_view TextAt(const std::uint8_t* bytes, std::size_t offset, std::size_t width) {
+  return std::string_view(reinterpret_cast<const char*>(bytes) + offset, width);
+}
+}  // namespace record_bytes
+
 // A movement's document as the test needs it.
 struct MovementDocument {
   bool registered = false;  // status code 0
@@ -89,13 +107,16 @@ class MovementSelector {
       : dates_(filter),
         warehouse_(filter.warehouse),
         movement_type_(filter.movement_type),
-        selection_(filter.selection >= 1 && filter.selection <= kFlaggedSelectionCount ? filter.selection : 0),
+        selection_(SelectsByFlags(filter) ? filter.selection : 0),
         supplier_(filter.supplier),
         item_from_(filter.test_item_range ? filter.item_from_record : 0),
         item_to_(filter.test_item_range ? filter.item_to_record : UINT64_MAX),
         last_document_(last_document) {}
 
   // Whether a selection is chosen: only then are the item's flags asked for.
+  static bool SelectsByFlags(const MovementFilter& filter) {
+    return filter.selection >= 1 && filter.selection <= kFlaggedSelectionCount;
+  }
   bool by_selection() const { return selection_ != 0; }
 
   // The whole test of the movement `m` (the bytes of a StockMovement) whose
@@ -135,9 +156,7 @@ class MovementSelector {
 
   // The document number of the movement `m`.
   static int DocumentNumber(const std::uint8_t* m) {
-    Int16 v;
-    std::memcpy(&v, m + offsetof(StockMovement, document_number), sizeof(v));
-    return static_cast<int>(v.get());
+    return record_bytes::Int16At(m + offsetof(StockMovement, document_number));
   }
 
  private:

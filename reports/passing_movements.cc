@@ -16,24 +16,12 @@ namespace compras {
 
 namespace {
 
+using record_bytes::DoubleAt;
+using record_bytes::Int16At;
+using record_bytes::TextAt;
+
 constexpr std::string_view kMissingSupplier = "El proveedor no existe";
 constexpr std::string_view kBadSupplierNumber = "Número de proveedor invalido"_cp;
-
-int Int16At(const std::uint8_t* at) {
-  Int16 v;
-  std::memcpy(&v, at, sizeof(v));
-  return static_cast<int>(v.get());
-}
-
-double DoubleAt(const std::uint8_t* at) {
-  MbfDouble v;
-  std::memcpy(&v, at, sizeof(v));
-  return v.get();
-}
-
-std::string_view TextAt(const std::uint8_t* bytes, std::size_t offset, std::size_t width) {
-  return std::string_view(reinterpret_cast<const char*>(bytes) + offset, width);
-}
 
 // What the walk keeps of a document it has met.
 struct DocumentSeen {
@@ -119,7 +107,7 @@ void ReadWhatTheMovementsNeed(MovementRunFiles& files, const ItemDimensions& dim
   std::vector<RecordCopy::Wanted> wanted = {
       {&files.documents(), &document_blocks}, {&files.items(), nullptr}, {&files.suppliers(), nullptr}};
   std::vector<std::uint8_t> flag_blocks;
-  if (MovementSelector(filter, 0).by_selection()) {
+  if (MovementSelector::SelectsByFlags(filter)) {
     flag_blocks = MarkedBlocks(files.selection_flags(), laid, dims, dates, parts, [](const std::uint8_t* m, LastItem& last) {
       return static_cast<std::int64_t>(last.RecordOf(CodeOf(m)));
     });
