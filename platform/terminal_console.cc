@@ -284,7 +284,7 @@ struct TerminalConsole::Impl {
   // Blocks until a key or a whole paste comes.
   KeyOrPaste ReadBlocking(const Screen& screen);
   // After the start of a paste: its text, read up to its end.
-  std::string ReadPastedText();
+  std::string ReadPastedText(const Screen& screen);
 };
 
 void TerminalConsole::Impl::Start(std::FILE* out_file, std::FILE* in_file, const char* term) {
@@ -557,7 +557,7 @@ KeyOrPaste TerminalConsole::Impl::ReadBlocking(const Screen& screen) {
         Resized(screen);
         continue;
       }
-      if (wc == static_cast<wint_t>(kPasteBeginCode)) return KeyOrPaste{kNoKey, true, ReadPastedText()};
+      if (wc == static_cast<wint_t>(kPasteBeginCode)) return KeyOrPaste{kNoKey, true, ReadPastedText(screen)};
       if (std::optional<Key> key = KeyFromCode(wc)) return KeyOrPaste{*key};
       continue;
     }
@@ -568,7 +568,7 @@ KeyOrPaste TerminalConsole::Impl::ReadBlocking(const Screen& screen) {
 // The characters of a paste as code page 437 bytes, control bytes as they
 // came; a character without a code page 437 form, and any key sequence the
 // text happens to hold, are dropped.
-std::string TerminalConsole::Impl::ReadPastedText() {
+std::string TerminalConsole::Impl::ReadPastedText(const Screen& screen) {
   std::string text;
   for (;;) {
     wint_t wc;
@@ -579,6 +579,7 @@ std::string TerminalConsole::Impl::ReadPastedText() {
     }
     if (r == KEY_CODE_YES) {
       if (wc == static_cast<wint_t>(kPasteEndCode)) return text;
+      if (wc == KEY_RESIZE) Resized(screen);  // a resize is no part of the paste
       continue;
     }
     if (text.size() >= kPasteKept) continue;
@@ -664,7 +665,7 @@ Key TerminalConsole::PollKeyCode(const Screen& screen) {
       if (wc == static_cast<wint_t>(kPasteBeginCode)) {
         // A paste is no key for a poll: it is read to its end and dropped.
         nodelay(stdscr, FALSE);
-        m.ReadPastedText();
+        m.ReadPastedText(screen);
         nodelay(stdscr, TRUE);
         continue;
       }
