@@ -35,8 +35,9 @@ class PartThreads {
   // run) when another pass has them.
   bool TryRun(int parts, const std::function<void(int)>& run) {
     bool idle = false;
-    // A child process made by fork has none of the threads.
-    if (in_worker_ || ::getpid() != process_ || !busy_.compare_exchange_strong(idle, true)) return false;
+    // A child process made by fork has none of the threads. A part that cuts
+    // its work into parts again finds them taken by its own pass.
+    if (::getpid() != process_ || !busy_.compare_exchange_strong(idle, true)) return false;
     int started;
     {
       std::lock_guard<std::mutex> lock(mu_);
@@ -69,7 +70,6 @@ class PartThreads {
  private:
   // Worker `w` works part w of each pass that has that many parts.
   void Work(int w) {
-    in_worker_ = true;
     std::uint64_t seen = 0;
     std::unique_lock<std::mutex> lock(mu_);
     for (;;) {
@@ -84,7 +84,6 @@ class PartThreads {
     }
   }
 
-  static thread_local bool in_worker_;
   const pid_t process_ = ::getpid();
   std::atomic<bool> busy_{false};  // a pass has the threads
   std::mutex mu_;
@@ -95,8 +94,6 @@ class PartThreads {
   int taken_ = 0;  // the workers that have a part in this pass: 1..taken_
   int ended_ = 0;
 };
-
-thread_local bool PartThreads::in_worker_ = false;
 
 }  // namespace
 
