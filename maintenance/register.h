@@ -1,4 +1,5 @@
-// The maintenance programs: the supplier maintenance and the supplier search.
+// The maintenance programs: the supplier maintenance, the supplier search
+// and the payables transfer's two builds.
 #ifndef COMPRAS_MAINTENANCE_REGISTER_H_
 #define COMPRAS_MAINTENANCE_REGISTER_H_
 

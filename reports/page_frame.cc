@@ -62,7 +62,11 @@ void ReportPages::PrintHeading() {
   line6.At(2, "SISTEMA DE COMPRAS");
   if (heading_.line6) heading_.line6(line6);
   Send(line6);
-  Send(PrintLine().Mode(kPrintModeCondensed).Text(heading_.box[0]));
+  if (heading_.box_in_condensed) {
+    Send(PrintLine().Mode(kPrintModeCondensed).Text(heading_.box[0]));
+  } else {
+    Send(heading_.box[0]);
+  }
   Send(heading_.box[1]);
   if (heading_.ends_in_normal) {
     Send(PrintLine(heading_.box[2]).Mode(kPrintModeNormal).Text(" "));

@@ -41,6 +41,9 @@ struct PageHeadingSpec {
   // Line 6 after "SISTEMA DE COMPRAS" at column 2 (given by each report).
   std::function<void(PrintLine&)> line6;
   std::array<std::string_view, 3> box;  // lines 7 to 9
+  // Line 7 begins with mode 4; false: it has no mode code of its own (line
+  // 6 has left the printer condensed).
+  bool box_in_condensed = true;
   bool ends_in_normal = false;          // mode 0 and " " after the box
 };
 
