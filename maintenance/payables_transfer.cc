@@ -241,6 +241,11 @@ void PayablesTransferProgram::ExistenceTest() {
   channels().Close(kPayablesTransferFileChannel);
   const std::string name = TransferFileName();
   screen().PrintAt(kStatusRow, 2, name);
+  // Marks left by a run that stopped after its publish are set first, also
+  // while its file is still there.
+  if (ws().files().Exists(DataFileName::FromSignOn(sign_on).PayablesTransferMarksFileName())) {
+    FinishPendingMarksLocked();
+  }
   if (ws().files().Exists(name)) {
     Refuse();
     if (print_ == "SI") PrintListing();

@@ -24,7 +24,9 @@
 #ifndef COMPRAS_MAINTENANCE_PAYABLES_TRANSFER_H_
 #define COMPRAS_MAINTENANCE_PAYABLES_TRANSFER_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,9 +62,16 @@ enum class TransferOutcome {
   kWritten,     // the file is published and every document sent is marked
 };
 
+// The points a creation passes, told to a watcher (the tests that stop a
+// run there): the file is being written; it is whole and the marks to set
+// are kept; it is published; `marked` documents are marked.
+enum class TransferStage { kWriting, kBeforePublish, kPublished, kMarked };
+using TransferWatcher = std::function<void(TransferStage stage, std::size_t marked)>;
+
 class PayablesTransferProgram : public SystemProgram {
  public:
-  PayablesTransferProgram(Workstation& ws, TransferBuild build) : SystemProgram(ws), build_(build) {}
+  PayablesTransferProgram(Workstation& ws, TransferBuild build, TransferWatcher watcher = {})
+      : SystemProgram(ws), build_(build), watcher_(std::move(watcher)) {}
   void Run() override;
 
   // The creation once "1" was answered (the screen's notices included):
@@ -85,11 +94,20 @@ class PayablesTransferProgram : public SystemProgram {
   // The pieces of the creation (payables_transfer_file.cc).
   std::string TransferFileName() const;
   void FinishPendingMarks();
+  // The same under the transfer lock, taken and released.
+  void FinishPendingMarksLocked();
+  RecordFile& TakeTransferLock();
+  void ReleaseTransferLock();
   void RemoveAbandonedFiles();
   // Writes the file under its temporary name; the documents it holds.
   void SetMarks(const std::vector<std::uint16_t>& documents, char mark);
 
+  void Tell(TransferStage stage, std::size_t marked = 0) {
+    if (watcher_) watcher_(stage, marked);
+  }
+
   TransferBuild build_;
+  TransferWatcher watcher_;
   TransferRange range_;
   int supplier_capacity_ = 0;
   int last_document_ = 0;

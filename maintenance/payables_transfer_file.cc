@@ -79,8 +79,11 @@ std::string PayablesTransferProgram::TransferFileName() const {
 
 void PayablesTransferProgram::SetMarks(const std::vector<std::uint16_t>& documents, char mark) {
   RecordFile& file = channels()[kPurchaseDocumentFileChannel];
+  std::size_t marked = 0;
   for (std::uint16_t d : documents) {
-    UpdateRecord<PurchaseDocument>(file, d, [mark](PurchaseDocument& r) { r.transfer_mark.set(static_cast<std::uint8_t>(mark)); });
+    UpdateRecord<PurchaseDocument>(file, d,
+                                   [mark](PurchaseDocument& r) { r.transfer_mark.set(static_cast<std::uint8_t>(mark)); });
+    Tell(TransferStage::kMarked, ++marked);
   }
 }
 
@@ -129,20 +132,35 @@ void PayablesTransferProgram::RemoveAbandonedFiles() {
   }
 }
 
+RecordFile& PayablesTransferProgram::TakeTransferLock() {
+  RecordFile& lock =
+      channels().Open(kPayablesTransferLockFileChannel,
+                      DataFileName::FromSignOn(sign_on).PayablesTransferLockFileName(),
+                      kPayablesTransferLockFile.record_length);
+  lock.Lock(1);
+  return lock;
+}
+
+void PayablesTransferProgram::ReleaseTransferLock() {
+  channels()[kPayablesTransferLockFileChannel].Unlock(1);
+  channels().Close(kPayablesTransferLockFileChannel);
+}
+
+void PayablesTransferProgram::FinishPendingMarksLocked() {
+  TakeTransferLock();
+  FinishPendingMarks();
+  ReleaseTransferLock();
+}
+
 TransferOutcome PayablesTransferProgram::CreateTransferFile(const TransferRange& range) {
   const DataFileName names = DataFileName::FromSignOn(sign_on);
   const FileSystem& files = ws().files();
 
   // One transfer at a time, from here to the last mark.
-  RecordFile& lock = channels().Open(kPayablesTransferLockFileChannel, names.PayablesTransferLockFileName(),
-                                     kPayablesTransferLockFile.record_length);
-  lock.Lock(1);
+  TakeTransferLock();
   FinishPendingMarks();
   RemoveAbandonedFiles();
-  auto release = [&] {
-    lock.Unlock(1);
-    channels().Close(kPayablesTransferLockFileChannel);
-  };
+  auto release = [this] { ReleaseTransferLock(); };
   if (files.Exists(names.PayablesTransferFileName())) {
     release();
     return TransferOutcome::kRefused;
@@ -176,6 +194,7 @@ TransferOutcome PayablesTransferProgram::CreateTransferFile(const TransferRange&
     block.clear();
   };
 
+  Tell(TransferStage::kWriting);
   if (range.last_record >= range.first_record && range.first_record >= 1) {
     const auto first = static_cast<std::uint64_t>(range.first_record);
     const auto last = static_cast<std::uint64_t>(range.last_record);
@@ -258,6 +277,7 @@ TransferOutcome PayablesTransferProgram::CreateTransferFile(const TransferRange&
     }
   }
 
+  Tell(TransferStage::kBeforePublish);
   if (!transfer.Publish()) {
     // A file came by another way than this program: nothing is marked.
     RemovePath(marks_path, kPayablesTransferMarksFileChannel);
@@ -266,6 +286,7 @@ TransferOutcome PayablesTransferProgram::CreateTransferFile(const TransferRange&
     return TransferOutcome::kRefused;
   }
   marks_kept.keep = true;
+  Tell(TransferStage::kPublished);
   SetMarks(sent, build_.mark);
   RemovePath(marks_path, kPayablesTransferMarksFileChannel);
   release();
