@@ -103,7 +103,8 @@ class CaptureProgram : public SystemProgram {
   // --- Lines (capture_lines.cc) ---
   void DrawLinesScreenTitle();
   void ShowLinesScreenHeading();
-  void DrawLinesScreen();
+  // The grid with the build's own cells (capture/lines_screen.h).
+  void DrawCaptureLinesScreen();
   // How the line entry ended: Enter on an empty line or after line 24
   // (kDone), or Up or Esc at line 1 (kBack: a new document).
   enum class LinesEnd { kDone, kBack };
@@ -137,8 +138,6 @@ class CaptureProgram : public SystemProgram {
   LineStep ShowExtension();
   bool AlwaysAsksCost(std::string_view code) const;
   double LineAmount(const CaptureLine& line, double unit_cost) const;
-  void ClearLineRow(int row);
-  void ClearLineRows();
   void RedrawLines();
   void ShowLineItemCode();
   void ShowLineQuantity();
