@@ -16,6 +16,7 @@
 #include "common/records/title_record.h"
 #include "common/screen_frame.h"
 #include "common/screen_save.h"
+#include "common/supplier_search.h"
 #include "platform/cp437.h"
 #include "reports/spreadsheet.h"
 
@@ -136,6 +137,9 @@ void RunSelectionChain(std::span<const ChainStep> steps, const std::function<voi
             break;
           case Back::kEnd:
             return;
+          case Back::kFirst:
+            i = 0;
+            break;
         }
         break;
       case Step::kRestart:
@@ -263,6 +267,82 @@ Step AskReportItemTo(ReportScreen& s, const PromptSpec& p) {
   std::uint64_t record = ItemSlotCount(dims);
   return AskItemEnd(s, p, {sel.item_to, sel.item_to_name, sel.item_to_record}, {code, name, record},
                     sel.item_from_record, true);
+}
+
+namespace {
+
+constexpr std::string_view kFirstSupplierName = "PRIMERO                       ";
+constexpr std::string_view kLastSupplierName = "ULTIMO                        ";
+static_assert(kFirstSupplierName.size() == 30 && kLastSupplierName.size() == 30);
+
+// The supplier prompts: the entry (typed, or picked with F8 by name), then
+// `check`, which gives the end the text names, or why it names none.
+struct SupplierEnd {
+  enum Outcome { kTaken, kInvalid, kFreed };
+  Outcome outcome = kInvalid;
+  int number = 0;
+  std::string name;
+};
+template <class Check>
+Step AskSupplierEnd(ReportScreen& s, const PromptSpec& p, std::string& text, int& number, std::string& name,
+                    Check&& check) {
+  SystemProgram& program = s.program();
+  for (;;) {
+    ShowFieldHelp(s.ws(), p.help);
+    EditResult r = Edit(s, p, text);
+    if (GoesBack(r)) return Step::kBack;
+    if (r.key == kF8) {
+      SupplierPick pick = SearchSupplierByName(program, {p.field.row, p.field.text_col}, s.selection.supplier_capacity);
+      program.channels().Close(kSupplierNameIndex.channel);
+      if (!pick.picked) continue;
+      text = std::to_string(pick.supplier());
+    }
+    const SupplierEnd end = check(text);
+    if (end.outcome != SupplierEnd::kTaken) {
+      if (end.outcome == SupplierEnd::kFreed) {
+        ShowErrorNotFound(s.ws());
+      } else {
+        ShowErrorInvalid(s.ws());
+      }
+      continue;
+    }
+    number = end.number;
+    name = end.name;
+    ShowSelField(s.screen(), p.field, FormatMask("####", number), name);
+    return Step::kNext;
+  }
+}
+
+// Supplier n, 1 to the capacity, by its record.
+SupplierEnd SupplierInUse(SystemProgram& program, int n) {
+  const SupplierRecord record = ReadSupplier(program, n);
+  if (!record.InUse()) return {SupplierEnd::kFreed};
+  return {SupplierEnd::kTaken, n, record.name.str()};
+}
+
+}  // namespace
+
+Step AskReportSupplierFrom(ReportScreen& s, const PromptSpec& p) {
+  ReportSelection& sel = s.selection;
+  sel.supplier_capacity = ReadCompanyRecord(s.program()).supplier_capacity.get();
+  std::string text;
+  return AskSupplierEnd(s, p, text, sel.supplier_from, sel.supplier_from_name, [&](const std::string& t) {
+    if (t.empty()) return SupplierEnd{SupplierEnd::kTaken, 1, std::string(kFirstSupplierName)};
+    const int n = WholeIn(NumericValue(t), 1, sel.supplier_capacity);
+    return n == 0 ? SupplierEnd{} : SupplierInUse(s.program(), n);
+  });
+}
+
+Step AskReportSupplierTo(ReportScreen& s, const PromptSpec& p) {
+  ReportSelection& sel = s.selection;
+  return AskSupplierEnd(s, p, sel.supplier_to_entry, sel.supplier_to, sel.supplier_to_name, [&](const std::string& t) {
+    const double value = NumericValue(t);
+    if (value == 0 || value == sel.supplier_capacity) {
+      return SupplierEnd{SupplierEnd::kTaken, sel.supplier_capacity, std::string(kLastSupplierName)};
+    }
+    const int n = WholeIn(value, 1, sel.supplier_capacity);
+    return n == 0 || n < sel.supplier_from ? SupplierEnd{} : SupplierInUse(s.program(), n);
+  });
 }
 
 Step AskReportDate(ReportScreen& s, const PromptSpec& p, std::string& date, std::string& text,
