@@ -1,11 +1,13 @@
 #include "queries/register.h"
 
+#include "queries/document_amount_query.h"
 #include "queries/item_purchase_query.h"
 
 namespace compras {
 
 void RegisterQueryPrograms(ProgramRegistry& registry) {
   registry.Register(kItemPurchaseQueryPath, FactoryOf<ItemPurchaseQuery>());
+  registry.Register(kDocumentAmountQueryPath, FactoryOf<DocumentAmountQuery>());
 }
 
 }  // namespace compras
