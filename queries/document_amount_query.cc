@@ -109,12 +109,7 @@ void DocumentAmountQuery::Restart() {
   supplier_capacity_ = ReadCompanyRecord(*this).supplier_capacity.get();
   last_document_ = LastDocumentNumber(*this);
   // The type is offered again at the next selection.
-  ReportSelection& sel = screen_.selection;
-  const std::string type = sel.movement_type;
-  const std::string type_name = sel.movement_type_name;
-  ReportSetup(screen_, false);
-  sel.movement_type = type;
-  sel.movement_type_name = type_name;
+  screen_.selection.ResetKeepingType();
 }
 
 Step DocumentAmountQuery::BlankDatesOnBack(Step step) {

@@ -81,6 +81,15 @@ struct ReportSelection {
     one_item_per_page = keep;
     supplier_to_entry = keep_supplier_to;
   }
+  // The same, the movement type and its name kept too: queries that offer
+  // the last type again at their next selection.
+  void ResetKeepingType() {
+    std::string type = movement_type;
+    std::string type_name = movement_type_name;
+    Reset();
+    movement_type = type;
+    movement_type_name = type_name;
+  }
 };
 
 // The movement filter of a walk: what the selection chose.
