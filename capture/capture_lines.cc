@@ -5,10 +5,12 @@
 // ways back (Esc at the cost goes to the quantity, Esc at the quantity to
 // the item code, Up at the code to the line before) are plain transitions.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "capture/capture_program.h"
 #include "capture/capture_text.h"
+#include "capture/lines_screen.h"
 #include "common/colors.h"
 #include "common/data_files.h"
 #include "common/item_check.h"
@@ -51,6 +53,47 @@ double PreviousCostCompared(double previous) {
 
 }  // namespace
 
+// --- The grid, shared with the programs that show a registered document --------
+
+namespace {
+
+void PrintCell(Screen& screen, std::uint8_t attr, int row, int col, std::string_view text) {
+  screen.SetAttr(attr);
+  screen.PrintInRow(row, col, text);
+  screen.SetAttr(kNormal);
+}
+
+}  // namespace
+
+void DrawLinesScreen(Workstation& ws, const LinesScreenCells& cells) {
+  Screen& screen = ws.screen();
+  ws.StartChild(kLinesGridPainterPath);
+  PrintCell(screen, kShadow, 20, 59, "Iva       ");
+  if (cells.import_cells) {
+    PrintCell(screen, kShadow, 21, 65, "DLLS");
+    PrintCell(screen, kShadow, 20, 63, FormatMask("##.##%", cells.vat_table_rate));
+    PrintCell(screen, kFace, 21, 2, cells.currency_word);
+  }
+  ClearLineRows(screen);
+  for (int row = 19; row <= 21; ++row) PrintCell(screen, kFace, row, kExtensionCol, std::string(10, ' '));
+  if (cells.blanks_left_cells) {
+    for (int row = 20; row <= 21; ++row) PrintCell(screen, kFace, row, 7, std::string(20, ' '));
+  }
+}
+
+void ClearLineRow(Screen& screen, int row) {
+  PrintCell(screen, kFace, row, kCodeCol, std::string(7, ' '));
+  PrintCell(screen, kFace, row, kDescriptionCol, std::string(kDescriptionCells, ' '));
+  PrintCell(screen, kFace, row, kUnitCol, std::string(4, ' '));
+  PrintCell(screen, kFace, row, kQuantityCol, std::string(9, ' '));
+  PrintCell(screen, kFace, row, kCostCol, std::string(10, ' '));
+  PrintCell(screen, kFace, row, kExtensionCol, std::string(10, ' '));
+}
+
+void ClearLineRows(Screen& screen) {
+  for (int row = kFirstLineRow; row < kFirstLineRow + kLinesPerPage; ++row) ClearLineRow(screen, row);
+}
+
 // --- The lines screen ---------------------------------------------------------------
 
 void CaptureProgram::DrawLinesScreenTitle() {
@@ -73,29 +116,14 @@ void CaptureProgram::ShowLinesScreenHeading() {
   Print(kFace, 3, 76, company.working_period.str());
 }
 
-void CaptureProgram::DrawLinesScreen() {
-  ws().StartChild(kLinesGridPainterPath);
-  Print(kShadow, 20, 59, "Iva       ");
+void CaptureProgram::DrawCaptureLinesScreen() {
+  LinesScreenCells cells;
   if (build_.asks_import_data) {
-    Print(kShadow, 21, 65, "DLLS");
-    Print(kShadow, 20, 63, FormatMask("##.##%", doc_.header.vat_table_rate));
-    Print(kFace, 21, 2, doc_.header.currency_word);
+    cells.import_cells = true;
+    cells.vat_table_rate = doc_.header.vat_table_rate;
+    cells.currency_word = doc_.header.currency_word;
   }
-  ClearLineRows();
-  for (int row = 19; row <= 21; ++row) Print(kFace, row, kExtensionCol, std::string(10, ' '));
-}
-
-void CaptureProgram::ClearLineRow(int row) {
-  Print(kFace, row, kCodeCol, std::string(7, ' '));
-  Print(kFace, row, kDescriptionCol, std::string(kDescriptionCells, ' '));
-  Print(kFace, row, kUnitCol, std::string(4, ' '));
-  Print(kFace, row, kQuantityCol, std::string(9, ' '));
-  Print(kFace, row, kCostCol, std::string(10, ' '));
-  Print(kFace, row, kExtensionCol, std::string(10, ' '));
-}
-
-void CaptureProgram::ClearLineRows() {
-  for (int row = kFirstLineRow; row < kFirstLineRow + kLinesPerPage; ++row) ClearLineRow(row);
+  DrawLinesScreen(ws(), cells);
 }
 
 void CaptureProgram::RedrawLines() {
@@ -181,7 +209,7 @@ CaptureProgram::LinesEnd CaptureProgram::RunLines(LineStep step) {
         if (line_index_ == kSecondPageFirstLine) {
           page_ = 2;
           first_slot_ = kSecondPageFirstLine;
-          ClearLineRows();
+          ClearLineRows(screen());
           RedrawLines();
           line_row_ = 1;
           step = LineStep::kIfRoom;
@@ -213,7 +241,7 @@ CaptureProgram::LinesEnd CaptureProgram::RunLines(LineStep step) {
 CaptureProgram::LineStep CaptureProgram::BackToPreviousLine() {
   if (page_ == 2 && line_index_ == kSecondPageFirstLine) {
     first_slot_ = 1;
-    ClearLineRows();
+    ClearLineRows(screen());
     RedrawLines();
     return LineStep::kStartLines;
   }
@@ -287,7 +315,7 @@ CaptureProgram::LineStep CaptureProgram::AcceptItemCode(bool kept, bool picked) 
     // whole: it will be neither printed nor posted, so it counts nowhere.
     if (!kept) {
       slot.Clear();
-      ClearLineRow(row);
+      ClearLineRow(screen(), row);
     }
     if (invalid) {
       ShowErrorInvalid(ws());
@@ -297,7 +325,7 @@ CaptureProgram::LineStep CaptureProgram::AcceptItemCode(bool kept, bool picked) 
     return LineStep::kItem;
   }
 
-  ClearLineRow(row);
+  ClearLineRow(screen(), row);
   Print(kFace, row, kCodeCol, code);
   item_acc_ = channels()[kItemAccumulatorFileChannel].Get<ItemAccumulators>(found.record_number);
   item_name_ = found.item.name.str().substr(0, 32);

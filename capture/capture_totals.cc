@@ -7,6 +7,7 @@
 
 #include "capture/capture_program.h"
 #include "capture/capture_text.h"
+#include "capture/lines_screen.h"
 #include "capture/posting.h"
 #include "common/colors.h"
 #include "common/data_files.h"
@@ -49,7 +50,7 @@ std::optional<double> AmountOfField(double shown, const EditResult& r, const std
 CaptureProgram::LoopEnd CaptureProgram::LineLoop() {
   DrawLinesScreenTitle();
   ShowLinesScreenHeading();
-  DrawLinesScreen();
+  DrawCaptureLinesScreen();
   if (lines_kept_) {
     // The lines of the refused registration, shown again from line 1.
     lines_kept_ = false;
@@ -80,9 +81,9 @@ CaptureProgram::LoopEnd CaptureProgram::LineLoop() {
     screen().SetAttr(kNormal);
     DrawLinesScreenTitle();
     ShowLinesScreenHeading();
-    DrawLinesScreen();
+    DrawCaptureLinesScreen();
     first_slot_ = 1;
-    ClearLineRows();
+    ClearLineRows(screen());
     RedrawLines();
     end = StartLines();
   }

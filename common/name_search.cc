@@ -87,7 +87,7 @@ PickResult ShowAndPick(Workstation& ws, const NameWindow& window, std::uint64_t 
 
 }  // namespace name_search
 
-NameListProgress::NameListProgress(Workstation& ws, std::uint64_t total)
-    : ws_(ws), figure_(ws.screen(), kStatusRow, 70, "###.#%", kMessage, total) {}
+NameListProgress::NameListProgress(Workstation& ws, std::uint64_t total, std::string_view mask)
+    : ws_(ws), figure_(ws.screen(), kStatusRow, 70, mask, kMessage, total) {}
 
 }  // namespace compras

@@ -11,7 +11,8 @@
 //   2. A typed name is shown again in the field in the window's colour.
 //   3. The list: for an empty entry the caller may list again what an
 //      earlier search left (NameListReuse); otherwise the build notice, the
-//      build (its share done at row 23, column 70, "###.#%"), the sort notice,
+//      build (its share done at row 23, column 70, in the list's progress
+//      mask: "###.#%" unless it gives its own), the sort notice,
 //      the sort, and row 23 blanked from column 2.
 //   4. The raised box and the list keys' hint; an empty list shows the
 //      window's notice, waits for a key and restores the screen.
@@ -103,11 +104,15 @@ void ShowPage(Screen& screen, const NameWindow& window, std::uint64_t count, con
               const std::function<std::string(std::uint64_t)>& row_text);
 }  // namespace name_search
 
-// The share of a build shown as it grows: "###.#%" at row 23, column 70, in
-// 16 on 15, each new figure presented at once so the user watches it grow.
+// The progress mask of most lists; the invoice list shows hundredths.
+inline constexpr std::string_view kNameListProgressMask = "###.#%";
+
+// The share of a build shown as it grows: the mask's figure at row 23,
+// column 70, in 16 on 15, each new figure presented at once so the user
+// watches it grow.
 class NameListProgress {
  public:
-  NameListProgress(Workstation& ws, std::uint64_t total);
+  NameListProgress(Workstation& ws, std::uint64_t total, std::string_view mask = kNameListProgressMask);
   void Show(std::uint64_t done) {
     if (figure_.Show(done)) ws_.console().Present(ws_.screen());
   }
@@ -118,13 +123,14 @@ class NameListProgress {
 };
 
 // The build step of a name list: records 1 to `count` of the file open on
-// `channel` are read in order, the progress shown; `entry_of(record, n,
-// entry)` fills the entry of record n and says whether it is listed.
+// `channel` are read in order, the progress shown with `progress_mask`;
+// `entry_of(record, n, entry)` fills the entry of record n and says whether
+// it is listed.
 template <class Record, class Entry, class EntryOf>
 void FillNameList(SystemProgram& program, WorkFileBuilder<Entry>& build, int channel, std::uint64_t count,
-                  EntryOf&& entry_of) {
+                  EntryOf&& entry_of, std::string_view progress_mask = kNameListProgressMask) {
   if (count == 0) return;
-  NameListProgress progress(program.ws(), count);
+  NameListProgress progress(program.ws(), count, progress_mask);
   RecordFile::Scan scan(program.channels()[channel], 1, count);
   for (auto bytes = scan.Next(); !bytes.empty(); bytes = scan.Next()) {
     progress.Show(scan.record_number());
@@ -143,6 +149,9 @@ struct NameList {
   std::function<void(WorkFileBuilder<Entry>&, std::string_view search)> fill;
   std::string (*row_text)(const Entry&);
   std::string (*code_of)(const Entry&);
+  // Whether the list built for `search` holds every name; none given: a
+  // search of blanks only (name_search::IsAllNames).
+  bool (*holds_all)(std::string_view search) = nullptr;
 };
 
 // The whole flow. `list` is the list the caller keeps: opened again for an
@@ -182,7 +191,9 @@ NameSearchEnd SearchByName(SystemProgram& program, const NameWindow& window, con
     screen.SetAttr(window.after_build_colour);
     screen.Fill(kStatusRow, 2, Screen::kCols - 2, ' ');
   }
-  if (holds_all != nullptr) *holds_all = name_search::IsAllNames(search);
+  if (holds_all != nullptr) {
+    *holds_all = names.holds_all != nullptr ? names.holds_all(search) : name_search::IsAllNames(search);
+  }
   const WorkList<Entry>& shown = list;
   end.pick = name_search::ShowAndPick(
       ws, window, shown.count(), [&](std::uint64_t n) { return names.row_text(shown.Read(n)); },

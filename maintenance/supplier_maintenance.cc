@@ -19,6 +19,7 @@
 #include "common/records/supplier_record.h"
 #include "common/screen_frame.h"
 #include "common/start_up.h"
+#include "common/supplier_save.h"
 #include "common/supplier_search.h"
 #include "platform/cp437.h"
 
@@ -207,30 +208,7 @@ void SupplierMaintenanceProgram::Save(int n, const std::string& name, bool is_ne
   screen().PrintAt(kNameRow, kNameCol, shown);
   screen().SetAttr(kNormal);
 
-  // The number is taken only while it is still free, and a rename applies
-  // only to a supplier still in use: another workstation may have added or
-  // deleted it since it was read.
-  bool changed = false;
-  UpdateSupplier(*this, n, [&](SupplierRecord& r) {
-    if (r.InUse() == is_new) return false;
-    if (is_new) {
-      r.SetNew(name);
-    } else {
-      r.status.set(kInUseMark);
-      r.name.Set(name);
-    }
-    changed = true;
-    return true;
-  });
-  if (!changed) {
-    if (is_new) {
-      ShowErrorExists(ws());
-    } else {
-      ShowErrorNotFound(ws());
-    }
-    return;
-  }
-  if (is_new) ChangeSuppliersInUse(+1);
+  if (!SaveSupplier(*this, n, name, is_new ? SupplierSave::kNew : SupplierSave::kRename)) return;
   PutDirectoryInUse(channels()[kSupplierDirectoryFileChannel], n, name);
   screen().Beep();
 }
@@ -249,7 +227,7 @@ void SupplierMaintenanceProgram::Delete(int n) {
     ShowErrorNotFound(ws());
     return;
   }
-  ChangeSuppliersInUse(-1);
+  ChangeSuppliersInUse(*this, -1);
   PutDirectoryDeleted(channels()[kSupplierDirectoryFileChannel], n);
 }
 
@@ -260,10 +238,6 @@ int SupplierMaintenanceProgram::FirstFreeNumber(int capacity) {
     if (bytes[0] == kFreeSlotMark) return static_cast<int>(scan.record_number());
   }
   return 0;
-}
-
-void SupplierMaintenanceProgram::ChangeSuppliersInUse(int by) {
-  UpdateCompanyRecord(*this, [by](CompanyRecord& c) { c.suppliers_in_use.set(c.suppliers_in_use.get() + by); });
 }
 
 }  // namespace compras

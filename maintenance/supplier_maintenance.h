@@ -50,7 +50,6 @@ class SupplierMaintenanceProgram : public SystemProgram {
   void Delete(int n);
   // The first free number, 0 when every number is in use.
   int FirstFreeNumber(int capacity);
-  void ChangeSuppliersInUse(int by);
 };
 
 }  // namespace compras
