@@ -28,13 +28,16 @@ namespace {
 
 // The order form's header: the capture's cells, with the reference answer's
 // two cells at 16,14 where the capture has the exchange rate.
-constexpr HeaderForm kOrderHeaderForm{.keeps_tax_and_discount = true, .row16_cells = 2};
+constexpr HeaderForm kOrderHeaderForm{
+    .company_rate_zero_as_one = true, .keeps_tax_and_discount = true, .row16_cells = 2};
 
 constexpr std::string_view kSupplierNameHelp = " Nombre del proveedor.  Enter no modifica. ";
 
 }  // namespace
 
-OrderProgram::OrderProgram(Workstation& ws) : SystemProgram(ws), header_(*this, doc_, kOrderHeaderForm) {}
+// The order's lines are typed as in the pesos capture.
+OrderProgram::OrderProgram(Workstation& ws)
+    : SystemProgram(ws), header_(*this, doc_, kOrderHeaderForm), lines_(*this, kCaptureK00, doc_) {}
 
 void OrderProgram::Run() {
   RunWithErrorHandler(*this, [this] {

@@ -23,6 +23,7 @@
 
 #include "capture/capture_document.h"
 #include "capture/header_prompts.h"
+#include "capture/line_entry.h"
 #include "common/line_editor.h"
 #include "common/system_program.h"
 
@@ -76,12 +77,19 @@ class OrderProgram : public SystemProgram {
   void StartLineEntry();
   enum class OrderEnd { kNext, kLeave };
   OrderEnd LinesAndTotals();
+  enum class Choice { kPrint, kCancel, kBackToLines };
+  // "(I)mprimir   (C)ancelar " after the total.
+  Choice AskPrintOrCancel();
+  // The order printed, its number stored in the folio, one reprint offered.
+  void PrintAndStore();
+  void PrintOrder();
 
   void Print(std::uint8_t attr, int row, int col, std::string_view text);
   EditResult Edit(int row, int col, int len, std::string& text, int kind);
 
   CaptureDocument doc_;
   HeaderPrompts header_;
+  LineEntry lines_;
   // "SI": the printout shows each item's supplier reference in place of its code.
   std::string use_reference_ = "NO";
   // The number drawn from the folio for the order being typed.
