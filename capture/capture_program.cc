@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "capture/form_cells.h"
 #include "common/colors.h"
 #include "common/data_files.h"
 #include "common/error_handler.h"
@@ -43,7 +44,6 @@ void CaptureProgram::StartCapture() {
   }
   OpenSpecialTaxRateFile(*this);
   posted_ = false;
-  item_search_.ResetListBuilt();
   OpenItemFile(*this);
   OpenKardexFile(*this);
   OpenTitleFile19(*this);
@@ -57,7 +57,7 @@ void CaptureProgram::StartCapture() {
 
 void CaptureProgram::ReadCaptureOptions() {
   const CompanyRecord company = ReadCompanyRecord(*this);
-  for (int n = 1; n <= 4; ++n) options_[static_cast<std::size_t>(n - 1)] = company.CaptureOption(n);
+  lines_.ReadOptions(company);
   default_subcategory_ = company.DefaultSubcategory();
   if (build_.reads_vat_rates_at_start) {
     for (std::size_t k = 0; k < start_vat_rates_.size(); ++k) start_vat_rates_[k] = company.vat_rates[k].get();
@@ -86,14 +86,11 @@ void CaptureProgram::DrawCaptureForm() {
 // --- Small screen helpers ------------------------------------------------------
 
 void CaptureProgram::Print(std::uint8_t attr, int row, int col, std::string_view text) {
-  screen().SetAttr(attr);
-  screen().PrintInRow(row, col, text);
-  screen().SetAttr(kNormal);
+  PrintCell(screen(), attr, row, col, text);
 }
 
 EditResult CaptureProgram::Edit(int row, int col, int len, std::string& text, int kind) {
-  screen().SetAttr(kInput);
-  return LineEditor(ws(), col, row, len, text, kind);
+  return EditCell(ws(), row, col, len, text, kind);
 }
 
 double CaptureProgram::VatRateOfTable(char table) const {
