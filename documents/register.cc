@@ -1,6 +1,7 @@
 #include "documents/register.h"
 
 #include "documents/correction_program.h"
+#include "documents/order_program.h"
 #include "documents/words_programs.h"
 
 namespace compras {
@@ -12,6 +13,7 @@ void RegisterDocumentPrograms(ProgramRegistry& registry) {
   registry.Register(kDollarWordsProgramPath, FactoryOf<DollarWordsProgram>());
   registry.Register(kDollarWordsProgramOldPath, FactoryOf<DollarWordsProgram>());
   registry.Register(kCorrectionProgramPath, FactoryOf<CorrectionProgram>());
+  registry.Register(kOrderProgramPath, FactoryOf<OrderProgram>());
 }
 
 }  // namespace compras
