@@ -78,9 +78,15 @@ void ReportPages::Send(std::string_view bytes) {
   SendLine(program_.ws().printer(), bytes);
 }
 
+void ReportPages::SendEndedByFill(const PrintLine& line) {
+  if (!printing_) return;
+  Send(line);
+  ++ended_by_fill_;
+}
+
 void ReportPages::FillLastPage() {
   const int fill = (page_ == 1 ? kFirstPageFill : kLaterPageFill) - line_counter_;
-  for (int i = 0; i < fill; ++i) EmptyLine();
+  for (int i = ended_by_fill_; i < fill; ++i) EmptyLine();
 }
 
 void ReportPages::EndJob() {

@@ -81,6 +81,11 @@ class ReportPages {
   void Send(std::string_view bytes);
   void EmptyLine() { Send(std::string_view()); }
 
+  // A closing line that is not counted and that the first line of the
+  // last-page fill ends (at once when the fill has no lines): the page
+  // reads the same as a line sent before a fill one line shorter.
+  void SendEndedByFill(const PrintLine& line);
+
   // The fill of the last page: 57 minus the counter empty lines on page 1,
   // 56 minus it on later pages (none when that is not positive).
   void FillLastPage();
@@ -95,6 +100,7 @@ class ReportPages {
   int line_counter_ = kBodyLinesPerPage;
   bool page_started_ = false;
   bool anything_reported_ = false;
+  int ended_by_fill_ = 0;  // lines the fill's first lines end
 };
 
 // The run's closing (FinishReportPrinting): when something was reported and

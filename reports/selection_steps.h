@@ -118,6 +118,8 @@ enum class Back {
   kPrevious,  // the step before
   kRestart,   // the chain starts again, all fields emptied
   kEnd,       // the chain ends (the program ends)
+  kFirst,     // the first step again, without the restart (the step has
+              // emptied what it must)
 };
 
 struct ChainStep {
@@ -156,6 +158,18 @@ Step AskReportWarehouse(ReportScreen& s, const WarehousePrompt& p);
 Step AskReportItemFrom(ReportScreen& s, const PromptSpec& p);
 Step AskReportItemTo(ReportScreen& s, const PromptSpec& p);
 
+// Supplier from / supplier to: a number 1 to the supplier capacity whose
+// record is in use (a freed one shows "No existe..."); F8 opens the supplier
+// name search with its name cell in the field's text part, channel 22 is
+// closed after it, and a picked number is checked as a typed one (no pick
+// asks again). Supplier from starts empty and reads the capacity from the
+// company record first; empty gives supplier 1, "PRIMERO", without reading
+// it. Supplier to starts with the text last typed there; empty (a value of
+// 0) or the capacity itself gives the capacity, "ULTIMO", without reading
+// it; a number below supplier from is refused. Neither paints on Esc.
+Step AskReportSupplierFrom(ReportScreen& s, const PromptSpec& p);
+Step AskReportSupplierTo(ReportScreen& s, const PromptSpec& p);
+
 // Dates. A typed date, or the previous one; when none, January 1 of the
 // computer's year (date from) or today (date to). Checked with ValidateDate.
 enum class DateDefault { kFirstOfYear, kToday };
@@ -169,6 +183,22 @@ Step AskReportDateTo(ReportScreen& s, const PromptSpec& p);
 Step AskReportSelection(ReportScreen& s, const PromptSpec& p);
 // Selection totals: empty gives 0 (painted " 0", no name); otherwise 1 to 18.
 Step AskSelectionTotals(ReportScreen& s, const PromptSpec& p);
+
+// Supplier: a number 1 to the supplier capacity of the company record
+// (read when the prompt is asked) whose record is in use; beyond the
+// capacity "Invalido...", a freed number "No existe...". An empty entry
+// means all suppliers (0, named `all_name`), and so does a typed 0 when
+// `typed_zero_is_all` (otherwise it is refused as beyond the capacity). F8
+// searches by name with the search text in the field's text part, and the
+// supplier picked is checked as a typed one; the name index's channel is
+// closed after each search. The number is painted with "####", the name
+// whole in the text part.
+struct SupplierPrompt {
+  PromptSpec prompt;
+  std::string_view all_name;
+  bool typed_zero_is_all = true;
+};
+Step AskReportSupplier(ReportScreen& s, const SupplierPrompt& p);
 
 // Spreadsheet choice: the notice box of `report_code` is shown while it is
 // typed. Empty gives "2"; "1" and "2" are accepted.
