@@ -3,6 +3,7 @@
 #include "common/records/supplier_lookup_params.h"
 #include "maintenance/backup_warning.h"
 #include "maintenance/period_and_rate.h"
+#include "maintenance/purchase_recalculation.h"
 #include "maintenance/supplier_file_enlargement.h"
 #include "maintenance/supplier_maintenance.h"
 #include "maintenance/supplier_search_program.h"
@@ -16,6 +17,7 @@ void RegisterMaintenancePrograms(ProgramRegistry& registry) {
   registry.Register(kWorkingPeriodPath, FactoryOf<WorkingPeriodProgram>());
   registry.Register(kExchangeRatePath, FactoryOf<ExchangeRateProgram>());
   registry.Register(kBackupWarningPath, FactoryOf<BackupWarningProgram>());
+  registry.Register(kPurchaseRecalculationPath, FactoryOf<PurchaseRecalculationProgram>());
 }
 
 }  // namespace compras
