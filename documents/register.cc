@@ -1,5 +1,8 @@
 #include "documents/register.h"
 
+#include <memory>
+
+#include "documents/document_show.h"
 #include "documents/words_programs.h"
 
 namespace compras {
@@ -10,6 +13,11 @@ void RegisterDocumentPrograms(ProgramRegistry& registry) {
   registry.Register(kWordsProgramOldPath, FactoryOf<CurrencyWordsProgram>());
   registry.Register(kDollarWordsProgramPath, FactoryOf<DollarWordsProgram>());
   registry.Register(kDollarWordsProgramOldPath, FactoryOf<DollarWordsProgram>());
+  for (const DocumentShowBuild* build : {&kReprintBuild, &kDocumentQueryBuild}) {
+    registry.Register(build->program_path, [build](Workstation& ws) -> std::unique_ptr<Program> {
+      return std::make_unique<DocumentShowProgram>(ws, *build);
+    });
+  }
 }
 
 }  // namespace compras
