@@ -19,45 +19,13 @@
 #include "common/records/supplier_record.h"
 #include "platform/cp437.h"
 #include "testkit/capture_test_support.h"
+#include "testkit/document_test_support.h"
 
 namespace compras {
 namespace {
 
 using namespace capture_test;
-
-constexpr std::string_view kRpd = "\\ZORCOM2\\RPDCOM";
-constexpr std::string_view kQdc = "\\ZORCOM2\\QDCCOM";
-
-const std::string kRecordHelp = Row80("  Número de registro.  F8=consulta por factura.  ESC=terminar ");
-const std::string kPrintChoice = Row80("  <I>mprimir   <C>ancelar");
-const std::string kReprintPagePrompt = Row80("  <Enter> continua ");
-const std::string kQueryPagePrompt = Row80("  <Enter> continuar");
-
-// The test company with warehouse 5 "BODEGA SUR", an item in group 2 of
-// type 1 (the slot that number 22 of group 1 would read), and the
-// currency of the words.
-struct ShowFixture : Fixture {
-  ShowFixture() {
-    inst.WriteFile("MONEDA.ALM", "PESOS  ");
-    company.SetWarehouseName(5, "BODEGA SUR");
-    company.PutItem({.code = "1020002", .name = "ARANDELA", .purchase_unit = "CJA", .price = 3});
-  }
-};
-
-// A purchase of supplier 1 into warehouse 1 with the given slots.
-DocumentSpec Purchase(std::string invoice, std::vector<DocumentLine> lines, double vat = 2.40) {
-  return {.invoice_number = std::move(invoice), .date = "240315", .supplier = 1, .lines = std::move(lines),
-          .vat = vat};
-}
-
-DocumentSpec TwoLinePurchase() { return Purchase("A-17", {{"1010002", 10, 1.5}, {"1010003", 2, 3}}); }
-
-// n item lines: TORNILLO with quantities 1, 2, ... n at 1.00.
-DocumentSpec Lines(int n) {
-  std::vector<DocumentLine> lines;
-  for (int i = 1; i <= n; ++i) lines.push_back({"1010002", static_cast<double>(i), 1});
-  return Purchase("L-" + std::to_string(n), lines, 0);
-}
+using namespace document_test;
 
 // A row of the lines grid as the grid painter and a shown line leave it.
 std::string GridRow(std::string_view code = "", std::string_view description = "", std::string_view unit = "",

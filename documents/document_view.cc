@@ -10,7 +10,8 @@
 namespace compras {
 namespace {
 
-constexpr std::string_view kGeneralWarehouse = "GENERAL";
+// The name of warehouse 1 when a document leaves its warehouse blank or 0.
+constexpr std::string_view kGeneralWarehouse = "GENERAL             ";
 constexpr char kTransferArrow = 26;
 
 // The numeric value of a warehouse character: 0 for anything but a digit.
