@@ -208,6 +208,7 @@ struct CaptureHeader {
   std::string invoice_date = std::string(6, ' ');   // "aammdd"
   int supplier_number = 0;
   std::string supplier_name = std::string(30, ' ');
+  std::string supplier_text = "    ";                // as typed at the supplier prompt
   std::string special_tax_included = "  ";          // "SI" or "NO"
   double discount_percent = 0;
   // As typed; a rate of 0 is taken as 1 from the start of the lines.

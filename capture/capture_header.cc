@@ -22,27 +22,22 @@
 #include "platform/cp437.h"
 
 namespace compras {
-namespace {
-
-constexpr std::string_view kGeneralWarehouse = "GENERAL             ";
-
-}  // namespace
 
 CaptureProgram::HeaderEnd CaptureProgram::AskHeader(bool from_supplier) {
-  if (!from_supplier) BlankHeaderCells();
+  if (!from_supplier) header_.BlankHeaderCells();
   Step step = from_supplier ? Step::kSupplier : Step::kWarehouse;
   while (true) {
     switch (step) {
       case Step::kRestart:
-        BlankHeaderCells();
+        header_.BlankHeaderCells();
         step = AskWarehouse();
         break;
       case Step::kWarehouse: step = AskWarehouse(); break;
-      case Step::kInvoiceNumber: step = AskInvoiceNumber(); break;
-      case Step::kInvoiceDate: step = AskInvoiceDate(); break;
+      case Step::kInvoiceNumber: step = FromHeader(header_.AskInvoiceNumber()); break;
+      case Step::kInvoiceDate: step = FromHeader(header_.AskInvoiceDate()); break;
       case Step::kSupplier: step = AskSupplier(); break;
-      case Step::kSpecialTax: step = AskSpecialTaxIncluded(); break;
-      case Step::kDiscount: step = AskDiscountPercent(); break;
+      case Step::kSpecialTax: step = FromHeader(header_.AskSpecialTaxIncluded()); break;
+      case Step::kDiscount: step = FromHeader(header_.AskDiscountPercent()); break;
       case Step::kRate: step = AskExchangeRate(); break;
       case Step::kVatTable: step = AskVatTable(); break;
       case Step::kCurrency: step = AskCurrency(); break;
@@ -57,38 +52,22 @@ CaptureProgram::HeaderEnd CaptureProgram::AskHeader(bool from_supplier) {
   }
 }
 
-void CaptureProgram::BlankHeaderCells() {
-  Print(kMessage, 6, 14, " ");
-  Print(kFace, 6, 16, std::string(20, ' '));
-  Print(kMessage, 8, 14, std::string(6, ' '));
-  Print(kMessage, 8, 36, "aammdd");
-  Print(kFace, 8, 44, std::string(10, ' '));
-  Print(kMessage, 10, 14, std::string(4, ' '));
-  Print(kFace, 10, 20, std::string(40, ' '));
-  Print(kMessage, 12, 14, std::string(2, ' '));
-  Print(kMessage, 14, 14, std::string(6, ' '));
-  Print(kFace, 14, 20, "%");
-  Print(kMessage, 16, 14, std::string(7, ' '));
-  if (build_.asks_import_data) {
-    Print(kMessage, 12, 64, " ");
-    Print(kMessage, 14, 64, " ");
-    Print(kMessage, 16, 64, std::string(12, ' '));
-    Print(kMessage, 18, 64, std::string(6, ' '));
-    Print(kMessage, 20, 64, std::string(15, ' '));
+CaptureProgram::Step CaptureProgram::FromHeader(HeaderStep step) {
+  switch (step) {
+    case HeaderStep::kRestart: return Step::kRestart;
+    case HeaderStep::kWarehouse: return Step::kWarehouse;
+    case HeaderStep::kInvoiceNumber: return Step::kInvoiceNumber;
+    case HeaderStep::kInvoiceDate: return Step::kInvoiceDate;
+    case HeaderStep::kSupplier: return Step::kSupplier;
+    case HeaderStep::kSpecialTax: return Step::kSpecialTax;
+    case HeaderStep::kDiscount: return Step::kDiscount;
+    case HeaderStep::kAfterDiscount: return Step::kRate;
+    case HeaderStep::kLeave: return Step::kLeave;
   }
+  return Step::kLeave;
 }
 
 CaptureProgram::Step CaptureProgram::AskWarehouse() {
-  const CompanyRecord company = ReadCompanyRecord(*this);
-  company_rate_ = company.exchange_rate.get();
-  if (build_.rate_offered == RateOffered::kCompanyRateZeroAsOne && company_rate_ == 0) company_rate_ = 1;
-  const std::string period = company.working_period.str();
-  period_year_ = static_cast<int>(NumericValue(period.substr(0, 2)));
-  period_month_ = static_cast<int>(NumericValue(period.substr(2, 2)));
-  doc_.document_capacity = DocumentCapacity(*this);
-  doc_.last_document_number = LastDocumentNumber(*this);
-  supplier_capacity_ = company.supplier_capacity.get();
-
   CaptureHeader& h = doc_.header;
   if (build_.asks_import_data) {
     h.vat_table = ' ';
@@ -96,106 +75,18 @@ CaptureProgram::Step CaptureProgram::AskWarehouse() {
     h.currency_word.clear();
   }
   if (build_.rate_offered == RateOffered::kDocumentRate) h.exchange_rate = 0;
-
-  Print(kFace, 18, 13, FormatMask("#####", doc_.last_document_number));
-  Print(kFace, 20, 13, FormatMask("#####", doc_.document_capacity));
-  if (doc_.last_document_number + 1 > doc_.document_capacity) {
-    ShowErrorNoSpace(ws());
-    return Step::kLeave;
-  }
-
-  h.invoice_number = std::string(6, ' ');
-  h.invoice_date = std::string(6, ' ');
-  h.supplier_number = 0;
-  h.supplier_name = std::string(30, ' ');
-  supplier_text_ = "    ";
-  h.special_tax_included = "  ";
-  h.discount_percent = 0;
   doc_.registered_number = 0;
   lines_kept_ = false;
-
-  ShowFieldHelp(ws(), " Número de almacen que recibe.  1 a 9.  Enter = almacen 1.  ESC para terminar "_cp);
-  SaveScreenBuffer(*this);
-  ws().StartChild(kWarehouseListPath);
-  std::string text;
-  const EditResult r = Edit(6, 14, 1, text, kEditKindTrim);
-  RestoreScreenBuffer(*this);
-  if (r.key == kEsc || r.key == kUp) return Step::kLeave;
-
-  if (text.empty()) {
-    h.warehouse = 1;
-    h.warehouse_name = std::string(kGeneralWarehouse);
-  } else {
-    const double n = NumericValue(text);
-    if (n < 1 || n > 9) {
-      ShowErrorInvalid(ws());
-      return Step::kRestart;
-    }
-    std::optional<std::string> name =
-        ReadWarehouseName(channels()[kDocumentTitleFileChannel], static_cast<int>(n));
-    if (!name) {
-      ShowErrorNotFound(ws());
-      return Step::kRestart;
-    }
-    h.warehouse = static_cast<int>(n);
-    h.warehouse_name = *name;
-  }
-  Print(kMessage, 6, 14, FormatMask("#", h.warehouse));
-  Print(kFace, 6, 16, h.warehouse_name);
-  return Step::kInvoiceNumber;
-}
-
-CaptureProgram::Step CaptureProgram::AskInvoiceNumber() {
-  CaptureHeader& h = doc_.header;
-  ShowFieldHelp(ws(), " Número de factura.  ESC para regresar. "_cp);
-  std::string text = IsBlankText(h.invoice_number) ? std::string() : h.invoice_number;
-  const EditResult r = Edit(8, 14, 6, text, kEditKindTrim);
-  if (r.key == kEsc || r.key == kUp) return Step::kRestart;
-  if (!text.empty()) h.invoice_number = PadLeft(text, 6);
-  Print(kMessage, 8, 14, h.invoice_number);
-  if (doc_.last_document_number + 1 > doc_.document_capacity) {
-    ShowErrorNoSpace(ws());
-    return Step::kInvoiceNumber;
-  }
-  return Step::kInvoiceDate;
-}
-
-CaptureProgram::Step CaptureProgram::AskInvoiceDate() {
-  CaptureHeader& h = doc_.header;
-  ShowFieldHelp(ws(), " Fecha de la factura.  aammdd  aa=año  mm=mes  dd=dia. "_cp);
-  std::string text = IsBlankText(h.invoice_date) ? std::string() : h.invoice_date;
-  const EditResult r = Edit(8, 36, 6, text, kEditKindTrim);
-  if (r.key == kEsc || r.key == kUp) {
-    Print(kMessage, 8, 36, h.invoice_date);
-    return Step::kInvoiceNumber;
-  }
-  if (!text.empty()) h.invoice_date = PadRight(text, 6);
-  if (IsBlankText(h.invoice_date)) h.invoice_date = PadRight(sign_on.work_date, 6);
-
-  const int year = static_cast<int>(NumericValue(h.invoice_date.substr(0, 2)));
-  const int month = static_cast<int>(NumericValue(h.invoice_date.substr(2, 2)));
-  if (year != period_year_ || month != period_month_) {
-    ShowErrorOutOfPeriod(ws());
-    return Step::kInvoiceDate;
-  }
-  if (ValidateDate(h.invoice_date).err_flag) {
-    ShowErrorInvalid(ws());
-    Print(kMessage, 8, 36, "aammdd");
-    Print(kFace, 8, 44, std::string(10, ' '));
-    return Step::kInvoiceDate;
-  }
-  Print(kMessage, 8, 36, h.invoice_date);
-  Print(kFace, 8, 44, DayMonthYearText(h.invoice_date));
-  return Step::kSupplier;
+  return FromHeader(header_.AskWarehouse());
 }
 
 CaptureProgram::Step CaptureProgram::AskSupplier() {
   CaptureHeader& h = doc_.header;
   ShowFieldHelp(ws(), " Número de proveedor.  F1=alta  F8=consulta. "_cp);
-  std::string text = IsBlankText(supplier_text_) ? std::string() : supplier_text_;
+  std::string text = IsBlankText(h.supplier_text) ? std::string() : h.supplier_text;
   const EditResult r = Edit(10, 14, 4, text, kEditKindTrim);
   if (r.key == kEsc || r.key == kUp) {
-    Print(kMessage, 10, 14, PadRight(supplier_text_, 4));
+    Print(kMessage, 10, 14, PadRight(h.supplier_text, 4));
     return Step::kInvoiceDate;
   }
   if (r.key == kF1) {
@@ -213,8 +104,8 @@ CaptureProgram::Step CaptureProgram::AskSupplier() {
   } else {
     number = NumericValue(text);
   }
-  supplier_text_ = text;
-  if (number < 1 || number > supplier_capacity_) {
+  h.supplier_text = text;
+  if (number < 1 || number > header_.supplier_capacity()) {
     ShowErrorInvalid(ws());
     return Step::kSupplier;
   }
@@ -251,42 +142,10 @@ std::optional<int> CaptureProgram::SearchSupplier() {
   return params.chosen_supplier.get();
 }
 
-CaptureProgram::Step CaptureProgram::AskSpecialTaxIncluded() {
-  CaptureHeader& h = doc_.header;
-  ShowFieldHelp(ws(), " El precio incluye IESP ?.  SI o NO.  Enter es SI. ");
-  std::string text = IsBlankText(h.special_tax_included) ? std::string() : h.special_tax_included;
-  const EditResult r = Edit(12, 14, 2, text, kEditKindKeepBlank);
-  if (r.key == kEsc || r.key == kUp) return Step::kSupplier;
-  if (text.empty()) text = "SI";
-  if (text != "SI" && text != "NO") {
-    ShowErrorInvalid(ws());
-    return Step::kSpecialTax;
-  }
-  h.special_tax_included = text;
-  Print(kMessage, 12, 14, text);
-  return Step::kDiscount;
-}
-
-CaptureProgram::Step CaptureProgram::AskDiscountPercent() {
-  CaptureHeader& h = doc_.header;
-  ShowFieldHelp(ws(), " Porcentaje de descuento en la factura.  Enter es 0. ");
-  std::string text = CentsFieldText(h.discount_percent);
-  const EditResult r = Edit(14, 14, 6, text, kEditKindTrim);
-  if (r.key == kEsc || r.key == kUp) return Step::kSpecialTax;
-  const double discount = NumericValue(text);
-  if (discount > 999.99) {  // no lower bound: a negative discount raises the costs
-    ShowErrorInvalid(ws());
-    return Step::kDiscount;
-  }
-  h.discount_percent = discount;
-  Print(kMessage, 14, 14, FormatMask("###.##", discount));
-  return Step::kRate;
-}
-
 CaptureProgram::Step CaptureProgram::AskExchangeRate() {
   CaptureHeader& h = doc_.header;
   ShowFieldHelp(ws(), build_.rate_help);
-  const double offered = build_.rate_offered == RateOffered::kDocumentRate ? h.exchange_rate : company_rate_;
+  const double offered = build_.rate_offered == RateOffered::kDocumentRate ? h.exchange_rate : header_.company_rate();
   std::string text = CentsFieldText(offered);
   const EditResult r = Edit(16, 14, 7, text, kEditKindTrim);
   if (r.key == kEsc || r.key == kUp) return Step::kDiscount;

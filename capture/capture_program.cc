@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "capture/form_cells.h"
 #include "common/colors.h"
 #include "common/data_files.h"
 #include "common/error_handler.h"
@@ -86,14 +87,11 @@ void CaptureProgram::DrawCaptureForm() {
 // --- Small screen helpers ------------------------------------------------------
 
 void CaptureProgram::Print(std::uint8_t attr, int row, int col, std::string_view text) {
-  screen().SetAttr(attr);
-  screen().PrintInRow(row, col, text);
-  screen().SetAttr(kNormal);
+  PrintCell(screen(), attr, row, col, text);
 }
 
 EditResult CaptureProgram::Edit(int row, int col, int len, std::string& text, int kind) {
-  screen().SetAttr(kInput);
-  return LineEditor(ws(), col, row, len, text, kind);
+  return EditCell(ws(), row, col, len, text, kind);
 }
 
 double CaptureProgram::VatRateOfTable(char table) const {

@@ -34,6 +34,7 @@
 #include <string_view>
 
 #include "capture/capture_document.h"
+#include "capture/header_prompts.h"
 #include "common/item_search.h"
 #include "common/line_editor.h"
 #include "common/records/category_records.h"
@@ -45,7 +46,8 @@ namespace compras {
 
 class CaptureProgram : public SystemProgram {
  public:
-  CaptureProgram(Workstation& ws, const CaptureBuild& build) : SystemProgram(ws), build_(build) {}
+  CaptureProgram(Workstation& ws, const CaptureBuild& build)
+      : SystemProgram(ws), build_(build), header_(*this, doc_, HeaderFormOf(build)) {}
   void Run() override;
 
   const CaptureBuild& build() const { return build_; }
@@ -65,7 +67,6 @@ class CaptureProgram : public SystemProgram {
   // refused for its supplier, from the supplier prompt with the document
   // kept as it is on the screen.
   HeaderEnd AskHeader(bool from_supplier = false);
-  void BlankHeaderCells();
   // The header prompts in their order; each says which one follows.
   enum class Step {
     kRestart,  // every header cell blanked, then the warehouse
@@ -84,12 +85,15 @@ class CaptureProgram : public SystemProgram {
     kLeave,  // the user leaves the program (or the document file is full)
     kLines,
   };
+  // The prompts the capture shares with the order form are header_'s; these
+  // are the capture's own.
+  static Step FromHeader(HeaderStep step);
+  static HeaderForm HeaderFormOf(const CaptureBuild& build) {
+    return {.import_cells = build.asks_import_data,
+            .company_rate_zero_as_one = build.rate_offered == RateOffered::kCompanyRateZeroAsOne};
+  }
   Step AskWarehouse();
-  Step AskInvoiceNumber();
-  Step AskInvoiceDate();
   Step AskSupplier();
-  Step AskSpecialTaxIncluded();
-  Step AskDiscountPercent();
   Step AskExchangeRate();
   Step AskVatTable();
   Step AskCurrency();
@@ -191,11 +195,7 @@ class CaptureProgram : public SystemProgram {
   // The lines of a document whose registration was refused, kept for the
   // next pass through the line entry (until a new document is started).
   bool lines_kept_ = false;
-  std::string supplier_text_ = "    ";
-  double company_rate_ = 0;
-  int period_year_ = 0;
-  int period_month_ = 0;
-  int supplier_capacity_ = 0;
+  HeaderPrompts header_;
 
   // Line position: LineIndex 1-25, LineRow 1-12, page 1 or 2.
   int line_index_ = 1;

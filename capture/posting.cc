@@ -27,6 +27,7 @@
 #include "common/item_check.h"
 #include "common/locked_update.h"
 #include "common/messages.h"
+#include "common/month_totals_gate.h"
 #include "common/records/document_tax_record.h"
 #include "common/records/item_accumulators.h"
 #include "common/records/item_record.h"
@@ -231,11 +232,15 @@ bool SupplierInUse(SystemProgram& program, int n) {
 
 enum class Registration { kRegistered, kFileFull, kSupplierGone };
 
-// Every record of the document, under one shutdown guard. Nothing is
+// Every record of the document, under one shutdown guard and the month
+// totals' gate held shared. Nothing is
 // written when the supplier is no longer in use or the document file is
 // full.
 Registration RegisterDocument(SystemProgram& program, const CaptureBuild& build, CaptureDocument& document,
                               bool& posted_flag) {
+  // A recalculation of the month totals running now is waited for before
+  // anything is read or written; one that starts meanwhile waits for this.
+  MonthTotalsGate gate(program.channels()[kSupplierFileChannel], MonthTotalsGate::Mode::kShared);
   ShutdownGuard posting;
   if (!SupplierInUse(program, document.header.supplier_number)) return Registration::kSupplierGone;
   EncodeEveryValue(program, build, document);

@@ -17,6 +17,7 @@
 #include "testkit/posting_test_support.h"
 #include "common/file_names.h"
 #include "common/flags.h"
+#include "common/month_totals_gate.h"
 #include "common/print_lines.h"
 #include "common/records/document_tax_record.h"
 #include "common/records/stock_movement.h"
@@ -491,6 +492,92 @@ TEST_F(PostingTest, CapacityIsReadWithoutHoldingTheCounterRecord) {
   ASSERT_TRUE(session_->Start(kProbePath));
   EXPECT_EQ(release.waits, 1);
   EXPECT_FALSE(release.counter_locked);
+  EXPECT_EQ(company_.LastDocumentNumber(), 1);
+}
+
+// --- The month totals' gate ---------------------------------------------------------
+
+// Answers the first lock a posting meets with `act` (what another
+// workstation looks at or lets go at that moment), then as the program's
+// own handler does ("pd..." and the retry).
+struct OnFirstLock : FailureHandler {
+  std::function<void()> act;
+  FailureHandler* central = nullptr;
+  int waits = 0;
+  bool Retry(const SystemError& error) override {
+    if (!error.IsLock()) return false;
+    if (waits++ == 0) act();
+    return central->Retry(error);
+  }
+};
+
+// A recalculation holds the gate: the posting waits for it before it reads
+// or writes anything, and completes once the gate is free.
+TEST_F(PostingTest, APostingWaitsForARecalculationUnderWayAndThenCompletes) {
+  const auto before = AllFiles(inst_.dir() / "F");
+  RecordFile recalculation(company_.files().Resolve(SupplierFile()), sizeof(SupplierRecord));
+  std::optional<MonthTotalsGate> gate;
+  gate.emplace(recalculation, MonthTotalsGate::Mode::kExclusive);
+  std::vector<std::string> changed_while_waiting;
+  OnFirstLock release;
+  release.act = [&] {
+    changed_while_waiting = ChangedFiles(before, AllFiles(inst_.dir() / "F"));
+    gate.reset();
+  };
+  body_ = [&](SystemProgram& p) {
+    CaptureDocument document = TwoLinePurchase();
+    PackDocumentLines(document);
+    release.central = p.failure_handler();
+    p.set_failure_handler(&release);
+    PostPurchase(p, kCaptureK00, document, CaptureMode::kRegisterOnly, posted_);
+    p.set_failure_handler(release.central);
+  };
+  session_ = std::make_unique<HeadlessSession>(inst_, Settings{}, &registry_);
+  ASSERT_TRUE(session_->Start(kProbePath));
+  EXPECT_EQ(release.waits, 1);
+  EXPECT_EQ(changed_while_waiting, std::vector<std::string>{});
+  EXPECT_EQ(session_->Text(23, 1, 5), "pd...");
+  EXPECT_EQ(company_.LastDocumentNumber(), 1);
+  EXPECT_EQ(company_.Supplier(1).Month(3).get(), 30);
+}
+
+// While a posting is under way (here: waiting for its supplier record,
+// which another workstation holds), a recalculation cannot take the gate;
+// other postings can, and once the posting has ended the gate is free.
+TEST_F(PostingTest, APostingUnderWayHoldsTheGateSharedUntilItEnds) {
+  const std::filesystem::path suppliers = company_.files().Resolve(SupplierFile());
+  RecordFile holder(suppliers, sizeof(SupplierRecord));
+  holder.Lock(1);
+  bool exclusive_refused = false;
+  bool shared_taken = false;
+  OnFirstLock look;
+  look.act = [&] {
+    RecordFile recalculation(suppliers, sizeof(SupplierRecord));
+    try {
+      recalculation.Lock(kMonthTotalsGateRecord);
+    } catch (const SystemError& e) {
+      exclusive_refused = e.IsLock();
+    }
+    RecordFile other_posting(suppliers, sizeof(SupplierRecord));
+    other_posting.LockShared(kMonthTotalsGateRecord);
+    shared_taken = true;
+    holder.Unlock(1);
+  };
+  body_ = [&](SystemProgram& p) {
+    CaptureDocument document = TwoLinePurchase();
+    PackDocumentLines(document);
+    look.central = p.failure_handler();
+    p.set_failure_handler(&look);
+    PostPurchase(p, kCaptureK00, document, CaptureMode::kRegisterOnly, posted_);
+    p.set_failure_handler(look.central);
+    RecordFile recalculation(suppliers, sizeof(SupplierRecord));
+    MonthTotalsGate free_now(recalculation, MonthTotalsGate::Mode::kExclusive);
+  };
+  session_ = std::make_unique<HeadlessSession>(inst_, Settings{}, &registry_);
+  ASSERT_TRUE(session_->Start(kProbePath));
+  EXPECT_FALSE(session_->script_ended()) << session_->Dump();
+  EXPECT_TRUE(exclusive_refused);
+  EXPECT_TRUE(shared_taken);
   EXPECT_EQ(company_.LastDocumentNumber(), 1);
 }
 

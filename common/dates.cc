@@ -1,5 +1,10 @@
 #include "common/dates.h"
 
+#include <array>
+#include <cmath>
+
+#include "common/numeric_value.h"
+
 namespace compras {
 
 DateParts ValidateDate(std::string_view date_text) {
@@ -15,6 +20,36 @@ DateParts ValidateDate(std::string_view date_text) {
                parts.day2 <= "31";
   parts.err_flag = !valid;
   return parts;
+}
+
+DateParts ValidateDateParts(std::string_view date_text) {
+  auto part = [&](std::size_t at) {
+    return at < date_text.size() ? std::string(date_text.substr(at, 2)) : std::string();
+  };
+  DateParts parts;
+  parts.year2 = part(0);
+  parts.month2 = part(2);
+  parts.day2 = part(4);
+  const bool valid = parts.year2 >= "00" && parts.year2 <= "99" && parts.month2 >= "01" &&
+                     parts.month2 <= "12" && parts.day2 >= "01" && parts.day2 <= "31";
+  parts.err_flag = !valid;
+  return parts;
+}
+
+long DayNumberFromDate(std::string_view date_text) {
+  // The days before each month in a common year.
+  static constexpr std::array<int, 12> kDaysBefore = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  auto part = [&](std::size_t at) {
+    return at < date_text.size() ? NumericValue(date_text.substr(at, 2)) : 0.0;
+  };
+  const double yy = part(0);
+  const double mm = part(2);
+  const double dd = part(4);
+  const double year = (yy >= 0 && yy <= 50) ? yy + 2000 : yy + 1900;
+  const int month = static_cast<int>(mm);
+  const bool leap = mm > 2 && std::fmod(year, 4) == 0;
+  const int before = (month >= 1 && month <= 12 && month == mm) ? kDaysBefore[static_cast<std::size_t>(month - 1)] : 0;
+  return static_cast<long>(std::floor(year * 365.25 - 720272.25)) + before + static_cast<long>(dd) + (leap ? 1 : 0);
 }
 
 std::string MonthAbbrev(std::string_view date_text) {

@@ -24,6 +24,21 @@ struct DateParts {
 // show "Invalido...".
 DateParts ValidateDate(std::string_view date_text);
 
+// The date test that splits before it compares: year characters 1-2,
+// month 3-4, day 5-6 (shorter parts when the text is shorter), each
+// compared as two-character text with "00"-"99", "01"-"12" and "01"-"31".
+// No character is tested for being a digit, so "1a0101" passes ("1a" lies
+// between "00" and "99" as text) and "9a0101" fails; the parts are always
+// set.
+DateParts ValidateDateParts(std::string_view date_text);
+
+// The day number of `date_text` ("aammdd"), which counts the days so that
+// two consecutive dates differ by 1: years 00 to 50 are 2000 to 2050, 51 to
+// 99 are 1951 to 1999 (the pivot is 50); a year divisible by 4 has its
+// 29th of February. The parts are read as numbers are typed ("1a" is 1); a
+// month outside 01-12 counts no days before it.
+long DayNumberFromDate(std::string_view date_text);
+
 // The three-letter month of `date_text` ("aammdd"): "Ene" ... "Dic". A month
 // outside 01-12 (callers pass only valid dates) gives three blanks.
 std::string MonthAbbrev(std::string_view date_text);

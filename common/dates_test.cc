@@ -39,6 +39,47 @@ TEST(ValidateDate, GivesTheParts) {
   EXPECT_EQ(p.day2, "15");
 }
 
+// The test without a digit test: only the text ranges of the three parts.
+TEST(ValidateDateParts, ComparesThePartsAsTextOnly) {
+  const DateCase cases[] = {
+      {"240115", false}, {"000101", false}, {"991231", false},
+      {"240231", false},  // no month lengths
+      {"1a0101", false},  // "1a" lies between "00" and "99" as text
+      {"9a0101", true},   // "9a" lies above "99"
+      {"24-115", true},   // month "-1" sorts below "01"
+      {"241301", true},  {"240001", true}, {"240100", true}, {"240132", true},
+      {"24011", false},   // day "1" lies between "01" and "31" as text
+      {"2401", true},     // no day at all
+      {"", true},         {"      ", true}, {"aammdd", true},
+      {"0:0101", false},  // ":" follows the digits in the code page
+  };
+  for (const DateCase& c : cases) EXPECT_EQ(ValidateDateParts(c.text).err_flag, c.err) << c.text;
+  const DateParts p = ValidateDateParts("1a0230");
+  EXPECT_EQ(p.year2, "1a");
+  EXPECT_EQ(p.month2, "02");
+  EXPECT_EQ(p.day2, "30");
+  EXPECT_EQ(ValidateDateParts("93").month2, "");
+}
+
+TEST(DayNumberFromDate, CountsTheDaysBetweenTwoDates) {
+  struct Span {
+    const char* from;
+    const char* to;
+    long days;
+  };
+  const Span spans[] = {
+      {"960228", "960301", 2},  // 1996 is a leap year
+      {"970228", "970301", 1},  {"970831", "970901", 1}, {"991231", "000101", 1},
+      {"001231", "010101", 1},  // 2000 is a leap year (divisible by 4)
+      {"500101", "510101", -36160},  // "50" is 2050, "51" 1951
+      {"240101", "250101", 366}, {"230101", "240101", 365},
+      {"930101", "930101", 0},
+  };
+  for (const Span& s : spans) {
+    EXPECT_EQ(DayNumberFromDate(s.to) - DayNumberFromDate(s.from), s.days) << s.from << " to " << s.to;
+  }
+}
+
 TEST(MonthAbbrev, EveryMonth) {
   const char* expected[] = {"Ene", "Feb", "Mar", "Abr", "May", "Jun",
                             "Jul", "Ago", "Sep", "Oct", "Nov", "Dic"};

@@ -415,12 +415,16 @@ void RecordFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> in)
   }
 }
 
-void RecordFile::Lock(std::uint64_t n) {
+void RecordFile::Lock(std::uint64_t n) { SetLock(n, F_WRLCK); }
+
+void RecordFile::LockShared(std::uint64_t n) { SetLock(n, F_RDLCK); }
+
+void RecordFile::SetLock(std::uint64_t n, short type) {
   std::uint64_t offset = Offset(n);
   WithRetries(handler(), [&] {
     int error = 0;
     WaitBrieflyForLock([&] {
-      struct flock lock = RangeLock(F_WRLCK, offset, record_length_);
+      struct flock lock = RangeLock(type, offset, record_length_);
       error = ::fcntl(fd_, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
       // Done when locked, or on a failure that is not a lock held elsewhere.
       return error != EAGAIN && error != EACCES;

@@ -133,6 +133,14 @@ class RecordFile {
   // Exclusive lock of record n for this open file; error 70 while another
   // open file holds it (retried through the failure handler when one is set).
   void Lock(std::uint64_t n);
+  // Shared lock of record n for this open file: any number of open files
+  // may hold it shared at once, while Lock(n) elsewhere gets error 70 (and
+  // LockShared(n) gets it while another open file holds Lock(n)); retried
+  // as Lock is. Reads and writes of record n by other open files are
+  // refused as under Lock. Holding it shared again, or exclusively, changes
+  // this file's lock in place.
+  void LockShared(std::uint64_t n);
+  // Releases this file's lock of record n, shared or exclusive.
   void Unlock(std::uint64_t n);
 
   // Removes everything past record n (used by the sort kit's rewrite).
@@ -168,6 +176,7 @@ class RecordFile {
  private:
   friend class Scan;
   void CheckNotLocked(std::uint64_t first, std::uint64_t count);  // throws 70
+  void SetLock(std::uint64_t n, short type);                        // F_WRLCK or F_RDLCK
   FailureHandler* handler() const { return handler_slot_ != nullptr ? *handler_slot_ : handler_; }
   std::uint64_t Offset(std::uint64_t n) const;                      // of record n; throws 63
   // The records `size` bytes from record `first` on hold: a whole number of

@@ -525,6 +525,37 @@ TEST_F(RecordFileTest, LocksHoldBetweenTwoOpensInOneProcess) {
   EXPECT_NO_THROW(child.Read(5, record));
 }
 
+TEST_F(RecordFileTest, SharedLocksAdmitEachOtherButNotAnExclusiveOne) {
+  RecordFile first(Path(), 8);
+  RecordFile second(Path(), 8);
+  RecordFile exclusive(Path(), 8);
+  std::vector<std::uint8_t> record(8);
+  first.LockShared(7);
+  EXPECT_NO_THROW(second.LockShared(7));
+  EXPECT_THROW(exclusive.Lock(7), SystemError);
+  EXPECT_NO_THROW(exclusive.Read(6, record));  // the records beside it are not in the way
+  EXPECT_NO_THROW(exclusive.Write(8, Bytes(8, 'x')));
+  first.Unlock(7);
+  EXPECT_THROW(exclusive.Lock(7), SystemError);  // the second still holds it
+  second.Unlock(7);
+  EXPECT_NO_THROW(exclusive.Lock(7));
+  EXPECT_THROW(first.LockShared(7), SystemError);
+  try {
+    second.LockShared(7);
+    ADD_FAILURE() << "a shared lock was taken beside an exclusive one";
+  } catch (const SystemError& e) {
+    EXPECT_EQ(e.number(), kErrPermissionDenied);
+  }
+  exclusive.Unlock(7);
+  EXPECT_NO_THROW(first.LockShared(7));
+  {
+    RecordFile closing(Path(), 8);
+    closing.LockShared(9);
+    EXPECT_THROW(exclusive.Lock(9), SystemError);
+  }  // closing the file releases its shared lock too
+  EXPECT_NO_THROW(exclusive.Lock(9));
+}
+
 TEST_F(RecordFileTest, ALockIsRetriedThroughTheHandlerUntilTheHolderUnlocks) {
   Rendezvous r;
   r.Fork([&](Rendezvous& child) {

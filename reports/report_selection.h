@@ -50,6 +50,12 @@ struct ReportSelection {
   std::string totals_name;
   std::string totals_entry = "  ";
 
+  // Supplier: 0 all, n only supplier n; its name, and the text last typed
+  // at its prompt (4 blanks until then).
+  int supplier = 0;
+  std::string supplier_name;
+  std::string supplier_entry = "    ";
+
   // The movement type letter and its name.
   std::string movement_type = " ";
   std::string movement_type_name;

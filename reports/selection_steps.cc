@@ -16,6 +16,7 @@
 #include "common/records/title_record.h"
 #include "common/screen_frame.h"
 #include "common/screen_save.h"
+#include "common/supplier_search.h"
 #include "platform/cp437.h"
 #include "reports/spreadsheet.h"
 
@@ -349,6 +350,56 @@ Step AskReportSelection(ReportScreen& s, const PromptSpec& p) {
 Step AskSelectionTotals(ReportScreen& s, const PromptSpec& p) {
   ReportSelection& sel = s.selection;
   return AskSelectionNumber(s, p, {sel.totals_count, sel.totals_name, sel.totals_entry}, "");
+}
+
+Step AskReportSupplier(ReportScreen& s, const SupplierPrompt& p) {
+  SystemProgram& program = s.program();
+  ReportSelection& sel = s.selection;
+  const SelField& field = p.prompt.field;
+  auto paint = [&] {
+    ShowSelField(s.screen(), {field.row, field.col, field.len}, FormatMask("####", sel.supplier));
+    s.screen().SetAttr(kFace);
+    s.screen().PrintAt(field.row, field.text_col, sel.supplier_name);
+    s.screen().SetAttr(kNormal);
+  };
+  for (;;) {
+    ShowFieldHelp(s.ws(), p.prompt.help);
+    const int capacity = std::max(0, static_cast<int>(ReadCompanyRecord(program).supplier_capacity.get()));
+    std::string text = PreviousEntry(sel.supplier_entry);
+    EditResult r = Edit(s, p.prompt, text);
+    if (GoesBack(r)) return Step::kBack;
+    double value = 0;
+    if (r.key == kF8) {
+      const SupplierPick pick = SearchSupplierByName(program, {field.row, field.text_col}, capacity);
+      program.channels().Close(kSupplierNameIndex.channel);
+      if (!pick.picked) continue;
+      value = pick.supplier();
+      text = std::to_string(pick.supplier());
+    } else {
+      value = NumericValue(text);
+    }
+    sel.supplier_entry = text;
+    if (text.empty() || (value == 0 && p.typed_zero_is_all)) {
+      sel.supplier = 0;
+      sel.supplier_name = std::string(p.all_name);
+      paint();
+      return Step::kNext;
+    }
+    const int n = WholeIn(value, 1, capacity);
+    if (n == 0) {
+      ShowErrorInvalid(s.ws());
+      continue;
+    }
+    const SupplierRecord supplier = ReadSupplier(program, n);
+    if (!supplier.InUse()) {
+      ShowErrorNotFound(s.ws());
+      continue;
+    }
+    sel.supplier = n;
+    sel.supplier_name = supplier.name.str();
+    paint();
+    return Step::kNext;
+  }
 }
 
 Step AskSpreadsheetOnly(ReportScreen& s, const PromptSpec& p, int report_code) {

@@ -170,6 +170,22 @@ Step AskReportSelection(ReportScreen& s, const PromptSpec& p);
 // Selection totals: empty gives 0 (painted " 0", no name); otherwise 1 to 18.
 Step AskSelectionTotals(ReportScreen& s, const PromptSpec& p);
 
+// Supplier: a number 1 to the supplier capacity of the company record
+// (read when the prompt is asked) whose record is in use; beyond the
+// capacity "Invalido...", a freed number "No existe...". An empty entry
+// means all suppliers (0, named `all_name`), and so does a typed 0 when
+// `typed_zero_is_all` (otherwise it is refused as beyond the capacity). F8
+// searches by name with the search text in the field's text part, and the
+// supplier picked is checked as a typed one; the name index's channel is
+// closed after each search. The number is painted with "####", the name
+// whole in the text part.
+struct SupplierPrompt {
+  PromptSpec prompt;
+  std::string_view all_name;
+  bool typed_zero_is_all = true;
+};
+Step AskReportSupplier(ReportScreen& s, const SupplierPrompt& p);
+
 // Spreadsheet choice: the notice box of `report_code` is shown while it is
 // typed. Empty gives "2"; "1" and "2" are accepted.
 Step AskSpreadsheetOnly(ReportScreen& s, const PromptSpec& p, int report_code);

@@ -9,6 +9,10 @@
 #include <string>
 
 #include "common/colors.h"
+#include "common/masks.h"
+#include "common/start_up.h"
+#include "common/supplier_search.h"
+#include "common/records/supplier_record.h"
 #include "platform/cp437.h"
 #include "reports/report_fixture_test.h"
 
@@ -289,6 +293,87 @@ TEST(SelectionStepsTest, YesOrNoAsTypedAndTheEmptyAnswerTheCallerGives) {
   s.Press(kEnter);
   RunSteps(s, body);
   EXPECT_EQ(answers, (std::vector<std::string>{"NO", "NO", "SI"}));
+}
+
+// The supplier step as the supplier reports ask it: number at 9,14, name
+// at 9,19.
+constexpr std::string_view kAllSuppliers = "TODOS LOS PROVEEDORES                        ";
+const SupplierPrompt kSupplierPrompt{{"Proveedor", {9, 14, 4, 19, 30}}, kAllSuppliers, true};
+
+struct SupplierCase {
+  std::string name;
+  std::vector<std::string> keys;  // texts typed; "F8" and "Esc" are those keys
+  bool typed_zero_is_all;
+  // "number|name" of the accepted entry, "back" for Esc; empty: the script
+  // ends on `message`, shown for a refused entry.
+  std::string step;
+  std::string message;
+};
+
+TEST(SelectionStepsTest, TheSupplierStepTakesSuppliersInUseWithinTheCapacity) {
+  const std::string a = "ABARROTES DEL CENTRO SA       ";
+  const std::string all(kAllSuppliers);
+  const std::vector<SupplierCase> cases = {
+      {"empty is all", {"\r"}, true, "0|" + all, ""},
+      {"typed 0 is all", {"0\r"}, true, "0|" + all, ""},
+      {"typed 0 refused where it is not all", {"0\r"}, false, "", "Invalido..."},
+      {"beyond the capacity", {"21\r"}, true, "", "Invalido..."},
+      {"below 1", {"-1\r"}, true, "", "Invalido..."},
+      {"not a whole number", {"1.5\r"}, true, "", "Invalido..."},
+      {"freed", {"3\r"}, true, "", "No existe..."},
+      {"freed at the capacity", {"20\r"}, true, "", "No existe..."},
+      {"asked again after a refusal", {"21\r", "\r", "1\r"}, true, "1|" + a, ""},
+      {"four digits fill the field", {"0001"}, true, "1|" + a, ""},
+      // F8, a name typed, the one supplier listed picked with Enter.
+      {"picked by name", {"F8", "ABARROTES\r", "\r"}, true, "1|" + a, ""},
+      // F8 twice in one pass (the window's index closed after each search);
+      // a freed supplier is not listed by the window.
+      {"a second search", {"F8", "Esc", "F8", "ANTIGUO\r", "\r", "F8", "DISTRIB\r", "\r"}, true,
+       "2|DISTRIBUIDORA DEL NORTE       ", ""},
+      {"Esc goes back", {"Esc"}, true, "back", ""},
+  };
+  for (const SupplierCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ReportFixture f;
+    f.company.AddSupplierAt(3, "ANTIGUO PROVEEDOR");
+    f.company.UpdateSupplier(3, [](SupplierRecord& r) { r.status.set(kFreeSlotMark); });
+    f.company.AddSupplierAt(20, "ULTIMO PROVEEDOR");
+    f.company.UpdateSupplier(20, [](SupplierRecord& r) { r.status.set(kFreeSlotMark); });
+    HeadlessSession s(f.inst, {}, &test::ProbeRegistry());
+    for (const std::string& k : c.keys) {
+      if (k == "F8") {
+        s.Press(kF8);
+      } else if (k == "Esc") {
+        s.Press(kEsc);
+      } else {
+        s.Type(k);
+      }
+    }
+    std::string step;
+    SupplierPrompt prompt = kSupplierPrompt;
+    prompt.typed_zero_is_all = c.typed_zero_is_all;
+    test::ProbeProgram::body = [&](SystemProgram& p) {
+      StartUp(p, StartUpOptions::SystemFilesOnly());
+      ReportScreen r(p);
+      const Step end = AskReportSupplier(r, prompt);
+      step = end == Step::kBack ? std::string("back")
+                                : std::to_string(r.selection.supplier) + "|" + r.selection.supplier_name;
+      EXPECT_FALSE(p.channels().IsOpen(kSupplierNameIndex.channel));
+    };
+    ASSERT_TRUE(s.Start("PROBE"));
+    EXPECT_EQ(step, c.step);
+    if (!c.message.empty()) {
+      EXPECT_NE(s.Row(23).find(c.message), std::string::npos) << s.Row(23);
+      EXPECT_EQ(s.screen().beep_count(), 1);
+    } else if (c.step != "back") {
+      const int n = std::stoi(c.step);
+      EXPECT_EQ(s.Text(9, 14, 4), FormatMask("####", n));
+      EXPECT_EQ(s.AttrAt(9, 14), kMessage);
+      EXPECT_EQ(s.AttrAt(9, 19), kFace);
+      const std::string name = c.step.substr(c.step.find('|') + 1);
+      EXPECT_EQ(s.Text(9, 19, 45), n == 0 ? all : name + std::string(15, ' '));
+    }
+  }
 }
 
 TEST(SelectionStepsTest, TheChainGoesWhereEachStepSays) {
