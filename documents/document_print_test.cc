@@ -139,9 +139,14 @@ TEST(ReprintTest, WholeReprints) {
     const char* name;
     std::function<void(ShowFixture&, DocumentSpec&)> prepare;
     Reprinted expected;
+    // Bytes of the record that the builder of the test company does not write.
+    std::function<void(PurchaseDocument&)> stored = {};
   };
   const std::vector<Case> cases = {
-      {"transfer from 2 into 5", [](ShowFixture&, DocumentSpec& d) { d.warehouse = '5'; },
+      {"transfer from 2 into 5", [](ShowFixture&, DocumentSpec& d) {
+         d.sending_warehouse = '2';
+         d.warehouse = '5';
+       },
        {" COMPRAS   ", "  ALMACEN R:   5 BODEGA SUR" + Blanks(24) + "FACTURA:   A-17", date_line + "5", no_customs,
         no_import_date, no_office,
         "      1     1.0000" + Blanks(11) + "TRASPASO ENVIADO DE ALMACEN 2 BODEGA NORTE        "}},
@@ -166,7 +171,12 @@ TEST(ReprintTest, WholeReprints) {
       // whatever the record holds.
       {"rate 0 and a customs document beginning with a blank", [](ShowFixture&, DocumentSpec& d) { d.exchange_rate = 0; },
        {" COMPRAS   ", purchase_party, date_line + "1", " PEDIMENTO:  478-4000123 " + Blanks(20), no_import_date,
-        no_office, "      1     0.0000" + Blanks(21) + "ALMACEN: 1 " + Blanks(20)}},
+        no_office, "      1     0.0000" + Blanks(21) + "ALMACEN: 1 " + Blanks(20)},
+       [](PurchaseDocument& r) {
+         r.import_document_number.Set(" 478-4000123");
+         r.import_document_date.Set("240310");
+         r.customs_office.Set("NUEVO LAREDO");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,16 +184,7 @@ TEST(ReprintTest, WholeReprints) {
     DocumentSpec d = TwoLinePurchase();
     c.prepare(f, d);
     f.company.AddDocument(d);
-    if (std::string_view(c.name).starts_with("transfer")) {
-      f.company.UpdateDocument(1, [](PurchaseDocument& r) { r.sending_warehouse.set('2'); });
-    }
-    if (std::string_view(c.name).starts_with("rate 0")) {
-      f.company.UpdateDocument(1, [](PurchaseDocument& r) {
-        r.import_document_number.Set(" 478-4000123");
-        r.import_document_date.Set("240310");
-        r.customs_office.Set("NUEVO LAREDO");
-      });
-    }
+    if (c.stored) f.company.UpdateDocument(1, c.stored);
     const std::vector<std::string> jobs = ReprintJobs(f);
     ASSERT_EQ(jobs.size(), 1u);
     std::vector<std::string> printed;

@@ -318,7 +318,10 @@ TEST(DocumentScreenTest, HeadingValuesOnScreenAndPaper) {
       {"purchase into a blank warehouse", [](ShowFixture&, DocumentSpec& d) { d.warehouse = ' '; }, "15-Mar-2024",
        "   1 FERRETERA DEL BAJIO                    →1 C", "2403", supplier_line,
        "  FECHA    : 15-Mar-2024      "},
-      {"transfer from 2 into 5", [](ShowFixture&, DocumentSpec& d) { d.warehouse = '5'; }, "15-Mar-2024",
+      {"transfer from 2 into 5", [](ShowFixture&, DocumentSpec& d) {
+         d.sending_warehouse = '2';
+         d.warehouse = '5';
+       }, "15-Mar-2024",
        "   5 BODEGA SUR                            2→5 C", "2403",
        "  ALMACEN R:   5 BODEGA SUR                   ", "  FECHA    : 15-Mar-2024      "},
       {"year 99", [](ShowFixture&, DocumentSpec& d) { d.date = "991231"; }, "31-Dic-1999",
@@ -356,9 +359,6 @@ TEST(DocumentScreenTest, HeadingValuesOnScreenAndPaper) {
     DocumentSpec d = TwoLinePurchase();
     c.prepare(f, d);
     f.company.AddDocument(d);
-    if (std::string(c.name).starts_with("transfer")) {
-      f.company.UpdateDocument(1, [](PurchaseDocument& r) { r.sending_warehouse.set('2'); });
-    }
     RunWith(f, kRpd, "1\ri", [&](HeadlessSession& s) {
       // The printout, then the selection screen again.
       EXPECT_EQ(s.Row(7), Row80(" Registro"));
