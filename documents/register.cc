@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "documents/document_show.h"
+#include "documents/order_program.h"
 #include "documents/words_programs.h"
 
 namespace compras {
@@ -13,6 +14,7 @@ void RegisterDocumentPrograms(ProgramRegistry& registry) {
   registry.Register(kWordsProgramOldPath, FactoryOf<CurrencyWordsProgram>());
   registry.Register(kDollarWordsProgramPath, FactoryOf<DollarWordsProgram>());
   registry.Register(kDollarWordsProgramOldPath, FactoryOf<DollarWordsProgram>());
+  registry.Register(kOrderProgramPath, FactoryOf<OrderProgram>());
   for (const DocumentShowBuild* build : {&kReprintBuild, &kDocumentQueryBuild}) {
     registry.Register(build->program_path, [build](Workstation& ws) -> std::unique_ptr<Program> {
       return std::make_unique<DocumentShowProgram>(ws, *build);
