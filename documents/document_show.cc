@@ -23,8 +23,6 @@
 namespace compras {
 namespace {
 
-constexpr int kFirstLineRow = 6;
-constexpr int kLinesPerPage = 12;
 // The blanks of the record field blink on the face colour.
 constexpr std::uint8_t kRecordFieldBlank = Attr(16, 7);
 
@@ -174,19 +172,19 @@ void DocumentShowProgram::ShowDocumentLines() {
     ++row;
   }
   const double vat = ReadDocumentVat(*this, view_.number);
-  Print(kFace, 19, 70, FormatMask("#######.##", view_.subtotal));
-  Print(kFace, 20, 70, FormatMask("#######.##", vat));
-  Print(kFace, 21, 70, FormatMask("#######.##", view_.subtotal + vat));
+  Print(kFace, 19, kLineExtensionCol, FormatMask("#######.##", view_.subtotal));
+  Print(kFace, 20, kLineExtensionCol, FormatMask("#######.##", vat));
+  Print(kFace, 21, kLineExtensionCol, FormatMask("#######.##", view_.subtotal + vat));
 }
 
 void DocumentShowProgram::ShowLine(int row, const CaptureLine& line) {
-  Print(kFace, row, 2, line.code);
-  Print(kFace, row, 10, std::string_view(line.description).substr(0, 33));
-  Print(kFace, row, 44, line.unit);
+  Print(kFace, row, kLineCodeCol, line.code);
+  Print(kFace, row, kLineDescriptionCol, std::string_view(line.description).substr(0, kLineDescriptionCells));
+  Print(kFace, row, kLineUnitCol, line.unit);
   const double extension = line.quantity * line.unit_cost;
-  if (line.quantity != 0) Print(kFace, row, 49, FormatMask("######.##", line.quantity));
-  if (line.unit_cost != 0) Print(kFace, row, 59, FormatMask("#######.##", line.unit_cost));
-  if (extension != 0) Print(kFace, row, 70, FormatMask("#######.##", extension));
+  if (line.quantity != 0) Print(kFace, row, kLineQuantityCol, FormatMask("######.##", line.quantity));
+  if (line.unit_cost != 0) Print(kFace, row, kLineCostCol, FormatMask("#######.##", line.unit_cost));
+  if (extension != 0) Print(kFace, row, kLineExtensionCol, FormatMask("#######.##", extension));
 }
 
 // --- What ends the list ---------------------------------------------------------------

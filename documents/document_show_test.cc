@@ -90,6 +90,31 @@ TEST(DocumentSelectionScreenTest, TitleCountersBoxAndRecordPrompt) {
   }
 }
 
+TEST(DocumentSelectionScreenTest, EachProgramAsksThePasswordOfItsOwnNumber) {
+  struct Case {
+    std::string_view program;
+    int number;   // the program number given a password
+    const char* typed;
+    bool granted;
+  };
+  const std::vector<Case> cases = {
+      {kRpd, 74, "clave", true}, {kRpd, 74, "otra!", false}, {kQdc, 65, "clave", true},
+      {kQdc, 65, "otra!", false}, {kQdc, 74, "", true},  // the reprint's password is not the query's
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.typed);
+    ShowFixture f;
+    f.company.SetProgramPassword(c.number, "clave");
+    RunWith(f, c.program, c.typed, [&](HeadlessSession& s) {
+      EXPECT_EQ(s.script_ended(), c.granted);
+      if (c.granted) {
+        EXPECT_EQ(s.Row(23), kRecordHelp);
+      }
+      EXPECT_EQ(f.inst.ReadFile("ESTACION1/SISTEMA.PRU") == "1", !c.granted);
+    });
+  }
+}
+
 // --- The checks of a chosen number ------------------------------------------------------
 
 // Documents 1 and 2 (the records that also keep the counters), a free
