@@ -30,13 +30,6 @@ namespace fs = std::filesystem;
 using testkit::HeadlessSession;
 using namespace transfer_test;
 
-// The keys of a run over records 1 to `last` (empty: Enter, the last),
-// dates as offered, the two answers, then what follows.
-std::string RunKeys(std::string_view last, std::string_view create, std::string_view print,
-                    std::string_view after = "") {
-  return "\r" + std::string(last) + "\r" + "\r\r" + std::string(create) + std::string(print) + std::string(after);
-}
-
 class PayablesTransferTest : public ::testing::Test {
  protected:
   // Runs `path` with `keys` on a new workstation of the company.

@@ -128,6 +128,13 @@ struct TransferCompany {
   }
 };
 
+// The keys of a run over records 1 to `last` (empty: Enter, the last),
+// dates as offered, the two answers, then what follows.
+inline std::string RunKeys(std::string_view last, std::string_view create, std::string_view print,
+                           std::string_view after = "") {
+  return "\r" + std::string(last) + "\r" + "\r\r" + std::string(create) + std::string(print) + std::string(after);
+}
+
 // One invoice record of the transfer file, written out field by field.
 inline std::string InvoiceRecord(std::string_view supplier, std::string_view date, std::string_view invoice,
                                  std::string_view names, double total) {
