@@ -102,7 +102,9 @@ BENCHMARK(BM_WritePlainRecords)->Unit(benchmark::kMillisecond);
 
 void BM_TransferNoPrint(benchmark::State& state) {
   TransferSetup& setup = Setup();
-  const std::string keys = "\r" + std::to_string(setup.last_record) + "\r\r\rSINO1";
+  // A number of five digits fills its field, which ends by itself.
+  const std::string last = std::to_string(setup.last_record);
+  const std::string keys = "\r" + last + (last.size() < 5 ? "\r" : "") + "\r\rSINO1";
   for (auto _ : state) {
     state.PauseTiming();
     setup.Reset();
@@ -111,7 +113,9 @@ void BM_TransferNoPrint(benchmark::State& state) {
     state.ResumeTiming();
     session.Start("\\ZORCOM2\\APTCOM");
     state.PauseTiming();
-    if (fs::file_size(setup.transfer_path) != (kInvoices + 1) * 128u) throw std::runtime_error("not every invoice");
+    if (!fs::exists(setup.transfer_path) || fs::file_size(setup.transfer_path) != (kInvoices + 1) * 128u) {
+      throw std::runtime_error("the transfer did not send every invoice:\n" + session.Dump());
+    }
     state.ResumeTiming();
   }
   setup.Reset();

@@ -70,8 +70,12 @@ using TransferWatcher = std::function<void(TransferStage stage, std::size_t mark
 
 class PayablesTransferProgram : public SystemProgram {
  public:
-  PayablesTransferProgram(Workstation& ws, TransferBuild build, TransferWatcher watcher = {})
-      : SystemProgram(ws), build_(build), watcher_(std::move(watcher)) {}
+  // The marks are set a block of neighbouring documents at a time, under
+  // one lock of the block; `mark_block` documents at most.
+  static constexpr std::size_t kMarkBlock = 256;
+  PayablesTransferProgram(Workstation& ws, TransferBuild build, TransferWatcher watcher = {},
+                          std::size_t mark_block = kMarkBlock)
+      : SystemProgram(ws), build_(build), watcher_(std::move(watcher)), mark_block_(mark_block) {}
   void Run() override;
 
   // The creation once "1" was answered (the screen's notices included):
@@ -108,6 +112,7 @@ class PayablesTransferProgram : public SystemProgram {
 
   TransferBuild build_;
   TransferWatcher watcher_;
+  std::size_t mark_block_;
   TransferRange range_;
   int supplier_capacity_ = 0;
   int last_document_ = 0;

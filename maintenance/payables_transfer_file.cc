@@ -2,6 +2,8 @@
 // interrupted run left, the file written whole and published, the marks.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -79,11 +81,24 @@ std::string PayablesTransferProgram::TransferFileName() const {
 
 void PayablesTransferProgram::SetMarks(const std::vector<std::uint16_t>& documents, char mark) {
   RecordFile& file = channels()[kPurchaseDocumentFileChannel];
-  std::size_t marked = 0;
-  for (std::uint16_t d : documents) {
-    UpdateRecord<PurchaseDocument>(file, d,
-                                   [mark](PurchaseDocument& r) { r.transfer_mark.set(static_cast<std::uint8_t>(mark)); });
-    Tell(TransferStage::kMarked, ++marked);
+  // Documents in ascending order, a block of neighbours at a time: each
+  // block is re-read under its lock and only position 693 of the documents
+  // sent is changed.
+  std::size_t i = 0;
+  while (i < documents.size()) {
+    const std::uint64_t first = documents[i];
+    std::size_t j = i + 1;
+    while (j < documents.size() && documents[j] < first + std::max<std::size_t>(mark_block_, 1)) ++j;
+    const auto begin = documents.begin() + static_cast<std::ptrdiff_t>(i);
+    const auto end = documents.begin() + static_cast<std::ptrdiff_t>(j);
+    UpdateRecords<PurchaseDocument>(file, first, documents[j - 1] - first + 1,
+                                    [&](std::uint64_t n, PurchaseDocument& r) {
+                                      if (!std::binary_search(begin, end, n)) return false;
+                                      r.transfer_mark.set(static_cast<std::uint8_t>(mark));
+                                      return true;
+                                    });
+    i = j;
+    Tell(TransferStage::kMarked, i);
   }
 }
 

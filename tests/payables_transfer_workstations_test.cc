@@ -177,12 +177,13 @@ TEST_F(TransferWorkstationsTest, ATransferBesideRegisteringAndChangingDocuments)
   }
 }
 
-// A registry with the painters of the suite and APTCOM with a watcher.
+// A registry with the painters of the suite and APTCOM with a watcher,
+// setting its marks one document at a time.
 std::unique_ptr<ProgramRegistry> WatchedRegistry(TransferWatcher watcher) {
   auto registry = std::make_unique<ProgramRegistry>();
   RegisterSuitePrograms(*registry);
   registry->Register(kAptcomPath, [watcher](Workstation& ws) -> std::unique_ptr<Program> {
-    return std::make_unique<PayablesTransferProgram>(ws, kAptcomBuild, watcher);
+    return std::make_unique<PayablesTransferProgram>(ws, kAptcomBuild, watcher, 1);
   });
   return registry;
 }
