@@ -295,5 +295,42 @@ TEST(OrderHeader, F8PicksASupplierByName) {
   EXPECT_EQ(s.Row(23), kNameHelp);
 }
 
+TEST(OrderHeader, SupplierNames) {
+  const struct {
+    const char* name;
+    const char* number;
+    const char* typed;  // at the name
+    std::string row23;
+  } cases[] = {
+      {"a blank new name", "2", " \r", kInvalid},
+      {"a blank name for one in use", "1", " \r", kInvalid},
+      {"an empty new name: back to the number", "2", "\r", kSupplierHelp},
+      {"a new name", "2", "ACEROS\r", kSpecialTaxHelp},
+      {"a name kept", "1", "\r", kSpecialTaxHelp},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    HeadlessSession s(f.inst);
+    UpToSupplier(s);
+    s.Type(c.number).Press(kEnter).Type(c.typed);
+    ASSERT_TRUE(s.Start(kOrd));
+    EXPECT_EQ(s.Row(23), c.row23);
+  }
+}
+
+TEST(OrderHeader, EscAtANewSuppliersNameCreatesNothing) {
+  for (Key key : {kEsc, kUp, kEnter}) {
+    Fixture f;
+    HeadlessSession s(f.inst);
+    UpToSupplier(s);
+    s.Type("2").Press(kEnter).Press(key);
+    ASSERT_TRUE(s.Start(kOrd));
+    EXPECT_EQ(s.Row(23), kSupplierHelp);
+    EXPECT_FALSE(f.company.Supplier(2).InUse());
+    EXPECT_EQ(f.company.Company().suppliers_in_use.get(), 1);
+  }
+}
+
 }  // namespace
 }  // namespace compras::capture_test
