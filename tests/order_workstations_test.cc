@@ -14,6 +14,7 @@
 
 #include "common/print_lines.h"
 #include "common/records/fields.h"
+#include "common/records/supplier_record.h"
 #include "documents/records/order_folio.h"
 #include "platform/files.h"
 #include "testkit/installations.h"
@@ -83,6 +84,61 @@ TEST_F(OrderWorkstationsTest, NoNumberIsGivenTwiceAndTheFolioEndsAtTheHighest) {
     }
   }
   EXPECT_EQ(jobs, kWorkstations * kRoundsEach);
+}
+
+// Two workstations: while one registers purchases of supplier 1 in the
+// capture, the other renames supplier 1 at the order's supplier prompt
+// again and again. Every purchase stays in the supplier's month and its last
+// date stays, whatever the order of the writes.
+TEST_F(OrderWorkstationsTest, ARenameWhileACapturePostsKeepsTheSuppliersMonthAndDate) {
+  constexpr int kPurchases = 30;
+  std::string capture;
+  for (int p = 0; p < kPurchases; ++p) {
+    capture += "\r" + std::to_string(100 + p) + "\r240315" + "1\r\r\r\r" + "10100021\r2.5\r" + "\r\r\rR";
+  }
+  capture += "\x1b";
+  std::string order = "\r\r240315";
+  for (int r = 0; r < 60; ++r) order += "1\rNOMBRE NUEVO " + std::to_string(r) + "\r\x1b";
+  order += "\x1b\x1b\x1b\x1b";
+
+  WorkstationProcess posting(inst_.dir(), "\\ZORCOM2\\K00COM", testkit::KeysOf(capture));
+  WorkstationProcess renaming(inst_.dir(), "\\ZORCOM2\\ORDCOM", testkit::KeysOf(order));
+  posting.Start();
+  renaming.Start();
+  EXPECT_EQ(posting.Wait(), 0);
+  EXPECT_EQ(renaming.Wait(), 0);
+
+  EXPECT_EQ(company_.LastDocumentNumber(), kPurchases);
+  const SupplierRecord supplier = company_.Supplier(1);
+  EXPECT_NEAR(supplier.Month(3).get(), kPurchases * 2.5, 0.001);
+  EXPECT_EQ(supplier.last_purchase_date.str(), "240315");
+  EXPECT_EQ(supplier.name.str(), "NOMBRE NUEVO 59               ");
+}
+
+// Two workstations adding suppliers 2 to 12 at the same moment: each number
+// is created once, by one of them (the other is told "Ya existe...", or finds
+// it in use and renames it), and the count goes up by one for each.
+TEST_F(OrderWorkstationsTest, TwoOrdersAddingAtOneFreeNumberAddItOnce) {
+  auto script = [](char who) {
+    std::string keys = "\r\r240315";
+    for (int n = 2; n <= 12; ++n) keys += std::to_string(n) + "\rALTA " + who + std::to_string(n) + "\r\x1b";
+    return keys + "\x1b\x1b\x1b\x1b";
+  };
+  WorkstationProcess a(inst_.dir(), "\\ZORCOM2\\ORDCOM", testkit::KeysOf(script('A')));
+  WorkstationProcess b(inst_.dir(), "\\ZORCOM2\\ORDCOM", testkit::KeysOf(script('B')));
+  a.Start();
+  b.Start();
+  EXPECT_EQ(a.Wait(), 0);
+  EXPECT_EQ(b.Wait(), 0);
+  for (int n = 2; n <= 12; ++n) {
+    const SupplierRecord s = company_.Supplier(n);
+    EXPECT_TRUE(s.InUse()) << n;
+    const std::string name = s.name.str();
+    EXPECT_TRUE(name.starts_with("ALTA A" + std::to_string(n)) || name.starts_with("ALTA B" + std::to_string(n)))
+        << n << ": " << name;
+  }
+  EXPECT_FALSE(company_.Supplier(13).InUse());
+  EXPECT_EQ(company_.Company().suppliers_in_use.get(), 12);
 }
 
 }  // namespace
