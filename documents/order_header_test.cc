@@ -332,5 +332,43 @@ TEST(OrderHeader, EscAtANewSuppliersNameCreatesNothing) {
   }
 }
 
+// A supplier added or renamed at the order's prompt is written to the
+// supplier file alone (no directory record), the count up by one for a new
+// one only.
+TEST(OrderHeader, ANewSupplierAndARename) {
+  const struct {
+    const char* name;
+    const char* number;
+    std::string written;
+    int count;
+    std::vector<std::string> changed;  // the company, the suppliers, the folio
+  } cases[] = {
+      {"new", "2", "ACEROS DEL SUR                ", 2, {"F/EMP001.ALM", "F/PRV001.ALM", "FOLPED.ALM"}},
+      {"renamed", "1", "ACEROS DEL SUR                ", 1, {"F/PRV001.ALM", "FOLPED.ALM"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.company.UpdateSupplier(1, [](SupplierRecord& r) {
+      r.last_purchase_date.Set("240301");
+      r.Month(3).set(123.5);
+    });
+    HeadlessSession s(f.inst);
+    const auto before = AllFiles(f.inst.dir());
+    UpToSupplier(s);
+    s.Type(c.number).Press(kEnter).Type("ACEROS DEL SUR").Press(kEnter);
+    ASSERT_TRUE(s.Start(kOrd));
+    EXPECT_EQ(s.Row(23), kSpecialTaxHelp);
+    EXPECT_EQ(s.Text(10, 20, 30), c.written);
+    const int n = std::stoi(c.number);
+    EXPECT_EQ(f.company.Supplier(n).name.str(), c.written);
+    EXPECT_EQ(f.company.Company().suppliers_in_use.get(), c.count);
+    // A rename keeps what the purchases wrote.
+    EXPECT_EQ(f.company.Supplier(1).last_purchase_date.str(), "240301");
+    EXPECT_EQ(f.company.Supplier(1).Month(3).get(), 123.5);
+    EXPECT_EQ(ChangedFiles(before, AllFiles(f.inst.dir())), c.changed);
+  }
+}
+
 }  // namespace
 }  // namespace compras::capture_test

@@ -60,6 +60,4 @@ void OrderProgram::PrintAndStore() {
 
 void OrderProgram::PrintOrder() {}
 
-bool OrderProgram::SaveOrderSupplier(int, const std::string&, bool) { return true; }
-
 }  // namespace compras
