@@ -370,5 +370,34 @@ TEST(OrderHeader, ANewSupplierAndARename) {
   }
 }
 
+// The number typed for a printed order is what the folio continues from;
+// a number that is no whole number 1 to 999999 leaves the folio as drawn.
+TEST(OrderHeader, ThePrintedOrdersTypedNumberIsWhereTheFolioGoesOn) {
+  const struct {
+    const char* typed;
+    std::string next;  // the number the next order draws
+  } cases[] = {
+      {"10", "    11"},
+      {"500", "   501"},
+      {"A12", "    43"},
+      {"12.5", "    43"},
+      {"-3", "    43"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Fixture f;
+    f.inst.WriteFile("FOLPED.ALM", FolioBytes('1', 41));
+    HeadlessSession s(f.inst);
+    s.Press(kEnter).Type(c.typed).Press(kEnter).Type("240315").Type("1").Press(kEnter).Press(kEnter);
+    s.Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter);
+    TypeLine(s, "1010002", "1", "100");
+    s.Press(kEnter).Press(kEnter).Type("I").Type("N");
+    s.Press(kEnter).Press(kEnter);  // the next order's warehouse and number
+    ASSERT_TRUE(s.Start(kOrd));
+    EXPECT_EQ(s.Row(23), kDateHelp);
+    EXPECT_EQ(s.Text(8, 14, 6), c.next);
+  }
+}
+
 }  // namespace
 }  // namespace compras::capture_test
