@@ -35,6 +35,10 @@ struct BrowseTotals {
   std::string unit = "    ";  // A: shown when not 4 blanks
 };
 
+// The title of every grand total.
+inline constexpr std::string_view kGrandTotalTitle = "      GRAN TOTAL              ";
+static_assert(kGrandTotalTitle.size() == 30);
+
 // The mask of a totals amount: no thousands separators above 9,999,999.99.
 std::string_view TotalsAmountMask(double amount);
 

@@ -16,6 +16,7 @@
 #include "common/records/stock_movement.h"
 #include "common/records/supplier_record.h"
 #include "common/records/warehouse.h"
+#include "queries/list_notices.h"
 #include "queries/work_file_browser.h"
 #include "reports/movement_index.h"
 #include "reports/movement_selector.h"
@@ -24,16 +25,13 @@ namespace compras {
 
 namespace {
 
-constexpr std::string_view kBar = "│"_cp;
 constexpr std::string_view kBuildNotice = " Creando Indice, Favor de Esperar...  P=parar. ";
 // The summary's notice has no blank after the point.
 constexpr std::string_view kSummaryBuildNotice = " Creando Indice, Favor de Esperar...  P=parar.";
-constexpr std::string_view kSortNotice = " Ordenando Indice, Favor de Esperar...";
 constexpr int kProgressCol = 70;
 // An opening of exactly -1 is taken as no opening stock.
 constexpr double kNoOpening = -1.0;
 const SortMessages kSortMessages{"", kSortErrorTextVerifique, true};
-const std::string kGrandTotalTitle = "      GRAN TOTAL" + std::string(14, ' ');
 
 // The progress of a build, record `done` of `total`, with "###.##%" at row
 // 23, column 70 in 16 on 15, and the pause check between two records; false
@@ -132,54 +130,6 @@ struct SummaryGroup {
   }
 };
 
-void PrintColumn(Screen& screen, int row, int col, std::string_view text, bool bar = true) {
-  std::string cell(text);
-  if (bar) cell += kBar;
-  screen.PrintInRow(row, col, cell);
-}
-
-// The suppliers of the rows of one page, each read once while the page is
-// painted (the page's rows and its highlight).
-class PageSuppliers {
- public:
-  PageSuppliers(SystemProgram& program, int capacity) : program_(program), capacity_(capacity) {
-    read_.reserve(kBrowseRows);
-  }
-  void Forget() { read_.clear(); }
-  // Supplier n, or null when n is outside 1..capacity.
-  const SupplierRecord* Find(int n) {
-    if (n < 1 || n > capacity_) return nullptr;
-    for (const auto& [number, record] : read_) {
-      if (number == n) return &record;
-    }
-    read_.emplace_back(n, ReadSupplier(program_, n));
-    return &read_.back().second;
-  }
-
- private:
-  SystemProgram& program_;
-  int capacity_;
-  std::vector<std::pair<int, SupplierRecord>> read_;
-};
-
-struct Head {
-  int col;
-  std::string_view text;
-};
-
-// Column heads on row 6 in 0 on 7; at each joint "┬" on row 5 and "│" on
-// row 6 in 15 on 7.
-void PaintHeads(Screen& screen, std::initializer_list<Head> heads, std::initializer_list<int> joints) {
-  screen.SetAttr(kShadow);
-  for (const Head& h : heads) screen.PrintAt(6, h.col, h.text);
-  screen.SetAttr(kFace);
-  for (int col : joints) {
-    screen.PrintAt(5, col, "┬"_cp);
-    screen.PrintAt(6, col, kBar);
-  }
-  screen.SetAttr(kNormal);
-}
-
 }  // namespace
 
 double ItemSummaryStock(const ItemAccumulators& accumulators, int warehouse, int month) {
@@ -207,9 +157,9 @@ std::optional<WorkList<ItemPurchaseLine>> BuildItemPurchaseWork(SystemProgram& p
       if (auto line = KeptMovement(program, selector, m, supplier_capacity)) build.Add(*line);
     }
   }
-  ShowStatusNotice(screen, 1, kSortNotice, 42);
+  ShowListSortNotice(screen);
   WorkList<ItemPurchaseLine> list = std::move(build).Sort(kSortMessages);
-  ShowStatusNotice(screen, 2, "", 78);  // row 23 cleared from column 2
+  ClearListNotice(screen);
   return list;
 }
 
@@ -247,37 +197,37 @@ std::optional<WorkList<ItemPurchaseSummaryLine>> BuildItemPurchaseSummary(System
     group.Add(line);
   }
   if (group_open) build.Add(group.Finished());
-  ShowStatusNotice(screen, 1, kSortNotice, 42);
+  ShowListSortNotice(screen);
   WorkList<ItemPurchaseSummaryLine> list = std::move(build).Sort(kSortMessages);
-  ShowStatusNotice(screen, 2, "", 78);  // row 23 cleared from column 2
+  ClearListNotice(screen);
   return list;
 }
 
 void PaintItemPurchaseRow(Screen& screen, const ItemPurchaseLine& line, const SupplierRecord& record, int row) {
   const int supplier = line.supplier_number.get();
-  PrintColumn(screen, row, 2, line.item_code.view());
-  PrintColumn(screen, row, 10, line.date.view());
-  PrintColumn(screen, row, 17, line.invoice_number.view());
-  PrintColumn(screen, row, 24, std::string(1, line.movement_type.ch()));
-  PrintColumn(screen, row, 26, std::string(1, line.warehouse.ch()));
-  PrintColumn(screen, row, 28, FormatMask("####", supplier));
+  PrintBrowseColumn(screen, row, 2, line.item_code.view());
+  PrintBrowseColumn(screen, row, 10, line.date.view());
+  PrintBrowseColumn(screen, row, 17, line.invoice_number.view());
+  PrintBrowseColumn(screen, row, 24, std::string(1, line.movement_type.ch()));
+  PrintBrowseColumn(screen, row, 26, std::string(1, line.warehouse.ch()));
+  PrintBrowseColumn(screen, row, 28, FormatMask("####", supplier));
   // A supplier freed since the list was built shows 30 blanks.
   static const std::string kFreedSupplier(30, ' ');
-  PrintColumn(screen, row, 33, record.InUse() ? record.name.view().substr(0, 16) : std::string_view(kFreedSupplier));
-  PrintColumn(screen, row, 50, FormatMask("#####.##", line.quantity.get()));
-  PrintColumn(screen, row, 59, FormatMask("######.##", line.unit_cost.get()));
-  PrintColumn(screen, row, 69, FormatMask("########.##", line.Amount()), false);
+  PrintBrowseColumn(screen, row, 33, record.InUse() ? record.name.view().substr(0, 16) : std::string_view(kFreedSupplier));
+  PrintBrowseColumn(screen, row, 50, FormatMask("#####.##", line.quantity.get()));
+  PrintBrowseColumn(screen, row, 59, FormatMask("######.##", line.unit_cost.get()));
+  PrintBrowseColumn(screen, row, 69, FormatMask("########.##", line.Amount()), false);
 }
 
 void PaintItemSummaryRow(Screen& screen, const ItemPurchaseSummaryLine& line, int row) {
-  PrintColumn(screen, row, 2, line.item_code.view());
-  PrintColumn(screen, row, 10, line.name.view().substr(0, 21));
-  PrintColumn(screen, row, 32, line.unit.view());
-  PrintColumn(screen, row, 37, FormatMask("#####.##", line.stock.get()));
-  PrintColumn(screen, row, 46, FormatMask("######.##", line.last_cost.get()));
-  PrintColumn(screen, row, 56, FormatMask("#####.##", line.quantity.get()));
-  PrintColumn(screen, row, 65, FormatMask("########.##", line.amount.get()));
-  PrintColumn(screen, row, 77, FormatMask("###", line.count.get()), false);
+  PrintBrowseColumn(screen, row, 2, line.item_code.view());
+  PrintBrowseColumn(screen, row, 10, line.name.view().substr(0, 21));
+  PrintBrowseColumn(screen, row, 32, line.unit.view());
+  PrintBrowseColumn(screen, row, 37, FormatMask("#####.##", line.stock.get()));
+  PrintBrowseColumn(screen, row, 46, FormatMask("######.##", line.last_cost.get()));
+  PrintBrowseColumn(screen, row, 56, FormatMask("#####.##", line.quantity.get()));
+  PrintBrowseColumn(screen, row, 65, FormatMask("########.##", line.amount.get()));
+  PrintBrowseColumn(screen, row, 77, FormatMask("###", line.count.get()), false);
 }
 
 BrowseTotals ItemPurchaseItemTotal(SystemProgram& program, const WorkList<ItemPurchaseLine>& detail,
@@ -330,7 +280,7 @@ BrowseTotals ItemSummaryGrandTotal(const WorkList<ItemPurchaseSummaryLine>& summ
 }
 
 void PaintItemPurchaseHeads(Screen& screen) {
-  PaintHeads(screen,
+  PaintBrowseHeads(screen,
              {{2, " Insumo"},
               {10, "Fecha "},
               {17, " Fact "},
@@ -345,7 +295,7 @@ void PaintItemPurchaseHeads(Screen& screen) {
 }
 
 void PaintItemSummaryHeads(Screen& screen) {
-  PaintHeads(screen,
+  PaintBrowseHeads(screen,
              {{2, " Insumo"},
               {10, "    Nombre del insumo    "},
               {32, "Unid"},

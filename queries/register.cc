@@ -1,11 +1,15 @@
 #include "queries/register.h"
 
+#include "queries/document_amount_query.h"
 #include "queries/item_purchase_query.h"
+#include "queries/supplier_purchase_query.h"
 
 namespace compras {
 
 void RegisterQueryPrograms(ProgramRegistry& registry) {
   registry.Register(kItemPurchaseQueryPath, FactoryOf<ItemPurchaseQuery>());
+  registry.Register(kDocumentAmountQueryPath, FactoryOf<DocumentAmountQuery>());
+  registry.Register(kSupplierPurchaseQueryPath, FactoryOf<SupplierPurchaseQuery>());
 }
 
 }  // namespace compras

@@ -4,11 +4,38 @@
 #include <vector>
 
 #include "common/colors.h"
+#include "common/data_files.h"
 #include "common/list_window.h"
 #include "common/messages.h"
 #include "common/screen_save.h"
 
 namespace compras {
+
+void PaintBrowseHeads(Screen& screen, std::initializer_list<BrowseHead> heads, std::initializer_list<int> joints) {
+  screen.SetAttr(kShadow);
+  for (const BrowseHead& h : heads) screen.PrintAt(6, h.col, h.text);
+  screen.SetAttr(kFace);
+  for (int col : joints) {
+    screen.PrintAt(5, col, "┬"_cp);
+    screen.PrintAt(6, col, "│"_cp);
+  }
+  screen.SetAttr(kNormal);
+}
+
+void PrintBrowseColumn(Screen& screen, int row, int col, std::string_view text, bool bar) {
+  std::string cell(text);
+  if (bar) cell += "│"_cp;
+  screen.PrintInRow(row, col, cell);
+}
+
+const SupplierRecord* PageSuppliers::Find(int n) {
+  if (n < 1 || n > capacity_) return nullptr;
+  for (const auto& [number, record] : read_) {
+    if (number == n) return &record;
+  }
+  read_.emplace_back(n, ReadSupplier(program_, n));
+  return &read_.back().second;
+}
 
 ScrollingList BrowseFirstPage(std::uint64_t count) {
   return ScrollingList::FirstPage(kBrowseFirstRow, kBrowseRows, count);

@@ -26,9 +26,13 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "common/records/supplier_record.h"
 #include "common/scrolling_list.h"
 #include "common/system_program.h"
 #include "common/work_file.h"
@@ -98,6 +102,39 @@ void BrowsePagePainter(Screen& screen, RecordFile& file, const ScrollingList& st
 // without spinning; returns when the user leaves the list (or after the
 // message of an empty list), with the screen as it was on entry.
 void WorkFileBrowser(SystemProgram& program, RecordFile& file, std::uint64_t count, const BrowseHandlers& handlers);
+
+// --- What the lists' painters share --------------------------------------------
+
+// A column head on row 6.
+struct BrowseHead {
+  int col;
+  std::string_view text;
+};
+
+// The column heads of a list: the heads on row 6 in 0 on 7; at each joint
+// "┬" on row 5 and "│" on row 6 in 15 on 7. The colour is left at 7 on 0.
+void PaintBrowseHeads(Screen& screen, std::initializer_list<BrowseHead> heads, std::initializer_list<int> joints);
+
+// A column of a row: `text` at `col`, followed by "│" unless `bar` is false,
+// in the colour the page painter set.
+void PrintBrowseColumn(Screen& screen, int row, int col, std::string_view text, bool bar = true);
+
+// The suppliers of the rows of one page, each read once while the page is
+// painted (the page's rows and its highlight): begin_page forgets them.
+class PageSuppliers {
+ public:
+  PageSuppliers(SystemProgram& program, int capacity) : program_(program), capacity_(capacity) {
+    read_.reserve(kBrowseRows);
+  }
+  void Forget() { read_.clear(); }
+  // Supplier n, or null when n is outside 1..capacity.
+  const SupplierRecord* Find(int n);
+
+ private:
+  SystemProgram& program_;
+  int capacity_;
+  std::vector<std::pair<int, SupplierRecord>> read_;
+};
 
 // A list's part of the browse, over its own record layout R.
 template <class R>

@@ -66,13 +66,35 @@ struct ReportSelection {
   // "1" only writes the spreadsheet file, "2" prints and writes it.
   std::string spreadsheet_choice = " ";
 
+  // Supplier range: numbers 1 to the capacity (read from the company record
+  // when supplier from is asked) and the names shown, "PRIMERO" and
+  // "ULTIMO" for the ends. The text last typed at supplier to is offered
+  // again.
+  int supplier_capacity = 0;
+  int supplier_from = 0;
+  int supplier_to = 0;
+  std::string supplier_from_name;
+  std::string supplier_to_name;
+  std::string supplier_to_entry;
+
   bool only_file() const { return spreadsheet_choice == "1"; }
-  // Every answer back to its reset value but the one-item-per-page answer,
-  // which is offered again.
+  // Every answer back to its reset value but the one-item-per-page answer
+  // and the supplier-to entry, which are offered again.
   void Reset() {
     std::string keep = one_item_per_page;
+    std::string keep_supplier_to = supplier_to_entry;
     *this = ReportSelection{};
     one_item_per_page = keep;
+    supplier_to_entry = keep_supplier_to;
+  }
+  // The same, the movement type and its name kept too: queries that offer
+  // the last type again at their next selection.
+  void ResetKeepingType() {
+    std::string type = movement_type;
+    std::string type_name = movement_type_name;
+    Reset();
+    movement_type = type;
+    movement_type_name = type_name;
   }
 };
 

@@ -1,6 +1,8 @@
 #include "reports/selection_steps.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "common/colors.h"
 #include "common/data_files.h"
@@ -137,6 +139,9 @@ void RunSelectionChain(std::span<const ChainStep> steps, const std::function<voi
             break;
           case Back::kEnd:
             return;
+          case Back::kFirst:
+            i = 0;
+            break;
         }
         break;
       case Step::kRestart:
@@ -352,54 +357,132 @@ Step AskSelectionTotals(ReportScreen& s, const PromptSpec& p) {
   return AskSelectionNumber(s, p, {sel.totals_count, sel.totals_name, sel.totals_entry}, "");
 }
 
+namespace {
+
+constexpr std::string_view kFirstSupplierName = "PRIMERO                       ";
+constexpr std::string_view kLastSupplierName = "ULTIMO                        ";
+static_assert(kFirstSupplierName.size() == 30 && kLastSupplierName.size() == 30);
+
+// What the text of a supplier prompt names.
+struct SupplierEnd {
+  enum Outcome { kTaken, kInvalid, kFreed };
+  Outcome outcome = kInvalid;
+  int number = 0;
+  std::string name;
+};
+
+// Supplier n, already checked to lie within the capacity, by its record.
+SupplierEnd SupplierInUse(SystemProgram& program, int n) {
+  const SupplierRecord record = ReadSupplier(program, n);
+  if (!record.InUse()) return {SupplierEnd::kFreed};
+  return {SupplierEnd::kTaken, n, record.name.str()};
+}
+
+// Every supplier prompt: the line editor on the last text typed (`entry`,
+// empty while it is blank), F8 by name with the window's name cell in the
+// field's text part (channel 22 closed after it; the picked number becomes
+// the text, no pick asks again), then `check(text, capacity)` with the
+// capacity read by `capacity()` as the prompt is asked. An invalid text shows
+// "Invalido...", a freed supplier "No existe...", and the prompt is asked
+// again. Nothing on Esc or Up.
+template <class Capacity, class Check>
+std::optional<SupplierEnd> AskSupplierNumber(ReportScreen& s, const PromptSpec& p, std::string& entry,
+                                             Capacity&& capacity, Check&& check) {
+  SystemProgram& program = s.program();
+  for (;;) {
+    ShowFieldHelp(s.ws(), p.help);
+    const int cap = capacity();
+    std::string text = PreviousEntry(entry);
+    EditResult r = Edit(s, p, text);
+    if (GoesBack(r)) return std::nullopt;
+    if (r.key == kF8) {
+      const SupplierPick pick = SearchSupplierByName(program, {p.field.row, p.field.text_col}, cap);
+      program.channels().Close(kSupplierNameIndex.channel);
+      if (!pick.picked) continue;
+      text = std::to_string(pick.supplier());
+    }
+    entry = text;
+    SupplierEnd end = check(text, cap);
+    if (end.outcome == SupplierEnd::kTaken) return end;
+    if (end.outcome == SupplierEnd::kFreed) {
+      ShowErrorNotFound(s.ws());
+    } else {
+      ShowErrorInvalid(s.ws());
+    }
+  }
+}
+
+int ReadSupplierCapacity(SystemProgram& program) {
+  return std::max(0, static_cast<int>(ReadCompanyRecord(program).supplier_capacity.get()));
+}
+
+}  // namespace
+
 Step AskReportSupplier(ReportScreen& s, const SupplierPrompt& p) {
   SystemProgram& program = s.program();
   ReportSelection& sel = s.selection;
   const SelField& field = p.prompt.field;
-  auto paint = [&] {
-    ShowSelField(s.screen(), {field.row, field.col, field.len}, FormatMask("####", sel.supplier));
-    s.screen().SetAttr(kFace);
-    s.screen().PrintAt(field.row, field.text_col, sel.supplier_name);
-    s.screen().SetAttr(kNormal);
-  };
-  for (;;) {
-    ShowFieldHelp(s.ws(), p.prompt.help);
-    const int capacity = std::max(0, static_cast<int>(ReadCompanyRecord(program).supplier_capacity.get()));
-    std::string text = PreviousEntry(sel.supplier_entry);
-    EditResult r = Edit(s, p.prompt, text);
-    if (GoesBack(r)) return Step::kBack;
-    double value = 0;
-    if (r.key == kF8) {
-      const SupplierPick pick = SearchSupplierByName(program, {field.row, field.text_col}, capacity);
-      program.channels().Close(kSupplierNameIndex.channel);
-      if (!pick.picked) continue;
-      value = pick.supplier();
-      text = std::to_string(pick.supplier());
-    } else {
-      value = NumericValue(text);
-    }
-    sel.supplier_entry = text;
-    if (text.empty() || (value == 0 && p.typed_zero_is_all)) {
-      sel.supplier = 0;
-      sel.supplier_name = std::string(p.all_name);
-      paint();
-      return Step::kNext;
-    }
-    const int n = WholeIn(value, 1, capacity);
-    if (n == 0) {
-      ShowErrorInvalid(s.ws());
-      continue;
-    }
-    const SupplierRecord supplier = ReadSupplier(program, n);
-    if (!supplier.InUse()) {
-      ShowErrorNotFound(s.ws());
-      continue;
-    }
-    sel.supplier = n;
-    sel.supplier_name = supplier.name.str();
-    paint();
-    return Step::kNext;
-  }
+  std::optional<SupplierEnd> end = AskSupplierNumber(
+      s, p.prompt, sel.supplier_entry, [&] { return ReadSupplierCapacity(program); },
+      [&](const std::string& text, int capacity) {
+        const double value = NumericValue(text);
+        if (text.empty() || (value == 0 && p.typed_zero_is_all)) {
+          return SupplierEnd{SupplierEnd::kTaken, 0, std::string(p.all_name)};
+        }
+        const int n = WholeIn(value, 1, capacity);
+        return n == 0 ? SupplierEnd{} : SupplierInUse(program, n);
+      });
+  if (!end) return Step::kBack;
+  sel.supplier = end->number;
+  sel.supplier_name = end->name;
+  ShowSelField(s.screen(), {field.row, field.col, field.len}, FormatMask("####", sel.supplier));
+  s.screen().SetAttr(kFace);
+  s.screen().PrintAt(field.row, field.text_col, sel.supplier_name);
+  s.screen().SetAttr(kNormal);
+  return Step::kNext;
+}
+
+namespace {
+
+// A supplier from or to taken: painted, the number and the name shown.
+Step TakeSupplierEnd(ReportScreen& s, const PromptSpec& p, const std::optional<SupplierEnd>& end, int& number,
+                     std::string& name) {
+  if (!end) return Step::kBack;
+  number = end->number;
+  name = end->name;
+  ShowSelField(s.screen(), p.field, FormatMask("####", number), name);
+  return Step::kNext;
+}
+
+}  // namespace
+
+Step AskReportSupplierFrom(ReportScreen& s, const PromptSpec& p) {
+  ReportSelection& sel = s.selection;
+  sel.supplier_capacity = ReadSupplierCapacity(s.program());
+  std::string entry;
+  const std::optional<SupplierEnd> end = AskSupplierNumber(
+      s, p, entry, [&] { return sel.supplier_capacity; },
+      [&](const std::string& text, int capacity) {
+        if (text.empty()) return SupplierEnd{SupplierEnd::kTaken, 1, std::string(kFirstSupplierName)};
+        const int n = WholeIn(NumericValue(text), 1, capacity);
+        return n == 0 ? SupplierEnd{} : SupplierInUse(s.program(), n);
+      });
+  return TakeSupplierEnd(s, p, end, sel.supplier_from, sel.supplier_from_name);
+}
+
+Step AskReportSupplierTo(ReportScreen& s, const PromptSpec& p) {
+  ReportSelection& sel = s.selection;
+  const std::optional<SupplierEnd> end = AskSupplierNumber(
+      s, p, sel.supplier_to_entry, [&] { return sel.supplier_capacity; },
+      [&](const std::string& text, int capacity) {
+        const double value = NumericValue(text);
+        if (value == 0 || value == capacity) {
+          return SupplierEnd{SupplierEnd::kTaken, capacity, std::string(kLastSupplierName)};
+        }
+        const int n = WholeIn(value, 1, capacity);
+        return n == 0 || n < sel.supplier_from ? SupplierEnd{} : SupplierInUse(s.program(), n);
+      });
+  return TakeSupplierEnd(s, p, end, sel.supplier_to, sel.supplier_to_name);
 }
 
 Step AskSpreadsheetOnly(ReportScreen& s, const PromptSpec& p, int report_code) {
@@ -551,13 +634,17 @@ const std::array<ScreenLabel, 8> kLabels = {{
     {19, 2, "Solo generar"},
 }};
 
-void ClearFields(Screen& screen) {
+void ClearRangeFields(Screen& screen) {
   ClearWarehouseSelField(screen);
   ClearSelField(screen, kItemFrom);
   ClearSelField(screen, kItemTo);
   ClearSelField(screen, kDateFrom, "aammdd");
   ClearSelField(screen, kDateTo, "aammdd");
   ClearSelField(screen, kSelection);
+}
+
+void ClearFields(Screen& screen) {
+  ClearRangeFields(screen);
   ClearSelField(screen, kTotals);
   ClearSelField(screen, kSpreadsheet);
 }

@@ -118,6 +118,8 @@ enum class Back {
   kPrevious,  // the step before
   kRestart,   // the chain starts again, all fields emptied
   kEnd,       // the chain ends (the program ends)
+  kFirst,     // the first step again, without the restart (the step has
+              // emptied what it must)
 };
 
 struct ChainStep {
@@ -155,6 +157,18 @@ Step AskReportWarehouse(ReportScreen& s, const WarehousePrompt& p);
 // code whose slot is free is refused); item to is refused below item from.
 Step AskReportItemFrom(ReportScreen& s, const PromptSpec& p);
 Step AskReportItemTo(ReportScreen& s, const PromptSpec& p);
+
+// Supplier from / supplier to: a number 1 to the supplier capacity whose
+// record is in use (a freed one shows "No existe..."); F8 opens the supplier
+// name search with its name cell in the field's text part, channel 22 is
+// closed after it, and a picked number is checked as a typed one (no pick
+// asks again). Supplier from starts empty and reads the capacity from the
+// company record first; empty gives supplier 1, "PRIMERO", without reading
+// it. Supplier to starts with the text last typed there; empty (a value of
+// 0) or the capacity itself gives the capacity, "ULTIMO", without reading
+// it; a number below supplier from is refused. Neither paints on Esc.
+Step AskReportSupplierFrom(ReportScreen& s, const PromptSpec& p);
+Step AskReportSupplierTo(ReportScreen& s, const PromptSpec& p);
 
 // Dates. A typed date, or the previous one; when none, January 1 of the
 // computer's year (date from) or today (date to). Checked with ValidateDate.
@@ -244,6 +258,9 @@ extern const std::array<ScreenLabel, 8> kLabels;
 
 // The blank forms of every field of the model screen.
 void ClearFields(Screen& screen);
+// Those of the fields of rows 7 to 15 alone (warehouse, items, dates,
+// selection), which every item report's screen has.
+void ClearRangeFields(Screen& screen);
 }  // namespace model_screen
 
 }  // namespace compras

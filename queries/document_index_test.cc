@@ -1,0 +1,134 @@
+// The document index "096" on the small company of the document tests: which
+// documents each selection keeps and in what order, and the bytes of a
+// record as written.
+#include "queries/document_index.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/data_files.h"
+#include "common/records/fields.h"
+#include "queries/document_fixture_test.h"
+
+namespace compras {
+namespace {
+
+using test::DocumentFixture;
+
+struct IndexCase {
+  std::string name;
+  char type;
+  int warehouse;
+  std::string date_from, date_to;
+  std::vector<std::string> invoices;  // in the order of the sorted index
+};
+
+class DocumentIndexTest : public ::testing::Test {
+ protected:
+  // The index of `selection` as the sort left it.
+  std::vector<DocumentIndexEntry> Index(DocumentSelection selection) {
+    std::vector<DocumentIndexEntry> records;
+    auto beeps = f_.Run([&](SystemProgram& p) {
+      selection.supplier_capacity = ReadCompanyRecord(p).supplier_capacity.get();
+      selection.last_document = LastDocumentNumber(p);
+      // What an earlier build left, longer than this one: nothing of it stays.
+      OpenDocumentIndex(p).WriteRecords(1, std::vector<std::uint8_t>(40 * sizeof(DocumentIndexEntry), 'x'));
+      WorkList<DocumentIndexEntry> list = SortDocumentIndex(BuildDocumentIndex(p, selection));
+      list.ForEach([&](std::uint64_t, const DocumentIndexEntry& e) { records.push_back(e); });
+      EXPECT_EQ(p.channels()[kDocumentIndexSpec.channel].RecordCount(), list.count());
+      progress_ = std::string(p.screen().RowText(23).substr(69, 7));
+      progress_attr_ = p.screen().at(23, 70).attr;
+    });
+    EXPECT_TRUE(beeps.has_value());
+    return records;
+  }
+
+  DocumentFixture f_;
+  std::string progress_;
+  std::uint8_t progress_attr_ = 0;
+};
+
+class DocumentIndexSelectionTest : public DocumentIndexTest, public ::testing::WithParamInterface<IndexCase> {};
+
+// An invoice as typed: the stored text without its leading blanks.
+std::string Typed(const Text<6>& invoice) {
+  const std::string_view v = invoice.view();
+  return std::string(v.substr(std::min(v.find_first_not_of(' '), v.size())));
+}
+
+TEST_P(DocumentIndexSelectionTest, KeepsRegisteredDocumentsOfTheSelectionByDateAndInvoice) {
+  const IndexCase& c = GetParam();
+  std::vector<std::string> invoices;
+  for (const DocumentIndexEntry& e : Index({.type = c.type, .warehouse = c.warehouse, .date_from = c.date_from,
+                                            .date_to = c.date_to})) {
+    invoices.push_back(Typed(e.invoice_number));
+  }
+  EXPECT_EQ(invoices, c.invoices);
+}
+
+// Left out of every case: the withdrawn X-1, the freed slot L-1, the
+// cancelled Z-9, W-0 and W-B (warehouse "0" and " "), F-1 (a freed supplier).
+INSTANTIATE_TEST_SUITE_P(
+    Selections, DocumentIndexSelectionTest,
+    ::testing::Values(
+        // "    12" sorts before "   123" and "  B-20": invoices are right-aligned.
+        IndexCase{"PurchasesOfMarchInEveryWarehouse", 'C', 0, "240301", "240331",
+                  {"A-17", "P-1", "12", "123", "B-20", "A-18", "N-0"}},
+        IndexCase{"OnlyWarehouseTwo", 'C', 2, "240301", "240331", {"A-18"}},
+        IndexCase{"OnlyWarehouseOne", 'C', 1, "240301", "240331", {"A-17", "P-1", "12", "123", "B-20", "N-0"}},
+        IndexCase{"EntriesOnly", 'E', 0, "240301", "240331", {"E-5"}},
+        IndexCase{"ReturnsOnly", 'G', 0, "240301", "240331", {"G-2"}},
+        IndexCase{"BothBoundsInclusive", 'C', 0, "240229", "240305", {"O-1", "A-17"}},
+        IndexCase{"BlankUpperDateHasNoBound", 'C', 0, "240310", "      ", {"12", "123", "B-20", "A-18", "N-0"}},
+        // Compared as text, 99 comes after 05: the range holds nothing.
+        IndexCase{"DatesCompareAsText", 'C', 0, "990101", "051231", {}}),
+    [](const ::testing::TestParamInfo<IndexCase>& info) { return info.param.name; });
+
+std::string Bytes(const void* p, std::size_t n) { return std::string(static_cast<const char*>(p), n); }
+std::string Int16Bytes(int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+std::string MbfBytes(double v) {
+  MbfDouble m;
+  m.set(v);
+  return Bytes(m.bytes.data(), 8);
+}
+
+TEST_F(DocumentIndexTest, RecordHoldsTheDocumentTheFirstClassNameAndTheSubtotal) {
+  const std::vector<DocumentIndexEntry> records =
+      Index({.type = 'C', .warehouse = 0, .date_from = "240301", .date_to = "240331"});
+  ASSERT_EQ(records.size(), 7u);
+  // 123: classes 4 and 7, so the first 10 characters of class 4's name.
+  const DocumentIndexEntry& r = records[3];
+  EXPECT_EQ(Bytes(&r, sizeof r), Int16Bytes(f_.supplier_c) + "   123" + "240310" + "C" + "1" + MbfBytes(100.0) +
+                                     "PINTURAS B" + Int16Bytes(f_.documents[4].number) + Int16Bytes(1));
+  // B-20: classes 2 and 5; "ELECTRICO" is shorter than the field.
+  EXPECT_EQ(records[4].class_names.str(), "ELECTRICO ");
+  EXPECT_EQ(records[4].amount.get(), 230.0);
+  // N-0: all ten amounts 0, so blanks and 0.
+  EXPECT_EQ(records[6].class_names.str(), std::string(10, ' '));
+  EXPECT_EQ(records[6].amount.get(), 0.0);
+  EXPECT_EQ(records[6].supplier_number.get(), f_.supplier_c);
+  // A supplier above 255 is kept as the number it is.
+  EXPECT_EQ(records[1].supplier_number.get(), DocumentFixture::kHighSupplier);
+  // The progress of the last document read, in the message colours.
+  EXPECT_EQ(progress_, "100.00%");
+  EXPECT_EQ(progress_attr_, Attr(16, 15));
+}
+
+TEST_F(DocumentIndexTest, NoDocumentsGiveAnEmptyIndex) {
+  std::vector<DocumentIndexEntry> records;
+  auto beeps = f_.Run([&](SystemProgram& p) {
+    OpenDocumentIndex(p).WriteRecords(1, std::vector<std::uint8_t>(3 * sizeof(DocumentIndexEntry), 'x'));
+    DocumentSelection none{.type = 'C', .date_from = "000101", .supplier_capacity = 300, .last_document = 0};
+    WorkList<DocumentIndexEntry> list = SortDocumentIndex(BuildDocumentIndex(p, none));
+    EXPECT_EQ(list.count(), 0u);
+    EXPECT_EQ(p.channels()[kDocumentIndexSpec.channel].RecordCount(), 0u);
+  });
+  EXPECT_TRUE(beeps.has_value());
+}
+
+}  // namespace
+}  // namespace compras

@@ -1,0 +1,56 @@
+#include "queries/document_scan.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "common/colors.h"
+#include "common/data_files.h"
+#include "common/file_set.h"
+#include "common/messages.h"
+#include "common/numeric_value.h"
+#include "common/progress_figure.h"
+#include "platform/files.h"
+
+namespace compras {
+
+namespace {
+
+constexpr int kProgressCol = 70;
+
+}  // namespace
+
+int ReceivingWarehouse(const PurchaseDocument& document) {
+  const char c = document.receiving_warehouse.ch();
+  return static_cast<int>(NumericValue(std::string_view(&c, 1)));
+}
+
+bool DocumentPasses(SystemProgram& program, const DocumentFilter& f, const PurchaseDocument& d) {
+  if (!d.IsRegistered()) return false;
+  if (d.document_type.ch() != f.type) return false;
+  const int warehouse = ReceivingWarehouse(d);
+  if (warehouse < 1 || warehouse > 9) return false;
+  if (f.warehouse != 0 && warehouse != f.warehouse) return false;
+  const int supplier = d.supplier_number.get();
+  if (supplier < f.supplier_first || supplier > f.supplier_last) return false;
+  if (!ReadSupplier(program, supplier).InUse()) return false;
+  const std::string_view date = d.invoice_date.view();
+  if (date < std::string_view(f.date_from)) return false;
+  return f.date_to == "      " || date <= std::string_view(f.date_to);
+}
+
+void ScanDocuments(SystemProgram& program, int last, const DocumentFilter& filter,
+                   const std::function<void(const PurchaseDocument&, int number)>& kept) {
+  if (last <= 0) return;
+  Screen& screen = program.screen();
+  ProgressFigure progress(screen, kStatusRow, kProgressCol, "###.##%", kMessage, static_cast<std::uint64_t>(last));
+  RecordFile::Scan scan(program.channels()[kPurchaseDocumentFileChannel], 1, static_cast<std::uint64_t>(last));
+  for (auto bytes = scan.Next(); !bytes.empty(); bytes = scan.Next()) {
+    PurchaseDocument document;
+    std::memcpy(&document, bytes.data(), sizeof document);
+    progress.Show(scan.record_number());
+    if (DocumentPasses(program, filter, document)) kept(document, static_cast<int>(scan.record_number()));
+  }
+  screen.SetAttr(kNormal);
+}
+
+}  // namespace compras
