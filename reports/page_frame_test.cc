@@ -135,6 +135,33 @@ TEST_F(PageFrameTest, TheLastPageIsFilledTo57LinesOnPageOneAnd56Later) {
   }
 }
 
+TEST_F(PageFrameTest, ALineEndedByTheFillTakesItsFirstLineOrEndsAtOnceWithoutFill) {
+  const ReportSelection sel = Selection();
+  struct Case {
+    int body_lines;
+    int extra;
+    std::size_t after_body;  // the closing line and the fill after it
+  };
+  for (const Case& c : {Case{10, 0, 47}, Case{51, 5, 1}, Case{51, 6, 1}, Case{51, 9, 1}}) {
+    std::vector<std::string> jobs = Jobs([&](SystemProgram& p) {
+      ReportPages pages(p, Heading(sel), true);
+      for (int i = 0; i < c.body_lines; ++i) {
+        pages.PageBreak();
+        pages.Send("x");
+      }
+      pages.AddLines(c.extra);
+      pages.SendEndedByFill(PrintLine("TOTAL"));
+      pages.FillLastPage();
+      pages.EndJob();
+    });
+    ASSERT_EQ(jobs.size(), 1u);
+    const std::vector<std::string> lines = PrintedPages(jobs[0]).back().lines;
+    ASSERT_EQ(lines.size(), 9u + static_cast<std::size_t>(c.body_lines) + c.after_body) << c.body_lines;
+    EXPECT_EQ(lines[9 + static_cast<std::size_t>(c.body_lines)], "TOTAL");
+    EXPECT_EQ(jobs[0].substr(jobs[0].size() - 2), "\r\n");
+  }
+}
+
 TEST_F(PageFrameTest, ForcingANewPageStartsOneAtTheNextCountedLine) {
   const ReportSelection sel = Selection();
   std::vector<std::string> jobs = Jobs([&](SystemProgram& p) {

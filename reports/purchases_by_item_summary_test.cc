@@ -20,6 +20,7 @@
 #include "common/records/purchase_document.h"
 #include "platform/cp437.h"
 #include "reports/report_fixture_test.h"
+#include "reports/report_output_test.h"
 
 namespace compras {
 namespace {
@@ -27,43 +28,17 @@ namespace {
 using testkit::HeadlessSession;
 constexpr std::string_view kL23 = "\\ZORCOM2\\L23COM";
 
-// A printed line as it reads on paper: each text at its column, columns
-// counted as the printer counts them, less the positions of the mode code
-// the line began with (1, or 2 after modes 40 and 72), which print nothing.
-// A field at column 0 is a mode code within the line: its "!" takes one
-// more position.
-constexpr int kModeCode = 0;
-std::string Line(int mode_positions, std::initializer_list<std::pair<int, std::string>> fields) {
-  std::string line;
-  for (const auto& [column, text] : fields) {
-    if (column == kModeCode) {
-      ++mode_positions;
-      continue;
-    }
-    const std::size_t at = static_cast<std::size_t>(column - 1 - mode_positions);
-    if (line.size() < at) line.resize(at, ' ');
-    line += Utf8ToCp437(text);
-  }
-  return line;
-}
-
-std::vector<std::string> Utf8(std::vector<std::string> lines) {
-  for (std::string& line : lines) line = Cp437ToUtf8(line);
-  return lines;
-}
+using test::kModeCode;
+using test::Line;
+using test::Rows;
+using test::Utf8;
 
 // The nine heading lines of the model report.
 std::vector<std::string> Heading(int page, const std::string& warehouse, const std::string& dates, int selection) {
   char sel[8];
   std::snprintf(sel, sizeof(sel), "S:%2d", selection);
-  char hoja[16];
-  std::snprintf(hoja, sizeof(hoja), "HOJA: %3d", page);
-  return Utf8({
-      Line(1, {{2, " "}}),
-      std::string(79, static_cast<char>(0xCD)) + " ",
-      Line(0, {{2, "FECHA: 15-Mar-2024"}, {71, hoja}}),
-      Line(2, {{13, "COMPRAS POR INSUMO"}}),
-      Line(1, {{32, "EMPRESA DE PRUEBA"}}),
+  std::vector<std::string> lines = test::HeadingTop({}, page);
+  for (const std::string& line : Utf8({
       Line(0, {{2, "SISTEMA DE COMPRAS"}, {kModeCode, ""}, {38, warehouse}, {78, sel}, {95, "del: " + dates}}),
       Line(1, {{2, "╒═══════╤════════════════════╤════╤═════════╤════╤════════════╤════════════╤════════════╤══"
                    "══════════╤════════════╤════════════╤═══════╕"}}),
@@ -71,7 +46,10 @@ std::vector<std::string> Heading(int page, const std::string& warehouse, const s
                    "BAJO  │  MAS ALTO  │  VARIACION │ PORC% │"}}),
       Line(0, {{1, "└───────┴────────────────────┴────┴─────────┴────┴────────────┴────────────┴────────────┴─────"
                    "───────┴────────────┴────────────┴───────┘"}}),
-  });
+       })) {
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 // The keys of a report with the default answers, the totals of selections 1
@@ -198,20 +176,8 @@ struct PlainItem {
 
 std::map<std::string, PlainItem> PlainScan(const test::ReportFixture& f, const std::string& from,
                                            const std::string& to, char warehouse) {
-  // Within an item the index orders by date and keeps the kardex order.
-  std::vector<std::size_t> order(f.movements.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return std::make_pair(f.movements[a].code, f.movements[a].date) <
-           std::make_pair(f.movements[b].code, f.movements[b].date);
-  });
   std::map<std::string, PlainItem> items;
-  for (std::size_t i : order) {
-    const testkit::MovementSpec& m = f.movements[i];
-    const bool live = std::find(f.live_documents.begin(), f.live_documents.end(), m.document) !=
-                      f.live_documents.end();
-    if (m.status == 255 || m.line_status != 'C' || m.type != 'C' || m.warehouse != warehouse || !live) continue;
-    if (m.date < from || m.date > to) continue;
+  for (const testkit::MovementSpec& m : f.PassingInIndexOrder(from, to, warehouse)) {
     PlainItem& item = items[m.code];
     const double q = RoundToCents(m.quantity) / 100;
     const double u = RoundToCents(m.unit_cost) / 100;
@@ -225,44 +191,6 @@ std::map<std::string, PlainItem> PlainScan(const test::ReportFixture& f, const s
     }
   }
   return items;
-}
-
-// The fields of a spreadsheet row.
-std::vector<std::string> Fields(const std::string& row) {
-  std::vector<std::string> fields;
-  std::string field;
-  bool quoted = false;
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    const char c = row[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < row.size() && row[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      fields.push_back(field);
-      field.clear();
-    } else {
-      field += c;
-    }
-  }
-  fields.push_back(field);
-  return fields;
-}
-
-std::vector<std::vector<std::string>> Rows(const std::string& csv) {
-  std::vector<std::vector<std::string>> rows;
-  std::size_t start = 0;
-  for (std::size_t end; (end = csv.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    rows.push_back(Fields(csv.substr(start, end - start)));
-  }
-  return rows;
 }
 
 // The item lines of a printed job (those that begin with an item code).

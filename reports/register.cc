@@ -1,12 +1,14 @@
 #include "reports/register.h"
 
 #include "common/suite_programs.h"
+#include "reports/annual_purchases_by_item.h"
 #include "reports/purchases_by_item_summary.h"
 
 namespace compras {
 
 void RegisterReportPrograms(ProgramRegistry& registry) {
   registry.Register(PurchasingProgramPath(kPurchasesByItemSummaryName), FactoryOf<PurchasesByItemSummary>());
+  registry.Register(PurchasingProgramPath(kAnnualPurchasesByItemName), FactoryOf<AnnualPurchasesByItem>());
 }
 
 }  // namespace compras

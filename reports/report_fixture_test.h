@@ -6,6 +6,7 @@
 #ifndef COMPRAS_REPORTS_REPORT_FIXTURE_TEST_H_
 #define COMPRAS_REPORTS_REPORT_FIXTURE_TEST_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -100,7 +101,8 @@ struct ReportFixture {
   std::vector<testkit::MovementSpec> movements;  // as written, in kardex order
   std::vector<int> live_documents;               // registered (status code 0)
 
-  ReportFixture() : company(testkit::MakeEmptyCompany(inst.dir())) {
+  explicit ReportFixture(const InstallOptions& options = testkit::SmallCompanyOptions())
+      : company(testkit::MakeEmptyCompany(inst.dir(), options)) {
     company.SetWarehouseName(1, "ALMACEN CENTRAL");
     company.SetWarehouseName(2, "BODEGA NORTE");
     company.SetSelectionName(1, "GRANOS");
@@ -172,8 +174,26 @@ struct ReportFixture {
     return n;
   }
 
-  std::string CsvName() const {
-    return "CIR" + DataFileName(company.data_file_names()[0]).CompanyChars() + ".CSV";
+  // The movements a walk hands on for purchases (type "C") of `warehouse`
+  // from `from` to `to`, worked out plainly from the movements as written:
+  // by code and date, movements of one code and date in kardex order.
+  std::vector<testkit::MovementSpec> PassingInIndexOrder(const std::string& from, const std::string& to,
+                                                         char warehouse, char type = 'C') const {
+    std::vector<testkit::MovementSpec> passing;
+    for (const testkit::MovementSpec& m : movements) {
+      const bool live = std::find(live_documents.begin(), live_documents.end(), m.document) != live_documents.end();
+      if (m.status == 255 || m.line_status != 'C' || m.type != type || m.warehouse != warehouse || !live) continue;
+      if (m.date < from || m.date > to) continue;
+      passing.push_back(m);
+    }
+    std::stable_sort(passing.begin(), passing.end(), [](const testkit::MovementSpec& a, const testkit::MovementSpec& b) {
+      return std::make_pair(a.code, a.date) < std::make_pair(b.code, b.date);
+    });
+    return passing;
+  }
+
+  std::string CsvName(std::string_view code = "CIR") const {
+    return std::string(code) + DataFileName(company.data_file_names()[0]).CompanyChars() + ".CSV";
   }
 };
 

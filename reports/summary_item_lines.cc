@@ -47,7 +47,7 @@ ItemFigures FiguresOf(const EndedItem& ended) {
   return f;
 }
 
-std::string_view SummaryItemLines::Piece(const std::vector<Part>& parts, std::size_t k) {
+std::string_view MadeItemLines::Piece(const std::vector<Part>& parts, std::size_t k) {
   auto part = std::upper_bound(parts.begin(), parts.end(), k,
                                [](std::size_t item, const Part& p) { return item < p.first; }) - 1;
   const std::size_t j = k - part->first;
@@ -55,53 +55,24 @@ std::string_view SummaryItemLines::Piece(const std::vector<Part>& parts, std::si
   return std::string_view(part->bytes).substr(begin, part->ends[j] - begin);
 }
 
-SummaryItemLines MakeSummaryItemLines(const std::vector<EndedItem>& ended, bool printing) {
-  static const Mask kLinesMask("####");
-  static const Mask kQuantityMask("######.##");
-  static const Mask kPercentMask("#####.#%");
-  const int parts = WorkParts(ended.size(), 1024);
-  SummaryItemLines made;
+MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
+                                   const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make) {
+  const int parts = WorkParts(count, 1024);
+  MadeItemLines made;
   made.lines_.resize(static_cast<std::size_t>(parts));
   made.rows_.resize(static_cast<std::size_t>(parts));
-  RunInParts(parts, ended.size(), [&](int p, std::uint64_t begin, std::uint64_t end) {
-    SummaryItemLines::Part lines;
-    SummaryItemLines::Part rows;
+  RunInParts(parts, count, [&](int p, std::uint64_t begin, std::uint64_t end) {
+    MadeItemLines::Part lines;
+    MadeItemLines::Part rows;
     lines.first = rows.first = static_cast<std::size_t>(begin);
     PrintLine line;
     CsvRow row;
     for (std::uint64_t k = begin; k < end; ++k) {
-      const PendingItem& pending = ended[static_cast<std::size_t>(k)].item;
-      const ItemCostSums& item = pending.sums;
-      const ItemFigures f = FiguresOf(ended[static_cast<std::size_t>(k)]);
-      if (printing) {
-        line.Clear();
-        line.Mode(kPrintModeCondensed).At(3, pending.code).At(11, std::string_view(pending.name).substr(0, 20));
-        if (item.lines != 0) line.At(32, kLinesMask, item.lines);
-        if (item.quantity != 0) line.At(37, kQuantityMask, item.quantity);
-        line.At(47, pending.unit);
-        MoneyAt(line, 51, item.amount);
-        MoneyAt(line, 64, item.last_cost);
-        MoneyAt(line, 77, f.average);
-        MoneyAt(line, 90, f.lowest);
-        MoneyAt(line, 103, f.highest);
-        MoneyAt(line, 116, f.variation);
-        if (f.percent != 0) line.At(129, kPercentMask, f.percent);
-        lines.bytes += line.bytes();
-      }
-      lines.ends.push_back(lines.bytes.size());
+      line.Clear();
       row.Clear();
-      row.Text(pending.code)
-          .Text(pending.name)
-          .Single(item.lines)
-          .Double(item.quantity)
-          .Text(pending.unit)
-          .Double(item.amount)
-          .Double(item.last_cost)
-          .Double(f.average)
-          .Double(f.lowest)
-          .Double(f.highest)
-          .Double(f.variation)
-          .Single(f.percent);
+      make(static_cast<std::size_t>(k), printing ? &line : nullptr, row);
+      if (printing) lines.bytes += line.bytes();
+      lines.ends.push_back(lines.bytes.size());
       rows.bytes += row.fields();
       rows.ends.push_back(rows.bytes.size());
     }
@@ -109,6 +80,42 @@ SummaryItemLines MakeSummaryItemLines(const std::vector<EndedItem>& ended, bool 
     made.rows_[static_cast<std::size_t>(p)] = std::move(rows);
   });
   return made;
+}
+
+SummaryItemLines MakeSummaryItemLines(const std::vector<EndedItem>& ended, bool printing) {
+  static const Mask kLinesMask("####");
+  static const Mask kQuantityMask("######.##");
+  static const Mask kPercentMask("#####.#%");
+  return MakeItemLinesInParts(ended.size(), printing, [&](std::size_t k, PrintLine* line, CsvRow& row) {
+    const PendingItem& pending = ended[k].item;
+    const ItemCostSums& item = pending.sums;
+    const ItemFigures f = FiguresOf(ended[k]);
+    if (line != nullptr) {
+      line->Mode(kPrintModeCondensed).At(3, pending.code).At(11, std::string_view(pending.name).substr(0, 20));
+      if (item.lines != 0) line->At(32, kLinesMask, item.lines);
+      if (item.quantity != 0) line->At(37, kQuantityMask, item.quantity);
+      line->At(47, pending.unit);
+      MoneyAt(*line, 51, item.amount);
+      MoneyAt(*line, 64, item.last_cost);
+      MoneyAt(*line, 77, f.average);
+      MoneyAt(*line, 90, f.lowest);
+      MoneyAt(*line, 103, f.highest);
+      MoneyAt(*line, 116, f.variation);
+      if (f.percent != 0) line->At(129, kPercentMask, f.percent);
+    }
+    row.Text(pending.code)
+        .Text(pending.name)
+        .Single(item.lines)
+        .Double(item.quantity)
+        .Text(pending.unit)
+        .Double(item.amount)
+        .Double(item.last_cost)
+        .Double(f.average)
+        .Double(f.lowest)
+        .Double(f.highest)
+        .Double(f.variation)
+        .Single(f.percent);
+  });
 }
 
 }  // namespace compras

@@ -1,6 +1,7 @@
-// The item lines of the purchases-by-item summary (L23COM): each item's
-// sums as the walk ended it, made into its printed line and its spreadsheet
-// row once the walk is over, the items in parts side by side.
+// The item lines of the item reports: each item's sums as the walk ended
+// it, made into its printed line and its spreadsheet row once the walk is
+// over, the items in parts side by side; and those of the purchases-by-item
+// summary (L23COM).
 //
 //   std::vector<EndedItem> ended;  // filled by the walk's item end
 //   const SummaryItemLines made = MakeSummaryItemLines(ended, printing);
@@ -13,11 +14,14 @@
 #define COMPRAS_REPORTS_SUMMARY_ITEM_LINES_H_
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/print_helpers.h"
 #include "reports/item_groups.h"
+#include "reports/spreadsheet.h"
 
 namespace compras {
 
@@ -41,13 +45,14 @@ ItemFigures FiguresOf(const EndedItem& ended);
 
 // The printed lines (without their CR LF; empty when not printing) and the
 // spreadsheet rows (their fields) of the items, in the items' order.
-class SummaryItemLines {
+class MadeItemLines {
  public:
   std::string_view Line(std::size_t k) const { return Piece(lines_, k); }
   std::string_view Row(std::size_t k) const { return Piece(rows_, k); }
 
  private:
-  friend SummaryItemLines MakeSummaryItemLines(const std::vector<EndedItem>& ended, bool printing);
+  friend MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
+                                            const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make);
   // The pieces of a part's items one after the other.
   struct Part {
     std::string bytes;
@@ -57,6 +62,15 @@ class SummaryItemLines {
   static std::string_view Piece(const std::vector<Part>& parts, std::size_t k);
   std::vector<Part> lines_, rows_;
 };
+
+using SummaryItemLines = MadeItemLines;
+
+// The lines and rows of items 0 to count - 1, made in parts side by side:
+// `make(k, line, row)` makes item k's printed line in `line` (null when not
+// printing) and its row in `row`, both given empty. `make` reads only
+// memory and may run on any thread.
+MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
+                                   const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make);
 
 SummaryItemLines MakeSummaryItemLines(const std::vector<EndedItem>& ended, bool printing);
 

@@ -39,6 +39,38 @@ MovementRunFiles::MovementRunFiles(SystemProgram& program) {
                                             static_cast<std::uint64_t>(last_document_), 0, kDocumentHead);
   suppliers_ = std::make_unique<RecordCopy>(channels[kSupplierFileChannel],
                                             static_cast<std::uint64_t>(supplier_capacity_), 0, kSupplierHead);
+  accumulator_file_ = &channels[kItemAccumulatorFileChannel];
+  item_slots_ = slots;
+}
+
+RecordCopy& MovementRunFiles::Accumulators() {
+  if (accumulators_ == nullptr) accumulators_ = std::make_unique<RecordCopy>(*accumulator_file_, item_slots_);
+  return *accumulators_;
+}
+
+std::string_view MovementRunFiles::ItemReference(std::uint64_t item_record) {
+  const std::span<const std::uint8_t> record = Accumulators().Record(item_record);
+  return std::string_view(reinterpret_cast<const char*>(record.data()) + offsetof(ItemAccumulators, reference),
+                          sizeof(ItemAccumulators::reference));
+}
+
+double MovementRunFiles::ItemLastCost(std::uint64_t item_record) {
+  MbfDouble cost;
+  std::memcpy(&cost, Accumulators().Record(item_record).data() + offsetof(ItemAccumulators, last_unit_cost),
+              sizeof(cost));
+  return cost.get();
+}
+
+MovementRunFiles::StockFigures MovementRunFiles::ItemStock(std::uint64_t item_record, int warehouse, int period) {
+  const std::uint8_t* const record = Accumulators().Record(item_record).data();
+  const std::size_t at = ItemAccumulators::TableIndex(warehouse, period) * sizeof(MbfDouble);
+  auto value = [&](std::size_t table) {
+    MbfDouble v;
+    std::memcpy(&v, record + table + at, sizeof(v));
+    return v.get();
+  };
+  return {value(offsetof(ItemAccumulators, opening)), value(offsetof(ItemAccumulators, entries)),
+          value(offsetof(ItemAccumulators, exits))};
 }
 
 MovementRunFiles::~MovementRunFiles() = default;

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "common/record_copy.h"
@@ -88,6 +89,21 @@ class MovementRunFiles {
   RecordCopy& documents() { return *documents_; }    // bytes 1-103: up to the exchange rate
   RecordCopy& suppliers() { return *suppliers_; }    // bytes 1-31: status and name
 
+  // What the reports read of an item's accumulator record beside its
+  // selection flags, asked for the items that pass: the block of the
+  // accumulator file that holds the record is read the first time one of
+  // its records is asked for (a run that asks for none reads none).
+  // REQUIRES: 1 <= item_record <= the item slots (outside: zero bytes).
+  std::string_view ItemReference(std::uint64_t item_record);  // the 12 characters at 2896
+  double ItemLastCost(std::uint64_t item_record);              // the last unit cost, at 2825
+  // Opening, entries and exits of warehouse w (1-9) in period p (1-13).
+  struct StockFigures {
+    double opening = 0;
+    double entries = 0;
+    double exits = 0;
+  };
+  StockFigures ItemStock(std::uint64_t item_record, int warehouse, int period);
+
   // The movements of the index built by this run, in its order (every
   // entry, position k is entry k). Empty when the index was built by an
   // earlier run.
@@ -118,6 +134,11 @@ class MovementRunFiles {
   int parts_ = 0;  // 0: as the machine says
   BuildLayout build_layout_ = BuildLayout::kAsTheCountsSay;
   std::unique_ptr<RecordCopy> kardex_, items_, flags_, documents_, suppliers_;
+  // The accumulator records whole, made when first asked for.
+  RecordCopy& Accumulators();
+  RecordFile* accumulator_file_ = nullptr;
+  std::uint64_t item_slots_ = 0;
+  std::unique_ptr<RecordCopy> accumulators_;
   IndexedMovements indexed_;
   std::vector<std::unique_ptr<LaidOutMovements>> kept_;
 };

@@ -1,0 +1,145 @@
+#include "reports/annual_purchases_by_item.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/masks.h"
+#include "common/numeric_value.h"
+#include "common/print_helpers.h"
+#include "common/program_password.h"
+#include "platform/cp437.h"
+#include "reports/item_groups.h"
+#include "reports/model_report.h"
+#include "reports/page_frame.h"
+#include "reports/spreadsheet.h"
+#include "reports/summary_item_lines.h"
+
+namespace compras {
+
+namespace {
+
+constexpr std::string_view kOptionTitle = "Por insumo resumen";
+constexpr std::string_view kReportTitle = "COMPRAS POR INSUMO";
+constexpr std::string_view kReportCode = "CIA";
+constexpr int kNoticeCode = 5;
+constexpr int kRowFields = 15;
+
+constexpr std::string_view kBoxTop =
+    "╒═══════╤═══════════════════════════════════╤════╤════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═════╤═══════╕"_cp;
+constexpr std::string_view kBoxTitles =
+    "│ INSUMO│         NOMBRE DEL INSUMO         │DOCS│UNID│ ENE │ FEB │ MAR │ ABR │ MAY │ JUN │ JUL │ AGO │ SEP │ OCT │ NOV │ DIC │ TOTAL │"_cp;
+constexpr std::string_view kBoxBottom =
+    "└───────┴───────────────────────────────────┴────┴────┴─────┴─────┴─────┴─────┴─────┴─────┴─────┴─────┴─────┴─────┴─────┴─────┴───────┘"_cp;
+
+constexpr std::array<std::string_view, 12> kMonthTitles = {"ENE", "FEB", "MAR", "ABR", "MAY", "JUN",
+                                                           "JUL", "AGO", "SEP", "OCT", "NOV", "DIC"};
+
+// An item as the walk ended it, with its quantities by month.
+struct AnnualItem {
+  PendingItem item;
+  std::array<double, 12> months{};
+
+  double RowTotal() const {
+    double total = 0;
+    for (double q : months) total += q;
+    return total;
+  }
+};
+
+}  // namespace
+
+int MovementMonth(std::string_view date) {
+  const double month = NumericValue(date.substr(2, 2));
+  return month >= 1 && month <= 12 && month == std::floor(month) ? static_cast<int>(month) : 0;
+}
+
+AnnualPurchasesByItem::AnnualPurchasesByItem(Workstation& ws) : ItemReportProgram(ws, program_number::kL24com) {}
+
+void AnnualPurchasesByItem::RunChain() {
+  ReportScreen& s = report_screen();
+  DrawSelectionScreen(*this, kOptionTitle, model_screen::kLabels);
+  RunSelectionChain(model_screen::Chain(s, kNoticeCode, [this] { RunAnnualReport(); }),
+                    [&s] { model_screen::Restart(s); });
+}
+
+void AnnualPurchasesByItem::RunAnnualReport() {
+  RunReport([this](MovementRunFiles& files) { PrintReport(files); });
+}
+
+void AnnualPurchasesByItem::PrintReport(MovementRunFiles& files) {
+  const ReportSelection& sel = selection();
+  const bool printing = !sel.only_file();
+  PageHeadingSpec heading;
+  heading.title = kReportTitle;
+  heading.line6 = [&sel](PrintLine& line) { ModelHeadingLine6(line, sel); };
+  heading.box = {kBoxTop, kBoxTitles, kBoxBottom};
+  ReportPages pages(*this, std::move(heading), printing);
+  double paid = 0;
+
+  SpreadsheetExport csv(*this, kReportCode);
+  model_screen::WriteCsvTitleRows(csv, kReportTitle, sign_on.company_name, sel, kRowFields - 1, 10);
+  CsvRow titles;
+  titles.Text("INSUMO").Text("NOMBRE DEL INSUMO").Text("DOCS").Text("UNID");
+  for (std::string_view month : kMonthTitles) titles.Text(month);
+  csv.Write(titles.Text("TOTAL"));
+  PreparePrintProgress(screen());
+
+  ItemGroupWalker items(last_extreme_high_);
+  std::vector<AnnualItem> ended;
+  std::array<double, 12> months{};
+  items.on_new_item = [&](const PendingItem&) { months = {}; };
+  items.on_item_end = [&](const PendingItem& pending) { ended.push_back(AnnualItem{pending, months}); };
+  items.on_add = [&](const PassingMovement& m) {
+    pages.MarkReported();
+    paid += m.amount;
+    if (const int month = MovementMonth(m.date); month != 0) months[static_cast<std::size_t>(month - 1)] += m.quantity;
+  };
+
+  WalkItemMovementIndex(*this, index(), files, MovementFilter::Of(sel),
+                        [&items](const PassingMovement& m) { items.Pass(m); });
+
+  if (pages.anything_reported()) {
+    items.Finish();
+    static const Mask kLinesMask("####");
+    static const Mask kMonthMask("######");
+    static const Mask kTotalMask("#######");
+    const MadeItemLines made =
+        MakeItemLinesInParts(ended.size(), printing, [&](std::size_t k, PrintLine* line, CsvRow& row) {
+          const AnnualItem& annual = ended[k];
+          const PendingItem& item = annual.item;
+          const double total = annual.RowTotal();
+          if (line != nullptr) {
+            line->Mode(kPrintModeCondensed).At(3, item.code).At(11, std::string_view(item.name).substr(0, 35));
+            if (item.sums.lines != 0) line->At(47, kLinesMask, item.sums.lines);
+            line->At(52, item.unit);
+            for (int m = 1; m <= 12; ++m) {
+              const double q = annual.months[static_cast<std::size_t>(m - 1)];
+              if (q != 0) line->At(50 + 6 * m, kMonthMask, q);
+            }
+            if (total != 0) {
+              line->At(128, kTotalMask, total);
+            } else {
+              line->Column(118);
+            }
+          }
+          row.Text(item.code).Text(item.name).Single(item.sums.lines).Text(item.unit);
+          for (double q : annual.months) row.Double(q);
+          row.Double(total);
+        });
+    for (std::size_t k = 0; k < ended.size(); ++k) {
+      if (printing) {
+        pages.PageBreak();
+        pages.Send(made.Line(k));
+      }
+      csv.Write(made.Row(k));
+    }
+    // The amount paid stands under the quantity columns, on a line that is
+    // not counted.
+    pages.SendEndedByFill(PrintLine().Mode(kPrintModeCondensedDoubleStrike).At(122, FormatMask("##,###,###.##", paid)));
+    csv.Write(CsvRow().Fillers(kRowFields - 1).Double(paid));
+  }
+  FinishReportPrinting(*this, pages, &csv);
+}
+
+}  // namespace compras

@@ -1,0 +1,45 @@
+// L24COM, annual purchases by item: with the selection screen of the
+// purchases-by-item summary, one line per item with the quantity bought in
+// each calendar month of the movement dates (January to December; the same
+// month of two years adds into one column) and the row's total, closing
+// with the amount paid. The same content goes to "CIA" + company
+// characters + ".CSV".
+//
+// A movement whose date has no month 01 to 12 counts in its item's lines
+// and in the amount paid, in no month column and not in the row's total.
+// The selection-totals prompt is asked and changes nothing.
+#ifndef COMPRAS_REPORTS_ANNUAL_PURCHASES_BY_ITEM_H_
+#define COMPRAS_REPORTS_ANNUAL_PURCHASES_BY_ITEM_H_
+
+#include <array>
+#include <string_view>
+
+#include "reports/item_report_program.h"
+
+namespace compras {
+
+inline constexpr std::string_view kAnnualPurchasesByItemName = "L24COM";
+
+// The month (1 to 12) of characters 3-4 of an "aammdd" date, or 0 when they
+// give none.
+int MovementMonth(std::string_view date);
+
+class AnnualPurchasesByItem : public ItemReportProgram {
+ public:
+  explicit AnnualPurchasesByItem(Workstation& ws);
+
+ protected:
+  void RunAnnualReport();
+
+ private:
+  void RunChain() override;
+  void PrintReport(MovementRunFiles& files);
+
+  // Whether the last new extreme cost found was a highest one (kept from
+  // item to item, as in the summary; nothing here prints it).
+  bool last_extreme_high_ = false;
+};
+
+}  // namespace compras
+
+#endif  // COMPRAS_REPORTS_ANNUAL_PURCHASES_BY_ITEM_H_
