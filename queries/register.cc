@@ -2,6 +2,7 @@
 
 #include "queries/document_amount_query.h"
 #include "queries/item_purchase_query.h"
+#include "queries/supplier_catalogue_query.h"
 #include "queries/supplier_purchase_query.h"
 
 namespace compras {
@@ -10,6 +11,7 @@ void RegisterQueryPrograms(ProgramRegistry& registry) {
   registry.Register(kItemPurchaseQueryPath, FactoryOf<ItemPurchaseQuery>());
   registry.Register(kDocumentAmountQueryPath, FactoryOf<DocumentAmountQuery>());
   registry.Register(kSupplierPurchaseQueryPath, FactoryOf<SupplierPurchaseQuery>());
+  registry.Register(kSupplierCatalogueQueryPath, FactoryOf<SupplierCatalogueQuery>());
 }
 
 }  // namespace compras

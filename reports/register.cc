@@ -3,12 +3,14 @@
 #include "common/suite_programs.h"
 #include "reports/annual_purchases_by_item.h"
 #include "reports/purchases_by_item_summary.h"
+#include "reports/supplier_catalogue.h"
 
 namespace compras {
 
 void RegisterReportPrograms(ProgramRegistry& registry) {
   registry.Register(PurchasingProgramPath(kPurchasesByItemSummaryName), FactoryOf<PurchasesByItemSummary>());
   registry.Register(PurchasingProgramPath(kAnnualPurchasesByItemName), FactoryOf<AnnualPurchasesByItem>());
+  registry.Register(PurchasingProgramPath(kSupplierCatalogueReportName), FactoryOf<SupplierCatalogueReport>());
 }
 
 }  // namespace compras
