@@ -10,7 +10,7 @@ void Restart(ReportScreen& s) {
   ReportSetup(s, true);
 }
 
-std::vector<ChainStep> Chain(ReportScreen& s, int notice_code, std::function<void()> run) {
+std::vector<ChainStep> RangeSteps(ReportScreen& s) {
   return {
       {[&s] { return AskReportWarehouse(s, kWarehousePrompt); }, Back::kEnd},
       {[&s] { return AskReportItemFrom(s, kItemFromPrompt); }, Back::kRestart},
@@ -18,15 +18,20 @@ std::vector<ChainStep> Chain(ReportScreen& s, int notice_code, std::function<voi
       {[&s] { return AskReportDateFrom(s, kDateFromPrompt); }},
       {[&s] { return AskReportDateTo(s, kDateToPrompt); }},
       {[&s] { return AskReportSelection(s, kSelectionPrompt); }},
-      {[&s] { return AskSelectionTotals(s, kTotalsPrompt); }},
-      {[&s, notice_code] { return AskSpreadsheetOnly(s, kSpreadsheetPrompt, notice_code); }},
-      {[&s, run = std::move(run)] {
-         // The fixed answers of these reports.
-         s.selection.stock_option = "NO";
-         s.selection.movement_type = "C";
-         return ConfirmAndRunReport(s, run);
-       }},
   };
+}
+
+std::vector<ChainStep> Chain(ReportScreen& s, int notice_code, std::function<void()> run) {
+  std::vector<ChainStep> steps = RangeSteps(s);
+  steps.push_back({[&s] { return AskSelectionTotals(s, kTotalsPrompt); }});
+  steps.push_back({[&s, notice_code] { return AskSpreadsheetOnly(s, kSpreadsheetPrompt, notice_code); }});
+  steps.push_back({[&s, run = std::move(run)] {
+    // The fixed answers of these reports.
+    s.selection.stock_option = "NO";
+    s.selection.movement_type = "C";
+    return ConfirmAndRunReport(s, run);
+  }});
+  return steps;
 }
 
 void WriteCsvTitleRows(SpreadsheetExport& csv, std::string_view title, std::string_view company_name,

@@ -18,6 +18,11 @@ namespace compras::model_screen {
 // the start and at every restart of the chain.
 void Restart(ReportScreen& s);
 
+// The first steps of every item report's chain: warehouse (Esc ends the
+// program), item from (Esc restarts), item to, date from, date to and
+// selection.
+std::vector<ChainStep> RangeSteps(ReportScreen& s);
+
 // The chain of the model screen: warehouse (Esc ends the program), item from
 // (Esc restarts), item to, date from, date to, selection, selection totals,
 // the spreadsheet choice with the notice box of `notice_code`, and the run

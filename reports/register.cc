@@ -2,6 +2,7 @@
 
 #include "common/suite_programs.h"
 #include "reports/annual_purchases_by_item.h"
+#include "reports/cost_changes.h"
 #include "reports/purchases_by_item_summary.h"
 #include "reports/supplier_catalogue.h"
 
@@ -11,6 +12,7 @@ void RegisterReportPrograms(ProgramRegistry& registry) {
   registry.Register(PurchasingProgramPath(kPurchasesByItemSummaryName), FactoryOf<PurchasesByItemSummary>());
   registry.Register(PurchasingProgramPath(kAnnualPurchasesByItemName), FactoryOf<AnnualPurchasesByItem>());
   registry.Register(PurchasingProgramPath(kSupplierCatalogueReportName), FactoryOf<SupplierCatalogueReport>());
+  registry.Register(PurchasingProgramPath(kCostChangesName), FactoryOf<CostChanges>());
 }
 
 }  // namespace compras

@@ -121,6 +121,14 @@ struct ReportFixture {
     company.PutItem({.code = "2010002", .name = "DETERGENTE EN POLVO", .purchase_unit = "KG"});
   }
 
+  // The title items (number 0001) of the groups of the items above.
+  void AddTitleItems() {
+    company.PutGroupTitle(1, 1, "ABARROTES");
+    company.PutGroupTitle(1, 2, "BEBIDAS");
+    company.PutGroupTitle(1, 3, "LIMPIEZA");
+    company.PutGroupTitle(2, 1, "QUIMICOS");
+  }
+
   // A registered purchase and its movements (one per item line), as the
   // posting writes them.
   int AddPurchase(const DocumentSpec& desc) {

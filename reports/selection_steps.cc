@@ -634,13 +634,17 @@ const std::array<ScreenLabel, 8> kLabels = {{
     {19, 2, "Solo generar"},
 }};
 
-void ClearFields(Screen& screen) {
+void ClearRangeFields(Screen& screen) {
   ClearWarehouseSelField(screen);
   ClearSelField(screen, kItemFrom);
   ClearSelField(screen, kItemTo);
   ClearSelField(screen, kDateFrom, "aammdd");
   ClearSelField(screen, kDateTo, "aammdd");
   ClearSelField(screen, kSelection);
+}
+
+void ClearFields(Screen& screen) {
+  ClearRangeFields(screen);
   ClearSelField(screen, kTotals);
   ClearSelField(screen, kSpreadsheet);
 }

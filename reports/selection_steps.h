@@ -258,6 +258,9 @@ extern const std::array<ScreenLabel, 8> kLabels;
 
 // The blank forms of every field of the model screen.
 void ClearFields(Screen& screen);
+// Those of the fields of rows 7 to 15 alone (warehouse, items, dates,
+// selection), which every item report's screen has.
+void ClearRangeFields(Screen& screen);
 }  // namespace model_screen
 
 }  // namespace compras
