@@ -3,6 +3,7 @@
 #include "common/suite_programs.h"
 #include "reports/annual_purchases_by_item.h"
 #include "reports/cost_changes.h"
+#include "reports/purchases_by_item_detail.h"
 #include "reports/purchases_by_item_summary.h"
 
 namespace compras {
@@ -11,6 +12,7 @@ void RegisterReportPrograms(ProgramRegistry& registry) {
   registry.Register(PurchasingProgramPath(kPurchasesByItemSummaryName), FactoryOf<PurchasesByItemSummary>());
   registry.Register(PurchasingProgramPath(kAnnualPurchasesByItemName), FactoryOf<AnnualPurchasesByItem>());
   registry.Register(PurchasingProgramPath(kCostChangesName), FactoryOf<CostChanges>());
+  registry.Register(PurchasingProgramPath(kPurchasesByItemDetailName), FactoryOf<PurchasesByItemDetail>());
 }
 
 }  // namespace compras
