@@ -172,6 +172,7 @@ inline constexpr int kLineSlotCount = kDocumentLineCount;  // 24
 inline constexpr std::size_t kLineCodeWidth = 7;
 inline constexpr std::size_t kLineDescriptionWidth = 45;
 inline constexpr std::size_t kLineUnitWidth = 4;
+inline constexpr std::size_t kLineReferenceWidth = 12;
 
 // One slot of the LineTable. A slot is empty while its code is 7 blanks; a
 // code that begins with "C" or "c" is a concept line (a description only,
@@ -180,6 +181,9 @@ struct CaptureLine {
   std::string code = std::string(kLineCodeWidth, ' ');
   std::string description = std::string(kLineDescriptionWidth, ' ');
   std::string unit = std::string(kLineUnitWidth, ' ');
+  // The item's supplier reference, copied by the totals (the order prints it
+  // in place of the code when asked to).
+  std::string reference = std::string(kLineReferenceWidth, ' ');
   double quantity = 0;
   double unit_cost = 0;
   double extension = 0;    // quantity x unit cost, rounded to cents

@@ -44,7 +44,6 @@ void CaptureProgram::StartCapture() {
   }
   OpenSpecialTaxRateFile(*this);
   posted_ = false;
-  item_search_.ResetListBuilt();
   OpenItemFile(*this);
   OpenKardexFile(*this);
   OpenTitleFile19(*this);
@@ -58,7 +57,7 @@ void CaptureProgram::StartCapture() {
 
 void CaptureProgram::ReadCaptureOptions() {
   const CompanyRecord company = ReadCompanyRecord(*this);
-  for (int n = 1; n <= 4; ++n) options_[static_cast<std::size_t>(n - 1)] = company.CaptureOption(n);
+  lines_.ReadOptions(company);
   default_subcategory_ = company.DefaultSubcategory();
   if (build_.reads_vat_rates_at_start) {
     for (std::size_t k = 0; k < start_vat_rates_.size(); ++k) start_vat_rates_[k] = company.vat_rates[k].get();

@@ -10,7 +10,7 @@
 //              discount, exchange rate; K01COM also the VAT table, pesos or
 //              dollars and the customs data (capture_header.cc)
 //   lines      up to 24 item and concept lines on two pages of 12
-//              (capture_lines.cc)
+//              (capture/line_entry.h)
 //   totals     subtotal, VAT, the amount classes and the final choice:
 //              print and register, register only, or cancel
 //              (capture_totals.cc)
@@ -35,6 +35,7 @@
 
 #include "capture/capture_document.h"
 #include "capture/header_prompts.h"
+#include "capture/line_entry.h"
 #include "common/item_search.h"
 #include "common/line_editor.h"
 #include "common/records/category_records.h"
@@ -47,7 +48,7 @@ namespace compras {
 class CaptureProgram : public SystemProgram {
  public:
   CaptureProgram(Workstation& ws, const CaptureBuild& build)
-      : SystemProgram(ws), build_(build), header_(*this, doc_, HeaderFormOf(build)) {}
+      : SystemProgram(ws), build_(build), header_(*this, doc_, HeaderFormOf(build)), lines_(*this, build, doc_) {}
   void Run() override;
 
   const CaptureBuild& build() const { return build_; }
@@ -104,61 +105,13 @@ class CaptureProgram : public SystemProgram {
   std::optional<int> SearchSupplier();
   void ShowIvaTableBox();
 
-  // --- Lines (capture_lines.cc) ---
-  void DrawLinesScreenTitle();
-  void ShowLinesScreenHeading();
-  // The grid with the build's own cells (capture/lines_screen.h).
-  void DrawCaptureLinesScreen();
-  // How the line entry ended: Enter on an empty line or after line 24
-  // (kDone), or Up or Esc at line 1 (kBack: a new document).
-  enum class LinesEnd { kDone, kBack };
-  // The steps of the line entry; each says which one follows.
-  enum class LineStep {
-    kStartLines,    // line 1, options read again
-    kContinue,      // to page 2 at line 13
-    kIfRoom,        // the entry ends after line 24
-    kItem,          // the item prompt
-    kDescription,   // a concept line's description
-    kQuantity,
-    kCostDecision,  // whether the cost is asked
-    kCost,
-    kLineAmount,    // the cost shown, its pesos, the line amount
-    kExtension,     // the column title and the extension
-    kNext,
-    kDone,
-    kBack,
-  };
-  LinesEnd StartLines();
-  LinesEnd RunLines(LineStep first);
-  void PrepareLines();
-  LineStep BackToPreviousLine();
-  LineStep AskLineItem();
-  LineStep AcceptItemCode(bool kept, bool picked);
-  LineStep AskLineDescription();
-  LineStep AskLineQuantity();
-  LineStep DecideUnitCost();
-  LineStep AskLineUnitCost();
-  LineStep FinishLineCost();
-  LineStep ShowExtension();
-  bool AlwaysAsksCost(std::string_view code) const;
-  double LineAmount(const CaptureLine& line, double unit_cost) const;
-  void RedrawLines();
-  void ShowLineItemCode();
-  void ShowLineQuantity();
-  void ShowLineUnitCost();
-  void ShowLinePesos(double amount);
-  void ShowImportMark(int row, const ItemAccumulators& acc);
-  int LineScreenRow() const { return line_row_ + 5; }
-  CaptureLine& Slot() { return doc_.lines[static_cast<std::size_t>(line_index_ - 1)]; }
-
   // --- Totals, classes and the final choice (capture_totals.cc) ---
   // How a document ends: registered or given up (kNewDocument), or refused
   // at registering because its supplier was deleted meanwhile
   // (kSupplierAgain: the supplier is asked again, the lines kept).
   enum class LoopEnd { kNewDocument, kSupplierAgain };
+  // The lines (lines_), their totals, then the classes and the choice.
   LoopEnd LineLoop();
-  // Back from the totals to the line where the entry ended.
-  LinesEnd ResumeLinesAtSavedLine();
   enum class TotalsEnd { kNewDocument, kBackToLines, kClasses };
   TotalsEnd ComputeTotals();
   enum class ClassesEnd { kNewDocument, kBackToLines, kSupplierGone };
@@ -183,12 +136,10 @@ class CaptureProgram : public SystemProgram {
   const CaptureBuild& build_;
 
   // Run-wide values.
-  std::array<char, 4> options_{};        // capture option characters 1 to 4
   int default_subcategory_ = 10;
   std::array<double, 3> start_vat_rates_{};  // K01COM: the rates read at start
   bool posted_ = false;                  // PostedFlag
   ImportData import_;                    // K01COM: kept across documents
-  ItemSearchState item_search_;
 
   // The document and what the header read for it.
   CaptureDocument doc_;
@@ -197,23 +148,7 @@ class CaptureProgram : public SystemProgram {
   bool lines_kept_ = false;
   HeaderPrompts header_;
 
-  // Line position: LineIndex 1-25, LineRow 1-12, page 1 or 2.
-  int line_index_ = 1;
-  int line_row_ = 1;
-  int page_ = 1;
-  int first_slot_ = 1;
-  int saved_line_index_ = 1;
-  int saved_line_row_ = 1;
-  // Working values of the line being typed.
-  std::string entry_;
-  std::string item_name_;
-  std::string item_unit_;
-  double special_tax_rate_ = 0;
-  ItemAccumulators item_acc_{};
-  bool quantity_forced_ = false;  // asked even where the options skip it
-  // The cost asked even where the options skip it, so that an extension
-  // beyond its field can be mended; only for the item being typed.
-  bool force_cost_ = false;
+  LineEntry lines_;
 };
 
 }  // namespace compras

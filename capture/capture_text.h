@@ -5,10 +5,13 @@
 #define COMPRAS_CAPTURE_CAPTURE_TEXT_H_
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/line_editor.h"
 #include "common/money.h"
+#include "common/numeric_value.h"
 
 namespace compras {
 
@@ -38,6 +41,20 @@ inline bool Within(double value, double low, double high) { return value >= low 
 inline bool QuantityInRange(double q) { return Within(q, -99999.99, 999999.99); }
 inline bool UnitCostInRange(double c) { return Within(c, -9999.9999, 99999.9999); }
 inline bool AmountInRange(double a) { return Within(a, -999999.99, 9999999.99); }
+
+// The amount an amount field leaves, `shown` being the value it offered.
+// Accepted untouched, the field keeps the offered value to the cent, however
+// wide it is: a value the system computed (the VAT, a class prefilled from
+// the lines) is not checked against the cell. Emptied, it keeps the offered
+// value as it is. A typed value is taken when the cell and the record can
+// hold it; nothing is returned for one they cannot.
+inline std::optional<double> AmountOfField(double shown, const EditResult& r, const std::string& text) {
+  if (!r.edited) return shown == 0 ? 0 : NumericValue(CentsFieldText(shown));
+  if (text.empty()) return shown;
+  const double typed = NumericValue(text);
+  if (!AmountInRange(typed)) return std::nullopt;
+  return typed;
+}
 
 }  // namespace compras
 

@@ -23,51 +23,31 @@
 namespace compras {
 namespace {
 
-constexpr std::string_view kTotalMask = "#######.##";
 constexpr std::string_view kClassMask = "#,###,###.##";
-constexpr int kTotalCol = 70;
-constexpr int kSubtotalRow = 19, kVatRow = 20, kTotalRow = 21;
 constexpr int kClassCol = 67, kClassEditCol = 69, kSumRow = 20;
 
 int ClassRow(int k) { return k + 8; }
 
-// The amount an amount field leaves, `shown` being the value it offered.
-// Accepted untouched, the field keeps the offered value to the cent, however
-// wide it is: a value the system computed (the VAT, a class prefilled from
-// the lines) is not checked against the cell. Emptied, it keeps the offered
-// value as it is. A typed value is taken when the cell and the record can
-// hold it; nothing is returned for one they cannot.
-std::optional<double> AmountOfField(double shown, const EditResult& r, const std::string& text) {
-  if (!r.edited) return shown == 0 ? 0 : NumericValue(CentsFieldText(shown));
-  if (text.empty()) return shown;
-  const double typed = NumericValue(text);
-  if (!AmountInRange(typed)) return std::nullopt;
-  return typed;
-}
-
 }  // namespace
 
 CaptureProgram::LoopEnd CaptureProgram::LineLoop() {
-  DrawLinesScreenTitle();
-  ShowLinesScreenHeading();
-  DrawCaptureLinesScreen();
+  lines_.DrawLinesScreenTitle();
+  lines_.ShowLinesScreenHeading();
+  lines_.DrawLinesScreen();
   if (lines_kept_) {
     // The lines of the refused registration, shown again from line 1.
     lines_kept_ = false;
-    first_slot_ = 1;
-    RedrawLines();
+    lines_.ShowFirstPage();
   } else {
     for (CaptureLine& line : doc_.lines) line.Clear();
   }
-  LinesEnd end = StartLines();
+  LineEntry::End end = lines_.StartLines();
   while (true) {
-    if (end == LinesEnd::kBack) return LoopEnd::kNewDocument;  // Up at line 1
-    saved_line_index_ = line_index_;
-    saved_line_row_ = line_row_;
+    if (end == LineEntry::End::kBack) return LoopEnd::kNewDocument;  // Up at line 1
     switch (ComputeTotals()) {
       case TotalsEnd::kNewDocument: return LoopEnd::kNewDocument;
       case TotalsEnd::kBackToLines:
-        end = ResumeLinesAtSavedLine();
+        end = lines_.ResumeLinesAtSavedLine();
         continue;
       case TotalsEnd::kClasses: break;
     }
@@ -79,82 +59,19 @@ CaptureProgram::LoopEnd CaptureProgram::LineLoop() {
     }
     // Back from the classes: a fresh lines screen, from line 1.
     screen().SetAttr(kNormal);
-    DrawLinesScreenTitle();
-    ShowLinesScreenHeading();
-    DrawCaptureLinesScreen();
-    first_slot_ = 1;
+    lines_.DrawLinesScreenTitle();
+    lines_.ShowLinesScreenHeading();
+    lines_.DrawLinesScreen();
     ClearLineRows(screen());
-    RedrawLines();
-    end = StartLines();
+    lines_.ShowFirstPage();
+    end = lines_.StartLines();
   }
 }
 
-CaptureProgram::LinesEnd CaptureProgram::ResumeLinesAtSavedLine() {
-  for (int row : {kSubtotalRow, kVatRow, kTotalRow}) Print(kFace, row, kTotalCol, std::string(10, ' '));
-  line_index_ = saved_line_index_;
-  line_row_ = saved_line_row_;
-  if (line_index_ == kLineSlotCount + 1) {
-    --line_index_;
-    --line_row_;
-  }
-  page_ = line_index_ < 13 ? 1 : 2;
-  first_slot_ = page_ == 1 ? 1 : 13;
-  return RunLines(LineStep::kItem);
-}
-
-// The VAT rate of an item line by the item's VAT class: class "1" rate 1,
-// "2" rate 2, "3" nothing (the third rate is taken as 0 here), any other
-// character rate 1.
+// The subtotal, the VAT and the total of the lines, then whether to go on
+// to the amount classes.
 CaptureProgram::TotalsEnd CaptureProgram::ComputeTotals() {
-  CaptureTotals& t = doc_.totals;
-  const CompanyRecord company = ReadCompanyRecord(*this);
-  const double rate1 = company.vat_rates[0].get();
-  const double rate2 = company.vat_rates[1].get();
-
-  double subtotal = 0;
-  double vat = 0;
-  for (const CaptureLine& line : doc_.lines) {
-    subtotal += line.extension;
-    const std::string code = line.code.substr(0, line.code.find_last_not_of(' ') + 1);
-    if (code.size() != 7 || code.substr(3) == "0001") continue;
-    const ItemLookup found = ReadItemByCode(*this, code);
-    if (found.missing) continue;
-    const char vat_class =
-        channels()[kItemAccumulatorFileChannel].Get<ItemAccumulators>(found.record_number).vat_class.ch();
-    const double rate = vat_class == '2' ? rate2 : vat_class == '3' ? 0.0 : rate1;
-    vat += RoundedToCents(line.extension * rate / 100);
-  }
-  t.vat = RoundedToCents(vat);
-  t.subtotal = RoundedToCents(subtotal);
-  if (t.subtotal == 0) {
-    ShowErrorZeroQuantity(ws());
-    return TotalsEnd::kBackToLines;
-  }
-
-  const double rate = doc_.header.exchange_rate;
-  Print(kFace, kSubtotalRow, kTotalCol, FormatMask(kTotalMask, t.subtotal));
-  if (build_.pesos_display == PesosDisplay::kPesosEquivalent) ShowLinePesos(t.subtotal * rate);
-  if (build_.vat == DocumentVat::kChosenTable) t.vat = RoundedToCents(doc_.header.vat_table_rate * t.subtotal / 100);
-
-  while (true) {
-    Print(kFace, kVatRow, kTotalCol, FormatMask(kTotalMask, t.vat));
-    ShowFieldHelp(ws(), " Iva.  Enter no modifica.  ESC para regresar. ");
-    std::string text = CentsFieldText(t.vat);
-    const EditResult r = Edit(kVatRow, kTotalCol, 10, text, kEditKindTrim);
-    if (r.key == kEsc || r.key == kUp) return TotalsEnd::kBackToLines;
-    // A typed VAT is taken as typed.
-    if (const std::optional<double> vat = AmountOfField(t.vat, r, text)) {
-      t.vat = *vat;
-      break;
-    }
-    ShowErrorInvalid(ws());
-  }
-  Print(kFace, kVatRow, kTotalCol, FormatMask(kTotalMask, t.vat));
-
-  t.total = t.subtotal + t.vat;
-  Print(kFace, kTotalRow, kTotalCol, FormatMask(kTotalMask, t.total));
-  if (build_.pesos_display == PesosDisplay::kPesosEquivalent) ShowLinePesos(t.total * rate);
-
+  if (lines_.ComputeTotals() == LineEntry::TotalsEnd::kBackToLines) return TotalsEnd::kBackToLines;
   const Key key = AskContinueCancelBack(ws());
   if (key == kEsc) return TotalsEnd::kBackToLines;
   if (key == 'C' || key == 'c') return TotalsEnd::kNewDocument;
@@ -208,8 +125,8 @@ void CaptureProgram::PrefillClasses(const std::array<bool, kSubcategoryCount>& i
 CaptureProgram::ClassesEnd CaptureProgram::AmountClassScreen() {
   const CaptureHeader& h = doc_.header;
   CaptureTotals& t = doc_.totals;
-  DrawLinesScreenTitle();
-  ShowLinesScreenHeading();
+  lines_.DrawLinesScreenTitle();
+  lines_.ShowLinesScreenHeading();
   ws().StartChild(build_.form_painter);
   for (int row : {12, 14, 16}) Print(Attr(7, 7), row, 2, std::string(11, ' '));
   Print(kShadow, 12, 2, "Importe");

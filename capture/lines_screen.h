@@ -14,6 +14,15 @@
 
 namespace compras {
 
+// The grid's cells: the line rows 6 to 17, and in each row the code, the
+// description, the import mark, the unit, the quantity, the unit cost and
+// the extension at these columns.
+inline constexpr int kFirstLineRow = 6;
+inline constexpr int kLinesPerPage = 12;
+inline constexpr int kLineCodeCol = 2, kLineDescriptionCol = 10, kLineImportMarkCol = 42, kLineUnitCol = 44,
+                     kLineQuantityCol = 49, kLineCostCol = 59, kLineExtensionCol = 70;
+inline constexpr int kLineDescriptionCells = 33;
+
 // What a program adds to the bare grid.
 struct LinesScreenCells {
   // The import capture: "DLLS" at 21,65, the chosen VAT rate "##.##%" at

@@ -1,5 +1,6 @@
 #include "documents/register.h"
 
+#include "documents/order_program.h"
 #include "documents/words_programs.h"
 
 namespace compras {
@@ -10,6 +11,7 @@ void RegisterDocumentPrograms(ProgramRegistry& registry) {
   registry.Register(kWordsProgramOldPath, FactoryOf<CurrencyWordsProgram>());
   registry.Register(kDollarWordsProgramPath, FactoryOf<DollarWordsProgram>());
   registry.Register(kDollarWordsProgramOldPath, FactoryOf<DollarWordsProgram>());
+  registry.Register(kOrderProgramPath, FactoryOf<OrderProgram>());
 }
 
 }  // namespace compras

@@ -1,8 +1,11 @@
-// The program skeleton of the item reports (purchases by item in summary, by
-// month and in detail, cost changes): the central error handler, the system
-// files, the program password; then the item movement index on channel 18,
-// the item file on 7 and the kardex file on 20; the index is not built yet.
-// The report's own chain runs until it ends, and all files are closed.
+// The program skeleton of the reports that walk a movement index: the item
+// reports (purchases by item in summary, by month and in detail, cost
+// changes) over the item movement index, the supplier reports (purchases by
+// supplier and item, in summary and in detail) over the supplier movement
+// index. The central error handler, the system files, the program password;
+// then the program's index on channel 18, the item file on 7 and the kardex
+// file on 20; the index is not built yet. The report's own chain runs until
+// it ends, and all files are closed.
 #ifndef COMPRAS_REPORTS_ITEM_REPORT_PROGRAM_H_
 #define COMPRAS_REPORTS_ITEM_REPORT_PROGRAM_H_
 
@@ -14,8 +17,8 @@ namespace compras {
 
 class ItemReportProgram : public SystemProgram {
  public:
-  ItemReportProgram(Workstation& ws, int program_number)
-      : SystemProgram(ws), program_number_(program_number), screen_(*this) {}
+  ItemReportProgram(Workstation& ws, int program_number, const MovementIndexKind& index = kItemMovementIndexKind)
+      : SystemProgram(ws), program_number_(program_number), screen_(*this), index_(index) {}
 
   void Run() final;
 
@@ -29,12 +32,12 @@ class ItemReportProgram : public SystemProgram {
 
   ReportScreen& report_screen() { return screen_; }
   ReportSelection& selection() { return screen_.selection; }
-  ItemMovementIndex& index() { return index_; }
+  MovementIndex& index() { return index_; }
 
  private:
   int program_number_;
   ReportScreen screen_;
-  ItemMovementIndex index_;
+  MovementIndex index_;
 };
 
 }  // namespace compras

@@ -39,14 +39,14 @@ constexpr std::string_view kSortingNotice = "Ordenando indice, Favor de esperar.
 
 // --- The index ------------------------------------------------------------------------------
 
-void ItemMovementIndex::Open(SystemProgram& program) {
-  program.channels().Close(kItemMovementIndexSpec.channel);
-  OpenWorkFile(program, kItemMovementIndexSpec, sizeof(ItemMovementIndexRecord));
+void MovementIndex::Open(SystemProgram& program) {
+  program.channels().Close(kind_.spec.channel);
+  OpenWorkFile(program, kind_.spec, kind_.layout.record_size);
   built_ = false;
   count_ = 0;
 }
 
-void ItemMovementIndex::BuildOnce(SystemProgram& program, MovementRunFiles& files, int notice_fill) {
+void MovementIndex::BuildOnce(SystemProgram& program, MovementRunFiles& files, int notice_fill) {
   if (built_) return;
   ClearStatusRow(program.screen());
   ShowStatusNotice(program.screen(), 2, kBuildingNotice, notice_fill);
@@ -85,15 +85,79 @@ void ReorderMovements(std::uint8_t* bytes, std::uint32_t* numbers, std::size_t f
   }
 }
 
+// The two stored bytes of the supplier of each laid-out movement (entries
+// 0 to count - 1 of `bytes`), the first byte high: they order as the bytes
+// do. The supplier is that of the movement's document in `documents` (read
+// whole); 0 for a document number outside 1 to `last_document`.
+void SupplierKeysOf(const std::uint8_t* bytes, std::uint64_t count, RecordCopy& documents, int last_document,
+                    std::uint16_t* keys, int parts) {
+  constexpr std::size_t kWidth = sizeof(StockMovement);
+  RunInParts(parts, count, [&](int, std::uint64_t begin, std::uint64_t end) {
+    for (std::uint64_t k = begin; k < end; ++k) {
+      const int document = MovementSelector::DocumentNumber(bytes + k * kWidth);
+      std::uint16_t key = 0;
+      if (document >= 1 && document <= last_document) {
+        const std::uint8_t* d =
+            documents.RecordIfRead(static_cast<std::uint64_t>(document)).data() + offsetof(PurchaseDocument, supplier_number);
+        key = static_cast<std::uint16_t>((d[0] << 8) | d[1]);
+      }
+      keys[k] = key;
+    }
+  });
+}
+
+// Puts the laid-out movements (with their record numbers and keys) in the
+// order of their keys, keeping the order of equal ones: a count of each
+// key in every part, then each part's movements put in their places.
+void ReorderBySupplier(MovementRunFiles::IndexedMovements& in_order, LargeBuffer& keys_buffer, int parts) {
+  constexpr std::size_t kWidth = sizeof(StockMovement);
+  constexpr std::size_t kKeys = 1u << 16;
+  const std::uint64_t count = in_order.count;
+  const std::uint16_t* keys = reinterpret_cast<const std::uint16_t*>(keys_buffer.data());
+  std::vector<std::uint32_t> places(static_cast<std::size_t>(parts) * kKeys, 0);
+  RunInParts(parts, count, [&](int p, std::uint64_t begin, std::uint64_t end) {
+    std::uint32_t* const c = places.data() + static_cast<std::size_t>(p) * kKeys;
+    for (std::uint64_t k = begin; k < end; ++k) ++c[keys[k]];
+  });
+  std::uint32_t position = 0;
+  for (std::size_t key = 0; key < kKeys; ++key) {
+    for (std::size_t p = 0; p < static_cast<std::size_t>(parts); ++p) {
+      std::uint32_t& c = places[p * kKeys + key];
+      const std::uint32_t here = c;
+      c = position;
+      position += here;
+    }
+  }
+  LargeBuffer bytes = LargeBuffer::ForOverwrite(static_cast<std::size_t>(count) * kWidth);
+  LargeBuffer records = LargeBuffer::ForOverwrite(static_cast<std::size_t>(count) * sizeof(std::uint32_t));
+  LargeBuffer sorted_keys = LargeBuffer::ForOverwrite(static_cast<std::size_t>(count) * sizeof(std::uint16_t));
+  const std::uint8_t* const from = in_order.bytes.data();
+  const std::uint32_t* const numbers = reinterpret_cast<const std::uint32_t*>(in_order.records.data());
+  std::uint32_t* const to_numbers = reinterpret_cast<std::uint32_t*>(records.data());
+  std::uint16_t* const to_keys = reinterpret_cast<std::uint16_t*>(sorted_keys.data());
+  RunInParts(parts, count, [&](int p, std::uint64_t begin, std::uint64_t end) {
+    std::uint32_t* const next = places.data() + static_cast<std::size_t>(p) * kKeys;
+    for (std::uint64_t k = begin; k < end; ++k) {
+      const std::uint32_t at = next[keys[k]]++;
+      std::memcpy(bytes.data() + std::size_t{at} * kWidth, from + k * kWidth, kWidth);
+      to_numbers[at] = numbers[k];
+      to_keys[at] = keys[k];
+    }
+  });
+  in_order.bytes = std::move(bytes);
+  in_order.records = std::move(records);
+  keys_buffer = std::move(sorted_keys);
+}
+
 }  // namespace
 
-void ItemMovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
+void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   // The file is written anew: over what it held, then cut to the records
   // written (the same bytes as a file deleted and written again, without
   // giving back and taking again the space of the one before).
   Channels& channels = program.channels();
-  channels.Close(kItemMovementIndexSpec.channel);
-  RecordFile& file = OpenWorkFile(program, kItemMovementIndexSpec, sizeof(ItemMovementIndexRecord));
+  channels.Close(kind_.spec.channel);
+  RecordFile& file = OpenWorkFile(program, kind_.spec, kind_.layout.record_size);
 
   // The kardex is read here first (the reads and their lock tests are the
   // program's); the passes over it then work from memory, each cut into
@@ -241,33 +305,53 @@ void ItemMovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   }
   item_of.reset();
 
+  // The supplier index: the movements laid out by item then put in the
+  // order of their suppliers, keeping that order within each supplier.
+  LargeBuffer supplier_keys;
+  if (kind_.supplier_first) {
+    supplier_keys = LargeBuffer::ForOverwrite(static_cast<std::size_t>(kept) * sizeof(std::uint16_t));
+    SupplierKeysOf(bytes, kept, files.documents(), files.last_document(),
+                   reinterpret_cast<std::uint16_t*>(supplier_keys.data()), files.Parts(kept));
+    ReorderBySupplier(in_order, supplier_keys, files.Parts(kept));
+  }
+
   // The index records, made side by side and written at once. Valid codes
   // order as their item records do, so both ways above leave the records in
   // the order of the sort.
-  constexpr std::size_t kRecord = sizeof(ItemMovementIndexRecord);
-  LargeBuffer records(static_cast<std::size_t>(kept) * kRecord);
+  const MovementIndexLayout& layout = kind_.layout;
+  const std::size_t record_size = layout.record_size;
+  const std::uint8_t* const laid = in_order.bytes.data();
+  const std::uint32_t* const laid_numbers = reinterpret_cast<const std::uint32_t*>(in_order.records.data());
+  const std::uint16_t* const keys = reinterpret_cast<const std::uint16_t*>(supplier_keys.data());
+  LargeBuffer records(static_cast<std::size_t>(kept) * record_size);
   RunInParts(files.Parts(kept), kept, [&](int, std::uint64_t begin, std::uint64_t end) {
-    ItemMovementIndexRecord record;
-    record.marker.set(kRecordMarker);
+    Int16 marker;
+    marker.set(kRecordMarker);
     for (std::uint64_t k = begin; k < end; ++k) {
-      const std::uint8_t* m = bytes + k * kWidth;
-      std::memcpy(&record.item_code, m + offsetof(StockMovement, item_code), sizeof(record.item_code));
-      std::memcpy(&record.date, m + offsetof(StockMovement, date), sizeof(record.date));
-      record.kardex_record.bytes = EncodeMbfSingleWhole(numbers[k]);
-      std::memcpy(records.data() + k * kRecord, &record, kRecord);
+      const std::uint8_t* m = laid + k * kWidth;
+      std::uint8_t* record = records.data() + k * record_size;
+      std::memcpy(record + layout.item_code_at, m + offsetof(StockMovement, item_code), sizeof(StockMovement::item_code));
+      std::memcpy(record + layout.date_at, m + offsetof(StockMovement, date), sizeof(StockMovement::date));
+      const auto mbf = EncodeMbfSingleWhole(laid_numbers[k]);
+      std::memcpy(record + layout.kardex_record_at, &mbf, sizeof(mbf));
+      std::memcpy(record + record_size - sizeof(marker), &marker, sizeof(marker));
+      if (kind_.supplier_first) {
+        record[0] = static_cast<std::uint8_t>(keys[k] >> 8);
+        record[1] = static_cast<std::uint8_t>(keys[k] & 0xFF);
+      }
     }
   });
   if (kept > 0) {
-    file.WriteRecords(1, std::span<const std::uint8_t>(records.data(), static_cast<std::size_t>(kept) * kRecord));
+    file.WriteRecords(1, std::span<const std::uint8_t>(records.data(), static_cast<std::size_t>(kept) * record_size));
   }
   file.Truncate(kept);
   count_ = kept;
   files.KeepIndexedMovements(std::move(in_order));
 }
 
-void ItemMovementIndex::Sort(SystemProgram& program, const SortMessages& messages) {
+void MovementIndex::Sort(SystemProgram& program, const SortMessages& messages) {
   // The walk keeps the build's count; the sort's is not used.
-  SortWorkFile(program, kItemMovementIndexSpec, sizeof(ItemMovementIndexRecord), messages);
+  SortWorkFile(program, kind_.spec, kind_.layout.record_size, messages);
 }
 
 // --- The walk ---------------------------------------------------------------------------------
@@ -291,6 +375,7 @@ class MovementIndexWalk {
     auto hand_on = [&](const PartPass& pass) __attribute__((always_inline)) {
       const std::uint8_t* m = laid.movement(pass.at);
       PassingMovement p(files, pass.item_record);
+      p.movement_ = m;
       p.index_record = std::uint64_t{pass.entry} + 1;
       p.kardex_record = pass.kardex_record;
       p.item_code = TextAt(m, offsetof(StockMovement, item_code), sizeof(StockMovement::item_code));
@@ -321,10 +406,10 @@ class MovementIndexWalk {
   }
 };
 
-WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& index, MovementRunFiles& files,
+WalkEnd WalkItemMovementIndex(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
                               const MovementFilter& filter,
                               const std::function<void(const PassingMovement&)>& on_pass) {
-  return WalkMovementIndex(program, kItemMovementIndexSpec.channel, index.count(), kItemMovementIndexLayout,
+  return WalkMovementIndex(program, index.kind().spec.channel, index.count(), index.kind().layout,
                            &files.indexed_movements(), files, filter, on_pass);
 }
 
@@ -341,6 +426,10 @@ WalkEnd WalkMovementIndex(SystemProgram& program, int channel, std::uint64_t cou
       files.Keep(LayOutIndexMovements(program.channels()[channel], count, layout, files.kardex(),
                                       MovementDateRange(filter), files.Parts(count)));
   return MovementIndexWalk::Walk(program, count, laid, files, filter, on_pass);
+}
+
+double PassingMovement::stored_unit_cost() const {
+  return record_bytes::DoubleAt(movement_ + offsetof(StockMovement, unit_cost));
 }
 
 std::string_view PassingMovement::selection_flags() const {

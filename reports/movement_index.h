@@ -74,15 +74,57 @@ inline constexpr MovementIndexLayout kItemMovementIndexLayout{
 // Sorted by item code, then date, both as raw bytes.
 inline constexpr WorkFileSpec kItemMovementIndexSpec{97, kWorkFileChannel18, "01\\07\\A\\H\\08\\06\\A\\H"};
 
-// The sort's messages of the item reports: no busy notice (BuildOnce shows
-// its own) and the error line with the code.
+// A record of the supplier movement index of the supplier reports, work
+// file 017 ("C:017" + E7), 21 bytes.
+struct SupplierMovementIndexRecord {
+  Int16 supplier;           //  1  the supplier of the movement's document, as stored
+  Text<7> item_code;        //  3  ItemCode of the movement
+  Text<6> date;             // 10  movement date "aammdd"
+  MbfSingle kardex_record;  // 16  record number of the movement in the kardex file
+  Int16 marker;             // 20  RecordMarker 1
+};
+COMPRAS_RECORD_SIZE(SupplierMovementIndexRecord, 21);
+COMPRAS_FIELD_AT(SupplierMovementIndexRecord, supplier, 1);
+COMPRAS_FIELD_AT(SupplierMovementIndexRecord, item_code, 3);
+COMPRAS_FIELD_AT(SupplierMovementIndexRecord, date, 10);
+COMPRAS_FIELD_AT(SupplierMovementIndexRecord, kardex_record, 16);
+COMPRAS_FIELD_AT(SupplierMovementIndexRecord, marker, 20);
+
+inline constexpr MovementIndexLayout kSupplierMovementIndexLayout{
+    sizeof(SupplierMovementIndexRecord), offsetof(SupplierMovementIndexRecord, item_code),
+    offsetof(SupplierMovementIndexRecord, date), offsetof(SupplierMovementIndexRecord, kardex_record)};
+
+// Sorted by the supplier's two stored bytes (low byte first: supplier 256
+// sorts before supplier 1), then item code, then date, all as raw bytes.
+inline constexpr WorkFileSpec kSupplierMovementIndexSpec{17, kWorkFileChannel18,
+                                                         "01\\02\\A\\H\\03\\07\\A\\H\\10\\06\\A\\H"};
+
+// The sort's messages of the movement indexes: no busy notice (BuildOnce
+// shows its own) and the error line with the code.
 inline constexpr SortMessages kItemMovementIndexSortMessages{"", kSortErrorTextVerifique, false};
 
-// The index of one program: built by the first report of the program run.
-class ItemMovementIndex {
+// Which movement index: its work file, where its records hold what the walk
+// reads, and whether the document's supplier (as stored) comes before the
+// item code in its records and its order.
+struct MovementIndexKind {
+  WorkFileSpec spec;
+  MovementIndexLayout layout;
+  bool supplier_first = false;
+};
+inline constexpr MovementIndexKind kItemMovementIndexKind{kItemMovementIndexSpec, kItemMovementIndexLayout, false};
+inline constexpr MovementIndexKind kSupplierMovementIndexKind{kSupplierMovementIndexSpec,
+                                                              kSupplierMovementIndexLayout, true};
+
+// The movement index of one program: built by the first report of the
+// program run.
+class MovementIndex {
  public:
-  // OpenItemMovementIndex: the work file on channel 18 (created empty when
-  // missing); the index is not built yet.
+  explicit MovementIndex(const MovementIndexKind& kind = kItemMovementIndexKind) : kind_(kind) {}
+
+  const MovementIndexKind& kind() const { return kind_; }
+
+  // OpenItemMovementIndex, OpenSupplierMovementIndex: the work file on
+  // channel 18 (created empty when missing); the index is not built yet.
   void Open(SystemProgram& program);
 
   bool built() const { return built_; }
@@ -96,22 +138,31 @@ class ItemMovementIndex {
   // which would leave them as they are, is not called.
   void BuildOnce(SystemProgram& program, MovementRunFiles& files, int notice_fill = 42);
 
-  // BuildItemMovementIndex: the file deleted and written anew from the
-  // kardex: every movement not freed (status 255) whose item code is valid
-  // and whose line is registered ("C"), with the progress at row 23. The
-  // records are written in the order the sort gives them: by item code,
-  // then date, movements of one item and date in the order of the kardex.
+  // BuildItemMovementIndex, BuildSupplierMovementIndex: the file deleted
+  // and written anew from the kardex: every movement not freed (status 255)
+  // whose item code is valid and whose line is registered ("C"), with the
+  // progress at row 23. The records are written in the order the sort gives
+  // them: by item code, then date, movements of one item and date in the
+  // order of the kardex; in the supplier index all of that within each
+  // supplier, by the supplier's stored bytes. The supplier is that of the
+  // movement's document in the run's copy; a movement whose document number
+  // lies outside 1 to the last document is indexed under supplier 0 (no
+  // document is read for it).
   void Build(SystemProgram& program, MovementRunFiles& files);
-  // SortItemMovementIndex: the sort kit over the file, which is then opened
-  // again on channel 18 (for an index file written otherwise than by the
-  // build). A sort error shows the error line of `messages`, waits for one
-  // key and ends the program.
+  // SortItemMovementIndex, SortSupplierMovementIndex: the sort kit over the
+  // file, which is then opened again on channel 18 (for an index file
+  // written otherwise than by the build). A sort error shows the error line
+  // of `messages`, waits for one key and ends the program.
   void Sort(SystemProgram& program, const SortMessages& messages = kItemMovementIndexSortMessages);
 
  private:
+  MovementIndexKind kind_;
   bool built_ = false;
   std::uint64_t count_ = 0;
 };
+
+// The item reports' index (by item code, then date).
+using ItemMovementIndex = MovementIndex;
 
 // --- The walk ---------------------------------------------------------------------
 
@@ -128,7 +179,7 @@ struct PassingMovement {
   std::string_view purchase_unit;    // 4
   std::string_view date;             // "aammdd"
   double quantity = 0;               // rounded to cents
-  double unit_cost = 0;              // rounded to cents
+  double unit_cost = 0;              // rounded to cents (stored_unit_cost(): as stored)
   double amount = 0;                 // quantity x unit cost, rounded to cents
   double amount_in_pesos = 0;        // amount x exchange rate, rounded to cents
   double exchange_rate = 1;          // of the document, rounded to cents; 0 is 1
@@ -145,18 +196,22 @@ struct PassingMovement {
   std::string_view selection_flags() const;
   // Whether the item belongs to selection n (1 to 18).
   bool InSelection(int n) const { return selection_flags()[static_cast<std::size_t>(n - 1)] == '1'; }
+  // The movement's unit cost as stored, not rounded.
+  double stored_unit_cost() const;
 
  private:
   friend class MovementIndexWalk;
   MovementRunFiles* files_;
+  const std::uint8_t* movement_ = nullptr;  // the movement's bytes in the run's copy
   mutable std::string_view flags_;
 };
 
-// WalkItemMovementIndex: records 1 to the index's count, in order, with the
-// progress at row 19, column 70 and the pause key once per index record; a
-// cancel stops the walk (the report then ends as after the last record).
-// `on_pass` is called for each movement that passes.
-WalkEnd WalkItemMovementIndex(SystemProgram& program, const ItemMovementIndex& index, MovementRunFiles& files,
+// WalkItemMovementIndex, and the same walk of the supplier reports over
+// their index: records 1 to the index's count, in order, with the progress
+// at row 19, column 70 and the pause key once per index record; a cancel
+// stops the walk (the report then ends as after the last record). `on_pass`
+// is called for each movement that passes.
+WalkEnd WalkItemMovementIndex(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
                               const MovementFilter& filter,
                               const std::function<void(const PassingMovement&)>& on_pass);
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/data_files.h"
@@ -610,6 +611,119 @@ TEST(ProgressFigureTest, TheFigureReadsAsTheMaskWritesThePercentage) {
             << mask << " " << done << "/" << total;
       }
     }
+  }
+}
+
+}  // namespace
+}  // namespace compras
+
+namespace compras {
+namespace {
+
+// The supplier index: suppliers above 255, one beyond the capacity, and
+// the movements of documents out of range of the model purchases.
+class SupplierIndexTest : public ::testing::Test {
+ protected:
+  SupplierIndexTest() {
+    f_.company.UpdateCompany([](CompanyRecord& r) { r.supplier_capacity.set(400); });
+    for (int n : {44, 45, 256, 300}) {
+      // Past the small company's capacity: records never written, freed first.
+      f_.company.UpdateSupplier(n, [](SupplierRecord& r) { r.status.set(kFreeSlotMark); });
+      f_.company.AddSupplierAt(n, "PROVEEDOR " + std::to_string(n));
+    }
+    f_.AddModelPurchases();
+    for (int n : {300, 45, 256, 44, 3000}) {
+      f_.AddPurchase({.invoice_number = "P-" + std::to_string(n), .date = "240210", .supplier = n,
+                      .lines = {{"1020002", 1, 2}, {"1010003", 3, 4}}});
+    }
+  }
+  test::ReportFixture f_;
+};
+
+// The supplier of each movement the index keeps, as the test reads the
+// documents: that of its document, 0 outside 1 to the last document.
+int SupplierOf(testkit::TestCompany& company, int document) {
+  if (document < 1 || document > company.LastDocumentNumber()) return 0;
+  return company.Document(document).supplier_number.get();
+}
+
+TEST_F(SupplierIndexTest, TheBuildKeepsTheMovementsBySupplierBytesThenCodeAndDate) {
+  struct Expected {
+    std::uint16_t supplier;
+    std::string code, date;
+    std::uint64_t r;
+  };
+  std::vector<Expected> expected;
+  for (std::size_t i = 0; i < f_.movements.size(); ++i) {
+    const testkit::MovementSpec& m = f_.movements[i];
+    if (m.status == 255 || m.line_status != 'C') continue;
+    expected.push_back({static_cast<std::uint16_t>(SupplierOf(f_.company, m.document)), m.code, m.date, i + 1});
+  }
+  // The stored bytes, low byte first, as the sort compares them.
+  auto bytes = [](std::uint16_t s) { return (s & 0xFF) << 8 | s >> 8; };
+  std::stable_sort(expected.begin(), expected.end(), [&](const Expected& a, const Expected& b) {
+    return std::make_tuple(bytes(a.supplier), a.code, a.date) < std::make_tuple(bytes(b.supplier), b.code, b.date);
+  });
+  for (int parts : kPartCounts) {
+    std::vector<SupplierMovementIndexRecord> records, sorted;
+    test::RunWithItemReportFiles(f_.inst, test::TodaySettings(), [&](SystemProgram& p, ItemMovementIndex&) {
+      MovementIndex index(kSupplierMovementIndexKind);
+      index.Open(p);
+      MovementRunFiles files(p);
+      files.set_parts(parts);
+      index.BuildOnce(p, files, 32);
+      RecordFile& file = p.channels()[kSupplierMovementIndexSpec.channel];
+      EXPECT_EQ(file.RecordCount(), index.count());
+      for (std::uint64_t i = 1; i <= index.count(); ++i) records.push_back(file.Get<SupplierMovementIndexRecord>(i));
+      // The sort kit finds the file in its order.
+      index.Sort(p);
+      RecordFile& again = p.channels()[kSupplierMovementIndexSpec.channel];
+      for (std::uint64_t i = 1; i <= index.count(); ++i) sorted.push_back(again.Get<SupplierMovementIndexRecord>(i));
+    });
+    ASSERT_EQ(records.size(), expected.size()) << parts;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(records[i].supplier.get(), static_cast<std::int16_t>(expected[i].supplier)) << i;
+      EXPECT_EQ(records[i].item_code.str(), expected[i].code) << i;
+      EXPECT_EQ(records[i].date.str(), expected[i].date) << i;
+      EXPECT_EQ(records[i].kardex_record.get(), static_cast<double>(expected[i].r)) << i;
+      EXPECT_EQ(records[i].marker.get(), 1) << i;
+      EXPECT_EQ(std::memcmp(&records[i], &sorted[i], sizeof(records[i])), 0) << i;
+    }
+  }
+  // 256 before 1, 300 between 44 and 45, the documents out of range under 0.
+  std::vector<int> order;
+  for (const Expected& e : expected) {
+    if (order.empty() || order.back() != e.supplier) order.push_back(e.supplier);
+  }
+  EXPECT_EQ(order, (std::vector<int>{0, 256, f_.supplier_a, f_.supplier_b, 44, 300, 45, 3000}));
+}
+
+TEST_F(SupplierIndexTest, TheFirstAndALaterWalkHandOnTheSameInSupplierOrder) {
+  for (int parts : kPartCounts) {
+    std::vector<std::string> of_first, of_later;
+    std::vector<int> suppliers;
+    test::RunWithItemReportFiles(f_.inst, test::TodaySettings(), [&](SystemProgram& p, ItemMovementIndex&) {
+      MovementIndex index(kSupplierMovementIndexKind);
+      index.Open(p);
+      MovementRunFiles first(p);
+      first.set_parts(parts);
+      index.BuildOnce(p, first);
+      MovementFilter filter = AllOfWarehouse(p, 1);
+      filter.test_item_range = false;
+      WalkItemMovementIndex(p, index, first, filter, [&](const PassingMovement& m) {
+        of_first.push_back(PassedText(m) + " " + std::to_string(m.stored_unit_cost()));
+        if (suppliers.empty() || suppliers.back() != m.supplier_number) suppliers.push_back(m.supplier_number);
+      });
+      MovementRunFiles later(p);
+      later.set_parts(parts);
+      WalkItemMovementIndex(p, index, later, filter, [&](const PassingMovement& m) {
+        of_later.push_back(PassedText(m) + " " + std::to_string(m.stored_unit_cost()));
+      });
+    });
+    EXPECT_EQ(of_later, of_first) << parts;
+    // Out of range documents are left out; 3000 is beyond the capacity:
+    // supplier 0.
+    EXPECT_EQ(suppliers, (std::vector<int>{256, f_.supplier_a, f_.supplier_b, 44, 300, 45, 0})) << parts;
   }
 }
 

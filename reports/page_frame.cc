@@ -11,8 +11,6 @@ namespace compras {
 namespace {
 
 constexpr char kDoubleRule = static_cast<char>(0xCD);  // ═
-constexpr int kFirstPageFill = 57;
-constexpr int kLaterPageFill = 56;
 
 }  // namespace
 
@@ -23,14 +21,14 @@ void ModelHeadingLine6(PrintLine& line, const ReportSelection& s) {
   line.At(95, "del: ").Text(s.date_from_text).Text(" al ").Text(s.date_to_text);
 }
 
-ReportPages::ReportPages(SystemProgram& program, PageHeadingSpec heading, bool printing)
-    : program_(program), heading_(std::move(heading)), printing_(printing) {}
+ReportPages::ReportPages(SystemProgram& program, PageHeadingSpec heading, bool printing, PageLengths lengths)
+    : program_(program), heading_(std::move(heading)), printing_(printing), lengths_(lengths) {}
 
 ReportPages::~ReportPages() = default;
 
 void ReportPages::PageBreak() {
   if (page_started_) {
-    if (line_counter_ < kBodyLinesPerPage) {
+    if (line_counter_ < lengths_.body_lines) {
       ++line_counter_;
       return;
     }
@@ -62,7 +60,11 @@ void ReportPages::PrintHeading() {
   line6.At(2, "SISTEMA DE COMPRAS");
   if (heading_.line6) heading_.line6(line6);
   Send(line6);
-  Send(PrintLine().Mode(kPrintModeCondensed).Text(heading_.box[0]));
+  if (heading_.box_in_condensed) {
+    Send(PrintLine().Mode(kPrintModeCondensed).Text(heading_.box[0]));
+  } else {
+    Send(heading_.box[0]);
+  }
   Send(heading_.box[1]);
   if (heading_.ends_in_normal) {
     Send(PrintLine(heading_.box[2]).Mode(kPrintModeNormal).Text(" "));
@@ -85,7 +87,7 @@ void ReportPages::SendEndedByFill(const PrintLine& line) {
 }
 
 void ReportPages::FillLastPage() {
-  const int fill = (page_ == 1 ? kFirstPageFill : kLaterPageFill) - line_counter_;
+  const int fill = (page_ == 1 ? lengths_.first_page_fill : lengths_.later_page_fill) - line_counter_;
   for (int i = ended_by_fill_; i < fill; ++i) EmptyLine();
 }
 

@@ -3,8 +3,9 @@
 // pages (none before the first), blank lines that fill the last page, and the
 // closing of a run.
 //
-// A page holds 51 counted body lines: PageBreak() is called before each body
-// line that counts; the first line after a heading is line 1. A routine that
+// A page holds 51 counted body lines (a report may hold fewer: PageLengths):
+// PageBreak() is called before each body line that counts; the first line
+// after a heading is line 1. A routine that
 // must begin a new page at the next body line sets the line counter to 55
 // (ForceNewPage); one that wants a block of k lines together tests whether
 // the counter plus k exceeds 51 first.
@@ -41,7 +42,18 @@ struct PageHeadingSpec {
   // Line 6 after "SISTEMA DE COMPRAS" at column 2 (given by each report).
   std::function<void(PrintLine&)> line6;
   std::array<std::string_view, 3> box;  // lines 7 to 9
+  bool box_in_condensed = true;         // line 7 begins with mode 4 (else line 6 has set it)
   bool ends_in_normal = false;          // mode 0 and " " after the box
+};
+
+// How many counted body lines a page holds (51; 50 in the suggested
+// purchase and the last cost change), and the line the fill of the last
+// page reaches on the first page and on later ones (57 and 56; 56 and 55 in
+// the suggested purchase).
+struct PageLengths {
+  int body_lines = kBodyLinesPerPage;
+  int first_page_fill = 57;
+  int later_page_fill = 56;
 };
 
 // Line 6 of the item reports' model heading: mode 4, at column 38 the
@@ -53,7 +65,7 @@ void ModelHeadingLine6(PrintLine& line, const ReportSelection& selection);
 class ReportPages {
  public:
   // `printing` false: the run only writes the spreadsheet file.
-  ReportPages(SystemProgram& program, PageHeadingSpec heading, bool printing);
+  ReportPages(SystemProgram& program, PageHeadingSpec heading, bool printing, PageLengths lengths = {});
   ~ReportPages();
   ReportPages(const ReportPages&) = delete;
   ReportPages& operator=(const ReportPages&) = delete;
@@ -87,7 +99,8 @@ class ReportPages {
   void SendEndedByFill(const PrintLine& line);
 
   // The fill of the last page: 57 minus the counter empty lines on page 1,
-  // 56 minus it on later pages (none when that is not positive).
+  // 56 minus it on later pages (none when that is not positive), or the
+  // fill bases of the run's page lengths.
   void FillLastPage();
   // Closes the print job when one was opened.
   void EndJob();
@@ -96,6 +109,7 @@ class ReportPages {
   SystemProgram& program_;
   PageHeadingSpec heading_;
   bool printing_;
+  PageLengths lengths_;
   int page_ = 0;
   int line_counter_ = kBodyLinesPerPage;
   bool page_started_ = false;
