@@ -3,6 +3,7 @@
 #include "common/suite_programs.h"
 #include "reports/annual_purchases_by_item.h"
 #include "reports/cost_changes.h"
+#include "reports/purchases_by_item_detail.h"
 #include "reports/purchases_by_item_summary.h"
 #include "reports/supplier_reports.h"
 
@@ -14,6 +15,7 @@ void RegisterReportPrograms(ProgramRegistry& registry) {
   registry.Register(PurchasingProgramPath(kPurchasesBySupplierSummaryName), FactoryOf<PurchasesBySupplierSummary>());
   registry.Register(PurchasingProgramPath(kPurchasesBySupplierDetailName), FactoryOf<PurchasesBySupplierDetail>());
   registry.Register(PurchasingProgramPath(kCostChangesName), FactoryOf<CostChanges>());
+  registry.Register(PurchasingProgramPath(kPurchasesByItemDetailName), FactoryOf<PurchasesByItemDetail>());
 }
 
 }  // namespace compras
