@@ -200,7 +200,7 @@ TEST_F(SupplierCountersTest, AChangeMadeMeanwhileIsKeptAndALockIsWaitedFor) {
   want.supplier_capacity.set(30);
   EXPECT_EQ(BytesOf(company_.Company()), BytesOf(want));
   // "pd...", of which the end notice at column 2 leaves the first letter.
-  EXPECT_EQ(std::string(ws.screen().RowText(23).substr(0, 19)), "pFIN DE PROCESO...");
+  EXPECT_EQ(std::string(ws.screen().RowText(23).substr(0, 18)), "pFIN DE PROCESO...");
 }
 
 }  // namespace
