@@ -101,8 +101,7 @@ void AddToSupplier(SupplierRecord& supplier, const CaptureBuild& build, const Ca
 // A line's stock entries, costs and customs data.
 void AddToAccumulators(ItemAccumulators& acc, const CaptureDocument& document, const CaptureLine& line) {
   const CaptureHeader& h = document.header;
-  MbfDouble& entries = acc.Entries(h.warehouse, InvoiceMonth(document));
-  entries.set(entries.get() + line.quantity);
+  AddToEntries(acc, h.warehouse, InvoiceMonth(document), line.quantity);
   if (line.unit_cost != 0) {
     acc.previous_cost_date = acc.last_cost_date;
     acc.previous_unit_cost = acc.last_unit_cost;
@@ -146,17 +145,6 @@ StockMovement MovementOf(const CaptureDocument& document, int n, const CaptureLi
   return movement;
 }
 
-// The item of an item line, or nothing when its code is not valid or its
-// item no longer exists (deleted meanwhile): such a line moves nothing.
-std::optional<ItemLookup> ItemOfLine(SystemProgram& program, const CaptureLine& line, bool beep) {
-  const bool invalid = beep ? ValidateItemCode(line.code, program.dims, program.screen())
-                            : !IsValidItemCode(line.code, program.dims);
-  if (invalid) return std::nullopt;
-  ItemLookup found = ReadItemByCode(program, line.code);
-  if (found.missing) return std::nullopt;
-  return found;
-}
-
 // --- Registering ------------------------------------------------------------------------
 
 // Every value the document will write, encoded into copies of the records
@@ -183,7 +171,7 @@ void EncodeEveryValue(SystemProgram& program, const CaptureBuild& build, const C
   std::uint64_t movements = 0;
   for (const CaptureLine& line : document.lines) {
     if (!line.IsItem()) continue;
-    const std::optional<ItemLookup> found = ItemOfLine(program, line, false);
+    const std::optional<ItemLookup> found = ItemOfLine(program, line.code, false);
     if (!found) continue;
     ++movements;
     auto acc = accumulators.find(found->record_number);
@@ -203,7 +191,7 @@ void EncodeEveryValue(SystemProgram& program, const CaptureBuild& build, const C
 // One item line: its stock entries, costs and customs data, its item record,
 // and its movement under the next movement number.
 void PostLine(SystemProgram& program, const CaptureDocument& document, int n, const CaptureLine& line) {
-  const std::optional<ItemLookup> found = ItemOfLine(program, line, true);
+  const std::optional<ItemLookup> found = ItemOfLine(program, line.code, true);
   if (!found) return;
   UpdateRecord<ItemAccumulators>(program.channels()[kItemAccumulatorFileChannel], found->record_number,
                                  [&](ItemAccumulators& acc) { AddToAccumulators(acc, document, line); });
@@ -278,6 +266,20 @@ Registration RegisterDocument(SystemProgram& program, const CaptureBuild& build,
 }
 
 }  // namespace
+
+std::optional<ItemLookup> ItemOfLine(SystemProgram& program, std::string_view code, bool beep) {
+  const bool invalid = beep ? ValidateItemCode(code, program.dims, program.screen())
+                            : !IsValidItemCode(code, program.dims);
+  if (invalid) return std::nullopt;
+  ItemLookup found = ReadItemByCode(program, code);
+  if (found.missing) return std::nullopt;
+  return found;
+}
+
+void AddToEntries(ItemAccumulators& acc, int warehouse, int month, double quantity) {
+  MbfDouble& entries = acc.Entries(warehouse, month);
+  entries.set(entries.get() + quantity);
+}
 
 void PackDocumentLines(CaptureDocument& document) {
   document.packed.BlankLines();

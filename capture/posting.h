@@ -12,10 +12,26 @@
 #ifndef COMPRAS_CAPTURE_POSTING_H_
 #define COMPRAS_CAPTURE_POSTING_H_
 
+#include <optional>
+#include <string_view>
+
 #include "capture/capture_document.h"
+#include "common/data_files.h"
+#include "common/records/item_accumulators.h"
 #include "common/system_program.h"
 
 namespace compras {
+
+// The item of a document line's code, or nothing when the code is not a
+// valid item code (checked with its beep when `beep`) or its item no longer
+// exists: such a line moves no stock, neither when a purchase is registered
+// nor when it is cancelled.
+std::optional<ItemLookup> ItemOfLine(SystemProgram& program, std::string_view code, bool beep);
+
+// `quantity` added to the stock entries of `warehouse` (1 to 9) in period
+// `month` (1 to 12): what a registered line adds, and a cancelled one takes
+// back with the quantity negated.
+void AddToEntries(ItemAccumulators& acc, int warehouse, int month, double quantity);
 
 // document.packed's line fields: blanks, then the code, quantity and unit
 // cost of every item line (concept and empty slots stay blank).

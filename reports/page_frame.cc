@@ -21,6 +21,14 @@ void ModelHeadingLine6(PrintLine& line, const ReportSelection& s) {
   line.At(95, "del: ").Text(s.date_from_text).Text(" al ").Text(s.date_to_text);
 }
 
+void TypeHeadingLine6(PrintLine& line, const ReportSelection& s, int dates_column) {
+  line.Mode(kPrintModeCondensed);
+  line.At(28, s.movement_type_name);
+  line.At(45, FormatMask("ALM: # ", s.warehouse)).Text(s.warehouse_name);
+  line.At(73, FormatMask("S:##", s.selection));
+  line.At(dates_column, "del: ").Text(s.date_from_text).Text(" al ").Text(s.date_to_text);
+}
+
 ReportPages::ReportPages(SystemProgram& program, PageHeadingSpec heading, bool printing, PageLengths lengths)
     : program_(program), heading_(std::move(heading)), printing_(printing), lengths_(lengths) {}
 

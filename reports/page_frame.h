@@ -60,6 +60,11 @@ struct PageLengths {
 // warehouse with "ALMACEN: # " and its name, at column 78 the selection with
 // "S:##", at column 95 "del: " and the two date texts.
 void ModelHeadingLine6(PrintLine& line, const ReportSelection& selection);
+// Line 6 of the reports of one movement type (purchases by item in detail,
+// by supplier and item): mode 4, at column 28 the movement type's name, at
+// column 45 the warehouse with "ALM: # " and its name, at column 73 the
+// selection with "S:##", at `dates_column` "del: " and the two date texts.
+void TypeHeadingLine6(PrintLine& line, const ReportSelection& selection, int dates_column);
 
 // The page state of one report run (ReportPageState) and its printing.
 class ReportPages {
