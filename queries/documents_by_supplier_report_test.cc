@@ -165,8 +165,14 @@ TEST_F(DocumentsBySupplierReportTest, TheGroupsOfTheFixture) {
   EXPECT_EQ(groups[1].count, 4);
 }
 
-TEST_F(DocumentsBySupplierReportTest, DetailPrintsEveryDocumentGroupedBySupplier) {
-  Run();
+// Detail "SI" prints every document under its supplier; "NO" only each
+// supplier's line and its total.
+class DocumentsBySupplierDetailTest : public DocumentsBySupplierReportTest,
+                                      public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DocumentsBySupplierDetailTest, PrintsTheGroupsAndTheSummaryOnOnePage) {
+  const bool detail = GetParam();
+  Run(detail ? "" : "NO");
   Start();
   ASSERT_EQ(s_.PrintJobs().size(), 1u);
   const std::vector<Group> groups = Groups();
@@ -174,38 +180,23 @@ TEST_F(DocumentsBySupplierReportTest, DetailPrintsEveryDocumentGroupedBySupplier
   for (std::size_t g = 0; g < groups.size(); ++g) {
     expected.push_back("");
     expected.push_back(kEmpresas[g]);
-    for (const std::string& line : kDocuments[g]) expected.push_back(line);
+    if (detail) {
+      for (const std::string& line : kDocuments[g]) expected.push_back(line);
+    }
     expected.push_back(TotalsText(groups[g].count, groups[g].columns, groups[g].subtotal));
   }
   const Group all = Sum(groups);
   expected.push_back("");
   expected.push_back(" RESUMEN:  ");
   expected.push_back(TotalsText(all.count, all.columns, all.subtotal));
-  // 4 blocks of 2 lines, 9 documents, 4 totals, the summary's 3: 28 lines,
-  // filled to 57.
+  // The page is filled to its line 57.
   expected.resize(9 + 57, "");
   test::ExpectLines(PrintedUtf8(s_.PrintJobs()[0]), expected);
   EXPECT_EQ(TotalsText(all.count, all.columns, all.subtotal).substr(0, 14), "    9 Facturas");
 }
 
-TEST_F(DocumentsBySupplierReportTest, DetailNOPrintsOnlyEachSupplierAndItsTotal) {
-  Run("NO");
-  Start();
-  ASSERT_EQ(s_.PrintJobs().size(), 1u);
-  const std::vector<Group> groups = Groups();
-  std::vector<std::string> expected = Heading(1);
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    expected.push_back("");
-    expected.push_back(kEmpresas[g]);
-    expected.push_back(TotalsText(groups[g].count, groups[g].columns, groups[g].subtotal));
-  }
-  const Group all = Sum(groups);
-  expected.push_back("");
-  expected.push_back(" RESUMEN:  ");
-  expected.push_back(TotalsText(all.count, all.columns, all.subtotal));
-  expected.resize(9 + 57, "");
-  test::ExpectLines(PrintedUtf8(s_.PrintJobs()[0]), expected);
-}
+INSTANTIATE_TEST_SUITE_P(Detail, DocumentsBySupplierDetailTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "SI" : "NO"; });
 
 TEST_F(DocumentsBySupplierReportTest, APagePerSupplierAfterItsPredecessorsTotal) {
   Run("NO", "SI");
