@@ -8,6 +8,7 @@
 #include "maintenance/payables_transfer.h"
 #include "maintenance/period_and_rate.h"
 #include "maintenance/purchase_recalculation.h"
+#include "maintenance/supplier_counters.h"
 #include "maintenance/supplier_file_enlargement.h"
 #include "maintenance/supplier_maintenance.h"
 #include "maintenance/supplier_search_program.h"
@@ -22,6 +23,7 @@ void RegisterMaintenancePrograms(ProgramRegistry& registry) {
   registry.Register(kExchangeRatePath, FactoryOf<ExchangeRateProgram>());
   registry.Register(kBackupWarningPath, FactoryOf<BackupWarningProgram>());
   registry.Register(kPurchaseRecalculationPath, FactoryOf<PurchaseRecalculationProgram>());
+  registry.Register(kSupplierCountersPath, FactoryOf<SupplierCountersProgram>());
   for (auto [name, build] : {std::pair{kAptcomName, kAptcomBuild}, std::pair{kAptcom2Name, kAptcom2Build}}) {
     registry.Register(PurchasingProgramPath(name), [build](Workstation& ws) -> std::unique_ptr<Program> {
       return std::make_unique<PayablesTransferProgram>(ws, build);
