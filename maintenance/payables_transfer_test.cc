@@ -98,6 +98,39 @@ TEST_F(PayablesTransferTest, RecordsOneAndTwoAreDocuments) {
 
 // --- The screen ---------------------------------------------------------------------
 
+// Both builds ask the password of program 80, and nothing else guards them.
+TEST_F(PayablesTransferTest, BothBuildsAskThePasswordOfProgram80) {
+  t_.company.SetProgramPassword(80, "CLAVE");
+  for (std::string_view path : {kAptcomPath, kAptcom2Path}) {
+    Run("CLAVX" + RunKeys("11", "SI", "NO", "1"), path);
+    EXPECT_FALSE(session_->script_ended()) << "refused: the program ended at once";
+    EXPECT_TRUE(t_.TransferFilesLeft().empty()) << path;
+    Run("CLAVE" + RunKeys("11", "SI", "NO", "1"), path);
+    EXPECT_EQ(t_.TransferBytes().size(), (path == kAptcomPath ? 5u : 6u) * 128) << path;
+    fs::remove(t_.TransferPath());
+  }
+}
+
+// While the file is written: the notice on row 23 and the share of the
+// range done at column 70, in the blinking colours.
+TEST_F(PayablesTransferTest, TheCreationShowsItsNoticeAndProgress) {
+  std::string row;
+  std::uint8_t attr = 0;
+  ProgramRegistry registry;
+  registry.Register(kAptcomPath, [&](Workstation& ws) -> std::unique_ptr<Program> {
+    return std::make_unique<PayablesTransferProgram>(ws, kAptcomBuild, [&](TransferStage stage, std::size_t) {
+      if (stage != TransferStage::kBeforePublish) return;
+      row = Cp437ToUtf8(ws.screen().RowText(23));
+      attr = static_cast<const Screen&>(ws.screen()).at(23, 2).attr;
+    });
+  });
+  session_ = std::make_unique<HeadlessSession>(t_.inst, TodaySettings(), &registry);
+  session_->Type(RunKeys("", "SI", "NO", "1"));
+  ASSERT_TRUE(session_->Start(kAptcomPath));
+  EXPECT_EQ(row, " Creando archivo de transferencia a CxP, Favor de esperar...         100.00%    ");
+  EXPECT_EQ(attr, kMessage);
+}
+
 TEST_F(PayablesTransferTest, TheScreenItsFieldsAndTheInformationBox) {
   Run("");
   const HeadlessSession& s = *session_;
