@@ -345,17 +345,11 @@ DocumentsBySupplierReport::DocumentsBySupplierReport(Workstation& ws) : SystemPr
 void DocumentsBySupplierReport::Run() {
   StartUp(*this, StartUpOptions::Ordinary(kDocumentsBySupplierReportNumber));
   DrawSelectionScreen(*this, kOptionTitle, Labels());
-  const ChainStep chain[] = {
-      {[&] { return AskReportSupplierFrom(screen_, supplier_screen::kSupplierFromPrompt); }, Back::kEnd},
-      {[&] { return AskReportSupplierTo(screen_, supplier_screen::kSupplierToPrompt); }, Back::kRestart},
-      {[&] { return AskReportDateFrom(screen_, supplier_screen::kDateFromPrompt); }},
-      {[&] { return AskReportDateTo(screen_, supplier_screen::kDateToPrompt); }},
-      {[&] { return AskYesNo(screen_, supplier_screen::kDetailPrompt, detail_, "SI"); }},
-      {[&] { return AskMovementType(screen_, kTypePrompt, kTypeNames); }},
-      {[&] { return AskYesNo(screen_, kPageBreakPrompt, page_break_, "NO"); }},
-      {[&] { return AskSpreadsheetOnly(screen_, kExportPrompt, kExportNoticeCode); }},
-      {[&] { return ConfirmAndRunReport(screen_, [&] { RunReport(); }); }},
-  };
+  std::vector<ChainStep> chain = supplier_screen::Steps(screen_, detail_);
+  chain.push_back({[&] { return AskMovementType(screen_, kTypePrompt, kTypeNames); }});
+  chain.push_back({[&] { return AskYesNo(screen_, kPageBreakPrompt, page_break_, "NO"); }});
+  chain.push_back({[&] { return AskSpreadsheetOnly(screen_, kExportPrompt, kExportNoticeCode); }});
+  chain.push_back({[&] { return ConfirmAndRunReport(screen_, [&] { RunReport(); }); }});
   RunSelectionChain(chain, [&] { Restart(); });
   channels().CloseAll();
 }
