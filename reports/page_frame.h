@@ -44,6 +44,9 @@ struct PageHeadingSpec {
   std::array<std::string_view, 3> box;  // lines 7 to 9
   bool box_in_condensed = true;         // line 7 begins with mode 4 (else line 6 has set it)
   bool ends_in_normal = false;          // mode 0 and " " after the box
+  bool rule_ends_in_blank = true;       // line 2: mode 0, then " " (else mode 0 alone)
+  bool box_ends_in_normal_mode = false; // mode 0 alone after the box (no blank)
+  bool normal_line_after_box = false;   // a tenth line: mode 0 and " "
 };
 
 // How many counted body lines a page holds (51; 50 in the suggested
@@ -60,6 +63,11 @@ struct PageLengths {
 // warehouse with "ALMACEN: # " and its name, at column 78 the selection with
 // "S:##", at column 95 "del: " and the two date texts.
 void ModelHeadingLine6(PrintLine& line, const ReportSelection& selection);
+// Line 6 of the reports of one movement type (purchases by item in detail,
+// by supplier and item): mode 4, at column 28 the movement type's name, at
+// column 45 the warehouse with "ALM: # " and its name, at column 73 the
+// selection with "S:##", at `dates_column` "del: " and the two date texts.
+void TypeHeadingLine6(PrintLine& line, const ReportSelection& selection, int dates_column);
 
 // The page state of one report run (ReportPageState) and its printing.
 class ReportPages {

@@ -1,0 +1,140 @@
+// The purchases by supplier and item: L27COM in summary (one line per item
+// of each supplier: movement lines, quantity, average cost, extension, last
+// cost and date) and L26COM in detail (one line per movement). For one
+// warehouse, one movement type, a date range and optionally one supplier
+// and one item selection, both list the same movements grouped by supplier
+// over the supplier movement index (work file 017), with a heading and a
+// total line per supplier and a grand total; the same lines go to
+// "CRPeee.CSV" or "CIPeee.CSV", printed as well or not as the user chooses.
+//
+// Suppliers come in the order of the stored bytes of their numbers (256
+// before 1, 300 between 44 and 45). A document's supplier beyond the
+// capacity is reported as supplier 0, in as many sections as the index's
+// order makes. The first section opens with its heading whatever its
+// supplier, 0 included.
+//
+// Lines are kept as the walk ends them and made into their printed lines
+// and spreadsheet rows in batches, in parts side by side, then sent in
+// order, each after its page break.
+#ifndef COMPRAS_REPORTS_SUPPLIER_REPORTS_H_
+#define COMPRAS_REPORTS_SUPPLIER_REPORTS_H_
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "common/print_helpers.h"
+#include "reports/item_report_program.h"
+#include "reports/page_frame.h"
+#include "reports/spreadsheet.h"
+
+namespace compras {
+
+inline constexpr std::string_view kPurchasesBySupplierSummaryName = "L27COM";
+inline constexpr std::string_view kPurchasesBySupplierDetailName = "L26COM";
+
+// One line of a supplier report as the walk ends it: a supplier's heading,
+// an item or a movement, a supplier's totals. The texts point into the
+// run's copies.
+struct SupplierReportEntry {
+  enum class Kind : std::uint8_t { kHeading, kLine, kTotals };
+  Kind kind = Kind::kLine;
+  char movement_type = ' ';
+  bool transfer = false;
+  int supplier = 0;             // heading
+  int document = 0;             // movement
+  std::string_view name;        // heading: the supplier's; line: the item's (45)
+  std::string_view code, unit, date, invoice;
+  double lines = 0;             // line: movement lines (1 for a movement); totals
+  double quantity = 0;
+  double amount = 0;            // the extension
+  double cost = 0;              // the item's last cost as stored; the movement's unit cost
+};
+
+// The skeleton of both reports: the selection screen and chain, the index,
+// the walk and its grouping by supplier, the frame of the pages and the
+// file. Each report gives its lines.
+class SupplierReportProgram : public ItemReportProgram {
+ public:
+  struct Style {
+    int program_number;
+    std::string_view option_title;
+    std::string_view report_code;  // "CRP", "CIP"
+    int notice_code;
+    int dates_column;              // "del: " in the heading's line 6
+    std::array<std::string_view, 3> box;
+    bool number_first_in_range_row;  // the third title row: warehouse first, or a filler first
+    std::array<std::string_view, 11> column_titles;
+    int column_count;
+    bool filler_after_heading_number;  // in a supplier heading's row
+  };
+
+ protected:
+  SupplierReportProgram(Workstation& ws, const Style& style);
+
+  // A movement that passed: the report adds it to its sums or ends a line
+  // with it (Add).
+  virtual void Pass(const PassingMovement& m) = 0;
+  // The item line still pending when a supplier or the report ends.
+  virtual void EndPendingLine() {}
+  // The printed line and the row of a line entry.
+  virtual void MakeLine(const SupplierReportEntry& e, PrintLine* line, CsvRow& row) const = 0;
+  // The printed line and the row of a supplier's totals.
+  virtual void MakeTotals(const SupplierReportEntry& e, PrintLine* line, CsvRow& row) const = 0;
+  // The grand total's printed line and row.
+  virtual void MakeGrandTotal(double lines, double amount, PrintLine& line, CsvRow& row) const = 0;
+
+  // Adds an entry to the report, in order.
+  void Add(const SupplierReportEntry& e);
+  // The supplier sums of the section, and the grand ones.
+  void AddToSums(double quantity, double amount);
+
+ private:
+  void RunChain() override;
+  void PrintReport(MovementRunFiles& files);
+  // The movement's supplier: a new section when it is not the current one.
+  void EnterSupplier(const PassingMovement& m);
+  void EndSupplier();
+  void Flush();
+
+  const Style& style_;
+  // The run's state.
+  ReportPages* pages_ = nullptr;
+  SpreadsheetExport* csv_ = nullptr;
+  std::optional<int> current_supplier_;  // none until the first section
+  SupplierReportEntry supplier_sums_;
+  double grand_lines_ = 0;
+  double grand_amount_ = 0;
+  std::vector<SupplierReportEntry> batch_;
+};
+
+class PurchasesBySupplierSummary : public SupplierReportProgram {
+ public:
+  explicit PurchasesBySupplierSummary(Workstation& ws);
+
+ private:
+  void Pass(const PassingMovement& m) override;
+  void EndPendingLine() override;
+  void MakeLine(const SupplierReportEntry& e, PrintLine* line, CsvRow& row) const override;
+  void MakeTotals(const SupplierReportEntry& e, PrintLine* line, CsvRow& row) const override;
+  void MakeGrandTotal(double lines, double amount, PrintLine& line, CsvRow& row) const override;
+
+  std::optional<SupplierReportEntry> pending_;
+};
+
+class PurchasesBySupplierDetail : public SupplierReportProgram {
+ public:
+  explicit PurchasesBySupplierDetail(Workstation& ws);
+
+ private:
+  void Pass(const PassingMovement& m) override;
+  void MakeLine(const SupplierReportEntry& e, PrintLine* line, CsvRow& row) const override;
+  void MakeTotals(const SupplierReportEntry& e, PrintLine* line, CsvRow& row) const override;
+  void MakeGrandTotal(double lines, double amount, PrintLine& line, CsvRow& row) const override;
+};
+
+}  // namespace compras
+
+#endif  // COMPRAS_REPORTS_SUPPLIER_REPORTS_H_

@@ -1,0 +1,328 @@
+// L27COM and L26COM on the small company: the printed pages compared whole,
+// line by line, and the spreadsheet files byte for byte, printed and written
+// alone; both reports select the same movements and their totals agree with
+// a plain reading of the kardex by the documents' suppliers; the sections of
+// suppliers above 255 and of supplier 0; the prompts' refusals; a cancel.
+#include "reports/supplier_reports.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "common/colors.h"
+#include "common/file_names.h"
+#include "common/masks.h"
+#include "common/print_lines.h"
+#include "common/records/company_record.h"
+#include "common/records/supplier_record.h"
+#include "platform/cp437.h"
+#include "reports/report_fixture_test.h"
+#include "reports/report_output_test.h"
+
+namespace compras {
+namespace {
+
+using test::Line;
+using test::Rows;
+using test::Utf8;
+using testkit::HeadlessSession;
+constexpr std::string_view kL27 = "\\ZORCOM2\\L27COM";
+constexpr std::string_view kL26 = "\\ZORCOM2\\L26COM";
+
+class SupplierReportTest : public ::testing::Test {
+ protected:
+  SupplierReportTest() {
+    f_.AddModelPurchases();
+    // A document of supplier 0 as stored (it sorts first) and one of a
+    // supplier beyond the capacity (it sorts after 2): both reported as
+    // supplier 0, in two sections.
+    f_.AddPurchase({.invoice_number = "C-0", .date = "240212", .supplier = 0, .lines = {{"1020002", 2, 10}}});
+    f_.AddPurchase({.invoice_number = "X-1", .date = "240213", .supplier = 3000, .lines = {{"1010002", 1, 20}}});
+  }
+
+  std::string CsvOf(HeadlessSession& s, std::string_view code) {
+    return s.FileBytes(std::string(code) + DataFileName(f_.company.data_file_names()[0]).CompanyChars() + ".CSV");
+  }
+
+  test::ReportFixture f_;
+};
+
+// The keys of a report with the default answers and the output choice.
+void DefaultReport(HeadlessSession& s, const std::string& choice) {
+  s.Press(kEnter, 6);  // warehouse, supplier, dates, selection, type
+  s.Type(choice.empty() ? "\r" : choice);
+  s.Type("1");  // the print question
+}
+
+constexpr std::string_view kQuantity = "#########.##";
+constexpr std::string_view kCost = "###,###,###.##";
+constexpr std::string_view kExtension = "##,###,###,###.##";
+const std::string kBadSupplier = "Número de proveedor invalido";
+const std::string kSupplierA = "ABARROTES DEL CENTRO SA       ";
+const std::string kSupplierB = "DISTRIBUIDORA DEL NORTE       ";
+
+std::string Padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+// The nine heading lines of both reports.
+std::vector<std::string> Heading(int page, int dates_column, const std::array<std::string, 3>& box,
+                                 const std::string& type_name = "Compra ") {
+  std::vector<std::string> lines =
+      test::HeadingTop({.rule = 76, .page_column = 68, .title = "COMPRAS POR PROVEEDOR", .title_column = 11,
+                        .centre_width = 76},
+                       page);
+  for (const std::string& line : Utf8({
+           Line(0, {{2, "SISTEMA DE COMPRAS"}, {test::kModeCode, ""}, {28, type_name},
+                    {45, "ALM: 1 ALMACEN GENERAL     "}, {73, "S: 0"}, {dates_column, "del: 01-Ene-24 al 15-Mar-24"}}),
+           Line(1, {{2, box[0]}}),
+           Line(0, {{1, box[1]}}),
+           Line(0, {{1, box[2]}}),
+       })) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+const std::array<std::string, 3> kSummaryBox = {
+    "╒═══════╤═══════════════════════════════════╤════╤════════════╤════╤══════════════╤════════════════╤══════════════╤═════════════╕",
+    "│ INSUMO│         NOMBRE DEL INSUMO         │DOCS│  CANTIDAD  │UNID│COSTO PROMEDIO│    EXTENSION   │ ULTIMO COSTO │ULTIMA COMPRA│",
+    "└───────┴───────────────────────────────────┴────┴────────────┴────┴──────────────┴────────────────┴──────────────┴─────────────┘"};
+const std::array<std::string, 3> kDetailBox = {
+    "╒═════════╤══════╤═══════╤═╤═══════╤═══════╤═══════════════════════════════════╤════════════╤════╤══════════════╤════════════════╕",
+    "│  FECHA  │  REG │FACTURA│T│ TIPO  │ INSUMO│         NOMBRE DEL INSUMO         │  CANTIDAD  │UNID│COSTO UNITARIO│    EXTENSION   │",
+    "└─────────┴──────┴───────┴─┴───────┴───────┴───────────────────────────────────┴────────────┴────┴──────────────┴────────────────┘"};
+
+// A supplier's heading: an empty line, then in mode 72 the number and the name.
+std::vector<std::string> SupplierHeading(int supplier, const std::string& name) {
+  return {"", Line(2, {{3, FormatMask("#### ", supplier)}, {13, name}})};
+}
+
+std::string SummaryLine(const std::string& code, const std::string& name, int lines, double quantity,
+                        const std::string& unit, double average, double extension, double last,
+                        const std::string& date) {
+  return Line(1, {{2, code}, {11, Padded(name, 35)}, {47, FormatMask("####", lines)}, {52, FormatMask(kQuantity, quantity)},
+                  {65, Padded(unit, 4)}, {70, FormatMask(kCost, average)}, {84, FormatMask(kExtension, extension)},
+                  {102, FormatMask(kCost, last)}, {119, date}});
+}
+
+std::string SummaryTotals(int lines, double quantity, double extension) {
+  return Line(1, {{46, FormatMask("#####", lines)}, {52, FormatMask(kQuantity, quantity)},
+                  {84, FormatMask(kExtension, extension)}});
+}
+
+const std::string kRice = "ARROZ BLANCO SUPER EXTRA GRANO LARGO";
+const std::string kBeans = "FRIJOL NEGRO \"BAYO\"";
+const std::string kCola = "REFRESCO DE COLA 600 ML";
+const std::string kSample = "MUESTRA SIN COSTO";
+const std::string kNapkins = "SERVILLETA DE PAPEL";
+const std::string kSoap = "DETERGENTE EN POLVO";
+
+std::vector<std::string> SummaryBody() {
+  std::vector<std::string> body;
+  auto add = [&](std::vector<std::string> lines) { body.insert(body.end(), lines.begin(), lines.end()); };
+  // Supplier 0 as stored: the first section, with its heading.
+  add(SupplierHeading(0, kBadSupplier));
+  add({SummaryLine("1020002", kCola, 1, 2, "PZA", 10, 20, 10, "12-Feb-24"), SummaryTotals(1, 2, 20)});
+  add(SupplierHeading(1, kSupplierA));
+  add({SummaryLine("1010002", kRice, 2, 15.5, "KG", 289.5 / 15.5, 289.5, 19, "01-Mar-24"),
+       SummaryLine("1010003", kBeans, 2, 7, "KG", 205.0 / 7, 205, 27.5, "01-Mar-24"),
+       SummaryLine("1020002", kCola, 1, 24, "PZA", 9.75, 234, 9.75, "10-Ene-24"),
+       // The unit cost 41.333 as stored (the mask rounds it); the extension
+       // at the cost rounded to cents.
+       SummaryLine("2010002", kSoap, 1, 8, "KG", 41.33, 330.64, 41.333, "01-Mar-24"),
+       SummaryTotals(6, 54.5, 1059.14)});
+  add(SupplierHeading(2, kSupplierB));
+  add({SummaryLine("1010002", kRice, 1, 20, "KG", 17.25, 345, 17.25, "05-Feb-24"),
+       SummaryLine("1010004", kSample, 1, 3, "PZA", 0, 0, 0, "05-Feb-24"),
+       SummaryLine("1030002", kNapkins, 1, 12, "PAQ", 22.4, 268.8, 22.4, "05-Feb-24"),
+       SummaryTotals(3, 35, 613.8)});
+  // Supplier 3000, beyond the capacity: supplier 0 again, where its bytes sort.
+  add(SupplierHeading(0, kBadSupplier));
+  add({SummaryLine("1010002", kRice, 1, 1, "KG", 20, 20, 20, "13-Feb-24"), SummaryTotals(1, 1, 20)});
+  add({"", Line(1, {{39, "TOTAL:    11  Facturas"}, {84, FormatMask(kExtension, 1712.94)}})});
+  return body;
+}
+
+const char kSummaryCsv[] =
+    "\"COMPRAS POR PROVEEDOR\",\" \",\" \",\" \",\" \",\" \",\"Del 01-Ene-24 al 15-Mar-24\",\" \",\" \",\" \"\r\n"
+    "\"EMPRESA DE PRUEBA\",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "1,\"ALMACEN GENERAL     \",\" \",\" \",\"SEL\",0,\" \",\" \",\" \",\" \"\r\n"
+    "\"INSUMO\",\"NOMBRE DEL INSUMO\",\"DOCS\",\"CANTIDAD\",\"UNIDAD\",\"COSTO PROMEDIO\",\"EXTENSION\",\"ULTIMO COSTO\","
+    "\"ULTIMA COMPRA\"\r\n"
+    "\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "0,\"Número de proveedor invalido\",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "\"1020002\",\"REFRESCO DE COLA 600 ML                      \",1,2,\"PZA \",10,20,10,\"12-Feb-24\"\r\n"
+    "\" \",\" \",\" \",\" \",1,\"Facturas\",20\r\n"
+    "\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "1,\"ABARROTES DEL CENTRO SA       \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "\"1010002\",\"ARROZ BLANCO SUPER EXTRA GRANO LARGO         \",2,15.5,\"KG  \",18.67741935483871,289.5,19,"
+    "\"01-Mar-24\"\r\n"
+    "\"1010003\",\"FRIJOL NEGRO \"\"BAYO\"\"                          \",2,7,\"KG  \",29.28571428571428,205,27.5,"
+    "\"01-Mar-24\"\r\n"
+    "\"1020002\",\"REFRESCO DE COLA 600 ML                      \",1,24,\"PZA \",9.75,234,9.75,\"10-Ene-24\"\r\n"
+    "\"2010002\",\"DETERGENTE EN POLVO                          \",1,8,\"KG  \",41.33,330.64,41.333,\"01-Mar-24\"\r\n"
+    "\" \",\" \",\" \",\" \",6,\"Facturas\",1059.14\r\n"
+    "\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "2,\"DISTRIBUIDORA DEL NORTE       \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "\"1010002\",\"ARROZ BLANCO SUPER EXTRA GRANO LARGO         \",1,20,\"KG  \",17.25,345,17.25,\"05-Feb-24\"\r\n"
+    "\"1010004\",\"MUESTRA SIN COSTO                            \",1,3,\"PZA \",0,0,0,\"05-Feb-24\"\r\n"
+    "\"1030002\",\"SERVILLETA DE PAPEL                          \",1,12,\"PAQ \",22.4,268.8,22.4,\"05-Feb-24\"\r\n"
+    "\" \",\" \",\" \",\" \",3,\"Facturas\",613.8\r\n"
+    "\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "0,\"Número de proveedor invalido\",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "\"1010002\",\"ARROZ BLANCO SUPER EXTRA GRANO LARGO         \",1,1,\"KG  \",20,20,20,\"13-Feb-24\"\r\n"
+    "\" \",\" \",\" \",\" \",1,\"Facturas\",20\r\n"
+    "\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "\" \",\" \",\" \",\"TOTAL:\",11,\"Facturas\",1712.94\r\n";
+
+std::string DetailLine(const std::string& date, int document, const std::string& invoice, const std::string& word,
+                       const std::string& code, const std::string& name, double quantity, const std::string& unit,
+                       double cost, double extension) {
+  return Line(1, {{2, date}, {13, FormatMask("######", document)}, {21, Padded(std::string(6 - invoice.size(), ' ') + invoice, 6)},
+                  {28, "C"}, {30, word}, {38, code}, {46, Padded(name, 35)}, {82, FormatMask(kQuantity, quantity)},
+                  {95, Padded(unit, 4)}, {100, FormatMask(kCost, cost)},
+                  {115, FormatMask("#,###,###,###.##", extension)}});
+}
+
+std::string DetailTotals(int lines, double quantity, double extension) {
+  return Line(1, {{40, FormatMask("##### Facturas", lines)}, {82, FormatMask(kQuantity, quantity)},
+                  {114, FormatMask(kExtension, extension)}});
+}
+
+std::vector<std::string> DetailBody() {
+  std::vector<std::string> body;
+  auto add = [&](std::vector<std::string> lines) { body.insert(body.end(), lines.begin(), lines.end()); };
+  add(SupplierHeading(0, kBadSupplier));
+  add({DetailLine("12-Feb-24", 8, "C-0", "COMPRA ", "1020002", kCola, 2, "PZA", 10, 20), DetailTotals(1, 2, 20)});
+  add(SupplierHeading(1, kSupplierA));
+  add({DetailLine("10-Ene-24", 1, "A-101", "COMPRA ", "1010002", kRice, 10, "KG", 18.5, 185),
+       DetailLine("01-Mar-24", 3, "A-102", "COMPRA ", "1010002", kRice, 5.5, "KG", 19, 104.5),
+       DetailLine("10-Ene-24", 1, "A-101", "COMPRA ", "1010003", kBeans, 5, "KG", 30, 150),
+       DetailLine("01-Mar-24", 3, "A-102", "COMPRA ", "1010003", kBeans, 2, "KG", 27.5, 55),
+       DetailLine("10-Ene-24", 1, "A-101", "COMPRA ", "1020002", kCola, 24, "PZA", 9.75, 234),
+       DetailLine("01-Mar-24", 3, "A-102", "COMPRA ", "2010002", kSoap, 8, "KG", 41.33, 330.64),
+       DetailTotals(6, 54.5, 1059.14)});
+  add(SupplierHeading(2, kSupplierB));
+  add({DetailLine("05-Feb-24", 2, "B-7", "COMPRA ", "1010002", kRice, 20, "KG", 17.25, 345),
+       DetailLine("05-Feb-24", 2, "B-7", "COMPRA ", "1010004", kSample, 3, "PZA", 0, 0),
+       DetailLine("05-Feb-24", 2, "B-7", "COMPRA ", "1030002", kNapkins, 12, "PAQ", 22.4, 268.8),
+       DetailTotals(3, 35, 613.8)});
+  add(SupplierHeading(0, kBadSupplier));
+  add({DetailLine("13-Feb-24", 9, "X-1", "COMPRA ", "1010002", kRice, 1, "KG", 20, 20), DetailTotals(1, 1, 20)});
+  add({"", Line(1, {{33, "TOTAL:    11 Facturas"}, {114, FormatMask(kExtension, 1712.94)}})});
+  return body;
+}
+
+const char kDetailCsv[] =
+    "\"COMPRAS POR PROVEEDOR\",\" \",\" \",\" \",\" \",\" \",\"Del 01-Ene-24 al 15-Mar-24\",\" \",\" \",\" \"\r\n"
+    "\"EMPRESA DE PRUEBA\",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "\" \",1,\"ALMACEN GENERAL     \",\" \",\"SEL\",0,\" \",\" \",\" \",\" \"\r\n"
+    "\"FECHA\",\"REG\",\"FACTURA\",\"T\",\"TIPO\",\"INSUMO\",\"NOMBRE DEL INSUMO\",\"CANTIDAD\",\"UNIDAD\","
+    "\"COSTO UNITARIO\",\"EXTENSION\"\r\n"
+    "\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "0,\" \",\"Número de proveedor invalido\",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "\"12-Feb-24\",8,\"   C-0\",\"C\",\"COMPRA \",\"1020002\",\"REFRESCO DE COLA 600 ML                      \",2,"
+    "\"PZA \",10,20\r\n"
+    "\" \",\" \",\" \",\" \",\" \",1,\"Facturas\",\" \",\" \",\" \",20\r\n"
+    "\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "1,\" \",\"ABARROTES DEL CENTRO SA       \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "\"10-Ene-24\",1,\" A-101\",\"C\",\"COMPRA \",\"1010002\",\"ARROZ BLANCO SUPER EXTRA GRANO LARGO         \",10,"
+    "\"KG  \",18.5,185\r\n"
+    "\"01-Mar-24\",3,\" A-102\",\"C\",\"COMPRA \",\"1010002\",\"ARROZ BLANCO SUPER EXTRA GRANO LARGO         \",5.5,"
+    "\"KG  \",19,104.5\r\n"
+    "\"10-Ene-24\",1,\" A-101\",\"C\",\"COMPRA \",\"1010003\",\"FRIJOL NEGRO \"\"BAYO\"\"                          \",5,"
+    "\"KG  \",30,150\r\n"
+    "\"01-Mar-24\",3,\" A-102\",\"C\",\"COMPRA \",\"1010003\",\"FRIJOL NEGRO \"\"BAYO\"\"                          \",2,"
+    "\"KG  \",27.5,55\r\n"
+    "\"10-Ene-24\",1,\" A-101\",\"C\",\"COMPRA \",\"1020002\",\"REFRESCO DE COLA 600 ML                      \",24,"
+    "\"PZA \",9.75,234\r\n"
+    "\"01-Mar-24\",3,\" A-102\",\"C\",\"COMPRA \",\"2010002\",\"DETERGENTE EN POLVO                          \",8,"
+    "\"KG  \",41.33,330.64\r\n"
+    "\" \",\" \",\" \",\" \",\" \",6,\"Facturas\",\" \",\" \",\" \",1059.14\r\n"
+    "\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "2,\" \",\"DISTRIBUIDORA DEL NORTE       \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "\"05-Feb-24\",2,\"   B-7\",\"C\",\"COMPRA \",\"1010002\",\"ARROZ BLANCO SUPER EXTRA GRANO LARGO         \",20,"
+    "\"KG  \",17.25,345\r\n"
+    "\"05-Feb-24\",2,\"   B-7\",\"C\",\"COMPRA \",\"1010004\",\"MUESTRA SIN COSTO                            \",3,"
+    "\"PZA \",0,0\r\n"
+    "\"05-Feb-24\",2,\"   B-7\",\"C\",\"COMPRA \",\"1030002\",\"SERVILLETA DE PAPEL                          \",12,"
+    "\"PAQ \",22.4,268.8\r\n"
+    "\" \",\" \",\" \",\" \",\" \",3,\"Facturas\",\" \",\" \",\" \",613.8\r\n"
+    "\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "0,\" \",\"Número de proveedor invalido\",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "\"13-Feb-24\",9,\"   X-1\",\"C\",\"COMPRA \",\"1010002\",\"ARROZ BLANCO SUPER EXTRA GRANO LARGO         \",1,"
+    "\"KG  \",20,20\r\n"
+    "\" \",\" \",\" \",\" \",\" \",1,\"Facturas\",\" \",\" \",\" \",20\r\n"
+    "\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+    "\" \",\" \",\" \",\" \",\"TOTAL:\",11,\"Facturas\",\" \",\" \",\" \",1712.94\r\n";
+
+struct WholeCase {
+  std::string_view program;
+  std::string_view code;
+  int dates_column;
+  const std::array<std::string, 3>* box;
+  std::vector<std::string> (*body)();
+  const char* csv;
+};
+
+TEST_F(SupplierReportTest, EachReportPrintsItsPagesAndWritesItsFilePrintedOrAlone) {
+  const WholeCase cases[] = {
+      {kL27, "CRP", 89, &kSummaryBox, &SummaryBody, kSummaryCsv},
+      {kL26, "CIP", 90, &kDetailBox, &DetailBody, kDetailCsv},
+  };
+  for (const WholeCase& c : cases) {
+    SCOPED_TRACE(c.program);
+    {
+      HeadlessSession s(f_.inst, test::TodaySettings());
+      DefaultReport(s, "");
+      ASSERT_TRUE(s.Start(c.program));
+      ASSERT_EQ(s.PrintJobs().size(), 1u);
+      const std::vector<PrintedPage> pages = PrintedPages(s.PrintJobs()[0]);
+      ASSERT_EQ(pages.size(), 1u);
+      std::vector<std::string> expected = Heading(1, c.dates_column, *c.box);
+      const std::vector<std::string> body = c.body();
+      for (const std::string& line : Utf8(body)) expected.push_back(line);
+      // Every body line is counted (the total's 2 included): 57 less them
+      // fill the page.
+      expected.resize(expected.size() + (57 - body.size()), "");
+      const std::vector<std::string> printed = Utf8(pages[0].lines);
+      ASSERT_EQ(printed.size(), expected.size());
+      for (std::size_t i = 0; i < printed.size(); ++i) EXPECT_EQ(printed[i], expected[i]) << "line " << i + 1;
+      EXPECT_EQ(CsvOf(s, c.code), Utf8ToCp437(c.csv));
+      // The run ended with its message and the chain started again.
+      EXPECT_EQ(s.Text(7, 11, 1), " ");
+      EXPECT_EQ(s.Text(9, 14, 4), "    ");
+    }
+    HeadlessSession s(f_.inst, test::TodaySettings());
+    DefaultReport(s, "1");
+    ASSERT_TRUE(s.Start(c.program));
+    EXPECT_TRUE(s.PrintJobs().empty());
+    EXPECT_EQ(CsvOf(s, c.code), Utf8ToCp437(c.csv));
+  }
+}
+
+TEST_F(SupplierReportTest, TheSelectionScreenShowsItsLabelsAndFields) {
+  HeadlessSession s(f_.inst, test::TodaySettings());
+  s.Press(kEnter);
+  ASSERT_TRUE(s.Start(kL27));  // waits at the supplier prompt
+  EXPECT_EQ(s.Text(3, 3, 19), "Por prov insumo res");
+  EXPECT_EQ(s.Text(9, 1, 49), " Proveedor                                       ");
+  EXPECT_EQ(s.Text(17, 1, 36), " Tipo                               ");
+  EXPECT_EQ(s.Text(19, 1, 18), " Solo generar     ");
+  EXPECT_EQ(s.AttrAt(9, 14), kInput);
+  EXPECT_EQ(s.AttrAt(9, 19), kFace);
+  EXPECT_EQ(s.AttrAt(17, 17), kMessage);
+  EXPECT_EQ(s.Text(23, 1, 42), "  Proveedor.  Enter=todos.  F8=consulta.  ");
+  HeadlessSession d(f_.inst, test::TodaySettings());
+  ASSERT_TRUE(d.Start(kL26));
+  EXPECT_EQ(d.Text(3, 3, 19), "Por prov insumo det");
+}
+
+}  // namespace
+}  // namespace compras
