@@ -288,6 +288,27 @@ TEST_F(PayablesTransferTest, AnyAnswerButOneAtSaveLeavesNoFile) {
   }
 }
 
+// Marks left by a run that stopped after its publish (its temporary gone)
+// are set before anything else, the numbers that are no documents passed
+// over; a damaged marks file is only removed.
+TEST_F(PayablesTransferTest, MarksLeftByAStoppedRunAreSetFirst) {
+  auto entry = [](int d) { return std::string{static_cast<char>(d & 0xFF), static_cast<char>(d >> 8)} + std::string(6, '\0'); };
+  const std::string marks_name = "F/" + t_.MarksPath().filename().string();
+  t_.inst.WriteFile(marks_name, "11abcdef" + entry(9999) + entry(7) + entry(0) + entry(1));
+  Run(RunKeys("11", "SI", "NO", "1"));
+  EXPECT_EQ(t_.Marks(1), "1  ");
+  EXPECT_EQ(t_.Marks(7), "1  ");
+  EXPECT_EQ(t_.TransferBytes().substr(0, 6), " 3    ") << "documents 10 and 11 only";
+  EXPECT_FALSE(fs::exists(t_.MarksPath()));
+
+  fs::remove(t_.TransferPath());
+  t_.inst.WriteFile(marks_name, "11../../" + entry(12));
+  Run(RunKeys("", "SI", "NO", "1"));
+  EXPECT_FALSE(fs::exists(t_.MarksPath()));
+  EXPECT_EQ(t_.TransferBytes().substr(0, 6), " 2    ") << "document 12 sent, not marked by the damaged file";
+  EXPECT_EQ(t_.Marks(12), "1  ");
+}
+
 // --- Sending again -------------------------------------------------------------------
 
 TEST_F(PayablesTransferTest, SentInvoicesAreSentAgainOnlyByTheSecondBuild) {
