@@ -264,6 +264,14 @@ TEST_F(PayablesTransferTest, RefusedWhileAFileIsThere) {
   EXPECT_TRUE(capture_test::ChangedFiles(before, capture_test::AllFiles(t_.TransferPath().parent_path())).empty())
       << "no byte changed";
   EXPECT_EQ(t_.TransferBytes(), earlier);
+
+  // With "SI" to print, the refusal is followed by the listing of that file.
+  Run(RunKeys("", "SI", "SI", "1"));
+  std::vector<PrintedPage> pages = Pages();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].lines[9].substr(0, 13), "    2 1      ");
+  EXPECT_EQ(pages[0].lines[10].substr(0, 28), "      TOTAL:      1 FACTURAS");
+  EXPECT_EQ(t_.TransferBytes(), earlier);
 }
 
 TEST_F(PayablesTransferTest, NoInvoiceLeavesNoFile) {
