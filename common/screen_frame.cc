@@ -38,8 +38,8 @@ void DrawHeader(SystemProgram& program) {
   screen.SetAttr(kNormal);
 }
 
-void DrawRightsNotice(Screen& screen) {
-  screen.SetAttr(kFace);
+void DrawRightsNotice(Screen& screen, std::uint8_t attr) {
+  screen.SetAttr(attr);
   screen.PrintAt(2, 59, kRightsNoticeFirstLine);
   screen.PrintAt(3, 61, kRightsNoticeSecondLine);
   screen.SetAttr(kNormal);

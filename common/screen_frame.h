@@ -8,6 +8,7 @@
 #ifndef COMPRAS_COMMON_SCREEN_FRAME_H_
 #define COMPRAS_COMMON_SCREEN_FRAME_H_
 
+#include <cstdint>
 #include <string_view>
 
 #include "common/colors.h"
@@ -41,8 +42,9 @@ int CentreColumn(std::string_view text, int width);
 // first time ("79" becomes 2079, "80" 1980), so later calls find it widened.
 void DrawHeader(SystemProgram& program);
 
-// The rights notice alone, in 15 on 7.
-void DrawRightsNotice(Screen& screen);
+// The rights notice alone, in 15 on 7 (or in `attr`, for a screen that
+// draws its own header band).
+void DrawRightsNotice(Screen& screen, std::uint8_t attr = kFace);
 
 // What a raised box does to the cells inside its border.
 enum class BoxFace {

@@ -1,6 +1,9 @@
 #include "documents/register.h"
 
+#include <memory>
+
 #include "documents/correction_program.h"
+#include "documents/document_show.h"
 #include "documents/order_program.h"
 #include "documents/words_programs.h"
 
@@ -14,6 +17,11 @@ void RegisterDocumentPrograms(ProgramRegistry& registry) {
   registry.Register(kDollarWordsProgramOldPath, FactoryOf<DollarWordsProgram>());
   registry.Register(kCorrectionProgramPath, FactoryOf<CorrectionProgram>());
   registry.Register(kOrderProgramPath, FactoryOf<OrderProgram>());
+  for (const DocumentShowBuild* build : {&kReprintBuild, &kDocumentQueryBuild}) {
+    registry.Register(build->program_path, [build](Workstation& ws) -> std::unique_ptr<Program> {
+      return std::make_unique<DocumentShowProgram>(ws, *build);
+    });
+  }
 }
 
 }  // namespace compras

@@ -232,7 +232,7 @@ int CompanyFiles::AddDocument(const DocumentSpec& d) {
     r.document_type.set(static_cast<std::uint8_t>(d.type));
     r.transfer_mark.set(static_cast<std::uint8_t>(d.transfer_mark));
     r.reserved_694.Blank();
-    r.sending_warehouse.set(' ');
+    r.sending_warehouse.set(static_cast<std::uint8_t>(d.sending_warehouse));
     r.receiving_warehouse.set(static_cast<std::uint8_t>(d.warehouse));
     r.record_marker.set(kRecordMarker);
   });

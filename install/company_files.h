@@ -81,6 +81,7 @@ struct DocumentSpec {
   double vat = 0;  // the document's tax record
   double exchange_rate = 1;
   char warehouse = '1';  // receiving warehouse
+  char sending_warehouse = ' ';  // "1".."9": a transfer between warehouses
   char type = kPurchaseDocument;
   std::uint8_t status = kInUseMark;
   char transfer_mark = ' ';

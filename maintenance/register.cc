@@ -1,6 +1,10 @@
 #include "maintenance/register.h"
 
 #include "common/records/supplier_lookup_params.h"
+#include "maintenance/backup_warning.h"
+#include "maintenance/period_and_rate.h"
+#include "maintenance/purchase_recalculation.h"
+#include "maintenance/supplier_file_enlargement.h"
 #include "maintenance/supplier_maintenance.h"
 #include "maintenance/supplier_search_program.h"
 
@@ -9,6 +13,11 @@ namespace compras {
 void RegisterMaintenancePrograms(ProgramRegistry& registry) {
   registry.Register(kSupplierMaintenancePath, FactoryOf<SupplierMaintenanceProgram>());
   registry.Register(kSupplierSearchPath, FactoryOf<SupplierSearchProgram>());
+  registry.Register(kSupplierFileEnlargementPath, FactoryOf<SupplierFileEnlargementProgram>());
+  registry.Register(kWorkingPeriodPath, FactoryOf<WorkingPeriodProgram>());
+  registry.Register(kExchangeRatePath, FactoryOf<ExchangeRateProgram>());
+  registry.Register(kBackupWarningPath, FactoryOf<BackupWarningProgram>());
+  registry.Register(kPurchaseRecalculationPath, FactoryOf<PurchaseRecalculationProgram>());
 }
 
 }  // namespace compras

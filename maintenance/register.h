@@ -1,4 +1,5 @@
-// The maintenance programs: the supplier maintenance and the supplier search.
+// The maintenance programs: the supplier maintenance and search, the file
+// enlargement, the working period and exchange rate, the backup warning.
 #ifndef COMPRAS_MAINTENANCE_REGISTER_H_
 #define COMPRAS_MAINTENANCE_REGISTER_H_
 

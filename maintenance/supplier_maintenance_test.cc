@@ -63,22 +63,7 @@ std::vector<Key> operator+(std::vector<Key> a, Key k) {
   return a;
 }
 
-// A headless console that lets another workstation act just before the
-// program reads key number `at` (0-based) of its script.
-class MeanwhileConsole : public HeadlessConsole {
- public:
-  MeanwhileConsole(std::vector<Key> keys, std::size_t at, std::function<void()> meanwhile)
-      : HeadlessConsole(std::move(keys)), at_(at), meanwhile_(std::move(meanwhile)) {}
-  Key ReadKey(const Screen& screen) override {
-    if (reads_++ == at_) meanwhile_();
-    return HeadlessConsole::ReadKey(screen);
-  }
-
- private:
-  std::size_t reads_ = 0;
-  std::size_t at_;
-  std::function<void()> meanwhile_;
-};
+using testkit::MeanwhileConsole;
 
 class SupplierMaintenanceTest : public ::testing::Test {
  protected:

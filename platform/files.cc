@@ -299,7 +299,8 @@ RecordFile::~RecordFile() {
 }
 
 void RecordFile::Fail(int error, const char* operation) const {
-  int number = (error == ENOSPC || error == EDQUOT) ? kErrDiskFull : kErrDeviceIo;
+  // A file that may grow no further (EFBIG) is a full disk for the program.
+  int number = (error == ENOSPC || error == EDQUOT || error == EFBIG) ? kErrDiskFull : kErrDeviceIo;
   throw SystemError(number, place_,
                     std::string(operation) + " " + path_.string() + ": " + std::strerror(error));
 }
@@ -406,12 +407,22 @@ void RecordFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> in)
   std::size_t done = 0;
   while (done < in.size()) {
     ssize_t put = ::pwrite(fd_, in.data() + done, in.size() - done, static_cast<off_t>(offset + done));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      Fail(errno, "No se pudo escribir");
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      const int error = put < 0 ? errno : ENOSPC;
+      DropPartRecordAt(offset + done);
+      Fail(error, "No se pudo escribir");
     }
-    if (put == 0) Fail(ENOSPC, "No se pudo escribir");
     done += static_cast<std::size_t>(put);
+  }
+}
+
+void RecordFile::DropPartRecordAt(std::uint64_t end) {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0 || static_cast<std::uint64_t>(st.st_size) != end) return;
+  const std::uint64_t part = end % record_length_;
+  if (part == 0) return;
+  while (::ftruncate(fd_, static_cast<off_t>(end - part)) != 0 && errno == EINTR) {
   }
 }
 

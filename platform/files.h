@@ -100,7 +100,7 @@ class RecordFile {
   // the record reads or writes its first bytes; a longer one is refused. A
   // lock held by another open file: error 70 (retried through the failure
   // handler when one is set). A full disk is kErrDiskFull, any other failure
-  // kErrDeviceIo.
+  // kErrDeviceIo; a write that fails leaves only whole records in the file.
   void Read(std::uint64_t n, std::span<std::uint8_t> out);
   void Write(std::uint64_t n, std::span<const std::uint8_t> in);
   // Whole records first, first + 1, ... in one write, the locks of all of
@@ -184,7 +184,11 @@ class RecordFile {
   std::uint64_t WholeRecords(std::uint64_t first, std::size_t size) const;
   // Reads `size` bytes at `offset`, zero-filling what lies past the end.
   void ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t size) const;
+  // A write that fails leaves no part of a record at the end of the file:
+  // when it had extended the file to the middle of a record, the file is
+  // cut back to the last whole record.
   void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> in);
+  void DropPartRecordAt(std::uint64_t end);
   [[noreturn]] void Fail(int error, const char* operation) const;
   std::filesystem::path path_;
   std::size_t record_length_;

@@ -1,7 +1,10 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <array>
@@ -523,6 +526,38 @@ TEST_F(RecordFileTest, LocksHoldBetweenTwoOpensInOneProcess) {
     EXPECT_THROW(child.Read(5, record), SystemError);
   }  // closing a file releases its locks
   EXPECT_NO_THROW(child.Read(5, record));
+}
+
+// A disk that fills in the middle of a record (here: the file may grow to
+// 25 bytes only) leaves the whole records before it and nothing of the
+// record it could not finish.
+TEST_F(RecordFileTest, AFullDiskLeavesNoPartOfARecord) {
+  WriteWhole(Path(), "aaaaaaaaaa");
+  RecordFile file(Path(), 10, 14);
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limited = saved;
+  limited.rlim_cur = 25;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  int error = 0;
+  try {
+    file.WriteRecords(2, Bytes(30, 'b'));
+  } catch (const SystemError& e) {
+    error = e.number();
+  }
+  int single_error = 0;
+  try {
+    file.Write(3, Bytes(10, 'c'));
+  } catch (const SystemError& e) {
+    single_error = e.number();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(error, kErrDiskFull);
+  EXPECT_EQ(single_error, kErrDiskFull);
+  EXPECT_EQ(ReadWhole(Path()), std::string(10, 'a') + std::string(10, 'b'));
+  EXPECT_EQ(file.RecordCount(), 2u);
 }
 
 TEST_F(RecordFileTest, SharedLocksAdmitEachOtherButNotAnExclusiveOne) {

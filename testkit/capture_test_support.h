@@ -182,6 +182,16 @@ inline void ExpectAtPrompt(std::string_view build, const std::function<void(Head
   }
 }
 
+// The words of a printed document (lines 43 and 44) as the 120 characters
+// of the hand-over record.
+inline std::string WordsOfDocument(const std::vector<std::string>& lines) {
+  if (lines.size() < 44) return {};
+  const std::string& first = lines[42];
+  const std::string& second = lines[43];
+  if (first.size() < 4 || second.size() < 6) return {};
+  return first.substr(4) + second.substr(4, second.size() - 6);
+}
+
 // Every program of the system but those at `missing` (given as registered,
 // in upper case).
 inline ProgramRegistry AllProgramsBut(std::initializer_list<std::string_view> missing) {

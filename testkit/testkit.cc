@@ -1,5 +1,6 @@
 #include "testkit/testkit.h"
 
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -243,6 +244,12 @@ void WorkstationProcess::Start() {
   }
   std::fflush(nullptr);
   ::_exit(status);
+}
+
+void WorkstationProcess::Kill() {
+  if (pid_ <= 0) throw std::logic_error("workstation process not started");
+  if (status_ < 0) ::kill(pid_, SIGKILL);
+  Wait();
 }
 
 int WorkstationProcess::Wait() {

@@ -11,12 +11,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/headless_console.h"
 #include "platform/keys.h"
 #include "platform/program.h"
 #include "platform/settings.h"
@@ -123,6 +125,9 @@ class WorkstationProcess {
   WorkstationProcess& operator=(const WorkstationProcess&) = delete;
   void Start();
   int Wait();
+  // Ends the process at once (SIGKILL), as a workstation switched off does,
+  // and waits for it; Wait() then gives 128 + 9.
+  void Kill();
 
  private:
   std::filesystem::path installation_;
@@ -132,6 +137,28 @@ class WorkstationProcess {
   const ProgramRegistry* registry_;
   int pid_ = -1;
   int status_ = -1;
+};
+
+// A headless console that lets another workstation act just before the
+// program reads key number `at` (0-based) of its script:
+//
+//   Workstation ws(inst.dir(), Settings(),
+//                  std::make_unique<MeanwhileConsole>(keys, 2, [&] { company.UpdateCompany(...); }),
+//                  AllPrograms());
+//   ws.Run(path);
+class MeanwhileConsole : public HeadlessConsole {
+ public:
+  MeanwhileConsole(std::vector<Key> keys, std::size_t at, std::function<void()> meanwhile)
+      : HeadlessConsole(std::move(keys)), at_(at), meanwhile_(std::move(meanwhile)) {}
+  Key ReadKey(const Screen& screen) override {
+    if (reads_++ == at_) meanwhile_();
+    return HeadlessConsole::ReadKey(screen);
+  }
+
+ private:
+  std::size_t reads_ = 0;
+  std::size_t at_;
+  std::function<void()> meanwhile_;
 };
 
 // Keys for a script: each character of a UTF-8 text as its code page 437 key

@@ -173,15 +173,6 @@ TEST_F(FullFileWorkstationsTest, FileFilledByTheOthersRegistersNoDocumentBeyondT
 
 // --- Printed purchases: the amount in words of each workstation's own total -------
 
-// The words of a printed document (lines 43 and 44) as the 120 characters
-// of the hand-over record.
-std::string WordsOfDocument(const std::vector<std::string>& lines) {
-  const std::string& first = lines[42];
-  const std::string& second = lines[43];
-  if (first.size() < 4 || second.size() < 6) return {};
-  return first.substr(4) + second.substr(4, second.size() - 6);
-}
-
 class PrintingWorkstationsTest : public PostingWorkstationsTest {
  protected:
   static constexpr int kPrintedEach = 8;
@@ -240,7 +231,7 @@ TEST_F(PrintingWorkstationsTest, EachPrintedDocumentHasTheWordsOfItsOwnTotal) {
       totals.insert(total);
       std::string want = AmountToWords(std::stod(total), CurrencyWordsFromName("PESOS  "));
       want.resize(kAmountInWordsWidth, ' ');
-      EXPECT_EQ(WordsOfDocument(lines), want) << "workstation " << w << ", total " << total;
+      EXPECT_EQ(capture_test::WordsOfDocument(lines), want) << "workstation " << w << ", total " << total;
     }
     EXPECT_EQ(jobs, kPrintedEach) << "workstation " << w;
     std::set<std::string> typed;
