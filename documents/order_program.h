@@ -67,9 +67,6 @@ class OrderProgram : public SystemProgram {
   Step AskNewSupplierName(int n);
   // A supplier in use: its name, kept or changed.
   Step EditSupplierName(int n, const std::string& stored);
-  // Writes the supplier added or renamed; false when another workstation
-  // took the number or deleted the supplier meanwhile (the message shown).
-  bool SaveOrderSupplier(int n, const std::string& name, bool is_new);
   Step AskSupplierReference();
   Step AskToContinue();
 

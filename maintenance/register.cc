@@ -4,6 +4,7 @@
 #include "maintenance/backup_warning.h"
 #include "maintenance/period_and_rate.h"
 #include "maintenance/purchase_recalculation.h"
+#include "maintenance/supplier_counters.h"
 #include "maintenance/supplier_file_enlargement.h"
 #include "maintenance/supplier_maintenance.h"
 #include "maintenance/supplier_search_program.h"
@@ -18,6 +19,7 @@ void RegisterMaintenancePrograms(ProgramRegistry& registry) {
   registry.Register(kExchangeRatePath, FactoryOf<ExchangeRateProgram>());
   registry.Register(kBackupWarningPath, FactoryOf<BackupWarningProgram>());
   registry.Register(kPurchaseRecalculationPath, FactoryOf<PurchaseRecalculationProgram>());
+  registry.Register(kSupplierCountersPath, FactoryOf<SupplierCountersProgram>());
 }
 
 }  // namespace compras

@@ -50,6 +50,12 @@ struct AnnualItem {
 }  // namespace
 
 int MovementMonth(std::string_view date) {
+  const char tens = date[2], units = date[3];
+  if (tens >= '0' && tens <= '1' && units >= '0' && units <= '9') {
+    const int month = (tens - '0') * 10 + (units - '0');
+    return month <= 12 ? month : 0;
+  }
+  // Anything else as the numeric value of the two characters reads it.
   const double month = NumericValue(date.substr(2, 2));
   return month >= 1 && month <= 12 && month == std::floor(month) ? static_cast<int>(month) : 0;
 }

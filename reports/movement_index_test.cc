@@ -501,6 +501,7 @@ TEST_F(MovementIndexTest, TheFirstAndALaterWalkHandOnTheSame) {
   Run([&](SystemProgram& p, ItemMovementIndex& index) {
     MovementRunFiles first(p);
     index.BuildOnce(p, first);
+    EXPECT_EQ(index.written().size(), index.count() * sizeof(ItemMovementIndexRecord));
     for (const Case& c : cases) {
       MovementFilter filter = AllOfWarehouse(p, 1);
       c.change(filter);
@@ -509,6 +510,13 @@ TEST_F(MovementIndexTest, TheFirstAndALaterWalkHandOnTheSame) {
       MovementRunFiles later(p);
       WalkItemMovementIndex(p, index, later, filter, [&](const PassingMovement& m) { of_later.push_back(text(m)); });
       EXPECT_EQ(of_later, of_first) << c.name;
+      // The later walk takes the records the build kept; the file holds the
+      // same.
+      std::vector<std::string> of_file;
+      MovementRunFiles from_file(p);
+      WalkMovementIndex(p, index.kind().spec.channel, index.count(), index.kind().layout, nullptr, from_file, filter,
+                        [&](const PassingMovement& m) { of_file.push_back(text(m)); });
+      EXPECT_EQ(of_file, of_first) << c.name;
       if (std::string_view(c.name) != "warehouse 2") {
         EXPECT_FALSE(of_first.empty()) << c.name;
       }

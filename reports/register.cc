@@ -4,7 +4,9 @@
 #include "reports/annual_purchases_by_item.h"
 #include "reports/cost_changes.h"
 #include "reports/item_slot_reports.h"
+#include "reports/purchases_by_item_detail.h"
 #include "reports/purchases_by_item_summary.h"
+#include "reports/supplier_catalogue.h"
 #include "reports/supplier_reports.h"
 
 namespace compras {
@@ -12,11 +14,13 @@ namespace compras {
 void RegisterReportPrograms(ProgramRegistry& registry) {
   registry.Register(PurchasingProgramPath(kPurchasesByItemSummaryName), FactoryOf<PurchasesByItemSummary>());
   registry.Register(PurchasingProgramPath(kAnnualPurchasesByItemName), FactoryOf<AnnualPurchasesByItem>());
+  registry.Register(PurchasingProgramPath(kSupplierCatalogueReportName), FactoryOf<SupplierCatalogueReport>());
   registry.Register(PurchasingProgramPath(kPurchasesBySupplierSummaryName), FactoryOf<PurchasesBySupplierSummary>());
   registry.Register(PurchasingProgramPath(kPurchasesBySupplierDetailName), FactoryOf<PurchasesBySupplierDetail>());
   registry.Register(PurchasingProgramPath(kSuggestedPurchaseName), FactoryOf<SuggestedPurchase>());
   registry.Register(PurchasingProgramPath(kLastCostChangeName), FactoryOf<LastCostChange>());
   registry.Register(PurchasingProgramPath(kCostChangesName), FactoryOf<CostChanges>());
+  registry.Register(PurchasingProgramPath(kPurchasesByItemDetailName), FactoryOf<PurchasesByItemDetail>());
 }
 
 }  // namespace compras
