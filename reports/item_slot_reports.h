@@ -30,6 +30,7 @@ class ItemSlotReportProgram : public SystemProgram {
  protected:
   virtual void RunChain() = 0;
   ReportScreen& report_screen() { return screen_; }
+  ReportSelection& selection() { return screen_.selection; }
   // The run step: the busy notice and the progress box, the report, the
   // closing message (also when nothing was listed), the box removed.
   void RunReport(const std::function<void()>& report);
@@ -54,18 +55,24 @@ class SuggestedPurchase : public ItemSlotReportProgram {
  public:
   explicit SuggestedPurchase(Workstation& ws);
 
+ protected:
+  // The report for the current selection.
+  void PrintReport();
+
  private:
   void RunChain() override;
-  void PrintReport();
 };
 
 class LastCostChange : public ItemSlotReportProgram {
  public:
   explicit LastCostChange(Workstation& ws);
 
+ protected:
+  // The report for the current selection.
+  void PrintReport();
+
  private:
   void RunChain() override;
-  void PrintReport();
 };
 
 }  // namespace compras
