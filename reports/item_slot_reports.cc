@@ -14,6 +14,7 @@
 #include "common/screen_frame.h"
 #include "common/start_up.h"
 #include "platform/cp437.h"
+#include "reports/cost_changes.h"
 #include "reports/item_slot_scan.h"
 #include "reports/page_frame.h"
 
@@ -54,6 +55,20 @@ void Restart(ReportScreen& s, const SelField& date_or_none, const SelField& sele
   if (date_or_none.len > 0) ClearSelField(s.screen(), date_or_none, "aammdd");
   ClearSelField(s.screen(), selection);
   ReportSetup(s, false);
+}
+
+// The end of a run: `closing` (the last lines) when something was listed,
+// then the fill and the closing message, the message also when nothing was
+// listed (no page is printed then).
+void EndSlotReport(SystemProgram& program, ReportPages& pages, const ItemTypeGroups& groups,
+                   const std::function<void()>& closing) {
+  if (groups.any_listed()) {
+    pages.MarkReported();
+    closing();
+  } else {
+    ShowDonePrinting(program.ws());
+  }
+  FinishReportPrinting(program, pages, nullptr);
 }
 
 }  // namespace
@@ -163,17 +178,13 @@ void SuggestedPurchase::PrintReport() {
     cost_total += slot.accumulators.last_unit_cost.get() * (f.average - f.stock);
   });
 
-  if (groups.any_listed()) {
-    pages.MarkReported();
+  EndSlotReport(*this, pages, groups, [&] {
     pages.Send(PrintLine()
                    .Mode(kPrintModeCondensedDoubleStrike)
                    .Text(FormatMask("TOTAL: #### INSUMOS", groups.listed_in_type()))
                    .At(117, FormatMask("COSTO: ###,###,###.##", cost_total)));
     pages.AddLines(1);
-  } else {
-    ShowDonePrinting(ws());  // also when nothing was listed
-  }
-  FinishReportPrinting(*this, pages, nullptr);
+  });
 }
 
 // --- L11COM, the last cost change ----------------------------------------------------------------
@@ -187,13 +198,9 @@ constexpr std::string_view kChangeBoxTitles =
 constexpr std::string_view kChangeBoxBottom =
     "└───────┴──────────┴────────────────────────────────────┴──────────┴─────────┴───┴──────────┴─────────┴───┴──────────┴───────┴────┘"_cp;
 
-// The percentage of a change, 0 when either cost is 0, bounded as a single
-// to 9999.99 and -999.99.
-double ChangePercent(double last, double previous) {
-  if (last == 0 || previous == 0) return 0;
-  const double percent = std::clamp((last - previous) * 100 / previous, -999.99, 9999.99);
-  return static_cast<float>(percent);
-}
+// The percentage of a change as the cost changes report bounds it, and 0
+// also when the new cost is 0.
+double ChangePercent(double last, double previous) { return last == 0 ? 0 : CostChangePercent(previous, last); }
 
 }  // namespace
 
@@ -275,19 +282,14 @@ void LastCostChange::PrintReport() {
     groups.CountListed();
   });
 
-  if (groups.any_listed()) {
-    pages.MarkReported();
-    if (groups.listed_in_type() != 0) {
-      pages.Send(PrintLine()
-                     .Mode(kPrintModeCondensedDoubleStrike)
-                     .At(3, FormatMask("TOTAL:        #### INSUMOS", groups.listed_in_type()))
-                     .Mode(kPrintModeCondensed));
-      pages.AddLines(1);
-    }
-  } else {
-    ShowDonePrinting(ws());  // also when nothing was listed
-  }
-  FinishReportPrinting(*this, pages, nullptr);
+  EndSlotReport(*this, pages, groups, [&] {
+    if (groups.listed_in_type() == 0) return;
+    pages.Send(PrintLine()
+                   .Mode(kPrintModeCondensedDoubleStrike)
+                   .At(3, FormatMask("TOTAL:        #### INSUMOS", groups.listed_in_type()))
+                   .Mode(kPrintModeCondensed));
+    pages.AddLines(1);
+  });
 }
 
 }  // namespace compras
