@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "common/messages.h"
@@ -142,12 +143,15 @@ void FillNameList(SystemProgram& program, WorkFileBuilder<Entry>& build, int cha
                   EntryOf&& entry_of, std::string_view progress_mask = kNameListProgressMask,
                   std::uint8_t progress_colour = Attr(16, 15)) {
   if (count == 0) return;
+  build.Reserve(count);
   NameListProgress progress(program.ws(), count, progress_mask, progress_colour);
   RecordFile::Scan scan(program.channels()[channel], 1, count);
   for (auto bytes = scan.Next(); !bytes.empty(); bytes = scan.Next()) {
     progress.Show(scan.record_number());
-    Record record;
-    std::memcpy(&record, bytes.data(), sizeof record);
+    // A record struct is its bytes (alignment 1, byte fields only): read in
+    // place in the block read ahead.
+    static_assert(alignof(Record) == 1 && std::is_trivially_copyable_v<Record>);
+    const Record& record = *reinterpret_cast<const Record*>(bytes.data());
     Entry entry{};
     if (entry_of(record, scan.record_number(), entry)) build.Add(entry);
   }
@@ -164,6 +168,8 @@ struct NameList {
   // Whether the list built for `search` holds every name; none given: a
   // search of blanks only (name_search::IsAllNames).
   bool (*holds_all)(std::string_view search) = nullptr;
+  // How the build writes the work file.
+  WorkFileWrites writes = WorkFileWrites::kEachRecord;
 };
 
 // The whole flow. `list` is the list the caller keeps: opened again for an
@@ -195,7 +201,7 @@ NameSearchEnd SearchByName(SystemProgram& program, const NameWindow& window, con
   } else {
     const std::uint8_t notice_colour = window.theme != nullptr ? kThemeWindow : Attr(16, 15);
     ShowStatusNotice(screen, window.notice_col, window.building_notice, window.notice_blanks, notice_colour);
-    WorkFileBuilder<Entry> build(program, names.file);
+    WorkFileBuilder<Entry> build(program, names.file, names.writes);
     names.fill(build, search);
     ShowStatusNotice(screen, window.notice_col, window.sorting_notice, window.notice_blanks, notice_colour);
     screen.SetAttr(window.after_build_colour);

@@ -116,7 +116,7 @@ bool InvoiceNumberMatches(std::string_view invoice, std::string_view search) {
 
 WorkFileBuilder<InvoiceSearchEntry> BuildInvoiceSearchIndex(SystemProgram& program, std::string_view search,
                                                            int last_document, int supplier_capacity) {
-  WorkFileBuilder<InvoiceSearchEntry> build(program, kInvoiceSearchIndex);
+  WorkFileBuilder<InvoiceSearchEntry> build(program, kInvoiceSearchIndex, WorkFileWrites::kAtTheSort);
   FillInvoiceSearchIndex(program, build, search, last_document, supplier_capacity);
   return build;
 }
@@ -141,7 +141,7 @@ InvoicePick SearchInWindow(SystemProgram& program, const NameWindow& window, Inv
                                                              std::string_view search) {
         FillInvoiceSearchIndex(program, build, search, last_document, supplier_capacity, progress);
       },
-      IndexLine, StoredNumber, ListsEveryInvoice};
+      IndexLine, StoredNumber, ListsEveryInvoice, WorkFileWrites::kAtTheSort};
   const NameSearchEnd end = SearchByName(program, window, documents, {prompt.row, prompt.col},
                                          NameListReuse::kKeptList, state.list, &state.index_built);
   InvoicePick pick;

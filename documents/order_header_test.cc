@@ -284,6 +284,19 @@ TEST(OrderHeader, CarriedDiscountIsOffered) {
   EXPECT_EQ(s.Text(14, 14, 6), "5.00  ");
 }
 
+TEST(OrderHeader, F8WithoutAPickAsksTheNumberAgain) {
+  for (const char* keys : {"\x1b", "NADIE\r\r"}) {  // Esc at the name; no name found
+    SCOPED_TRACE(keys);
+    Fixture f;
+    HeadlessSession s(f.inst);
+    UpToSupplier(s);
+    s.Press(kF8).Type(keys);
+    ASSERT_TRUE(s.Start(kOrd));
+    EXPECT_EQ(s.Row(23), kSupplierHelp);
+    EXPECT_EQ(s.Text(10, 14, 4), "    ");
+  }
+}
+
 TEST(OrderHeader, F8PicksASupplierByName) {
   Fixture f;
   f.company.AddSupplierAt(7, "TORNILLOS DEL NORTE");

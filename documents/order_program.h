@@ -72,8 +72,8 @@ class OrderProgram : public SystemProgram {
 
   // --- Lines, totals and the printed order (order_totals.cc) ---
   void StartLineEntry();
-  enum class OrderEnd { kNext, kLeave };
-  OrderEnd LinesAndTotals();
+  // The lines up to a printed, cancelled or given-up order.
+  void LinesAndTotals();
   enum class Choice { kPrint, kCancel, kBackToLines };
   // "(I)mprimir   (C)ancelar " after the total.
   Choice AskPrintOrCancel();

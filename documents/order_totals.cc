@@ -15,7 +15,7 @@ namespace compras {
 
 void OrderProgram::StartLineEntry() { lines_.ReadOptions(ReadCompanyRecord(*this)); }
 
-OrderProgram::OrderEnd OrderProgram::LinesAndTotals() {
+void OrderProgram::LinesAndTotals() {
   // The lines take the company's exchange rate (a stored 0 is taken as 1);
   // an order has no customs data.
   doc_.header.exchange_rate = header_.company_rate();
@@ -27,17 +27,17 @@ OrderProgram::OrderEnd OrderProgram::LinesAndTotals() {
   for (CaptureLine& line : doc_.lines) line.Clear();
   LineEntry::End end = lines_.StartLines();
   while (true) {
-    if (end == LineEntry::End::kBack) return OrderEnd::kNext;  // Up at line 1: the order is given up
+    if (end == LineEntry::End::kBack) return;  // Up at line 1: the order is given up
     if (lines_.ComputeTotals() == LineEntry::TotalsEnd::kBackToLines) {
       end = lines_.ResumeLinesAtSavedLine();
       continue;
     }
     switch (AskPrintOrCancel()) {
       case Choice::kBackToLines: end = lines_.ResumeLinesAtSavedLine(); continue;
-      case Choice::kCancel: return OrderEnd::kNext;
+      case Choice::kCancel: return;
       case Choice::kPrint:
         PrintAndStore();
-        return OrderEnd::kNext;
+        return;
     }
   }
 }

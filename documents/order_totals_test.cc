@@ -51,6 +51,22 @@ TEST(OrderTotals, VatByTheItemsClassesWithTheThirdRateAtZero) {
   EXPECT_EQ(t.AttrAt(23, 26), kInput);
 }
 
+// A concept typed over an item line keeps the line's amount, which counts
+// in the subtotal; a concept's code of seven characters is no item: no VAT.
+TEST(OrderTotals, AConceptOfSevenCharactersGetsNoVat) {
+  Fixture f;
+  HeadlessSession s(f.inst);
+  TypeOrderHeader(s);
+  TypeLine(s, "1010002", "1", "100");
+  s.Press(kUp).Type("CFLETES").Type("FLETES").Press(kEnter);
+  TypeLine(s, "1010003", "1", "100");
+  s.Press(kEnter).Press(kEnter);
+  ASSERT_TRUE(s.Start(kOrd));
+  EXPECT_EQ(s.Text(19, 70, 10), "    200.00");
+  EXPECT_EQ(s.Text(20, 70, 10), "      8.00");  // TUERCA's 8 % alone
+  EXPECT_EQ(s.Row(23), kChoiceRow);
+}
+
 TEST(OrderTotals, ATypedVatIsTakenAsTyped) {
   Fixture f;
   HeadlessSession s(f.inst);

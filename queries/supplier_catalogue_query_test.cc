@@ -8,10 +8,12 @@
 
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "common/colors.h"
+#include "common/work_file.h"
 #include "common/file_names.h"
 #include "common/masks.h"
 #include "common/money.h"
@@ -121,6 +123,8 @@ TEST_F(SupplierCatalogueQueryTest, EnterListsOnlySuppliersWithPurchasesAndShowsT
 
 struct AnswerCase {
   std::string name;
+  // Named in the test's name, not printed as bytes.
+  friend void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
   std::string keys;
   std::vector<int> rows;  // of kEveryRow
 };
@@ -223,6 +227,28 @@ TEST_F(SupplierCatalogueQueryTest, TheWorkFileHoldsTheTotalUnrounded) {
   const std::string expected = std::string(total.bytes.begin(), total.bytes.end()) +
                                "ACEROS Y TORNILLOS DEL NORTE  " + "29-Feb-24" + std::string("\x02\x00\x01\x00", 4);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+}
+
+TEST_F(SupplierCatalogueQueryTest, ASortErrorWaitsForAKeyBeforeTheProgramEnds) {
+  bool sorted = false;
+  test::DocumentProbeProgram::body = [&](SystemProgram& p) {
+    WorkFileBuilder<SupplierCatalogueLine> build = BuildSupplierCatalogueWork(p, "NO", 300);
+    // A stray byte: the file is no longer a whole number of records.
+    std::ofstream(p.ws().files().Resolve(WorkFileName(p, kSupplierCatalogueWork.number)), std::ios::app) << 'x';
+    SortSupplierCatalogueWork(std::move(build));
+    sorted = true;
+  };
+  testkit::HeadlessSession probe(f_.inst, test::DocumentTestSettings(), &test::DocumentProbeRegistry());
+  probe.Type("x");
+  ASSERT_TRUE(probe.Start("PROBE"));
+  EXPECT_FALSE(sorted);
+  EXPECT_EQ(probe.keys_left(), 0u);  // the key was read
+  EXPECT_FALSE(probe.script_ended());
+  std::string text;
+  for (int row = 1; row <= 25; ++row) text += probe.Row(row);
+  EXPECT_NE(text.find("*** ERROR AL ORDENAR ARCHIVO INDICE ...VERFIFIQUE QUE HAYA ESPACIO SUFICIENTE 8 "),
+            std::string::npos);
+  EXPECT_EQ(text.find(" 8 -"), std::string::npos);  // no count
 }
 
 }  // namespace

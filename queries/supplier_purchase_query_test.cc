@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,8 @@ TEST_F(SupplierPurchaseQueryTest, AfterTheListTheScreenStartsAgainEmpty) {
 
 struct PromptCase {
   std::string name;
+  // Named in the test's name, not printed as bytes.
+  friend void PrintTo(const PromptCase& c, std::ostream* os) { *os << c.name; }
   std::string keys;
   int row;
   std::string shown;  // the row once the keys are typed
@@ -153,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RefusalCase {
   std::string name;
+  // Named in the test's name, not printed as bytes.
+  friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
   std::string keys;
   std::string message;  // at row 23, column 2
 };
@@ -193,6 +198,8 @@ TEST_F(SupplierPurchaseQueryTest, EscAtSupplierToEmptiesEveryFieldAndAsksTheFirs
 
 struct BackCase {
   std::string name;
+  // Named in the test's name, not printed as bytes.
+  friend void PrintTo(const BackCase& c, std::ostream* os) { *os << c.name; }
   std::string keys;  // ending in Esc
   std::string help;  // of the prompt asked again, from row 23, column 3
 };
@@ -293,19 +300,6 @@ TEST_P(SupplierTotalTest, F9ShowsTheTotalOfTheHighlightedSupplier) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, SupplierTotalTest, ::testing::Values(3, 4));
 
-TEST_F(SupplierPurchaseQueryTest, F10ShowsTheGrandTotalOfTheDetail) {
-  SelectMarch().Press(kF10);
-  Start();
-  double amount = 0;
-  int count = 0;
-  for (const auto& [supplier, total] : MarchBySupplier()) {
-    amount += total.first;
-    count += total.second;
-  }
-  const std::vector<std::string> box = BoxC("    ", "      GRAN TOTAL              ", amount, count);
-  ExpectScreen(s_, ListScreen(WithBox(kDetailList, 10, 22, box), kDetailHelp));
-}
-
 TEST_F(SupplierPurchaseQueryTest, SummaryListOneRowPerSupplierLargestFirst) {
   SelectMarch("NO");
   Start();
@@ -320,8 +314,12 @@ TEST_F(SupplierPurchaseQueryTest, SummaryListOneRowPerSupplierLargestFirst) {
   }
 }
 
-TEST_F(SupplierPurchaseQueryTest, F10ShowsTheGrandTotalOfTheSummary) {
-  SelectMarch("NO").Press(kF10);
+// F10 of either list: the March purchases added up.
+class SupplierGrandTotalTest : public SupplierPurchaseQueryTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SupplierGrandTotalTest, F10ShowsTheGrandTotal) {
+  const bool summary = GetParam();
+  SelectMarch(summary ? "NO" : "").Press(kF10);
   Start();
   double amount = 0;
   int count = 0;
@@ -330,8 +328,12 @@ TEST_F(SupplierPurchaseQueryTest, F10ShowsTheGrandTotalOfTheSummary) {
     count += total.second;
   }
   const std::vector<std::string> box = BoxC("    ", "      GRAN TOTAL              ", amount, count);
-  ExpectScreen(s_, ListScreen(WithBox(kSummaryList, 10, 22, box), kSummaryHelp));
+  ExpectScreen(s_, ListScreen(WithBox(summary ? kSummaryList : kDetailList, 10, 22, box),
+                              summary ? kSummaryHelp : kDetailHelp));
 }
+
+INSTANTIATE_TEST_SUITE_P(Lists, SupplierGrandTotalTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Summary" : "Detail"; });
 
 TEST_F(SupplierPurchaseQueryTest, NoDocumentInTheRangeShowsTheMessage) {
   s_.Press(kEnter, 2).Type("240401").Type("240430").Press(kEnter, 2).WaitForRead();

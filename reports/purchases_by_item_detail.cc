@@ -63,20 +63,6 @@ constexpr std::string_view kAmount = "##,###,###,###.##";
 
 }  // namespace
 
-std::string_view DetailTypeName(char movement_type, bool transfer) {
-  if (transfer) return "TRASPASO";
-  switch (movement_type) {
-    case 'C':
-      return "COMPRA ";
-    case 'E':
-      return "ENTRADA";
-    case 'G':
-      return "DEVOLUC";
-    default:
-      return "       ";
-  }
-}
-
 PurchasesByItemDetail::PurchasesByItemDetail(Workstation& ws) : ItemReportProgram(ws, program_number::kL22com) {}
 
 void PurchasesByItemDetail::RunChain() {
@@ -230,7 +216,7 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
     if (items.item().sums.lines == 1) item_heading(m);
     pages.PageBreak();
     const std::string date_text = ReportDateTextOrBlank(m.date);
-    const std::string_view type_name = DetailTypeName(m.movement_type, m.transfer);
+    const std::string_view type_name = MovementTypeName(m.movement_type, m.transfer);
     const std::string_view type_letter(&m.movement_type, 1);
     if (printing) {
       line.Clear();
