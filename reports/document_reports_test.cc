@@ -58,9 +58,16 @@ std::array<double, kSubcategoryCount> Amounts(std::initializer_list<std::pair<in
   return a;
 }
 
+// Room for 60 documents.
+InstallOptions Options() {
+  InstallOptions o = testkit::SmallCompanyOptions();
+  o.document_capacity = 60;
+  return o;
+}
+
 class DocumentReportTest : public ::testing::Test {
  protected:
-  DocumentReportTest() : company_(testkit::MakeEmptyCompany(inst_.dir())) {
+  DocumentReportTest() : company_(testkit::MakeEmptyCompany(inst_.dir(), Options())) {
     company_.SetSubcategory(1, {"ABARROTES FINOS", 1});
     company_.SetSubcategory(2, {"BEBIDAS", 2});
     company_.SetSubcategory(3, {"LIMPIEZA", 1});
@@ -158,7 +165,8 @@ std::vector<std::string> Pages(const std::function<std::vector<std::string>(int)
   int page = 0, counter = 51;
   for (const std::string& line : body) {
     if (counter == 51) {
-      if (page > 0) out.push_back("\f");
+      // The form feed's own line ends on the new page, an empty line there.
+      if (page > 0) out.insert(out.end(), {"\f", ""});
       ++page;
       for (const std::string& h : heading(page)) out.push_back(h);
       counter = 0;
@@ -237,6 +245,180 @@ TEST_F(DocumentReportTest, BySubcategoryPrintsEachTakenDocumentAndTheSums) {
             Pages([](int page) { return SubcategoryHeading(kSubcategoryHeads, page); }, body, {totals}));
   EXPECT_EQ(s.Text(7, 11, 1), " ");  // the fields emptied
   EXPECT_EQ(s.Text(9, 11, 6), "aammdd");
+}
+
+// --- Purchases by amount -----------------------------------------------------------------------
+
+const HeadingShape kAmountShape{77, true, 69, "COMPRAS POR IMPORTE", 12, 46, false, 78, "Importe total del: ", true};
+
+std::vector<std::string> AmountHeading(int page) {
+  std::vector<std::string> lines = HeadingTop(kAmountShape, page);
+  for (const char* box : {
+           "╒════╤══════╤══════╤════╤══════════════════════════════╤═════════════╤═════════════╤═════════════╤═════════════════════════════════╕",
+           "│REG.│ FACT.│ FECHA│ PRV│    NOMBRE DEL PROVEEDOR      │   SUBTOTAL  │     IVA     │    TOTAL    │  D E S C R I P C I O N          │",
+           "└────┴──────┴──────┴────┴──────────────────────────────┴─────────────┴─────────────┴─────────────┴─────────────────────────────────┘"}) {
+    lines.push_back(box);
+  }
+  return lines;
+}
+
+std::string Invoice(const std::string& invoice) { return std::string(6 - invoice.size(), ' ') + invoice; }
+
+TEST_F(DocumentReportTest, ByAmountPrintsSubtotalTaxTotalAndTheFirstThreeClassNames) {
+  AddDocs();
+  HeadlessSession s(inst_, Today());
+  YearOfPurchases(s).WaitForRead();
+  ASSERT_TRUE(s.Start(kLam));
+  EXPECT_TRUE(s.script_ended());
+  ASSERT_EQ(s.PrintJobs().size(), 1u);
+  // The class names as stored, 10 characters each: a freed class's blanks too.
+  const std::array<std::string, kSubcategoryCount> stored = {"ABARROTES ", "BEBIDAS   ", "LIMPIEZA  ", "          ",
+                                                             "FERRETERIA", "          ", "PAPELERIA ", "          ",
+                                                             "VARIOS    ", "          "};
+  const std::string kAmount = "##,###,###.##";
+  std::vector<std::string> body;
+  double subtotal_sum = 0, tax_sum = 0;
+  int count = 0, number = 0;
+  for (const Doc& d : Docs()) {
+    ++number;
+    if (!d.taken) continue;
+    const auto a = d.spec.class_amounts.value_or(std::array<double, kSubcategoryCount>{});
+    double subtotal = 0;
+    std::string description;
+    int named = 0;
+    for (int k = 0; k < kSubcategoryCount; ++k) {
+      subtotal += a[static_cast<std::size_t>(k)];
+      if (a[static_cast<std::size_t>(k)] != 0 && named < 3) {
+        description += (named++ > 0 ? "," : "") + stored[static_cast<std::size_t>(k)];
+      }
+    }
+    std::string name = d.spec.supplier == a_   ? "ABARROTES DEL CENTRO SA"
+                       : d.spec.supplier == b_ ? "DISTRIBUIDORA DEL NORTE DE MEXI"
+                       : d.spec.supplier == freed_ ? "El proveedor esta dado de baja"
+                                                   : "Numero de proveedor invalido";
+    if (d.spec.supplier == a_ || d.spec.supplier == b_) name = Padded(name, 30);
+    body.push_back(Line(1, {{2, FormatMask("#####", number)}, {8, Invoice(d.spec.invoice_number)}, {15, d.spec.date},
+                            {22, FormatMask("####", d.spec.supplier)}, {27, name}, {58, FormatMask(kAmount, subtotal)},
+                            {72, FormatMask(kAmount, d.spec.vat)}, {86, FormatMask(kAmount, subtotal + d.spec.vat)},
+                            {100, description}}));
+    ++count;
+    subtotal_sum += subtotal;
+    tax_sum += d.spec.vat;
+  }
+  const std::string totals = Line(1, {{2, FormatMask("TOTAL: ##### ", count) + "Facturas"},
+                                      {58, FormatMask(kAmount, subtotal_sum)}, {72, FormatMask(kAmount, tax_sum)},
+                                      {86, FormatMask(kAmount, subtotal_sum + tax_sum)}});
+  EXPECT_EQ(Utf8Lines(s.PrintJobs()[0]), Pages(AmountHeading, body, {totals}));
+}
+
+// Documents that pass the dates and fail the type or the warehouse: the
+// by-subcategory report prints its totals without a heading, the by-amount
+// report nothing at all.
+struct LeftOutCase {
+  std::string name;
+  DocumentSpec doc;
+  std::string keys;  // after the warehouse
+  std::string warehouse = "\r";
+};
+
+class LeftOutTest : public DocumentReportTest, public ::testing::WithParamInterface<LeftOutCase> {};
+
+TEST_P(LeftOutTest, TheTotalsStandWithoutAHeadingOrNothingIsPrinted) {
+  company_.AddDocument(GetParam().doc);
+  for (const std::string_view path : {kLsc, kLam}) {
+    HeadlessSession s(inst_, Today());
+    s.Type(GetParam().warehouse).Type("240101").Type("241231").Type(GetParam().keys).Type("1").WaitForRead();
+    ASSERT_TRUE(s.Start(path));
+    EXPECT_TRUE(s.script_ended());
+    if (path == kLam) {
+      EXPECT_TRUE(s.PrintJobs().empty());
+      continue;
+    }
+    ASSERT_EQ(s.PrintJobs().size(), 1u);
+    // On no page: the counter stood at 51, the fill goes to 56.
+    std::vector<std::string> expected = {"    0 Facturas "};
+    for (int i = 52; i < 56; ++i) expected.push_back("");
+    EXPECT_EQ(Utf8Lines(s.PrintJobs()[0]), expected);
+  }
+}
+
+const std::array<double, kSubcategoryCount> kSomeAmount = Amounts({{1, 10}});
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, LeftOutTest,
+    ::testing::Values(
+        LeftOutCase{"Cancelled", {.invoice_number = "Z", .date = "240105", .class_amounts = kSomeAmount,
+                                  .type = kCancelledDocument}, "\r"},
+        LeftOutCase{"AnEntryInAReportOfPurchases", {.invoice_number = "E", .date = "240105",
+                                                    .class_amounts = kSomeAmount, .type = kEntriesDocument}, "C"},
+        LeftOutCase{"APurchaseInAReportOfReturns", {.invoice_number = "C", .date = "240105",
+                                                    .class_amounts = kSomeAmount}, "G"},
+        LeftOutCase{"AnotherWarehouse", {.invoice_number = "W", .date = "240105", .class_amounts = kSomeAmount,
+                                         .warehouse = '3'}, "\r", "2"}),
+    [](const ::testing::TestParamInfo<LeftOutCase>& i) { return i.param.name; });
+
+TEST_F(DocumentReportTest, NoDocumentPassingTheDatesPrintsNothingAndSaysItIsDone) {
+  company_.AddDocument({.invoice_number = "W", .date = "240105", .class_amounts = kSomeAmount, .status = 1});
+  company_.AddDocument({.invoice_number = "O", .date = "250105", .class_amounts = kSomeAmount});
+  for (const std::string_view path : {kLsc, kLam}) {
+    HeadlessSession s(inst_, Today());
+    YearOfPurchases(s).WaitForRead();
+    ASSERT_TRUE(s.Start(path));
+    EXPECT_TRUE(s.script_ended());
+    EXPECT_TRUE(s.PrintJobs().empty()) << path;
+  }
+}
+
+// Fifty-two documents: the 52nd starts page 2 after a form feed.
+TEST_F(DocumentReportTest, FiftyTwoDocumentsMakeTwoPages) {
+  std::vector<std::string> body;
+  for (int n = 1; n <= 52; ++n) {
+    const DocumentSpec d{.invoice_number = std::to_string(n), .date = "240105", .supplier = a_,
+                         .class_amounts = Amounts({{1, n}})};
+    company_.AddDocument(d);
+    body.push_back(Cp437ToUtf8(SubcategoryLine(n, d, *d.class_amounts)));
+  }
+  HeadlessSession s(inst_, Today());
+  YearOfPurchases(s).WaitForRead();
+  ASSERT_TRUE(s.Start(kLsc));
+  ASSERT_EQ(s.PrintJobs().size(), 1u);
+  const double sum = 52 * 53 / 2;
+  const std::string totals = Padded(Padded(FormatMask("##### Facturas", 52), 20) + FormatMask("######.##", sum), 120) +
+                             FormatMask("########.##", sum) + " ";
+  std::vector<std::string> expected =
+      Pages([](int page) { return SubcategoryHeading(kSubcategoryHeads, page); }, body, {totals});
+  std::vector<std::string> printed;
+  for (const PrintedPage& page : PrintedPages(s.PrintJobs()[0])) {
+    if (!printed.empty()) printed.push_back("\f");
+    for (const std::string& line : page.lines) printed.push_back(Cp437ToUtf8(line));
+  }
+  ASSERT_EQ(printed.size(), expected.size());
+  for (std::size_t i = 0; i < printed.size(); ++i) EXPECT_EQ(printed[i], expected[i]) << "line " << i;
+}
+
+// "P" at the pause, then "C": the by-amount report ends the program at
+// once, the by-subcategory report prints the totals of what it listed.
+TEST_F(DocumentReportTest, ACancelEndsTheByAmountProgramAndClosesTheOthersWithTheirTotals) {
+  AddDocs();
+  {
+    HeadlessSession s(inst_, Today());
+    YearOfPurchases(s).Type("xxPC");  // the pause key is looked for once per document
+    ASSERT_TRUE(s.Start(kLam));
+    EXPECT_FALSE(s.script_ended());  // the program ended
+    ASSERT_EQ(s.PrintJobs().size(), 1u);
+    const std::vector<std::string> lines = Utf8Lines(s.PrintJobs()[0]);
+    ASSERT_EQ(lines.size(), 9u + 2u);  // the heading, documents 1 and 2
+    EXPECT_EQ(lines[10].substr(0, 5), "    2");
+  }
+  HeadlessSession s(inst_, Today());
+  YearOfPurchases(s).Type("xxPC").WaitForRead();
+  ASSERT_TRUE(s.Start(kLsc));
+  EXPECT_TRUE(s.script_ended());
+  ASSERT_EQ(s.PrintJobs().size(), 1u);
+  const std::vector<std::string> lines = Utf8Lines(s.PrintJobs()[0]);
+  ASSERT_EQ(lines.size(), 9u + 57u);
+  EXPECT_EQ(lines[11].substr(0, 14), "    2 Facturas");
+  EXPECT_EQ(lines[11].substr(120), "     181.75 ");
 }
 
 }  // namespace
