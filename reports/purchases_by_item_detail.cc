@@ -105,13 +105,7 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
   heading.title = kReportTitle;
   heading.title_column = 11;
   heading.centre_width = 71;
-  heading.line6 = [&sel](PrintLine& line) {
-    line.Mode(kPrintModeCondensed);
-    line.At(28, sel.movement_type_name);
-    line.At(45, FormatMask("ALM: # ", sel.warehouse)).Text(sel.warehouse_name);
-    line.At(73, FormatMask("S:##", sel.selection));
-    line.At(83, "del: ").Text(sel.date_from_text).Text(" al ").Text(sel.date_to_text);
-  };
+  heading.line6 = [&sel](PrintLine& line) { TypeHeadingLine6(line, sel, 83); };
   heading.box = {kBoxTop, kBoxTitles, kBoxBottom};
   ReportPages pages(*this, std::move(heading), printing);
 
