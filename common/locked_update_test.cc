@@ -182,5 +182,47 @@ TEST_F(LockedUpdateTest, TwoWorkstationsChangingOneRecordLoseNothing) {
   EXPECT_EQ(r.company_name.Trimmed(), "EMPRESA DE PRUEBA");
 }
 
+// A block: every record of it locked while the changes run, each change on
+// the record as it is now, the records no change touched written as read.
+TEST_F(LockedUpdateTest, ABlockIsChangedUnderOneLock) {
+  RecordFile mine = Open();
+  RecordFile other = Open();
+  for (std::uint64_t n = 1; n <= 6; ++n) {
+    CompanyRecord r{};
+    r.suppliers_in_use.set(static_cast<int>(n));
+    other.Put(n, r);
+  }
+  std::vector<std::uint64_t> seen;
+  UpdateRecords<CompanyRecord>(mine, 2, 4, [&](std::uint64_t n, CompanyRecord& r) {
+    seen.push_back(n);
+    for (std::uint64_t inside : {2u, 5u}) {
+      EXPECT_THROW(other.Get<CompanyRecord>(inside), SystemError) << inside;
+      EXPECT_THROW(other.Lock(inside), SystemError) << inside;
+    }
+    EXPECT_NO_THROW(other.Get<CompanyRecord>(1));
+    EXPECT_NO_THROW(other.Get<CompanyRecord>(6));
+    if (n % 2 == 1) return false;
+    r.suppliers_in_use.set(r.suppliers_in_use.get() * 10);
+    return true;
+  });
+  EXPECT_EQ(seen, (std::vector<std::uint64_t>{2, 3, 4, 5}));
+  const int expected[] = {1, 20, 3, 40, 5, 6};
+  for (std::uint64_t n = 1; n <= 6; ++n) {
+    EXPECT_EQ(other.Get<CompanyRecord>(n).suppliers_in_use.get(), expected[n - 1]) << n;
+  }
+  EXPECT_NO_THROW(other.Lock(3)) << "released";
+  other.Unlock(3);
+
+  // Released also when a change throws; nothing written then.
+  EXPECT_THROW(UpdateRecords<CompanyRecord>(mine, 1, 6,
+                                            [](std::uint64_t, CompanyRecord& r) -> bool {
+                                              r.suppliers_in_use.set(99);
+                                              throw std::runtime_error("change failed");
+                                            }),
+               std::runtime_error);
+  EXPECT_NO_THROW(other.Lock(1));
+  EXPECT_EQ(other.Get<CompanyRecord>(1).suppliers_in_use.get(), 1);
+}
+
 }  // namespace
 }  // namespace compras

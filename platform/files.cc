@@ -426,16 +426,22 @@ void RecordFile::DropPartRecordAt(std::uint64_t end) {
   }
 }
 
-void RecordFile::Lock(std::uint64_t n) { SetLock(n, F_WRLCK); }
+void RecordFile::Lock(std::uint64_t n) { SetLock(n, 1, F_WRLCK); }
 
-void RecordFile::LockShared(std::uint64_t n) { SetLock(n, F_RDLCK); }
+void RecordFile::LockShared(std::uint64_t n) { SetLock(n, 1, F_RDLCK); }
 
-void RecordFile::SetLock(std::uint64_t n, short type) {
-  std::uint64_t offset = Offset(n);
+void RecordFile::LockRecords(std::uint64_t first, std::uint64_t count) {
+  if (count > 0) SetLock(first, count, F_WRLCK);
+}
+
+void RecordFile::SetLock(std::uint64_t first, std::uint64_t count, short type) {
+  const std::uint64_t n = first;
+  const std::uint64_t offset = Offset(first);
+  Offset(first + count - 1);  // the last one must have a place
   WithRetries(handler(), [&] {
     int error = 0;
     WaitBrieflyForLock([&] {
-      struct flock lock = RangeLock(type, offset, record_length_);
+      struct flock lock = RangeLock(type, offset, count * record_length_);
       error = ::fcntl(fd_, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
       // Done when locked, or on a failure that is not a lock held elsewhere.
       return error != EAGAIN && error != EACCES;
@@ -449,8 +455,11 @@ void RecordFile::SetLock(std::uint64_t n, short type) {
   });
 }
 
-void RecordFile::Unlock(std::uint64_t n) {
-  struct flock lock = RangeLock(F_UNLCK, Offset(n), record_length_);
+void RecordFile::Unlock(std::uint64_t n) { UnlockRecords(n, 1); }
+
+void RecordFile::UnlockRecords(std::uint64_t first, std::uint64_t count) {
+  if (count == 0) return;
+  struct flock lock = RangeLock(F_UNLCK, Offset(first), count * record_length_);
   if (::fcntl(fd_, F_OFD_SETLK, &lock) != 0) Fail(errno, "No se pudo desbloquear");
 }
 

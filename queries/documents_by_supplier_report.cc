@@ -1,7 +1,6 @@
 #include "queries/documents_by_supplier_report.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -10,12 +9,11 @@
 #include "common/masks.h"
 #include "common/messages.h"
 #include "common/print_helpers.h"
-#include "common/progress_figure.h"
+#include "common/progress_scan.h"
 #include "common/records/purchase_document.h"
 #include "common/screen_frame.h"
 #include "common/start_up.h"
 #include "platform/cp437.h"
-#include "platform/files.h"
 #include "platform/program.h"
 #include "queries/supplier_purchase_query.h"
 #include "reports/page_frame.h"
@@ -111,21 +109,16 @@ class DocumentReportRun {
     // A document posted since the build has no record in the sorted file.
     const std::uint64_t readable = std::min<std::uint64_t>(last > 0 ? static_cast<std::uint64_t>(last) : 0,
                                                            index.count());
-    if (readable > 0) {
-      ProgressFigure progress(screen, kPrintProgressRow, kPrintProgressCol, "###.##%", kFace,
-                              static_cast<std::uint64_t>(last));
-      RecordFile::Scan scan(program_.channels()[kDocumentReportIndex.channel], 1, readable);
-      for (auto bytes = scan.Next(); !bytes.empty(); bytes = scan.Next()) {
-        DocumentReportLine line;
-        std::memcpy(&line, bytes.data(), sizeof line);
-        progress.Show(scan.record_number());
-        if (CheckPrintPause(program_.ws()) == PrintState::kCancel) {
-          program_.channels().CloseAll();
-          throw ProgramEnd{};
-        }
-        Take(line, capacity);
-      }
-    }
+    ScanWithProgress<DocumentReportLine>(
+        program_, kDocumentReportIndex.channel, readable, static_cast<std::uint64_t>(std::max(last, 0)),
+        {kPrintProgressRow, kPrintProgressCol, "###.##%", kFace}, [&](std::uint64_t, const DocumentReportLine& line) {
+          if (CheckPrintPause(program_.ws()) == PrintState::kCancel) {
+            program_.channels().CloseAll();
+            throw ProgramEnd{};
+          }
+          Take(line, capacity);
+          return true;
+        });
     if (passed_) {
       GroupTotal();
       Summary();
@@ -319,28 +312,24 @@ WorkList<DocumentReportLine> BuildDocumentReportIndex(SystemProgram& program) {
   const int last = LastDocumentNumber(program);
   WorkFileBuilder<DocumentReportLine> build(program, kDocumentReportIndex);
   ShowIndexNotice(screen, kBuildNotice);
-  if (last > 0) {
-    const auto count = static_cast<std::uint64_t>(last);
-    ProgressFigure progress(screen, kStatusRow, kProgressCol, "###.##%", kMessage, count);
-    RecordFile::Scan scan(program.channels()[kPurchaseDocumentFileChannel], 1, count);
-    for (auto bytes = scan.Next(); !bytes.empty(); bytes = scan.Next()) {
-      PurchaseDocument d;
-      std::memcpy(&d, bytes.data(), sizeof d);
-      progress.Show(scan.record_number());
-      DocumentReportLine line;
-      line.status = d.status;
-      line.invoice_number = d.invoice_number;
-      line.date = d.invoice_date;
-      line.supplier_number = d.supplier_number;
-      line.class_amounts = d.class_amounts;
-      line.document_number.set(static_cast<int>(scan.record_number()));
-      line.unused_98.Blank();
-      line.blanks.Blank();
-      line.marker.set(0);
-      build.Add(line);
-    }
-    screen.SetAttr(kNormal);
-  }
+  const auto count = static_cast<std::uint64_t>(std::max(last, 0));
+  ScanWithProgress<PurchaseDocument>(program, kPurchaseDocumentFileChannel, count, count,
+                                     {kStatusRow, kProgressCol, "###.##%", kMessage},
+                                     [&](std::uint64_t n, const PurchaseDocument& d) {
+                                       DocumentReportLine line;
+                                       line.status = d.status;
+                                       line.invoice_number = d.invoice_number;
+                                       line.date = d.invoice_date;
+                                       line.supplier_number = d.supplier_number;
+                                       line.class_amounts = d.class_amounts;
+                                       line.document_number.set(static_cast<int>(n));
+                                       line.unused_98.Blank();
+                                       line.blanks.Blank();
+                                       line.marker.set(0);
+                                       build.Add(line);
+                                       return true;
+                                     });
+  screen.SetAttr(kNormal);
   ShowIndexNotice(screen, kSortNotice);
   return std::move(build).Sort(kSortMessages);
 }
@@ -356,17 +345,11 @@ DocumentsBySupplierReport::DocumentsBySupplierReport(Workstation& ws) : SystemPr
 void DocumentsBySupplierReport::Run() {
   StartUp(*this, StartUpOptions::Ordinary(kDocumentsBySupplierReportNumber));
   DrawSelectionScreen(*this, kOptionTitle, Labels());
-  const ChainStep chain[] = {
-      {[&] { return AskReportSupplierFrom(screen_, supplier_screen::kSupplierFromPrompt); }, Back::kEnd},
-      {[&] { return AskReportSupplierTo(screen_, supplier_screen::kSupplierToPrompt); }, Back::kRestart},
-      {[&] { return AskReportDateFrom(screen_, supplier_screen::kDateFromPrompt); }},
-      {[&] { return AskReportDateTo(screen_, supplier_screen::kDateToPrompt); }},
-      {[&] { return AskYesNo(screen_, supplier_screen::kDetailPrompt, detail_, "SI"); }},
-      {[&] { return AskMovementType(screen_, kTypePrompt, kTypeNames); }},
-      {[&] { return AskYesNo(screen_, kPageBreakPrompt, page_break_, "NO"); }},
-      {[&] { return AskSpreadsheetOnly(screen_, kExportPrompt, kExportNoticeCode); }},
-      {[&] { return ConfirmAndRunReport(screen_, [&] { RunReport(); }); }},
-  };
+  std::vector<ChainStep> chain = supplier_screen::Steps(screen_, detail_);
+  chain.push_back({[&] { return AskMovementType(screen_, kTypePrompt, kTypeNames); }});
+  chain.push_back({[&] { return AskYesNo(screen_, kPageBreakPrompt, page_break_, "NO"); }});
+  chain.push_back({[&] { return AskSpreadsheetOnly(screen_, kExportPrompt, kExportNoticeCode); }});
+  chain.push_back({[&] { return ConfirmAndRunReport(screen_, [&] { RunReport(); }); }});
   RunSelectionChain(chain, [&] { Restart(); });
   channels().CloseAll();
 }

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -266,6 +267,8 @@ std::string TitleRows(const std::string& period) {
 
 struct FileCase {
   std::string name;
+  // Named in the test's name, not printed as bytes.
+  friend void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
   std::string detail, page_break, only_file;
   bool printed;
 };
@@ -346,6 +349,8 @@ TEST_F(DocumentsBySupplierReportTest, TheChosenValuesAndTheFileNoticeAtTheLastPr
 
 struct BackCase {
   std::string name;
+  // Named in the test's name, not printed as bytes.
+  friend void PrintTo(const BackCase& c, std::ostream* os) { *os << c.name; }
   int enters;        // Enter at the prompts before the Esc
   std::string help;  // of the prompt asked again, from row 23, column 3
 };

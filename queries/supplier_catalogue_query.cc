@@ -1,6 +1,5 @@
 #include "queries/supplier_catalogue_query.h"
 
-#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,11 +8,10 @@
 #include "common/data_files.h"
 #include "common/masks.h"
 #include "common/messages.h"
-#include "common/progress_figure.h"
+#include "common/progress_scan.h"
 #include "common/screen_frame.h"
 #include "common/start_up.h"
 #include "platform/cp437.h"
-#include "platform/files.h"
 #include "queries/list_notices.h"
 #include "queries/work_file_browser.h"
 #include "reports/supplier_catalogue.h"
@@ -46,23 +44,21 @@ WorkFileBuilder<SupplierCatalogueLine> BuildSupplierCatalogueWork(SystemProgram&
   if (capacity <= 0) return build;
   Screen& screen = program.screen();
   const auto last = static_cast<std::uint64_t>(capacity);
-  ProgressFigure progress(screen, kStatusRow, kProgressCol, "###.##%", kMessage, last);
-  RecordFile::Scan scan(program.channels()[kSupplierFileChannel], 1, last);
-  for (auto bytes = scan.Next(); !bytes.empty(); bytes = scan.Next()) {
-    SupplierRecord supplier;
-    std::memcpy(&supplier, bytes.data(), sizeof supplier);
-    progress.Show(scan.record_number());
-    if (!supplier.InUse()) continue;
-    const double year_total = SupplierYearTotal(supplier);
-    if (answer == "SI" && !HasPurchases(year_total)) continue;
-    SupplierCatalogueLine line;
-    line.year_total.set(year_total);
-    line.name = supplier.name;
-    line.last_purchase.Set(LastPurchaseText(supplier));
-    line.supplier_number.set(static_cast<int>(scan.record_number()));
-    line.marker.set(0);
-    build.Add(line);
-  }
+  ScanWithProgress<SupplierRecord>(program, kSupplierFileChannel, last, last,
+                                   {kStatusRow, kProgressCol, "###.##%", kMessage},
+                                   [&](std::uint64_t n, const SupplierRecord& supplier) {
+                                     if (!supplier.InUse()) return true;
+                                     const double year_total = SupplierYearTotal(supplier);
+                                     if (answer == "SI" && !HasPurchases(year_total)) return true;
+                                     SupplierCatalogueLine line;
+                                     line.year_total.set(year_total);
+                                     line.name = supplier.name;
+                                     line.last_purchase.Set(LastPurchaseText(supplier));
+                                     line.supplier_number.set(static_cast<int>(n));
+                                     line.marker.set(0);
+                                     build.Add(line);
+                                     return true;
+                                   });
   screen.SetAttr(kNormal);
   return build;
 }

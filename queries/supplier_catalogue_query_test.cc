@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,8 @@ TEST_F(SupplierCatalogueQueryTest, EnterListsOnlySuppliersWithPurchasesAndShowsT
 
 struct AnswerCase {
   std::string name;
+  // Named in the test's name, not printed as bytes.
+  friend void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
   std::string keys;
   std::vector<int> rows;  // of kEveryRow
 };

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,8 @@ TEST_F(SupplierPurchaseQueryTest, AfterTheListTheScreenStartsAgainEmpty) {
 
 struct PromptCase {
   std::string name;
+  // Named in the test's name, not printed as bytes.
+  friend void PrintTo(const PromptCase& c, std::ostream* os) { *os << c.name; }
   std::string keys;
   int row;
   std::string shown;  // the row once the keys are typed
@@ -153,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RefusalCase {
   std::string name;
+  // Named in the test's name, not printed as bytes.
+  friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
   std::string keys;
   std::string message;  // at row 23, column 2
 };
@@ -193,6 +198,8 @@ TEST_F(SupplierPurchaseQueryTest, EscAtSupplierToEmptiesEveryFieldAndAsksTheFirs
 
 struct BackCase {
   std::string name;
+  // Named in the test's name, not printed as bytes.
+  friend void PrintTo(const BackCase& c, std::ostream* os) { *os << c.name; }
   std::string keys;  // ending in Esc
   std::string help;  // of the prompt asked again, from row 23, column 3
 };

@@ -448,4 +448,18 @@ std::string_view PassingMovement::selection_flags() const {
   return flags_;
 }
 
+std::string_view MovementTypeName(char movement_type, bool transfer) {
+  if (transfer) return "TRASPASO";
+  switch (movement_type) {
+    case 'C':
+      return "COMPRA ";
+    case 'E':
+      return "ENTRADA";
+    case 'G':
+      return "DEVOLUC";
+    default:
+      return "";
+  }
+}
+
 }  // namespace compras

@@ -217,6 +217,11 @@ struct PassingMovement {
   mutable std::string_view flags_;
 };
 
+// The type name of a movement in the reports' lines: "COMPRA ", "ENTRADA",
+// "DEVOLUC" by its letter, "TRASPASO" for a transfer (both warehouse
+// characters 1-9), nothing for any other letter.
+std::string_view MovementTypeName(char movement_type, bool transfer);
+
 // WalkItemMovementIndex, and the same walk of the supplier reports over
 // their index: records 1 to the index's count, in order, with the progress
 // at row 19, column 70 and the pause key once per index record; a cancel

@@ -735,5 +735,15 @@ TEST_F(SupplierIndexTest, TheFirstAndALaterWalkHandOnTheSameInSupplierOrder) {
   }
 }
 
+TEST(MovementTypeNameTest, ByTheLetterOrTransfer) {
+  const struct {
+    char type;
+    bool transfer;
+    std::string_view name;
+  } cases[] = {{'C', false, "COMPRA "}, {'E', false, "ENTRADA"}, {'G', false, "DEVOLUC"},
+               {'E', true, "TRASPASO"}, {'C', true, "TRASPASO"}, {'X', false, ""}};
+  for (const auto& c : cases) EXPECT_EQ(MovementTypeName(c.type, c.transfer), c.name) << c.type << c.transfer;
+}
+
 }  // namespace
 }  // namespace compras

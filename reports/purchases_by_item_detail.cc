@@ -63,20 +63,6 @@ constexpr std::string_view kAmount = "##,###,###,###.##";
 
 }  // namespace
 
-std::string_view DetailTypeName(char movement_type, bool transfer) {
-  if (transfer) return "TRASPASO";
-  switch (movement_type) {
-    case 'C':
-      return "COMPRA ";
-    case 'E':
-      return "ENTRADA";
-    case 'G':
-      return "DEVOLUC";
-    default:
-      return "       ";
-  }
-}
-
 PurchasesByItemDetail::PurchasesByItemDetail(Workstation& ws) : ItemReportProgram(ws, program_number::kL22com) {}
 
 void PurchasesByItemDetail::RunChain() {
@@ -119,13 +105,7 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
   heading.title = kReportTitle;
   heading.title_column = 11;
   heading.centre_width = 71;
-  heading.line6 = [&sel](PrintLine& line) {
-    line.Mode(kPrintModeCondensed);
-    line.At(28, sel.movement_type_name);
-    line.At(45, FormatMask("ALM: # ", sel.warehouse)).Text(sel.warehouse_name);
-    line.At(73, FormatMask("S:##", sel.selection));
-    line.At(83, "del: ").Text(sel.date_from_text).Text(" al ").Text(sel.date_to_text);
-  };
+  heading.line6 = [&sel](PrintLine& line) { TypeHeadingLine6(line, sel, 83); };
   heading.box = {kBoxTop, kBoxTitles, kBoxBottom};
   ReportPages pages(*this, std::move(heading), printing);
 
@@ -230,7 +210,7 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
     if (items.item().sums.lines == 1) item_heading(m);
     pages.PageBreak();
     const std::string date_text = ReportDateTextOrBlank(m.date);
-    const std::string_view type_name = DetailTypeName(m.movement_type, m.transfer);
+    const std::string_view type_name = MovementTypeName(m.movement_type, m.transfer);
     const std::string_view type_letter(&m.movement_type, 1);
     if (printing) {
       line.Clear();

@@ -21,10 +21,6 @@ namespace compras {
 
 inline constexpr std::string_view kPurchasesByItemDetailName = "L22COM";
 
-// The type name of a movement in the detail lines: "COMPRA ", "ENTRADA",
-// "DEVOLUC" by its letter, "TRASPASO" for a transfer.
-std::string_view DetailTypeName(char movement_type, bool transfer);
-
 class PurchasesByItemDetail : public ItemReportProgram {
  public:
   explicit PurchasesByItemDetail(Workstation& ws);

@@ -359,13 +359,6 @@ TEST(DetailChainTest, TheTypeAndStockArePresetAndOnePerPageIsKeptFromRunToRun) {
   }
 }
 
-TEST(DetailTypeNameTest, ByTheLetterOrTransfer) {
-  EXPECT_EQ(DetailTypeName('C', false), "COMPRA ");
-  EXPECT_EQ(DetailTypeName('E', false), "ENTRADA");
-  EXPECT_EQ(DetailTypeName('G', false), "DEVOLUC");
-  EXPECT_EQ(DetailTypeName('E', true), "TRASPASO");
-}
-
 TEST(DetailChainTest, TheScreenHasItsOwnFieldsAndEscGoesBackAStepAtATime) {
   const struct {
     int enters;  // answers accepted before Esc

@@ -1,6 +1,6 @@
 #include "reports/supplier_catalogue.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "common/colors.h"
 #include "common/data_files.h"
@@ -10,11 +10,10 @@
 #include "common/messages.h"
 #include "common/money.h"
 #include "common/print_helpers.h"
-#include "common/progress_figure.h"
+#include "common/progress_scan.h"
 #include "common/screen_frame.h"
 #include "common/start_up.h"
 #include "platform/cp437.h"
-#include "platform/files.h"
 #include "reports/page_frame.h"
 #include "reports/report_selection.h"
 
@@ -92,29 +91,25 @@ void PrintSupplierCatalogue(SystemProgram& program, std::string_view answer) {
   double total = 0;
   const int capacity = ReadCompanyRecord(program).supplier_capacity.get();
   PreparePrintProgress(screen);
-  if (capacity > 0) {
-    const auto last = static_cast<std::uint64_t>(capacity);
-    ProgressFigure progress(screen, kPrintProgressRow, kPrintProgressCol, "###.##%", kFace, last);
-    RecordFile::Scan scan(program.channels()[kSupplierFileChannel], 1, last);
-    for (auto bytes = scan.Next(); !bytes.empty(); bytes = scan.Next()) {
-      SupplierRecord supplier;
-      std::memcpy(&supplier, bytes.data(), sizeof supplier);
-      progress.Show(scan.record_number());
-      if (CheckPrintPause(program.ws()) == PrintState::kCancel) break;
-      if (!supplier.InUse()) continue;
-      const double year_total = SupplierYearTotal(supplier);
-      if (answer != "NO" && !HasPurchases(year_total)) continue;
-      pages.PageBreak();
-      pages.Send(PrintLine()
-                     .Mode(kPrintModeNormal)
-                     .Text(FormatMask("####", static_cast<double>(scan.record_number())))
-                     .At(7, supplier.name.view())
-                     .At(48, LastPurchaseText(supplier))
-                     .At(59, FormatMask("##,###,###.##", year_total)));
-      ++count;
-      total += year_total;
-    }
-  }
+  const auto last = static_cast<std::uint64_t>(std::max(capacity, 0));
+  ScanWithProgress<SupplierRecord>(
+      program, kSupplierFileChannel, last, last, {kPrintProgressRow, kPrintProgressCol, "###.##%", kFace},
+      [&](std::uint64_t n, const SupplierRecord& supplier) {
+        if (CheckPrintPause(program.ws()) == PrintState::kCancel) return false;
+        if (!supplier.InUse()) return true;
+        const double year_total = SupplierYearTotal(supplier);
+        if (answer != "NO" && !HasPurchases(year_total)) return true;
+        pages.PageBreak();
+        pages.Send(PrintLine()
+                       .Mode(kPrintModeNormal)
+                       .Text(FormatMask("####", static_cast<double>(n)))
+                       .At(7, supplier.name.view())
+                       .At(48, LastPurchaseText(supplier))
+                       .At(59, FormatMask("##,###,###.##", year_total)));
+        ++count;
+        total += year_total;
+        return true;
+      });
   if (count > 0) {
     pages.Send(PrintLine().Mode(kPrintModeNormal));
     pages.Send(PrintLine()

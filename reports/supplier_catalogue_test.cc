@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,8 @@ TEST_F(SupplierCatalogueReportTest, TheQuestion) {
 
 struct CatalogueCase {
   std::string name;
+  // Named in the test's name, not printed as bytes.
+  friend void PrintTo(const CatalogueCase& c, std::ostream* os) { *os << c.name; }
   std::string keys;  // the answer and the print question's "1"
   bool every_supplier;
 };
