@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_names.h"
 #include "common/masks.h"
 #include "common/print_lines.h"
 #include "platform/cp437.h"
@@ -419,6 +420,228 @@ TEST_F(DocumentReportTest, ACancelEndsTheByAmountProgramAndClosesTheOthersWithTh
   ASSERT_EQ(lines.size(), 9u + 57u);
   EXPECT_EQ(lines[11].substr(0, 14), "    2 Facturas");
   EXPECT_EQ(lines[11].substr(120), "     181.75 ");
+}
+
+// --- Purchases by category -------------------------------------------------------------------
+
+constexpr std::string_view kLct = "\\ZORCOM2\\LCTCOM";
+
+const HeadingShape kCategoryShape{78, true, 70, "COMPRAS POR CATEGORIA", 11, 45, false, 81, "Por categoria del: ", true};
+
+class CategoryReportTest : public DocumentReportTest {
+ protected:
+  CategoryReportTest() {
+    company_.UpdateCompany([](CompanyRecord& r) {
+      const std::array<std::string_view, kCategoryCount> names = {"ALIMENTOS Y ABARROTES", "BEBIDAS", "FERRETERIA",
+                                                                  "PAPELERIA", "OTROS"};
+      for (std::size_t k = 0; k < names.size(); ++k) r.category_names[k].Set(names[k]);
+    });
+  }
+
+  // The category of each class of the fixture (0: none: class 10 is freed).
+  static constexpr std::array<int, kSubcategoryCount> kCategoryOf = {1, 2, 1, 0, 3, 0, 4, 0, 5, 0};
+
+  std::string CsvOf(HeadlessSession& s, std::string_view code) {
+    return s.FileBytes(std::string(code) + DataFileName(company_.data_file_names()[0]).CompanyChars() + ".CSV");
+  }
+};
+
+std::vector<std::string> CategoryHeading(int page) {
+  std::vector<std::string> lines = HeadingTop(kCategoryShape, page);
+  lines.push_back(Cp437ToUtf8(Line(1, {{2, "╒════╤══════╤══════╤═══╤════════════════════════╤═════════╤═════════╤═════════╤═════════╤═════════╤══════════╤═════════╤═══════════╤═╕"}})));
+  lines.push_back("│ REG│ FACT │ FECHA│PRV│  NOMBRE DEL PROVEEDOR  │ALIMENTOS│BEBIDAS  │FERRETERI│PAPELERIA│OTROS    │ SUBTOTAL │   IVA   │    TOTAL  │A│");
+  lines.push_back("└────┴──────┴──────┴───┴────────────────────────┴─────────┴─────────┴─────────┴─────────┴─────────┴──────────┴─────────┴───────────┴─┘");
+  return lines;
+}
+
+// The amounts of a line or of a total line, each only when not 0.
+std::string CategoryAmounts(std::string line, const std::array<double, kCategoryCount>& c, double subtotal,
+                            bool subtotal_shown, double tax, double total, int shift) {
+  auto at = [&](int column, const std::string& text) {
+    line = Padded(line, static_cast<std::size_t>(column - 1 - shift)) + text;
+  };
+  for (int k = 1; k <= kCategoryCount; ++k) {
+    if (c[static_cast<std::size_t>(k - 1)] != 0) at(k * 10 + 40, FormatMask("#######.##", c[static_cast<std::size_t>(k - 1)]));
+  }
+  if (subtotal_shown) at(101, FormatMask("#######.##", subtotal));
+  if (tax != 0) at(112, FormatMask("######.##", tax));
+  if (total != 0) at(122, FormatMask("########.##", total));
+  return line;
+}
+
+struct CategoryBlock {
+  int count = 0;
+  double subtotal = 0, tax = 0;
+  std::array<double, kCategoryCount> c{};
+};
+
+TEST_F(CategoryReportTest, PrintsTheCategoriesTaxAndTotalsAndWritesBothFiles) {
+  AddDocs();
+  HeadlessSession s(inst_, Today());
+  s.Press(kEnter).Type("240101").Type("241231").Press(kEnter, 4).Type("1").WaitForRead();
+  ASSERT_TRUE(s.Start(kLct));
+  EXPECT_TRUE(s.script_ended());
+  ASSERT_EQ(s.PrintJobs().size(), 1u);
+  std::vector<std::string> body;
+  CategoryBlock all, with_tax, without_tax;
+  std::array<std::array<double, 7>, 12> months{};
+  int number = 0;
+  for (const Doc& d : Docs()) {
+    ++number;
+    if (!d.taken) continue;
+    const auto a = d.spec.class_amounts.value_or(std::array<double, kSubcategoryCount>{});
+    std::array<double, kCategoryCount> c{};
+    double subtotal = 0;
+    for (int k = 0; k < kSubcategoryCount; ++k) {
+      subtotal += a[static_cast<std::size_t>(k)];
+      const int g = kCategoryOf[static_cast<std::size_t>(k)];
+      if (g != 0) c[static_cast<std::size_t>(g - 1)] += a[static_cast<std::size_t>(k)];
+    }
+    const std::string name = d.spec.supplier == a_   ? "ABARROTES DEL CENTRO SA "
+                             : d.spec.supplier == b_ ? "DISTRIBUIDORA DEL NORTE "
+                             : d.spec.supplier == freed_ ? "El proveedor esta dado d"
+                                                         : "Numero de proveedor inva";
+    std::string line = Line(1, {{2, FormatMask("#####", number)}, {8, Invoice(d.spec.invoice_number)},
+                                {15, d.spec.date}, {21, FormatMask("####", d.spec.supplier)}, {26, name}});
+    line = CategoryAmounts(line, c, subtotal, subtotal != 0, d.spec.vat, subtotal + d.spec.vat, 1);
+    body.push_back(Padded(line, 132) + std::string(1, d.spec.warehouse));
+    for (CategoryBlock* b : {&all, d.spec.vat != 0 ? &with_tax : &without_tax}) {
+      ++b->count;
+      b->subtotal += subtotal;
+      b->tax += d.spec.vat;
+      for (int g = 0; g < kCategoryCount; ++g) b->c[static_cast<std::size_t>(g)] += c[static_cast<std::size_t>(g)];
+    }
+    auto& month = months[static_cast<std::size_t>(std::stoi(d.spec.date.substr(2, 2)) - 1)];
+    for (int g = 0; g < kCategoryCount; ++g) month[static_cast<std::size_t>(g)] += c[static_cast<std::size_t>(g)];
+    month[5] += d.spec.vat;
+    month[6] += 1;
+  }
+  const std::vector<std::string> totals = {
+      CategoryAmounts(FormatMask("TOTAL: ##### ", all.count) + "Facturas", all.c, all.subtotal, true, all.tax,
+                      all.subtotal + all.tax, 1),
+      "",
+      CategoryAmounts(FormatMask("TOTAL: ##### ", with_tax.count) + "Facturas con IVA", with_tax.c,
+                      with_tax.subtotal, true, all.tax, with_tax.subtotal + all.tax, 0),
+      CategoryAmounts(FormatMask("TOTAL: ##### ", without_tax.count) + "Facturas sin IVA", without_tax.c,
+                      without_tax.subtotal, true, 0, without_tax.subtotal, 0),
+  };
+  EXPECT_EQ(Utf8Lines(s.PrintJobs()[0]), Pages(CategoryHeading, body, totals));
+
+  EXPECT_EQ(CsvOf(s, "CXC"),
+            "\"COMPRAS POR CATEGORIA\",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+            "\"EMPRESA DE PRUEBA\",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+            "\"Del 01-Ene-24 al 31-Dic-24\",\" \",\" \",\"Compras     \",\" \",\"ALM\",\" \",\"TODOS               \","
+            "\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+            "\"REG\",\"FACT\",\"FECHA\",\"PRV\",\"NOMBRE DEL PROVEEDOR\",\"ALIMENTOS\",\"BEBIDAS  \",\"FERRETERI\","
+            "\"PAPELERIA\",\"OTROS    \",\"SUBTOTAL\",\"IVA\",\"TOTAL\",\"A\"\r\n"
+            "1,\"   A-1\",\"240105\",1,\"ABARROTES DEL CENTRO SA \",100.5,20,0,0,0,120.5,19.28,139.78,\"1\"\r\n"
+            "2,\"   B-7\",\"240210\",2,\"DISTRIBUIDORA DEL NORTE \",0,50,7.25,3,1,61.25,0,61.25,\"2\"\r\n"
+            "7,\"   X-9\",\"240301\",3000,\"Numero de proveedor invalido\",0,0,0,0,0,99.99,16,115.99,\"1\"\r\n"
+            "8,\"   F-2\",\"240302\",3,\"El proveedor esta dado de baja\",.2,0,0,0,0,.2,.05,.25,\"1\"\r\n"
+            "9,\"   N-0\",\"240303\",2,\"DISTRIBUIDORA DEL NORTE \",0,0,0,0,0,0,0,0,\"1\"\r\n"
+            "\"TOTAL:\",5,\"Facturas\",\" \",\" \",100.7,70,7.25,3,1,281.94,35.33,317.27,\" \"\r\n"
+            "\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+            "\"TOTAL:\",3,\"Facturas\",\"con IVA\",\" \",100.7,20,0,0,0,220.69,35.33,256.02,\" \"\r\n"
+            "\"TOTAL:\",2,\"Facturas\",\"sin IVA\",\" \",0,50,7.25,3,1,61.25,\" \",61.25,\" \"\r\n");
+  std::string year = "\" \",\"COMPRAS ANUAL\"\r\n"
+                     "\"ALIMENTOS\",\"BEBIDAS  \",\"FERRETERI\",\"PAPELERIA\",\"OTROS    \",\"IVA\",\"FACT\"\r\n";
+  const std::vector<std::vector<std::string>> rows = test::Rows(CsvOf(s, "CAN"));
+  ASSERT_EQ(rows.size(), 14u);
+  EXPECT_EQ(CsvOf(s, "CAN").substr(0, year.size()), year);
+  for (std::size_t m = 0; m < 12; ++m) {
+    ASSERT_EQ(rows[m + 2].size(), 7u);
+    for (std::size_t r = 0; r < 7; ++r) EXPECT_NEAR(std::stod(rows[m + 2][r]), months[m][r], 1e-9) << m << " " << r;
+  }
+}
+
+TEST_F(CategoryReportTest, OnlyTheFileIsTheSameFileAndNothingIsPrinted) {
+  AddDocs();
+  std::string printed_csv, printed_year;
+  {
+    HeadlessSession s(inst_, Today());
+    s.Press(kEnter).Type("240101").Type("241231").Press(kEnter, 4).Type("1").WaitForRead();
+    ASSERT_TRUE(s.Start(kLct));
+    printed_csv = CsvOf(s, "CXC");
+    printed_year = CsvOf(s, "CAN");
+  }
+  HeadlessSession s(inst_, Today());
+  s.Press(kEnter).Type("240101").Type("241231").Press(kEnter, 2).Type("1").Press(kEnter).Type("1").WaitForRead();
+  ASSERT_TRUE(s.Start(kLct));
+  EXPECT_TRUE(s.script_ended());
+  EXPECT_TRUE(s.PrintJobs().empty());
+  EXPECT_EQ(CsvOf(s, "CXC"), printed_csv);
+  EXPECT_EQ(CsvOf(s, "CAN"), printed_year);
+}
+
+// A month outside 01-12 counts in the report, in no month row.
+TEST_F(CategoryReportTest, ADocumentOfMonthThirteenCountsInNoMonthRow) {
+  company_.AddDocument({.invoice_number = "M-13", .date = "241301", .supplier = a_,
+                        .class_amounts = Amounts({{1, 10}}), .vat = 1});
+  HeadlessSession s(inst_, Today());
+  s.Press(kEnter).Type("000101").Type("991231").Press(kEnter, 2).Type("1").Press(kEnter).Type("1").WaitForRead();
+  ASSERT_TRUE(s.Start(kLct));
+  const std::vector<std::vector<std::string>> rows = test::Rows(CsvOf(s, "CXC"));
+  ASSERT_EQ(rows.size(), 4u + 1u + 1u + 3u);
+  EXPECT_EQ(rows[5][0], "TOTAL:");
+  EXPECT_EQ(rows[5][1], "1");
+  const std::vector<std::vector<std::string>> year = test::Rows(CsvOf(s, "CAN"));
+  ASSERT_EQ(year.size(), 14u);
+  for (std::size_t m = 2; m < 14; ++m) EXPECT_EQ(year[m], std::vector<std::string>(7, "0")) << m;
+}
+
+TEST_F(CategoryReportTest, TaxOptionsAndOneSupplierChooseTheDocuments) {
+  AddDocs();
+  const struct {
+    std::string keys;  // tax option, type, spreadsheet choice, supplier
+    std::vector<std::string> numbers;  // of the documents listed, in the file
+  } cases[] = {
+      {"2\r1\r", {"1", "7", "8"}},
+      {"3\r1\r", {"2", "9"}},
+      {"1\r12\r", {"2", "9"}},
+      {"\r\r11\r", {"1"}},
+  };
+  for (const auto& c : cases) {
+    HeadlessSession s(inst_, Today());
+    s.Press(kEnter).Type("240101").Type("241231").Type(c.keys).Type("1").WaitForRead();
+    ASSERT_TRUE(s.Start(kLct)) << c.keys;
+    EXPECT_TRUE(s.PrintJobs().empty());
+    const std::vector<std::vector<std::string>> rows = test::Rows(CsvOf(s, "CXC"));
+    std::vector<std::string> numbers;
+    for (std::size_t r = 4; r < rows.size() && rows[r][0] != "TOTAL:"; ++r) numbers.push_back(rows[r][0]);
+    EXPECT_EQ(numbers, c.numbers) << c.keys;
+    // The split by tax only with option 1.
+    const bool split = c.keys[0] != '2' && c.keys[0] != '3';
+    EXPECT_EQ(rows.size(), 4 + numbers.size() + (split ? 4 : 1)) << c.keys;
+  }
+}
+
+// Each refused answer shows its message and asks again; the right one then
+// is taken (the screen shows it).
+TEST_F(CategoryReportTest, RefusedAnswersAreAskedAgain) {
+  const struct {
+    std::string what;
+    std::string before;  // the keys of the prompts before
+    std::string refused;  // the refused entry and the key after the message
+    std::string taken;
+    int row, col, len;
+    std::string shown;
+  } cases[] = {
+      {"a warehouse without a title", "", "5 ", "2", 7, 11, 21, "2 BODEGA NORTE"},
+      {"a bad date", "\r", "241301\r", "240101", 9, 11, 16, "240101 01-Ene-24"},
+      {"option 4", "\r240101241231", "4 ", "2", 11, 16, 15, "2 Solo con iva"},
+      {"type c", "\r240101241231\r", "c ", "G", 13, 16, 14, "G Devoluciones"},
+      {"supplier 0", "\r240101241231\r\r\r", "0\r ", "1\r", 17, 16, 25, "   1 ABARROTES DEL CENTRO"},
+      {"a supplier beyond the capacity", "\r240101241231\r\r\r", "21\r ", "2\r", 17, 16, 25,
+       "   2 DISTRIBUIDORA DEL N"},
+      {"a freed supplier", "\r240101241231\r\r\r", "3\r ", "1\r", 17, 16, 25, "   1 ABARROTES DEL CENTRO"},
+  };
+  for (const auto& c : cases) {
+    HeadlessSession s(inst_, Today());
+    s.Type(c.before).Type(c.refused).Type(c.taken);
+    ASSERT_TRUE(s.Start(kLct)) << c.what;
+    EXPECT_EQ(s.screen().beep_count(), 1) << c.what;
+    EXPECT_EQ(Padded(s.Text(c.row, c.col, c.len), c.shown.size()).substr(0, c.shown.size()), c.shown) << c.what;
+  }
 }
 
 }  // namespace
