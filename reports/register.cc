@@ -3,6 +3,7 @@
 #include "common/suite_programs.h"
 #include "reports/annual_purchases_by_item.h"
 #include "reports/cost_changes.h"
+#include "reports/document_reports.h"
 #include "reports/item_slot_reports.h"
 #include "reports/purchases_by_item_detail.h"
 #include "reports/purchases_by_item_summary.h"
@@ -21,6 +22,9 @@ void RegisterReportPrograms(ProgramRegistry& registry) {
   registry.Register(PurchasingProgramPath(kLastCostChangeName), FactoryOf<LastCostChange>());
   registry.Register(PurchasingProgramPath(kCostChangesName), FactoryOf<CostChanges>());
   registry.Register(PurchasingProgramPath(kPurchasesByItemDetailName), FactoryOf<PurchasesByItemDetail>());
+  registry.Register(PurchasingProgramPath(kPurchasesBySubcategoryName), FactoryOf<PurchasesBySubcategory>());
+  registry.Register(PurchasingProgramPath(kPurchasesByAmountName), FactoryOf<PurchasesByAmount>());
+  registry.Register(PurchasingProgramPath(kPurchasesByCategoryName), FactoryOf<PurchasesByCategory>());
 }
 
 }  // namespace compras
