@@ -3,6 +3,7 @@
 #include "common/suite_programs.h"
 #include "reports/annual_purchases_by_item.h"
 #include "reports/cost_changes.h"
+#include "reports/item_slot_reports.h"
 #include "reports/purchases_by_item_detail.h"
 #include "reports/purchases_by_item_summary.h"
 #include "reports/supplier_catalogue.h"
@@ -16,6 +17,8 @@ void RegisterReportPrograms(ProgramRegistry& registry) {
   registry.Register(PurchasingProgramPath(kSupplierCatalogueReportName), FactoryOf<SupplierCatalogueReport>());
   registry.Register(PurchasingProgramPath(kPurchasesBySupplierSummaryName), FactoryOf<PurchasesBySupplierSummary>());
   registry.Register(PurchasingProgramPath(kPurchasesBySupplierDetailName), FactoryOf<PurchasesBySupplierDetail>());
+  registry.Register(PurchasingProgramPath(kSuggestedPurchaseName), FactoryOf<SuggestedPurchase>());
+  registry.Register(PurchasingProgramPath(kLastCostChangeName), FactoryOf<LastCostChange>());
   registry.Register(PurchasingProgramPath(kCostChangesName), FactoryOf<CostChanges>());
   registry.Register(PurchasingProgramPath(kPurchasesByItemDetailName), FactoryOf<PurchasesByItemDetail>());
 }
