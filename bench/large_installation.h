@@ -25,6 +25,9 @@
 #ifndef COMPRAS_BENCH_LARGE_INSTALLATION_H_
 #define COMPRAS_BENCH_LARGE_INSTALLATION_H_
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -34,6 +37,7 @@
 #include <fstream>
 #include <numeric>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -348,6 +352,21 @@ inline std::filesystem::path LargeInstallation(const LargeInstallationOptions& o
   large_installation_internal::Generate(dir, options);
   std::ofstream(stamp_file) << stamp;
   return dir;
+}
+
+// The baseline of the goals: each file of `paths` read once from start to
+// end in 1 MiB read() calls; the bytes read.
+inline std::uint64_t ReadWholeFiles(const std::vector<std::filesystem::path>& paths) {
+  static std::vector<char> buffer(std::size_t{1} << 20);
+  std::uint64_t bytes = 0;
+  for (const std::filesystem::path& path : paths) {
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) throw std::runtime_error("cannot open " + path.string());
+    ssize_t got;
+    while ((got = ::read(fd, buffer.data(), buffer.size())) > 0) bytes += static_cast<std::uint64_t>(got);
+    ::close(fd);
+  }
+  return bytes;
 }
 
 }  // namespace compras::bench
