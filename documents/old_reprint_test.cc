@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -15,8 +18,11 @@
 #include "common/records/purchase_document.h"
 #include "common/screen_theme.h"
 #include "documents/invoice_search.h"
+#include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/sort_kit.h"
+#include "programs/all_programs.h"
+#include "testkit/testkit.h"
 #include "testkit/document_test_support.h"
 
 namespace compras {
@@ -223,6 +229,74 @@ TEST(OldReprintChecksTest, EachRefusalItsMessageTheBellAndTheFieldsCleared) {
       EXPECT_EQ(s.Text(8, 19, 3), "░░░");
     });
   }
+}
+
+// A run of L01COM whose console calls `meanwhile` as the program reads key
+// number `at` of `keys`, as another workstation acting at that moment.
+template <class Check>
+void RunOldMeanwhile(ShowFixture& f, std::string_view keys, std::size_t at, std::function<void()> meanwhile,
+                     Check&& check) {
+  Workstation ws(f.inst.dir(), Settings(),
+                 std::make_unique<testkit::MeanwhileConsole>(testkit::KeysOf(keys), at, std::move(meanwhile)),
+                 AllPrograms());
+  try {
+    ws.Run(kL01);
+  } catch (const ScriptEnded&) {
+    // The program waits for a key past the script: the screen is as it left it.
+  }
+  check(ws.screen());
+}
+
+TEST(OldReprintChecksTest, ADocumentRegisteredMeanwhileIsInvalidUntilTheFieldsAreCleared) {
+  // Document 2 is registered elsewhere once the loop has started: a refusal
+  // that clears the record cell alone keeps the last number read; Esc at the
+  // continue prompt clears every field and reads it again.
+  struct Case {
+    std::string keys;
+    std::string row6;  // the record cell at the end
+    std::string row23;
+  };
+  const std::vector<Case> cases = {
+      {"2\rx2\r", "2     ", "Invalido... "},
+      {"2\rx1\r\x1b" "2\r", "     2", "<CR> continuar   <C> cancelar   <ESC> regresar"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ShowFixture f;
+    f.company.AddDocument(TwoLinePurchase());
+    RunOldMeanwhile(f, c.keys, 0, [&] { f.company.AddDocument(Purchase("   N02", {{"1010002", 1, 1}})); },
+                    [&](const Screen& screen) {
+                      EXPECT_EQ(std::string(screen.RowText(6).substr(13, 6)), c.row6);
+                      EXPECT_EQ(std::string(screen.RowText(23).substr(1, c.row23.size())), c.row23);
+                    });
+  }
+}
+
+TEST(OldReprintChecksTest, ALockedDocumentShowsPdInBlinkingYellowAndIsShownOnceFree) {
+  ShowFixture f;
+  f.company.AddDocument(TwoLinePurchase());
+  f.company.AddDocument(Purchase("   L02", {{"1010002", 1, 1}}));
+  std::unique_ptr<RecordFile> holder;
+  std::thread release;
+  RunOldMeanwhile(
+      f, "2\r", 1,
+      [&] {
+        holder = std::make_unique<RecordFile>(f.company.files().Resolve(f.company.data_file_names()[7]),
+                                              sizeof(PurchaseDocument));
+        holder->Lock(2);
+        release = std::thread([&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          holder->Unlock(2);
+        });
+      },
+      [&](const Screen& screen) {
+        release.join();
+        // The continue prompt from column 2 leaves the notice's first letter.
+        EXPECT_EQ(screen.at(23, 1).ch, 'p');
+        EXPECT_EQ(screen.at(23, 1).attr, Attr(30, 0));
+        EXPECT_EQ(std::string(screen.RowText(6).substr(13, 6)), "     2");
+        EXPECT_EQ(std::string(screen.RowText(7).substr(13, 6)), "   L02");
+      });
 }
 
 // --- The header values -------------------------------------------------------------------
