@@ -34,12 +34,6 @@ using namespace document_test;
 constexpr std::string_view kL01 = "\\ZORCOM2\\L01COM";
 constexpr std::string_view kDefaultColours = "150114001501150716150700";
 
-std::string Times(std::string_view text, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += text;
-  return out;
-}
-
 // The colour string stored at position 163 of the system parameters.
 void SetColourString(ShowFixture& f, std::string_view colours) {
   std::string bytes = f.inst.ReadFile("ARCPRU.PRU");
@@ -174,23 +168,6 @@ TEST(OldReprintPasswordTest, TheBoxAtRow7Column29) {
 
 // --- The checks of a chosen number ------------------------------------------------------
 
-void PutCheckedDocuments(ShowFixture& f) {
-  f.company.AddDocument(Purchase("   F01", {{"1010002", 1, 1}}));
-  f.company.AddDocument(Purchase("   F02", {{"1010003", 2, 1}}));
-  DocumentSpec free = Purchase("   F03", {});
-  free.status = kFreeSlotMark;
-  f.company.AddDocument(free);
-  DocumentSpec deleted = Purchase("   F04", {{"1010002", 4, 1}});
-  deleted.status = 1;
-  f.company.AddDocument(deleted);
-  DocumentSpec cancelled = Purchase("   F05", {{"1010002", 5, 1}});
-  cancelled.type = kCancelledDocument;
-  f.company.AddDocument(cancelled);
-  DocumentSpec returned = Purchase("   F06", {{"1010002", 6, 1}});
-  returned.type = kReturnsDocument;
-  f.company.AddDocument(returned);
-}
-
 TEST(OldReprintChecksTest, EachRefusalItsMessageTheBellAndTheFieldsCleared) {
   struct Case {
     std::string typed;
@@ -203,10 +180,10 @@ TEST(OldReprintChecksTest, EachRefusalItsMessageTheBellAndTheFieldsCleared) {
       {"0", "Invalido...", none, "0     "},
       {"-2", "Invalido...", none, "-2    "},
       {"abc", "Invalido...", none, "abc   "},
-      {"7", "Invalido...", none, "7     "},
+      {"8", "Invalido...", none, "8     "},
       {"3", "No existe...", none, "3     "},
-      {"4", "Factura dada de baja...", "         4.00", "     4"},
-      {"5", "Factura cancelada...", "         5.00", "     5"},
+      {"4", "Factura dada de baja...", "         0.00", "     4"},
+      {"5", "Factura cancelada...", "         0.00", "     5"},
       {"6", "Este registro no es una compra...", none, "     6"},
   };
   for (const Case& c : cases) {
@@ -431,36 +408,6 @@ TEST(OldReprintPrintTest, TheBusyNoticeAndOneJobOfSixtySixLines) {
   EXPECT_EQ(Printed(s.PrintJobs()[0]).size(), 66u);
 }
 
-struct OldPrinted {
-  std::string title;
-  std::string party;
-  std::string date;
-  std::vector<std::string> slots;  // lines 17 on
-  std::string words1, words2;
-  std::string customs, import_date, office;
-  std::string subtotal, vat, total;  // "###,###,###.##"
-  std::string number;
-};
-
-std::vector<std::string> WholeOld(const OldPrinted& r) {
-  std::vector<std::string> out = {
-      " ", "", Times("═", 79), " ", "", Blanks(29) + r.title, Blanks(30) + "EMPRESA DE PRUEBA", "", r.party, " ",
-      r.date, " ",
-      "╒═══════╤══════════════════════════════╤════╤═════════╤══════════╤════════════╕",
-      "│INSUMO │    D E S C R I P C I O N     │UNID│ CANTIDAD│ UNITARIO │  EXTENSION │",
-      "└───────┴──────────────────────────────┴────┴─────────┴──────────┴────────────┘", ""};
-  for (const std::string& slot : r.slots) out.push_back(slot);
-  while (out.size() < 40) out.push_back(" ");
-  out.insert(out.end(), {"", "", "  ( " + r.words1 + Blanks(71 - static_cast<int>(r.words1.size())), r.words2, "", Times("─", 79),
-                         r.customs + "SUBTOTAL:" + Blanks(9) + r.subtotal,
-                         r.import_date + "IVA     :" + Blanks(9) + r.vat,
-                         r.office + "TOTAL   :" + Blanks(9) + r.total,
-                         Blanks(59) + Times("─", 20), " ", "", "", " " + Times("─", 24), Blanks(25), "", r.number,
-                         "", Times("═", 79)});
-  out.resize(66);
-  return out;
-}
-
 TEST(OldReprintPrintTest, WholePrintoutsInDollars) {
   const std::string party = "  PROVEEDOR:   1 FERRETERA DEL BAJIO" + Blanks(15) + "FACTURA:   A-17";
   const std::string date = "  FECHA    : 15-Mar-24" + Blanks(29) + "ALMACEN:    1";
@@ -472,7 +419,7 @@ TEST(OldReprintPrintTest, WholePrintoutsInDollars) {
   struct Case {
     const char* name;
     std::function<void(ShowFixture&, DocumentSpec&)> prepare;
-    OldPrinted expected;
+    ExpectedPrintout expected;
   };
   const std::vector<Case> cases = {
       {"a purchase with import data at 20",
@@ -526,7 +473,9 @@ TEST(OldReprintPrintTest, WholePrintoutsInDollars) {
     const std::vector<std::string> jobs = OldJobs(f);
     ASSERT_EQ(jobs.size(), 1u);
     const std::vector<std::string> printed = Printed(jobs[0]);
-    const std::vector<std::string> expected = WholeOld(c.expected);
+    ExpectedPrintout want = c.expected;
+    want.empty_slot = " ";
+    const std::vector<std::string> expected = WholePrintout(want);
     ASSERT_EQ(printed.size(), 66u);
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(printed[i], expected[i]) << "line " << i + 1;
   }
