@@ -103,6 +103,28 @@ const std::string kAceros = "   2 ACEROS Y TORNILLOS DEL NORTE             29-Fe
 const std::string kPinturas = "   3 PINTURAS Y RECUBRIMIENTOS MX                                 0.00";
 const std::string kImportadora = "   5 IMPORTADORA DEL PACIFICO                             1,234,567.89";
 
+TEST_F(SupplierCatalogueReportTest, TheQuestionScreen) {
+  ASSERT_TRUE(s_.Start(kPath));
+  std::string rule;
+  for (int i = 0; i < 78; ++i) rule += "═";
+  const std::vector<std::string> rows = {
+      "╔" + rule + "╗",
+      "║ 15-Mar-2024               SISTEMA DE INVENTARIOS        (c) Sistema Compras  ║",
+      "║ Catálogo proveedores         EMPRESA DE PRUEBA            Der. reservados    ║",
+      "╚" + rule + "╝",
+  };
+  for (int row = 1; row <= 25; ++row) {
+    std::string expected = row <= 4 ? rows[static_cast<std::size_t>(row - 1)] : "";
+    if (row == 7) expected = " Diferente a cero";
+    if (row == 23) expected = "  Consulta únicamente proveedores con saldo ?.  SI o NO.  Enter es SI.";
+    const std::string cp = Utf8ToCp437(expected);
+    EXPECT_EQ(s_.Row(row), Cp437ToUtf8(cp + std::string(80 - cp.size(), ' '))) << "row " << row;
+  }
+  EXPECT_EQ(s_.AttrAt(7, 19), kInput);
+  EXPECT_EQ(s_.AttrAt(7, 20), kInput);
+  EXPECT_EQ(s_.AttrAt(23, 3), kFace);
+}
+
 TEST_F(SupplierCatalogueReportTest, TheQuestion) {
   s_.Type("NO");
   ASSERT_TRUE(s_.Start(kPath));  // at the print question
