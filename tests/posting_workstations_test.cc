@@ -35,24 +35,8 @@ using testkit::HeadlessSession;
 using testkit::TempInstallation;
 using testkit::WorkstationProcess;
 
-struct ScriptLine {
-  const char* code;
-  const char* quantity;
-  const char* cost;
-};
-
-// One purchase typed into the pesos capture from the warehouse prompt to the
-// final choice "R": warehouse 1, the invoice, the date, the supplier, the
-// special tax, discount and rate as offered, the lines, an empty line, the
-// VAT as computed, continue, register.
-// `ending` is the final choice and what follows it: "R" registers, "IN"
-// prints, registers and answers "N" to the reprint question.
-std::string PurchaseKeys(int invoice, int supplier, const std::vector<ScriptLine>& lines,
-                         std::string_view ending = "R") {
-  std::string keys = "\r" + std::to_string(invoice) + "\r" + "240315" + std::to_string(supplier) + "\r\r\r\r";
-  for (const ScriptLine& l : lines) keys += std::string(l.code) + l.quantity + "\r" + l.cost + "\r";
-  return keys + "\r\r\r" + std::string(ending);
-}
+using capture_test::PurchaseKeys;
+using capture_test::ScriptLine;
 
 constexpr int kWorkstations = 4;
 constexpr int kPurchasesEach = 50;
