@@ -19,8 +19,10 @@
 
 #include <concepts>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -55,6 +57,35 @@ R UpdateRecord(RecordFile& file, std::uint64_t n, Change&& change) {
     } catch (...) {
       // The first failure is the one to report; closing the file releases
       // the lock in any case.
+    }
+    throw;
+  }
+}
+
+// The same for records first..first + count - 1 at once, for a writer of
+// thousands of records (the recalculation of every supplier's months):
+// their locks taken together, the records read in one read, change(record,
+// n) called for each, all of them written back in one write, the locks let
+// go. The lock is released whatever happens.
+// REQUIRES: this open file holds none of these locks already.
+template <class R, class Change>
+  requires std::invocable<Change&, R&, std::uint64_t>
+void UpdateRecords(RecordFile& file, std::uint64_t first, std::uint64_t count, Change&& change) {
+  static_assert(std::is_trivially_copyable_v<R>);
+  if (count == 0) return;
+  file.LockRecords(first, count);
+  try {
+    std::vector<R> records(count);
+    const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(records.data()), count * sizeof(R));
+    file.ReadRecords(first, bytes);
+    for (std::uint64_t i = 0; i < count; ++i) change(records[i], first + i);
+    file.WriteRecords(first, bytes);
+    file.UnlockRecords(first, count);
+  } catch (...) {
+    try {
+      file.UnlockRecords(first, count);
+    } catch (...) {
+      // Closing the file releases the locks in any case.
     }
     throw;
   }

@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "common/system_program.h"
 #include "platform/files.h"
@@ -163,20 +164,44 @@ class WorkFileBuilder {
     auto* bytes = reinterpret_cast<std::uint8_t*>(&copy);
     bytes[sizeof(R) - 2] = 1;
     bytes[sizeof(R) - 1] = 0;
-    program_.channels()[spec_.channel].Put(++written_, copy);
+    ++written_;
+    if (!in_blocks_) {
+      program_.channels()[spec_.channel].Put(written_, copy);
+      return;
+    }
+    block_.insert(block_.end(), bytes, bytes + sizeof(R));
+    if (block_.size() >= kBlockBytes) WriteBlock();
   }
   std::uint64_t written() const { return written_; }
 
+  // From now on the records added go to the file a block of about 1 MiB at
+  // a time, the last one when the file is sorted: for a build of many
+  // thousands of records that nothing reads before the sort.
+  void WriteInBlocks() { in_blocks_ = true; }
+
   // The sort step (SortWorkFile); the list of the sorted records.
   WorkList<R> Sort(const SortMessages& messages) && {
+    WriteBlock();
     std::uint64_t count = SortWorkFile(program_, spec_, sizeof(R), messages);
     return WorkList<R>(program_, spec_, written_, count);
   }
 
  private:
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
+  // The records added since the last block, written in one write.
+  void WriteBlock() {
+    if (block_.empty()) return;
+    const std::uint64_t first = written_ - block_.size() / sizeof(R) + 1;
+    program_.channels()[spec_.channel].WriteRecords(first, block_);
+    block_.clear();
+  }
+
   SystemProgram& program_;
   WorkFileSpec spec_;
   std::uint64_t written_ = 0;
+  bool in_blocks_ = false;
+  std::vector<std::uint8_t> block_;
 };
 
 // The whole build in one call: `fill(builder)` adds the records.

@@ -430,12 +430,24 @@ void RecordFile::Lock(std::uint64_t n) { SetLock(n, F_WRLCK); }
 
 void RecordFile::LockShared(std::uint64_t n) { SetLock(n, F_RDLCK); }
 
-void RecordFile::SetLock(std::uint64_t n, short type) {
+void RecordFile::LockRecords(std::uint64_t first, std::uint64_t count) {
+  if (count > 0) SetLock(first, F_WRLCK, count);
+}
+
+void RecordFile::UnlockRecords(std::uint64_t first, std::uint64_t count) {
+  if (count == 0) return;
+  Offset(first + count - 1);  // the last one must have a place
+  struct flock lock = RangeLock(F_UNLCK, Offset(first), count * record_length_);
+  if (::fcntl(fd_, F_OFD_SETLK, &lock) != 0) Fail(errno, "No se pudo desbloquear");
+}
+
+void RecordFile::SetLock(std::uint64_t n, short type, std::uint64_t count) {
   std::uint64_t offset = Offset(n);
+  Offset(n + count - 1);  // the last one must have a place
   WithRetries(handler(), [&] {
     int error = 0;
     WaitBrieflyForLock([&] {
-      struct flock lock = RangeLock(type, offset, record_length_);
+      struct flock lock = RangeLock(type, offset, count * record_length_);
       error = ::fcntl(fd_, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
       // Done when locked, or on a failure that is not a lock held elsewhere.
       return error != EAGAIN && error != EACCES;

@@ -142,6 +142,10 @@ class RecordFile {
   void LockShared(std::uint64_t n);
   // Releases this file's lock of record n, shared or exclusive.
   void Unlock(std::uint64_t n);
+  // Lock and Unlock of records first..first + count - 1 at once, for a
+  // writer that changes a block of records in one read and one write.
+  void LockRecords(std::uint64_t first, std::uint64_t count);
+  void UnlockRecords(std::uint64_t first, std::uint64_t count);
 
   // Removes everything past record n (used by the sort kit's rewrite).
   void Truncate(std::uint64_t records);
@@ -176,7 +180,8 @@ class RecordFile {
  private:
   friend class Scan;
   void CheckNotLocked(std::uint64_t first, std::uint64_t count);  // throws 70
-  void SetLock(std::uint64_t n, short type);                        // F_WRLCK or F_RDLCK
+  // F_WRLCK or F_RDLCK of `count` records from record n.
+  void SetLock(std::uint64_t n, short type, std::uint64_t count = 1);
   FailureHandler* handler() const { return handler_slot_ != nullptr ? *handler_slot_ : handler_; }
   std::uint64_t Offset(std::uint64_t n) const;                      // of record n; throws 63
   // The records `size` bytes from record `first` on hold: a whole number of

@@ -21,6 +21,7 @@ RecordFile& OpenDocumentIndex(SystemProgram& program) {
 
 DocumentIndexBuild BuildDocumentIndex(SystemProgram& program, const DocumentSelection& selection) {
   DocumentIndexBuild build(program, kDocumentIndexSpec);
+  build.WriteInBlocks();
   const DocumentFilter filter{.type = selection.type,
                               .warehouse = selection.warehouse,
                               .supplier_first = 1,
