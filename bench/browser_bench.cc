@@ -2,10 +2,15 @@
 // page to the last with the keys on a headless workstation: each key is read
 // from the console (which is shown the screen first), changes the list's
 // state, and the page is read from the work file and painted again. The
-// lists are the two of the purchases-by-item query, with their own row
-// painters: the detail list reads the supplier of each row it paints (every
-// row of a page has a supplier of its own here: the most a page reads), the
-// summary list formats five numbers a row. "per_key" is the time of one key.
+// lists are those of the queries, with their own row painters: the two of
+// the purchases by item, the two of the purchases by supplier, the documents
+// with their amounts and the supplier catalogue (with its totals box after
+// the first page). The detail lists and the documents read the supplier of
+// each row they paint: every row is written with a supplier of its own
+// within a page, the most a page reads, and stays so in the item and
+// document lists (the supplier detail is sorted by supplier, so its pages
+// read few); the summaries format their numbers. "per_key" is the time of
+// one key.
 //
 //   Down:  49,985 keys, one row at a time
 //   PgDn:  3,333 keys, a page at a time
@@ -21,7 +26,11 @@
 #include "common/system_program.h"
 #include "common/work_file.h"
 #include "platform/keys.h"
+#include "queries/document_amount_query.h"
+#include "queries/document_index.h"
 #include "queries/item_purchase_lists.h"
+#include "queries/supplier_catalogue_query.h"
+#include "queries/supplier_purchase_lists.h"
 #include "testkit/installations.h"
 #include "testkit/testkit.h"
 
@@ -77,10 +86,73 @@ ItemPurchaseSummaryLine SummaryLine(std::uint64_t i) {
   return l;
 }
 
-// Runs `browse` over a list of kRows rows with `keys` presses of `key` and a
-// "C" to leave, on a small company with 1,000 suppliers, spread over the
-// rows so that no two rows of a page share a supplier.
-void RunBrowse(benchmark::State& state, Key key, std::uint64_t keys, bool summary) {
+SupplierDocumentLine SupplierLine(std::uint64_t i, int supplier) {
+  SupplierDocumentLine l{};
+  l.supplier_number.set(supplier);
+  l.invoice_number.Set(std::to_string(100000 + i % 900000));
+  l.date.Set("2403" + std::to_string(10 + i % 20));
+  l.document_type.set('C');
+  l.warehouse.set('1');
+  l.warehouse_name.Set("ALMACEN CENTRAL");
+  l.amount.set(static_cast<double>(i) * 3.17);
+  l.class_names.Set("FERRETERIA");
+  l.document_number.set(static_cast<int>(1 + i % 30000));
+  return l;
+}
+
+SupplierPurchaseTotal SupplierTotal(std::uint64_t i) {
+  SupplierPurchaseTotal l{};
+  l.supplier_number.set(static_cast<int>(1 + i % kSuppliers));
+  l.name.Set("FERRETERA DEL BAJIO SUCURSAL " + std::to_string(i));
+  l.amount.set(static_cast<double>(i) * 17.31);
+  l.count.set(static_cast<double>(1 + i % 40));
+  return l;
+}
+
+DocumentIndexEntry IndexEntry(std::uint64_t i, int supplier) {
+  DocumentIndexEntry e{};
+  e.supplier_number.set(supplier);
+  e.invoice_number.Set(std::to_string(100000 + i % 900000));
+  e.date.Set("2403" + std::to_string(10 + i % 20));
+  e.document_type.set('C');
+  e.warehouse.set('1');
+  e.amount.set(static_cast<double>(i) * 3.17);
+  e.class_names.Set("FERRETERIA");
+  e.document_number.set(static_cast<int>(1 + i % 30000));
+  return e;
+}
+
+SupplierCatalogueLine CatalogueLine(std::uint64_t i) {
+  SupplierCatalogueLine l{};
+  l.year_total.set(static_cast<double>(i) * 17.31);
+  l.name.Set("FERRETERA DEL BAJIO SUCURSAL " + std::to_string(i));
+  l.last_purchase.Set("12-Mar-24");
+  l.supplier_number.set(static_cast<int>(1 + i % 30000));
+  return l;
+}
+
+// The supplier of row i: no two rows of a page share one.
+int RowSupplier(std::uint64_t i) { return static_cast<int>(1 + i * 37 % kSuppliers); }
+
+// A list to browse: made in the program (its work file written and sorted),
+// it gives the browse of that list.
+using ListSetup = std::function<std::function<void()>(SystemProgram&)>;
+
+// A work file of kRows rows of `row(i)`, sorted, and the browse of it.
+template <class R, class Row, class Browse>
+ListSetup ListOf(const WorkFileSpec& spec, Row row, Browse browse) {
+  return [=](SystemProgram& p) -> std::function<void()> {
+    const SortMessages messages{"", kSortErrorText, false};
+    WorkList<R> list = BuildWorkFile<R>(p, spec, messages, [&](auto& build) {
+      for (std::uint64_t i = 0; i < kRows; ++i) build.Add(row(i));
+    });
+    return [&p, list, browse] { browse(p, list); };
+  };
+}
+
+// Runs the browse of `setup` with `keys` presses of `key` and a "C" to leave,
+// on a small company with 1,000 suppliers.
+void RunBrowse(benchmark::State& state, Key key, std::uint64_t keys, const ListSetup& setup) {
   testkit::TempInstallation inst;
   InstallOptions options = testkit::SmallCompanyOptions();
   options.supplier_capacity = kSuppliers;
@@ -90,29 +162,12 @@ void RunBrowse(benchmark::State& state, Key key, std::uint64_t keys, bool summar
   testkit::HeadlessSession* session = nullptr;
   registry.Register("BANCO", [&](Workstation& ws) -> std::unique_ptr<Program> {
     return std::make_unique<BenchProgram>(ws, [&](SystemProgram& p) {
-      auto fill_detail = [&](auto& build) {
-        for (std::uint64_t i = 0; i < kRows; ++i) build.Add(DetailLine(i, static_cast<int>(1 + i * 37 % kSuppliers)));
-      };
-      auto fill_summary = [&](auto& build) {
-        for (std::uint64_t i = 0; i < kRows; ++i) build.Add(SummaryLine(i));
-      };
-      const SortMessages messages{"", kSortErrorText, false};
-      WorkList<ItemPurchaseLine> detail;
-      WorkList<ItemPurchaseSummaryLine> sums;
-      if (summary) {
-        sums = BuildWorkFile<ItemPurchaseSummaryLine>(p, kItemPurchaseSummary, messages, fill_summary);
-      } else {
-        detail = BuildWorkFile<ItemPurchaseLine>(p, kItemPurchaseWork, messages, fill_detail);
-      }
+      const std::function<void()> browse = setup(p);
       for (auto _ : state) {
         state.PauseTiming();
         session->Press(key, static_cast<int>(keys)).Press('C');
         state.ResumeTiming();
-        if (summary) {
-          BrowseItemSummary(p, sums);
-        } else {
-          BrowseItemPurchases(p, detail);
-        }
+        browse();
       }
     });
   });
@@ -123,15 +178,50 @@ void RunBrowse(benchmark::State& state, Key key, std::uint64_t keys, bool summar
       static_cast<double>(keys + 1), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_DetailListDown(benchmark::State& state) { RunBrowse(state, kDown, kRows - 15, false); }
-void BM_DetailListPgDn(benchmark::State& state) { RunBrowse(state, kPgDn, kRows / 15, false); }
-void BM_SummaryListDown(benchmark::State& state) { RunBrowse(state, kDown, kRows - 15, true); }
-void BM_SummaryListPgDn(benchmark::State& state) { RunBrowse(state, kPgDn, kRows / 15, true); }
+const ListSetup kItemDetail = ListOf<ItemPurchaseLine>(
+    kItemPurchaseWork, [](std::uint64_t i) { return DetailLine(i, RowSupplier(i)); },
+    [](SystemProgram& p, const WorkList<ItemPurchaseLine>& l) { BrowseItemPurchases(p, l); });
+const ListSetup kItemSummary = ListOf<ItemPurchaseSummaryLine>(
+    kItemPurchaseSummary, SummaryLine,
+    [](SystemProgram& p, const WorkList<ItemPurchaseSummaryLine>& l) { BrowseItemSummary(p, l); });
+const ListSetup kSupplierDetail = ListOf<SupplierDocumentLine>(
+    kSupplierDocumentWork, [](std::uint64_t i) { return SupplierLine(i, RowSupplier(i)); },
+    [](SystemProgram& p, const WorkList<SupplierDocumentLine>& l) { BrowseSupplierDocuments(p, l); });
+const ListSetup kSupplierSummary = ListOf<SupplierPurchaseTotal>(
+    kSupplierPurchaseSummary, SupplierTotal,
+    [](SystemProgram& p, const WorkList<SupplierPurchaseTotal>& l) { BrowseSupplierSummary(p, l); });
+const ListSetup kDocumentAmounts = ListOf<DocumentIndexEntry>(
+    kDocumentIndexSpec, [](std::uint64_t i) { return IndexEntry(i, RowSupplier(i)); },
+    [](SystemProgram& p, const WorkList<DocumentIndexEntry>& l) { BrowseDocumentAmounts(p, l, kSuppliers); });
+const ListSetup kSupplierCatalogue = ListOf<SupplierCatalogueLine>(
+    kSupplierCatalogueWork, CatalogueLine,
+    [](SystemProgram& p, const WorkList<SupplierCatalogueLine>& l) { BrowseSupplierCatalogue(p, l); });
+
+void BM_DetailListDown(benchmark::State& state) { RunBrowse(state, kDown, kRows - 15, kItemDetail); }
+void BM_DetailListPgDn(benchmark::State& state) { RunBrowse(state, kPgDn, kRows / 15, kItemDetail); }
+void BM_SummaryListDown(benchmark::State& state) { RunBrowse(state, kDown, kRows - 15, kItemSummary); }
+void BM_SummaryListPgDn(benchmark::State& state) { RunBrowse(state, kPgDn, kRows / 15, kItemSummary); }
+void BM_SupplierDetailDown(benchmark::State& state) { RunBrowse(state, kDown, kRows - 15, kSupplierDetail); }
+void BM_SupplierDetailPgDn(benchmark::State& state) { RunBrowse(state, kPgDn, kRows / 15, kSupplierDetail); }
+void BM_SupplierSummaryDown(benchmark::State& state) { RunBrowse(state, kDown, kRows - 15, kSupplierSummary); }
+void BM_SupplierSummaryPgDn(benchmark::State& state) { RunBrowse(state, kPgDn, kRows / 15, kSupplierSummary); }
+void BM_DocumentAmountsDown(benchmark::State& state) { RunBrowse(state, kDown, kRows - 15, kDocumentAmounts); }
+void BM_DocumentAmountsPgDn(benchmark::State& state) { RunBrowse(state, kPgDn, kRows / 15, kDocumentAmounts); }
+void BM_SupplierCatalogueDown(benchmark::State& state) { RunBrowse(state, kDown, kRows - 15, kSupplierCatalogue); }
+void BM_SupplierCataloguePgDn(benchmark::State& state) { RunBrowse(state, kPgDn, kRows / 15, kSupplierCatalogue); }
 
 BENCHMARK(BM_DetailListDown)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DetailListPgDn)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SummaryListDown)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SummaryListPgDn)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SupplierDetailDown)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SupplierDetailPgDn)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SupplierSummaryDown)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SupplierSummaryPgDn)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DocumentAmountsDown)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DocumentAmountsPgDn)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SupplierCatalogueDown)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SupplierCataloguePgDn)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace compras

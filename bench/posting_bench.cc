@@ -9,6 +9,11 @@
 // together no slower than one. A variant has the four workstations buy the
 // same 24 items, so that they contend for the same accumulator and item
 // records.
+//
+// BM_CancelPurchaseOneWorkstation cancels such purchases as the correction
+// does: the document freed, each of its 24 lines taken off its item's stock
+// entries and the subtotal off the supplier's month, every record under its
+// own lock (goal: at most twice the time of registering one).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,6 +24,7 @@
 
 #include "capture/capture_document.h"
 #include "capture/posting.h"
+#include "documents/purchase_correction.h"
 #include "testkit/posting_test_support.h"
 #include "common/item_code.h"
 #include "testkit/installations.h"
@@ -118,6 +124,42 @@ void BM_PostPurchaseOneWorkstation(benchmark::State& state) {
                                                      benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PostPurchaseOneWorkstation)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+
+// One workstation in this process: each iteration cancels one registered
+// purchase; the purchases are registered beforehand, in batches outside the
+// timing.
+void BM_CancelPurchaseOneWorkstation(benchmark::State& state) {
+  constexpr int kBatch = 200;
+  PostingBench bench;
+  bench.set_body([&](SystemProgram& p) {
+    bool posted = false;
+    bool changed = false;
+    std::vector<int> registered;
+    int supplier = 0;
+    for (auto _ : state) {
+      if (registered.empty()) {
+        state.PauseTiming();
+        for (int k = 0; k < kBatch; ++k) {
+          CaptureDocument d = PostingBench::Purchase(1 + supplier++ % kSuppliers, 0);
+          PostPurchase(p, kCaptureK00, d, CaptureMode::kRegisterOnly, posted);
+          registered.push_back(d.registered_number);
+        }
+        state.ResumeTiming();
+      }
+      if (CancelPurchase(p, static_cast<std::uint64_t>(registered.back()), kSuppliers, changed) !=
+          CorrectionWrite::kWritten) {
+        state.SkipWithError("a purchase was not cancelled");
+        break;
+      }
+      registered.pop_back();
+    }
+  });
+  HeadlessSession session(bench.dir(), Settings{}, &bench.registry());
+  session.Start(kProbePath);
+  state.counters["cancellations/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                         benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CancelPurchaseOneWorkstation)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
 // `workstations` processes at once, each registering `each` purchases of its
 // own 24 items, or with `same_items` all of the same 24; the time is from

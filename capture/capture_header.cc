@@ -52,20 +52,7 @@ CaptureProgram::HeaderEnd CaptureProgram::AskHeader(bool from_supplier) {
   }
 }
 
-CaptureProgram::Step CaptureProgram::FromHeader(HeaderStep step) {
-  switch (step) {
-    case HeaderStep::kRestart: return Step::kRestart;
-    case HeaderStep::kWarehouse: return Step::kWarehouse;
-    case HeaderStep::kInvoiceNumber: return Step::kInvoiceNumber;
-    case HeaderStep::kInvoiceDate: return Step::kInvoiceDate;
-    case HeaderStep::kSupplier: return Step::kSupplier;
-    case HeaderStep::kSpecialTax: return Step::kSpecialTax;
-    case HeaderStep::kDiscount: return Step::kDiscount;
-    case HeaderStep::kAfterDiscount: return Step::kRate;
-    case HeaderStep::kLeave: return Step::kLeave;
-  }
-  return Step::kLeave;
-}
+CaptureProgram::Step CaptureProgram::FromHeader(HeaderStep step) { return ProgramStep(step, Step::kRate); }
 
 CaptureProgram::Step CaptureProgram::AskWarehouse() {
   CaptureHeader& h = doc_.header;

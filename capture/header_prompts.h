@@ -55,6 +55,25 @@ enum class HeaderStep {
   kLeave,          // the user leaves the program (or the document file is full)
 };
 
+// A program's own step for the step a shared prompt returned: the program's
+// Step enum names the shared steps as HeaderStep does, and `after_discount`
+// is the program's prompt after the discount.
+template <class Step>
+Step ProgramStep(HeaderStep step, Step after_discount) {
+  switch (step) {
+    case HeaderStep::kRestart: return Step::kRestart;
+    case HeaderStep::kWarehouse: return Step::kWarehouse;
+    case HeaderStep::kInvoiceNumber: return Step::kInvoiceNumber;
+    case HeaderStep::kInvoiceDate: return Step::kInvoiceDate;
+    case HeaderStep::kSupplier: return Step::kSupplier;
+    case HeaderStep::kSpecialTax: return Step::kSpecialTax;
+    case HeaderStep::kDiscount: return Step::kDiscount;
+    case HeaderStep::kAfterDiscount: return after_discount;
+    case HeaderStep::kLeave: return Step::kLeave;
+  }
+  return Step::kLeave;
+}
+
 class HeaderPrompts {
  public:
   // The program's files are open (company, documents, titles on 19); the

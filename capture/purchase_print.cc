@@ -38,7 +38,11 @@ std::string Rule(char ch, int count) { return std::string(static_cast<std::size_
 PrintLine SlotLine(const DocumentPrintOptions& options, const CaptureLine& line) {
   PrintLine out;
   if (line.IsEmpty()) return out;
-  if (line.IsItem() || options.slot_codes == SlotCodes::kEveryCode) out.At(2, line.code);
+  if (line.IsItem() && options.slot_codes == SlotCodes::kItemReferences) {
+    out.At(2, std::string_view(line.reference).substr(0, 7));
+  } else if (line.IsItem() || options.slot_codes == SlotCodes::kEveryCode) {
+    out.At(2, line.code);
+  }
   out.At(10, std::string_view(line.description).substr(0, 30));
   out.At(41, line.unit);
   const double extension = options.extension_as_printed ? line.quantity * line.unit_cost : line.extension;
@@ -163,25 +167,11 @@ void PrintPurchaseDocument(SystemProgram& program, const DocumentPrintOptions& o
   out.Empty(kPageLines - out.lines());
 }
 
-// The capture's document: the build's words program and labels, the
-// supplier, the invoice date as typed, the lines as captured.
-void PrintPurchaseDocument(SystemProgram& program, const CaptureBuild& build, CaptureDocument& document,
-                           CaptureMode mode) {
-  PackDocumentLines(document);
+PrintedDocument CapturedDocumentValues(const CaptureBuild& build, const CaptureDocument& document,
+                                       CaptureMode mode) {
   const CaptureHeader& h = document.header;
   const CaptureTotals& totals = document.totals;
   const double rate = document.RateUsed();
-
-  DocumentPrintOptions options;
-  options.words_program = build.words_program;
-  options.subtotal_label = build.subtotal_label;
-  // The VAT label may hold the mask of the chosen rate.
-  const std::string vat_label = build.vat_label.find('#') != std::string_view::npos
-                                    ? FormatMask(build.vat_label, h.vat_table_rate)
-                                    : std::string(build.vat_label);
-  options.vat_label = vat_label;
-  options.total_label = build.total_label;
-
   PrintedDocument printed;
   printed.party_number = h.supplier_number;
   printed.party_text = h.supplier_name;
@@ -208,7 +198,26 @@ void PrintPurchaseDocument(SystemProgram& program, const CaptureBuild& build, Ca
                                 : document.last_document_number + 1;
   printed.rate = rate;
   printed.warehouse_name = h.warehouse_name;
-  PrintPurchaseDocument(program, options, printed);
+  return printed;
+}
+
+// The capture's document: the build's words program and labels, the
+// supplier, the invoice date as typed, the lines as captured.
+void PrintPurchaseDocument(SystemProgram& program, const CaptureBuild& build, CaptureDocument& document,
+                           CaptureMode mode) {
+  PackDocumentLines(document);
+  const CaptureHeader& h = document.header;
+
+  DocumentPrintOptions options;
+  options.words_program = build.words_program;
+  options.subtotal_label = build.subtotal_label;
+  // The VAT label may hold the mask of the chosen rate.
+  const std::string vat_label = build.vat_label.find('#') != std::string_view::npos
+                                    ? FormatMask(build.vat_label, h.vat_table_rate)
+                                    : std::string(build.vat_label);
+  options.vat_label = vat_label;
+  options.total_label = build.total_label;
+  PrintPurchaseDocument(program, options, CapturedDocumentValues(build, document, mode));
 }
 
 }  // namespace compras

@@ -35,6 +35,10 @@ namespace compras {
 enum class SlotCodes {
   kItemLinesOnly,  // a concept line prints its description without its code
   kEveryCode,      // every slot that holds a code prints it
+  // An item line prints the first 7 characters of its supplier reference in
+  // place of its code (blanks when it has none); a concept line prints no
+  // code.
+  kItemReferences,
 };
 
 // The rule under the totals (line 50).
@@ -104,6 +108,15 @@ struct PrintedDocument {
   std::string sending_warehouse_name;
   std::string warehouse_name;
 };
+
+// The values of a captured document as the capture prints them: the
+// supplier, the invoice and its date as typed, the lines and totals as
+// captured, the currency line of the build, the rate used, and the number
+// the document expects (before registering: the last number read at the
+// warehouse prompt + 1) or, for the reprint after registering, the number
+// it was registered under.
+PrintedDocument CapturedDocumentValues(const CaptureBuild& build, const CaptureDocument& document,
+                                       CaptureMode mode);
 
 // Prints the 66 lines of `document` with `options`.
 // REQUIRES: document.lines set; channel 47 closed.

@@ -38,6 +38,8 @@ class DataFileName {
   std::string SpecialTaxRateFileName() const { return Drive() + "IES" + E7(); }
   std::string SupplierDirectoryFileName() const { return Drive() + "POC" + CompanyChars() + ".ALM"; }
   std::string PayablesTransferFileName() const { return Drive() + "TRF" + CompanyChars() + ".PED"; }
+  std::string PayablesTransferLockFileName() const { return Drive() + "TRF" + CompanyChars() + ".BLQ"; }
+  std::string PayablesTransferMarksFileName() const { return Drive() + "TRF" + CompanyChars() + ".MRC"; }
   std::string GteFileName() const { return Drive() + "GTE" + CompanyChars() + ".ALM"; }
   // "C:" + the number in three digits + E7.
   // REQUIRES: 0 <= number <= 999 (anything else raises kErrIllegalFunctionCall).

@@ -30,6 +30,8 @@ TEST(DataFileNameTest, EveryDerivedCompanyFile) {
       {"C:ALMXYZ.DAT", &DataFileName::SpecialTaxRateFileName, "C:IESXYZ.DAT"},
       {"C:ALMXYZ.DAT", &DataFileName::SupplierDirectoryFileName, "C:POCXYZ.ALM"},
       {"C:ALMXYZ.DAT", &DataFileName::PayablesTransferFileName, "C:TRFXYZ.PED"},
+      {"C:ALMXYZ.DAT", &DataFileName::PayablesTransferLockFileName, "C:TRFXYZ.BLQ"},
+      {"C:ALMXYZ.DAT", &DataFileName::PayablesTransferMarksFileName, "C:TRFXYZ.MRC"},
       {"C:ALMXYZ.DAT", &DataFileName::GteFileName, "C:GTEXYZ.ALM"},
       // Names derived from a first name on another drive keep that drive.
       {"F:ARTQRS.CIA", &DataFileName::ItemFileName, "F:INSQRS.PRU"},

@@ -57,6 +57,10 @@ inline constexpr FileSlot kKardexFile{20, 46};
 inline constexpr FileSlot kSpecialTaxRateFile{28, 8};
 inline constexpr FileSlot kSupplierDirectoryFile{25, 384};
 inline constexpr FileSlot kPayablesTransferFile{22, 128};
+// Beside the transfer file, read by no other system: the lock that lets one
+// transfer run at a time, and the marks a transfer still has to set.
+inline constexpr FileSlot kPayablesTransferLockFile{60, 1};
+inline constexpr FileSlot kPayablesTransferMarksFile{61, 8};
 inline constexpr FileSlot kGteFile{11, 4};
 
 inline constexpr int kItemFileChannel = kItemFile.channel;
@@ -67,6 +71,8 @@ inline constexpr int kKardexFileChannel = kKardexFile.channel;
 inline constexpr int kSpecialTaxRateFileChannel = kSpecialTaxRateFile.channel;
 inline constexpr int kSupplierDirectoryFileChannel = kSupplierDirectoryFile.channel;
 inline constexpr int kPayablesTransferFileChannel = kPayablesTransferFile.channel;
+inline constexpr int kPayablesTransferLockFileChannel = kPayablesTransferLockFile.channel;
+inline constexpr int kPayablesTransferMarksFileChannel = kPayablesTransferMarksFile.channel;
 inline constexpr int kGteFileChannel = kGteFile.channel;
 
 // The configuration files with fixed names, each opened, read and closed

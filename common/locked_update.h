@@ -11,8 +11,9 @@
 //   int n = UpdateRecord<PurchaseDocument>(documents, kLastDocumentNumberRecord,
 //       [](PurchaseDocument& r) { r.counter.set(r.counter.get() + 1); }).counter.get();
 //
-// Never more than one record is locked at a time by a program, so two
-// workstations cannot wait on each other; a record locked elsewhere is
+// Never more than one record (or one block of neighbouring records) is
+// locked at a time by a program, so two workstations cannot wait on each
+// other; a record locked elsewhere is
 // waited for through the program's failure handler ("pd..." and a retry).
 #ifndef COMPRAS_COMMON_LOCKED_UPDATE_H_
 #define COMPRAS_COMMON_LOCKED_UPDATE_H_
@@ -62,30 +63,32 @@ R UpdateRecord(RecordFile& file, std::uint64_t n, Change&& change) {
   }
 }
 
-// The same for records first..first + count - 1 at once, for a writer of
-// thousands of records (the recalculation of every supplier's months):
-// their locks taken together, the records read in one read, change(record,
-// n) called for each, all of them written back in one write, the locks let
-// go. The lock is released whatever happens.
-// REQUIRES: this open file holds none of these locks already.
+// The same for the records first..first + count - 1 under one lock of the
+// block: they are read again together, change(n, record) is called for each
+// (record n), and the block is written back in one write when a change
+// returned true (the records no change touched are written as just read).
+// For a writer of many neighbouring records, where a lock of each would
+// cost more than the change. The lock is released whatever happens.
+// REQUIRES: this open file holds no lock inside the block.
 template <class R, class Change>
-  requires std::invocable<Change&, R&, std::uint64_t>
+  requires std::invocable<Change&, std::uint64_t, R&>
 void UpdateRecords(RecordFile& file, std::uint64_t first, std::uint64_t count, Change&& change) {
   static_assert(std::is_trivially_copyable_v<R>);
   if (count == 0) return;
   file.LockRecords(first, count);
   try {
     std::vector<R> records(count);
-    const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(records.data()), count * sizeof(R));
+    std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(records.data()), count * sizeof(R));
     file.ReadRecords(first, bytes);
-    for (std::uint64_t i = 0; i < count; ++i) change(records[i], first + i);
-    file.WriteRecords(first, bytes);
+    bool write = false;
+    for (std::uint64_t i = 0; i < count; ++i) write = change(first + i, records[i]) || write;
+    if (write) file.WriteRecords(first, bytes);
     file.UnlockRecords(first, count);
   } catch (...) {
     try {
       file.UnlockRecords(first, count);
     } catch (...) {
-      // Closing the file releases the locks in any case.
+      // As above: closing the file releases the lock.
     }
     throw;
   }

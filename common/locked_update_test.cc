@@ -182,46 +182,46 @@ TEST_F(LockedUpdateTest, TwoWorkstationsChangingOneRecordLoseNothing) {
   EXPECT_EQ(r.company_name.Trimmed(), "EMPRESA DE PRUEBA");
 }
 
-// A block of records: each changed as it is in the file now, every record
-// of the block locked while the change runs and released afterwards, the
-// records beside the block untouched; a record of the block locked
-// elsewhere is waited for before anything is read.
-TEST_F(LockedUpdateTest, ABlockOfRecordsChangesEachAsItIsNowUnderOneLock) {
+// A block: every record of it locked while the changes run, each change on
+// the record as it is now, the records no change touched written as read.
+TEST_F(LockedUpdateTest, ABlockIsChangedUnderOneLock) {
   RecordFile mine = Open();
   RecordFile other = Open();
-  for (std::uint64_t n = 1; n <= 5; ++n) {
-    UpdateRecord<CompanyRecord>(other, n, [n](CompanyRecord& r) { r.suppliers_in_use.set(static_cast<int>(n)); });
+  for (std::uint64_t n = 1; n <= 6; ++n) {
+    CompanyRecord r{};
+    r.suppliers_in_use.set(static_cast<int>(n));
+    other.Put(n, r);
   }
   std::vector<std::uint64_t> seen;
-  UpdateRecords<CompanyRecord>(mine, 2, 3, [&](CompanyRecord& r, std::uint64_t n) {
+  UpdateRecords<CompanyRecord>(mine, 2, 4, [&](std::uint64_t n, CompanyRecord& r) {
     seen.push_back(n);
-    r.supplier_capacity.set(r.suppliers_in_use.get() * 10);
-    for (std::uint64_t held = 2; held <= 4; ++held) EXPECT_THROW(other.Lock(held), SystemError) << held;
-  });
-  EXPECT_EQ(seen, (std::vector<std::uint64_t>{2, 3, 4}));
-  for (std::uint64_t n = 1; n <= 5; ++n) {
-    const CompanyRecord r = other.Get<CompanyRecord>(n);
-    EXPECT_EQ(r.suppliers_in_use.get(), static_cast<int>(n));
-    EXPECT_EQ(r.supplier_capacity.get(), (n >= 2 && n <= 4) ? static_cast<int>(n) * 10 : 0) << n;
-  }
-  other.Lock(3);  // released afterwards
-  int asked = 0;
-  struct Releasing : FailureHandler {
-    RecordFile* holder;
-    int* asked;
-    bool Retry(const SystemError& error) override {
-      if (!error.IsLock()) return false;
-      ++*asked;
-      holder->Unlock(3);
-      return true;
+    for (std::uint64_t inside : {2u, 5u}) {
+      EXPECT_THROW(other.Get<CompanyRecord>(inside), SystemError) << inside;
+      EXPECT_THROW(other.Lock(inside), SystemError) << inside;
     }
-  } releasing;
-  releasing.holder = &other;
-  releasing.asked = &asked;
-  mine.set_failure_handler(&releasing);
-  UpdateRecords<CompanyRecord>(mine, 1, 5, [](CompanyRecord& r, std::uint64_t) { r.suppliers_in_use.set(0); });
-  EXPECT_EQ(asked, 1);
-  EXPECT_EQ(other.Get<CompanyRecord>(3).suppliers_in_use.get(), 0);
+    EXPECT_NO_THROW(other.Get<CompanyRecord>(1));
+    EXPECT_NO_THROW(other.Get<CompanyRecord>(6));
+    if (n % 2 == 1) return false;
+    r.suppliers_in_use.set(r.suppliers_in_use.get() * 10);
+    return true;
+  });
+  EXPECT_EQ(seen, (std::vector<std::uint64_t>{2, 3, 4, 5}));
+  const int expected[] = {1, 20, 3, 40, 5, 6};
+  for (std::uint64_t n = 1; n <= 6; ++n) {
+    EXPECT_EQ(other.Get<CompanyRecord>(n).suppliers_in_use.get(), expected[n - 1]) << n;
+  }
+  EXPECT_NO_THROW(other.Lock(3)) << "released";
+  other.Unlock(3);
+
+  // Released also when a change throws; nothing written then.
+  EXPECT_THROW(UpdateRecords<CompanyRecord>(mine, 1, 6,
+                                            [](std::uint64_t, CompanyRecord& r) -> bool {
+                                              r.suppliers_in_use.set(99);
+                                              throw std::runtime_error("change failed");
+                                            }),
+               std::runtime_error);
+  EXPECT_NO_THROW(other.Lock(1));
+  EXPECT_EQ(other.Get<CompanyRecord>(1).suppliers_in_use.get(), 1);
 }
 
 }  // namespace

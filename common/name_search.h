@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "common/messages.h"
@@ -130,12 +131,15 @@ template <class Record, class Entry, class EntryOf>
 void FillNameList(SystemProgram& program, WorkFileBuilder<Entry>& build, int channel, std::uint64_t count,
                   EntryOf&& entry_of, std::string_view progress_mask = kNameListProgressMask) {
   if (count == 0) return;
+  build.Reserve(count);
   NameListProgress progress(program.ws(), count, progress_mask);
   RecordFile::Scan scan(program.channels()[channel], 1, count);
   for (auto bytes = scan.Next(); !bytes.empty(); bytes = scan.Next()) {
     progress.Show(scan.record_number());
-    Record record;
-    std::memcpy(&record, bytes.data(), sizeof record);
+    // A record struct is its bytes (alignment 1, byte fields only): read in
+    // place in the block read ahead.
+    static_assert(alignof(Record) == 1 && std::is_trivially_copyable_v<Record>);
+    const Record& record = *reinterpret_cast<const Record*>(bytes.data());
     Entry entry{};
     if (entry_of(record, scan.record_number(), entry)) build.Add(entry);
   }
@@ -152,6 +156,8 @@ struct NameList {
   // Whether the list built for `search` holds every name; none given: a
   // search of blanks only (name_search::IsAllNames).
   bool (*holds_all)(std::string_view search) = nullptr;
+  // How the build writes the work file.
+  WorkFileWrites writes = WorkFileWrites::kEachRecord;
 };
 
 // The whole flow. `list` is the list the caller keeps: opened again for an
@@ -182,7 +188,7 @@ NameSearchEnd SearchByName(SystemProgram& program, const NameWindow& window, con
     list = WorkList<Entry>::Existing(program, names.file);
   } else {
     ShowStatusNotice(screen, window.notice_col, window.building_notice, window.notice_blanks);
-    WorkFileBuilder<Entry> build(program, names.file);
+    WorkFileBuilder<Entry> build(program, names.file, names.writes);
     names.fill(build, search);
     ShowStatusNotice(screen, window.notice_col, window.sorting_notice, window.notice_blanks);
     screen.SetAttr(window.after_build_colour);

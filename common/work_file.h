@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "common/system_program.h"
@@ -145,63 +146,90 @@ class WorkList {
   std::uint64_t count_ = 0;
 };
 
+// How a builder writes its records.
+enum class WorkFileWrites {
+  // Each record written as it is added: a build that stops halfway (a full
+  // disk) leaves the records written so far, and the sort reports its own
+  // failure.
+  kEachRecord,
+  // The records held in memory and written in one write just before the
+  // sort: a build of tens of thousands of records that the user waits for
+  // costs one write instead of one for each record. A failed write goes to
+  // the failure handler as any file error does.
+  kAtTheSort,
+};
+
 // The build of a work file: the channel is closed, the file deleted and
-// opened anew, empty; Add() writes the next record with the marker; Sort()
+// opened anew, empty; Add() adds the next record with the marker; Sort()
 // closes, sorts and reopens it.
 template <class R>
 class WorkFileBuilder {
  public:
-  WorkFileBuilder(SystemProgram& program, const WorkFileSpec& desc) : program_(program), spec_(desc) {
+  WorkFileBuilder(SystemProgram& program, const WorkFileSpec& desc,
+                  WorkFileWrites writes = WorkFileWrites::kEachRecord)
+      : program_(program), spec_(desc), writes_(writes) {
     CheckWorkRecord<R>();
     program_.channels().Close(spec_.channel);
     program_.ws().files().Remove(WorkFileName(program_, spec_.number));
     OpenWorkFile(program_, spec_, sizeof(R));
   }
+  WorkFileBuilder(const WorkFileBuilder&) = delete;
+  WorkFileBuilder& operator=(const WorkFileBuilder&) = delete;
+  WorkFileBuilder(WorkFileBuilder&& other) noexcept
+      : program_(other.program_),
+        spec_(other.spec_),
+        writes_(other.writes_),
+        written_(other.written_),
+        held_(std::move(other.held_)) {
+    other.held_.clear();
+  }
+  WorkFileBuilder& operator=(WorkFileBuilder&&) = delete;
+  // Records held and never sorted are written as they were added.
+  ~WorkFileBuilder() {
+    try {
+      if (!held_.empty()) program_.channels()[spec_.channel].WriteRecords(1, held_);
+    } catch (...) {
+      // A work file left short is built again by its next use.
+    }
+  }
 
-  // Writes `record` as record written() + 1, with 1 in its last two bytes.
+  // `record` as record written() + 1, with 1 in its last two bytes.
   void Add(const R& record) {
     R copy = record;
     auto* bytes = reinterpret_cast<std::uint8_t*>(&copy);
     bytes[sizeof(R) - 2] = 1;
     bytes[sizeof(R) - 1] = 0;
     ++written_;
-    if (!in_blocks_) {
+    if (writes_ == WorkFileWrites::kEachRecord) {
       program_.channels()[spec_.channel].Put(written_, copy);
-      return;
+    } else {
+      held_.insert(held_.end(), bytes, bytes + sizeof(R));
     }
-    block_.insert(block_.end(), bytes, bytes + sizeof(R));
-    if (block_.size() >= kBlockBytes) WriteBlock();
   }
   std::uint64_t written() const { return written_; }
-
-  // From now on the records added go to the file a block of about 1 MiB at
-  // a time, the last one when the file is sorted: for a build of many
-  // thousands of records that nothing reads before the sort.
-  void WriteInBlocks() { in_blocks_ = true; }
+  // Room for `records` more records held in memory (kAtTheSort), taken
+  // now so the build never moves them; pages are used only as records fill
+  // them.
+  void Reserve(std::uint64_t records) {
+    if (writes_ == WorkFileWrites::kAtTheSort) held_.reserve(held_.size() + records * sizeof(R));
+  }
 
   // The sort step (SortWorkFile); the list of the sorted records.
   WorkList<R> Sort(const SortMessages& messages) && {
-    WriteBlock();
+    if (!held_.empty()) {
+      program_.channels()[spec_.channel].WriteRecords(1, held_);
+      held_.clear();
+    }
     std::uint64_t count = SortWorkFile(program_, spec_, sizeof(R), messages);
     return WorkList<R>(program_, spec_, written_, count);
   }
 
  private:
-  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
-
-  // The records added since the last block, written in one write.
-  void WriteBlock() {
-    if (block_.empty()) return;
-    const std::uint64_t first = written_ - block_.size() / sizeof(R) + 1;
-    program_.channels()[spec_.channel].WriteRecords(first, block_);
-    block_.clear();
-  }
-
   SystemProgram& program_;
   WorkFileSpec spec_;
+  WorkFileWrites writes_;
   std::uint64_t written_ = 0;
-  bool in_blocks_ = false;
-  std::vector<std::uint8_t> block_;
+  std::vector<std::uint8_t> held_;  // kAtTheSort: the records added
 };
 
 // The whole build in one call: `fill(builder)` adds the records.

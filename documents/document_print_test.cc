@@ -181,9 +181,7 @@ TEST(ReprintTest, WholeReprints) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ShowFixture f;
-    DocumentSpec d = TwoLinePurchase();
-    c.prepare(f, d);
-    f.company.AddDocument(d);
+    AddTwoLinePurchase(f, c.prepare);
     if (c.stored) f.company.UpdateDocument(1, c.stored);
     const std::vector<std::string> jobs = ReprintJobs(f);
     ASSERT_EQ(jobs.size(), 1u);
@@ -193,6 +191,19 @@ TEST(ReprintTest, WholeReprints) {
     ASSERT_EQ(printed.size(), 66u);
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(printed[i], expected[i]) << "line " << i + 1;
   }
+}
+
+TEST(ReprintTest, ThePrintoutIsNeitherPausedNorCancelled) {
+  // "P" and "C" typed while it prints are read by the record prompt after it.
+  ShowFixture f;
+  f.company.AddDocument(TwoLinePurchase());
+  HeadlessSession s(f.inst);
+  s.Type("1\riPC");
+  ASSERT_TRUE(s.Start(kRpd));
+  const std::vector<std::string> jobs = s.PrintJobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(PrintedLines(jobs[0]).size(), 66u);
+  EXPECT_EQ(s.Text(7, 11, 2), "PC");
 }
 
 TEST(ReprintTest, EmptySlotsKeepTheItemLinesOnTheirOwnPrintLines) {

@@ -381,9 +381,7 @@ TEST(DocumentScreenTest, HeadingValuesOnScreenAndPaper) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ShowFixture f;
-    DocumentSpec d = TwoLinePurchase();
-    c.prepare(f, d);
-    f.company.AddDocument(d);
+    AddTwoLinePurchase(f, c.prepare);
     RunWith(f, kRpd, "1\ri", [&](HeadlessSession& s) {
       // The printout, then the selection screen again.
       EXPECT_EQ(s.Row(7), Row80(" Registro"));

@@ -109,7 +109,7 @@ bool InvoiceNumberMatches(std::string_view invoice, std::string_view search) {
 
 WorkFileBuilder<InvoiceSearchEntry> BuildInvoiceSearchIndex(SystemProgram& program, std::string_view search,
                                                            int last_document, int supplier_capacity) {
-  WorkFileBuilder<InvoiceSearchEntry> build(program, kInvoiceSearchIndex);
+  WorkFileBuilder<InvoiceSearchEntry> build(program, kInvoiceSearchIndex, WorkFileWrites::kAtTheSort);
   FillInvoiceSearchIndex(program, build, search, last_document, supplier_capacity);
   return build;
 }
@@ -131,7 +131,7 @@ InvoicePick SearchDocumentByInvoice(SystemProgram& program, InvoiceSearchState& 
                                                    std::string_view search) {
         FillInvoiceSearchIndex(program, build, search, last_document, supplier_capacity);
       },
-      IndexLine, StoredNumber, ListsEveryInvoice};
+      IndexLine, StoredNumber, ListsEveryInvoice, WorkFileWrites::kAtTheSort};
   const NameSearchEnd end = SearchByName(program, kInvoiceWindow, documents, {prompt.row, prompt.col},
                                          NameListReuse::kKeptList, state.list, &state.index_built);
   InvoicePick pick;

@@ -77,9 +77,11 @@ bool InvoiceNumberMatches(std::string_view invoice, std::string_view search);
 // The index build: the index is deleted and opened anew, empty; the
 // supplier names of numbers 1 to `supplier_capacity` are read, then
 // documents 1 to `last_document`, the progress ("###.##%") shown at row
-// 23, column 70; each listed document is written with its supplier's name,
+// 23, column 70; each listed document is added with its supplier's name,
 // its record number and the marker. The builder is then sorted with
-// SortInvoiceSearchIndex.
+// SortInvoiceSearchIndex; the records are written in one write just
+// before the sort (WorkFileWrites::kAtTheSort): tens of thousands of
+// documents cost one write.
 // REQUIRES: the document and supplier files are open on their channels.
 WorkFileBuilder<InvoiceSearchEntry> BuildInvoiceSearchIndex(SystemProgram& program, std::string_view search,
                                                            int last_document, int supplier_capacity);

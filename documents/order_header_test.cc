@@ -284,6 +284,19 @@ TEST(OrderHeader, CarriedDiscountIsOffered) {
   EXPECT_EQ(s.Text(14, 14, 6), "5.00  ");
 }
 
+TEST(OrderHeader, F8WithoutAPickAsksTheNumberAgain) {
+  for (const char* keys : {"\x1b", "NADIE\r\r"}) {  // Esc at the name; no name found
+    SCOPED_TRACE(keys);
+    Fixture f;
+    HeadlessSession s(f.inst);
+    UpToSupplier(s);
+    s.Press(kF8).Type(keys);
+    ASSERT_TRUE(s.Start(kOrd));
+    EXPECT_EQ(s.Row(23), kSupplierHelp);
+    EXPECT_EQ(s.Text(10, 14, 4), "    ");
+  }
+}
+
 TEST(OrderHeader, F8PicksASupplierByName) {
   Fixture f;
   f.company.AddSupplierAt(7, "TORNILLOS DEL NORTE");
@@ -293,6 +306,110 @@ TEST(OrderHeader, F8PicksASupplierByName) {
   ASSERT_TRUE(s.Start(kOrd));
   EXPECT_EQ(s.Row(10), Row80(" Proveedor      7  TORNILLOS DEL NORTE"));
   EXPECT_EQ(s.Row(23), kNameHelp);
+}
+
+TEST(OrderHeader, SupplierNames) {
+  const struct {
+    const char* name;
+    const char* number;
+    const char* typed;  // at the name
+    std::string row23;
+  } cases[] = {
+      {"a blank new name", "2", " \r", kInvalid},
+      {"a blank name for one in use", "1", " \r", kInvalid},
+      {"an empty new name: back to the number", "2", "\r", kSupplierHelp},
+      {"a new name", "2", "ACEROS\r", kSpecialTaxHelp},
+      {"a name kept", "1", "\r", kSpecialTaxHelp},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    HeadlessSession s(f.inst);
+    UpToSupplier(s);
+    s.Type(c.number).Press(kEnter).Type(c.typed);
+    ASSERT_TRUE(s.Start(kOrd));
+    EXPECT_EQ(s.Row(23), c.row23);
+  }
+}
+
+TEST(OrderHeader, EscAtANewSuppliersNameCreatesNothing) {
+  for (Key key : {kEsc, kUp, kEnter}) {
+    Fixture f;
+    HeadlessSession s(f.inst);
+    UpToSupplier(s);
+    s.Type("2").Press(kEnter).Press(key);
+    ASSERT_TRUE(s.Start(kOrd));
+    EXPECT_EQ(s.Row(23), kSupplierHelp);
+    EXPECT_FALSE(f.company.Supplier(2).InUse());
+    EXPECT_EQ(f.company.Company().suppliers_in_use.get(), 1);
+  }
+}
+
+// A supplier added or renamed at the order's prompt is written to the
+// supplier file alone (no directory record), the count up by one for a new
+// one only.
+TEST(OrderHeader, ANewSupplierAndARename) {
+  const struct {
+    const char* name;
+    const char* number;
+    std::string written;
+    int count;
+    std::vector<std::string> changed;  // the company, the suppliers, the folio
+  } cases[] = {
+      {"new", "2", "ACEROS DEL SUR                ", 2, {"F/EMP001.ALM", "F/PRV001.ALM", "FOLPED.ALM"}},
+      {"renamed", "1", "ACEROS DEL SUR                ", 1, {"F/PRV001.ALM", "FOLPED.ALM"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.company.UpdateSupplier(1, [](SupplierRecord& r) {
+      r.last_purchase_date.Set("240301");
+      r.Month(3).set(123.5);
+    });
+    HeadlessSession s(f.inst);
+    const auto before = AllFiles(f.inst.dir());
+    UpToSupplier(s);
+    s.Type(c.number).Press(kEnter).Type("ACEROS DEL SUR").Press(kEnter);
+    ASSERT_TRUE(s.Start(kOrd));
+    EXPECT_EQ(s.Row(23), kSpecialTaxHelp);
+    EXPECT_EQ(s.Text(10, 20, 30), c.written);
+    const int n = std::stoi(c.number);
+    EXPECT_EQ(f.company.Supplier(n).name.str(), c.written);
+    EXPECT_EQ(f.company.Company().suppliers_in_use.get(), c.count);
+    // A rename keeps what the purchases wrote.
+    EXPECT_EQ(f.company.Supplier(1).last_purchase_date.str(), "240301");
+    EXPECT_EQ(f.company.Supplier(1).Month(3).get(), 123.5);
+    EXPECT_EQ(ChangedFiles(before, AllFiles(f.inst.dir())), c.changed);
+  }
+}
+
+// The number typed for a printed order is what the folio continues from;
+// a number that is no whole number 1 to 999999 leaves the folio as drawn.
+TEST(OrderHeader, ThePrintedOrdersTypedNumberIsWhereTheFolioGoesOn) {
+  const struct {
+    const char* typed;
+    std::string next;  // the number the next order draws
+  } cases[] = {
+      {"10", "    11"},
+      {"500", "   501"},
+      {"A12", "    43"},
+      {"12.5", "    43"},
+      {"-3", "    43"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Fixture f;
+    f.inst.WriteFile("FOLPED.ALM", FolioBytes('1', 41));
+    HeadlessSession s(f.inst);
+    s.Press(kEnter).Type(c.typed).Press(kEnter).Type("240315").Type("1").Press(kEnter).Press(kEnter);
+    s.Press(kEnter).Press(kEnter).Press(kEnter).Press(kEnter);
+    TypeLine(s, "1010002", "1", "100");
+    s.Press(kEnter).Press(kEnter).Type("I").Type("N");
+    s.Press(kEnter).Press(kEnter);  // the next order's warehouse and number
+    ASSERT_TRUE(s.Start(kOrd));
+    EXPECT_EQ(s.Row(23), kDateHelp);
+    EXPECT_EQ(s.Text(8, 14, 6), c.next);
+  }
 }
 
 }  // namespace

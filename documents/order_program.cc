@@ -18,6 +18,7 @@
 #include "common/records/supplier_record.h"
 #include "common/screen_frame.h"
 #include "common/start_up.h"
+#include "common/supplier_save.h"
 #include "common/supplier_search.h"
 #include "documents/order_folio.h"
 #include "documents/records/order_folio.h"
@@ -112,20 +113,7 @@ OrderProgram::HeaderEnd OrderProgram::AskOrderHeader() {
   }
 }
 
-OrderProgram::Step OrderProgram::FromHeader(HeaderStep step) {
-  switch (step) {
-    case HeaderStep::kRestart: return Step::kRestart;
-    case HeaderStep::kWarehouse: return Step::kWarehouse;
-    case HeaderStep::kInvoiceNumber: return Step::kInvoiceNumber;
-    case HeaderStep::kInvoiceDate: return Step::kInvoiceDate;
-    case HeaderStep::kSupplier: return Step::kSupplier;
-    case HeaderStep::kSpecialTax: return Step::kSpecialTax;
-    case HeaderStep::kDiscount: return Step::kDiscount;
-    case HeaderStep::kAfterDiscount: return Step::kReference;
-    case HeaderStep::kLeave: return Step::kLeave;
-  }
-  return Step::kLeave;
-}
+OrderProgram::Step OrderProgram::FromHeader(HeaderStep step) { return ProgramStep(step, Step::kReference); }
 
 OrderProgram::Step OrderProgram::AskWarehouse() {
   use_reference_ = "NO";
@@ -181,7 +169,7 @@ OrderProgram::Step OrderProgram::AskNewSupplierName(int n) {
       ShowErrorInvalid(ws());
       continue;
     }
-    if (!SaveOrderSupplier(n, name, /*is_new=*/true)) return Step::kSupplier;
+    if (!SaveSupplier(*this, n, name, SupplierSave::kNew)) return Step::kSupplier;
     doc_.header.supplier_number = n;
     doc_.header.supplier_name = name;
     Print(kFace, 10, 20, name);
@@ -204,7 +192,7 @@ OrderProgram::Step OrderProgram::EditSupplierName(int n, const std::string& stor
       continue;
     }
     // Written back even when unchanged.
-    if (!SaveOrderSupplier(n, name, /*is_new=*/false)) return Step::kSupplier;
+    if (!SaveSupplier(*this, n, name, SupplierSave::kRename)) return Step::kSupplier;
     doc_.header.supplier_number = n;
     doc_.header.supplier_name = name;
     Print(kFace, 10, 20, name);

@@ -67,16 +67,13 @@ class OrderProgram : public SystemProgram {
   Step AskNewSupplierName(int n);
   // A supplier in use: its name, kept or changed.
   Step EditSupplierName(int n, const std::string& stored);
-  // Writes the supplier added or renamed; false when another workstation
-  // took the number or deleted the supplier meanwhile (the message shown).
-  bool SaveOrderSupplier(int n, const std::string& name, bool is_new);
   Step AskSupplierReference();
   Step AskToContinue();
 
   // --- Lines, totals and the printed order (order_totals.cc) ---
   void StartLineEntry();
-  enum class OrderEnd { kNext, kLeave };
-  OrderEnd LinesAndTotals();
+  // The lines up to a printed, cancelled or given-up order.
+  void LinesAndTotals();
   enum class Choice { kPrint, kCancel, kBackToLines };
   // "(I)mprimir   (C)ancelar " after the total.
   Choice AskPrintOrCancel();

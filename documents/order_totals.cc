@@ -3,6 +3,7 @@
 #include <string>
 
 #include "capture/line_entry.h"
+#include "capture/purchase_print.h"
 #include "common/data_files.h"
 #include "common/file_set.h"
 #include "common/messages.h"
@@ -14,26 +15,29 @@ namespace compras {
 
 void OrderProgram::StartLineEntry() { lines_.ReadOptions(ReadCompanyRecord(*this)); }
 
-OrderProgram::OrderEnd OrderProgram::LinesAndTotals() {
-  // The lines take the company's exchange rate (a stored 0 is taken as 1).
+void OrderProgram::LinesAndTotals() {
+  // The lines take the company's exchange rate (a stored 0 is taken as 1);
+  // an order has no customs data.
   doc_.header.exchange_rate = header_.company_rate();
+  doc_.import = {.customs_document = std::string(13, ' '), .import_date = std::string(6, ' '),
+                 .customs_office = std::string(15, ' ')};
   lines_.DrawLinesScreenTitle();
   lines_.ShowLinesScreenHeading();
   lines_.DrawLinesScreen();
   for (CaptureLine& line : doc_.lines) line.Clear();
   LineEntry::End end = lines_.StartLines();
   while (true) {
-    if (end == LineEntry::End::kBack) return OrderEnd::kNext;  // Up at line 1: the order is given up
+    if (end == LineEntry::End::kBack) return;  // Up at line 1: the order is given up
     if (lines_.ComputeTotals() == LineEntry::TotalsEnd::kBackToLines) {
       end = lines_.ResumeLinesAtSavedLine();
       continue;
     }
     switch (AskPrintOrCancel()) {
       case Choice::kBackToLines: end = lines_.ResumeLinesAtSavedLine(); continue;
-      case Choice::kCancel: return OrderEnd::kNext;
+      case Choice::kCancel: return;
       case Choice::kPrint:
         PrintAndStore();
-        return OrderEnd::kNext;
+        return;
     }
   }
 }
@@ -58,8 +62,20 @@ void OrderProgram::PrintAndStore() {
   screen().Beep();
 }
 
-void OrderProgram::PrintOrder() {}
-
-bool OrderProgram::SaveOrderSupplier(int, const std::string&, bool) { return true; }
+// The order on the one document printer: the capture's layout with the
+// title " PEDIDOS", the supplier's reference in place of the item code when
+// the header asked for it, two decimals in the quantity and the unit cost,
+// the import block blank, and line 57 with the number the next registered
+// purchase would get, the company's rate and the warehouse.
+void OrderProgram::PrintOrder() {
+  DocumentPrintOptions options;
+  options.words_program = kCaptureK00.words_program;
+  options.title = " PEDIDOS";
+  options.slot_codes = use_reference_ == "SI" ? SlotCodes::kItemReferences : SlotCodes::kItemLinesOnly;
+  options.quantity_mask = "######.##";
+  options.cost_mask = "###,###.##";
+  options.cost_column = 56;
+  PrintPurchaseDocument(*this, options, CapturedDocumentValues(kCaptureK00, doc_, CaptureMode::kPrintThenRegister));
+}
 
 }  // namespace compras

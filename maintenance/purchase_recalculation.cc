@@ -177,8 +177,9 @@ void PurchaseRecalculationProgram::Recalculate() {
   ProgressFigure progress(s, kStatusRow, 70, kPercentMask, kMessage, slots);
   for (std::size_t first = 1; first <= slots; first += kSlotsPerBlock) {
     const std::size_t count = std::min(kSlotsPerBlock, slots - first + 1);
-    UpdateRecords<SupplierRecord>(suppliers, first, count, [&](SupplierRecord& r, std::uint64_t n) {
+    UpdateRecords<SupplierRecord>(suppliers, first, count, [&](std::uint64_t n, SupplierRecord& r) {
       for (int m = 1; m <= kMonthCount; ++m) r.Month(m).set(totals[n][static_cast<std::size_t>(m - 1)]);
+      return true;
     });
     progress.Show(first + count - 1);
   }

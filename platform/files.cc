@@ -426,24 +426,18 @@ void RecordFile::DropPartRecordAt(std::uint64_t end) {
   }
 }
 
-void RecordFile::Lock(std::uint64_t n) { SetLock(n, F_WRLCK); }
+void RecordFile::Lock(std::uint64_t n) { SetLock(n, 1, F_WRLCK); }
 
-void RecordFile::LockShared(std::uint64_t n) { SetLock(n, F_RDLCK); }
+void RecordFile::LockShared(std::uint64_t n) { SetLock(n, 1, F_RDLCK); }
 
 void RecordFile::LockRecords(std::uint64_t first, std::uint64_t count) {
-  if (count > 0) SetLock(first, F_WRLCK, count);
+  if (count > 0) SetLock(first, count, F_WRLCK);
 }
 
-void RecordFile::UnlockRecords(std::uint64_t first, std::uint64_t count) {
-  if (count == 0) return;
+void RecordFile::SetLock(std::uint64_t first, std::uint64_t count, short type) {
+  const std::uint64_t n = first;
+  const std::uint64_t offset = Offset(first);
   Offset(first + count - 1);  // the last one must have a place
-  struct flock lock = RangeLock(F_UNLCK, Offset(first), count * record_length_);
-  if (::fcntl(fd_, F_OFD_SETLK, &lock) != 0) Fail(errno, "No se pudo desbloquear");
-}
-
-void RecordFile::SetLock(std::uint64_t n, short type, std::uint64_t count) {
-  std::uint64_t offset = Offset(n);
-  Offset(n + count - 1);  // the last one must have a place
   WithRetries(handler(), [&] {
     int error = 0;
     WaitBrieflyForLock([&] {
@@ -461,8 +455,11 @@ void RecordFile::SetLock(std::uint64_t n, short type, std::uint64_t count) {
   });
 }
 
-void RecordFile::Unlock(std::uint64_t n) {
-  struct flock lock = RangeLock(F_UNLCK, Offset(n), record_length_);
+void RecordFile::Unlock(std::uint64_t n) { UnlockRecords(n, 1); }
+
+void RecordFile::UnlockRecords(std::uint64_t first, std::uint64_t count) {
+  if (count == 0) return;
+  struct flock lock = RangeLock(F_UNLCK, Offset(first), count * record_length_);
   if (::fcntl(fd_, F_OFD_SETLK, &lock) != 0) Fail(errno, "No se pudo desbloquear");
 }
 

@@ -142,8 +142,9 @@ class RecordFile {
   void LockShared(std::uint64_t n);
   // Releases this file's lock of record n, shared or exclusive.
   void Unlock(std::uint64_t n);
-  // Lock and Unlock of records first..first + count - 1 at once, for a
-  // writer that changes a block of records in one read and one write.
+  // Lock and Unlock of the records first..first + count - 1 at once: one
+  // lock of a block, for a writer that changes many neighbouring records
+  // (re-read, change, write) and would otherwise lock each in turn.
   void LockRecords(std::uint64_t first, std::uint64_t count);
   void UnlockRecords(std::uint64_t first, std::uint64_t count);
 
@@ -180,8 +181,7 @@ class RecordFile {
  private:
   friend class Scan;
   void CheckNotLocked(std::uint64_t first, std::uint64_t count);  // throws 70
-  // F_WRLCK or F_RDLCK of `count` records from record n.
-  void SetLock(std::uint64_t n, short type, std::uint64_t count = 1);
+  void SetLock(std::uint64_t first, std::uint64_t count, short type);  // F_WRLCK or F_RDLCK
   FailureHandler* handler() const { return handler_slot_ != nullptr ? *handler_slot_ : handler_; }
   std::uint64_t Offset(std::uint64_t n) const;                      // of record n; throws 63
   // The records `size` bytes from record `first` on hold: a whole number of

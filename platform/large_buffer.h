@@ -70,6 +70,14 @@ class LargeArray {
   LargeArray() = default;
   // `count` elements. Throws std::bad_alloc when the system has no room.
   explicit LargeArray(std::size_t count) : bytes_(Bytes(count)), count_(count) {}
+  // `count` elements whose contents are unknown until written
+  // (LargeBuffer::ForOverwrite): for an array its owner fills whole first.
+  static LargeArray ForOverwrite(std::size_t count) {
+    LargeArray array;
+    array.bytes_ = LargeBuffer::ForOverwrite(Bytes(count));
+    array.count_ = count;
+    return array;
+  }
 
   T* data() { return reinterpret_cast<T*>(bytes_.data()); }
   const T* data() const { return reinterpret_cast<const T*>(bytes_.data()); }

@@ -458,7 +458,9 @@ SortResult SortFile(const FileSystem& fs, std::string_view command_text) {
   const auto size = static_cast<std::uint64_t>(st.st_size);
   if (size % command.record_length != 0) return {kSortBadFileSize, 0};
 
-  LargeArray<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  // Filled whole by the read below: it may take memory the process has
+  // already (a later sort is spared the clearing of fresh pages).
+  LargeArray<std::uint8_t> bytes = LargeArray<std::uint8_t>::ForOverwrite(static_cast<std::size_t>(size));
   const std::span<const std::uint8_t> data(bytes.data(), bytes.size());
   int err = 0;
   if (!ReadAll(in.get(), bytes.data(), bytes.size(), err)) return {ErrnoToSortError(err), 0};

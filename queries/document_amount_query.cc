@@ -79,6 +79,22 @@ BrowseTotals DocumentAmountGrandTotal(const WorkList<DocumentIndexEntry>& index)
   return t;
 }
 
+void BrowseDocumentAmounts(SystemProgram& program, const WorkList<DocumentIndexEntry>& index, int capacity) {
+  PageSuppliers suppliers(program, capacity);
+  BrowseSpec<DocumentIndexEntry> spec;
+  spec.help_tail = kHelpTail;
+  spec.begin_page = [&] { suppliers.Forget(); };
+  spec.paint_row = [&](Screen& screen, const DocumentIndexEntry& e, int row) {
+    if (const SupplierRecord* supplier = suppliers.Find(e.supplier_number.get())) {
+      PaintDocumentAmountRow(screen, e, *supplier, row);
+    }
+  };
+  spec.grand_total = [&] {
+    BrowseTotalsBox(program.screen(), 10, 22, TotalsBoxForm::kC, DocumentAmountGrandTotal(index));
+  };
+  WorkFileBrowser(program, index, spec);
+}
+
 DocumentAmountQuery::DocumentAmountQuery(Workstation& ws) : SystemProgram(ws), screen_(*this) {}
 
 void DocumentAmountQuery::Run() {
@@ -139,17 +155,7 @@ void DocumentAmountQuery::RunList() {
   PaintBackground(ws());
   DrawHeader(*this);
   PaintDocumentAmountHeads(s);
-  PageSuppliers suppliers(*this, supplier_capacity_);
-  BrowseSpec<DocumentIndexEntry> spec;
-  spec.help_tail = kHelpTail;
-  spec.begin_page = [&] { suppliers.Forget(); };
-  spec.paint_row = [&](Screen& screen, const DocumentIndexEntry& e, int row) {
-    if (const SupplierRecord* supplier = suppliers.Find(e.supplier_number.get())) {
-      PaintDocumentAmountRow(screen, e, *supplier, row);
-    }
-  };
-  spec.grand_total = [&] { BrowseTotalsBox(s, 10, 22, TotalsBoxForm::kC, DocumentAmountGrandTotal(index)); };
-  WorkFileBrowser(*this, index, spec);
+  BrowseDocumentAmounts(*this, index, supplier_capacity_);
   channels().Close(kDocumentIndexSpec.channel);
   list_shown_ = true;
 }

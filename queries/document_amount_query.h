@@ -31,6 +31,9 @@ void PaintDocumentAmountHeads(Screen& screen);
 // F10: the amounts of every record added up, the record count.
 BrowseTotals DocumentAmountGrandTotal(const WorkList<DocumentIndexEntry>& index);
 
+// The browse of the sorted index, the names of suppliers 1 to `capacity`.
+void BrowseDocumentAmounts(SystemProgram& program, const WorkList<DocumentIndexEntry>& index, int capacity);
+
 class DocumentAmountQuery : public SystemProgram {
  public:
   explicit DocumentAmountQuery(Workstation& ws);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,8 @@ TEST_F(DocumentAmountQueryTest, ChosenValuesAreShownBesideTheirFields) {
 
 struct RefusalCase {
   std::string name;
+  // Named in the test's name, not printed as bytes.
+  friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
   std::string keys;  // after which the status line says "Invalido..."
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ using test::DocumentFixture;
 
 struct IndexCase {
   std::string name;
+  // Named in the test's name, not printed as bytes.
+  friend void PrintTo(const IndexCase& c, std::ostream* os) { *os << c.name; }
   char type;
   int warehouse;
   std::string date_from, date_to;

@@ -1,6 +1,5 @@
 #include "queries/document_scan.h"
 
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -9,8 +8,7 @@
 #include "common/file_set.h"
 #include "common/messages.h"
 #include "common/numeric_value.h"
-#include "common/progress_figure.h"
-#include "platform/files.h"
+#include "common/progress_scan.h"
 
 namespace compras {
 
@@ -73,19 +71,17 @@ bool DocumentPasses(SystemProgram& program, const DocumentFilter& f, const Purch
 void ScanDocuments(SystemProgram& program, int last, const DocumentFilter& filter,
                    const std::function<void(const PurchaseDocument&, int number)>& kept) {
   if (last <= 0) return;
-  Screen& screen = program.screen();
-  ProgressFigure progress(screen, kStatusRow, kProgressCol, "###.##%", kMessage, static_cast<std::uint64_t>(last));
+  const auto count = static_cast<std::uint64_t>(last);
   const SupplierStatuses suppliers(program, filter.supplier_first, filter.supplier_last);
-  RecordFile::Scan scan(program.channels()[kPurchaseDocumentFileChannel], 1, static_cast<std::uint64_t>(last));
-  for (auto bytes = scan.Next(); !bytes.empty(); bytes = scan.Next()) {
-    PurchaseDocument document;
-    std::memcpy(&document, bytes.data(), sizeof document);
-    progress.Show(scan.record_number());
-    if (Passes(filter, document, [&](int supplier) { return suppliers.InUse(supplier); })) {
-      kept(document, static_cast<int>(scan.record_number()));
-    }
-  }
-  screen.SetAttr(kNormal);
+  ScanWithProgress<PurchaseDocument>(program, kPurchaseDocumentFileChannel, count, count,
+                                     {kStatusRow, kProgressCol, "###.##%", kMessage},
+                                     [&](std::uint64_t n, const PurchaseDocument& document) {
+                                       if (Passes(filter, document, [&](int s) { return suppliers.InUse(s); })) {
+                                         kept(document, static_cast<int>(n));
+                                       }
+                                       return true;
+                                     });
+  program.screen().SetAttr(kNormal);
 }
 
 }  // namespace compras

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,14 @@ inline void ExpectHighlight(const testkit::HeadlessSession& s, int first, int la
     for (int col : {from, to}) {
       EXPECT_EQ(s.AttrAt(row, col), row == highlighted ? Attr(15, 1) : Attr(15, 7)) << row << "," << col;
     }
+  }
+}
+
+// Printed lines compared one by one, so that a failure names the line.
+inline void ExpectLines(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
+  EXPECT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < std::min(actual.size(), expected.size()); ++i) {
+    EXPECT_EQ(actual[i], expected[i]) << "line " << i + 1;
   }
 }
 

@@ -40,6 +40,16 @@ void ClearFields(Screen& screen) {
   ClearSelField(screen, kDetail, "  ");
 }
 
+std::vector<ChainStep> Steps(ReportScreen& s, std::string& detail) {
+  return {
+      {[&s] { return AskReportSupplierFrom(s, kSupplierFromPrompt); }, Back::kEnd},
+      {[&s] { return AskReportSupplierTo(s, kSupplierToPrompt); }, Back::kRestart},
+      {[&s] { return AskReportDateFrom(s, kDateFromPrompt); }},
+      {[&s] { return AskReportDateTo(s, kDateToPrompt); }},
+      {[&s, &detail] { return AskYesNo(s, kDetailPrompt, detail, "SI"); }},
+  };
+}
+
 }  // namespace supplier_screen
 
 namespace {
@@ -68,18 +78,12 @@ SupplierPurchaseQuery::SupplierPurchaseQuery(Workstation& ws) : SystemProgram(ws
 void SupplierPurchaseQuery::Run() {
   StartUp(*this, StartUpOptions::Ordinary(kSupplierPurchaseQueryNumber));
   OpenTitleFile(*this);
-  const ChainStep chain[] = {
-      {[&] { return AskReportSupplierFrom(screen_, supplier_screen::kSupplierFromPrompt); }, Back::kEnd},
-      {[&] { return AskReportSupplierTo(screen_, supplier_screen::kSupplierToPrompt); }, Back::kRestart},
-      {[&] { return AskReportDateFrom(screen_, supplier_screen::kDateFromPrompt); }},
-      {[&] { return AskReportDateTo(screen_, supplier_screen::kDateToPrompt); }},
-      {[&] { return AskYesNo(screen_, supplier_screen::kDetailPrompt, detail_, "SI"); }},
-      {[&] { return AskMovementType(screen_, kTypePrompt, kTypeNames); }},
-      {[&] {
-        RunList();
-        return Step::kRestart;
-      }},
-  };
+  std::vector<ChainStep> chain = supplier_screen::Steps(screen_, detail_);
+  chain.push_back({[&] { return AskMovementType(screen_, kTypePrompt, kTypeNames); }});
+  chain.push_back({[&] {
+    RunList();
+    return Step::kRestart;
+  }});
   RunSelectionChain(chain, [&] { Restart(); });
   channels().CloseAll();
 }

@@ -14,6 +14,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/system_program.h"
 #include "platform/screen.h"
@@ -44,6 +45,11 @@ extern const std::array<ScreenLabel, 5> kLabels;
 
 // The blank forms of the fields of rows 7 to 13.
 void ClearFields(Screen& screen);
+
+// The steps of rows 7 to 13: supplier from (Esc ends the program), supplier
+// to (Esc empties every field and asks supplier from again), the two dates
+// and the detail answer ("SI" on Enter) kept in `detail`.
+std::vector<ChainStep> Steps(ReportScreen& s, std::string& detail);
 }  // namespace supplier_screen
 
 class SupplierPurchaseQuery : public SystemProgram {

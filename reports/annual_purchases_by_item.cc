@@ -19,8 +19,8 @@ namespace compras {
 
 namespace {
 
-constexpr std::string_view kOptionTitle = "Por insumo resumen";
-constexpr std::string_view kReportTitle = "COMPRAS POR INSUMO";
+using model_screen::kOptionTitle;
+using model_screen::kReportTitle;
 constexpr std::string_view kReportCode = "CIA";
 constexpr int kNoticeCode = 5;
 constexpr int kRowFields = 15;
@@ -50,6 +50,12 @@ struct AnnualItem {
 }  // namespace
 
 int MovementMonth(std::string_view date) {
+  const char tens = date[2], units = date[3];
+  if (tens >= '0' && tens <= '1' && units >= '0' && units <= '9') {
+    const int month = (tens - '0') * 10 + (units - '0');
+    return month <= 12 ? month : 0;
+  }
+  // Anything else as the numeric value of the two characters reads it.
   const double month = NumericValue(date.substr(2, 2));
   return month >= 1 && month <= 12 && month == std::floor(month) ? static_cast<int>(month) : 0;
 }

@@ -34,14 +34,15 @@ constexpr std::string_view kBoxBottom =
 // The selection screen: the model's rows 7 to 15.
 constexpr std::size_t kLabelCount = 6;
 
-// The date, cost and supplier of one passing movement.
+// The date, cost and supplier of one passing movement (the date in the
+// run's copy: its text is made only for an item that is listed).
 struct CostPoint {
-  std::string date_text;  // 9
+  std::string_view date;
   double cost = 0;
   int supplier = 0;
 
   void Take(const PassingMovement& m) {
-    date_text = ReportDateTextOrBlank(m.date);
+    date = m.date;
     cost = m.unit_cost;
     supplier = m.supplier_number;
   }
@@ -141,6 +142,8 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
       }
     }
     pages.PageBreak();
+    const std::string first_date = ReportDateTextOrBlank(first.date);
+    const std::string last_date = ReportDateTextOrBlank(last.date);
     const double difference = last.cost - first.cost;
     const double percent = CostChangePercent(first.cost, last.cost);
     pages.Send(PrintLine()
@@ -149,10 +152,10 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
                    .At(11, std::string_view(reference).substr(0, 10))
                    .At(22, std::string_view(item.name).substr(0, 36))
                    .At(59, kCostMask, first.cost)
-                   .At(70, first.date_text)
+                   .At(70, first_date)
                    .At(79, kSupplierMask, first.supplier)
                    .At(84, kCostMask, last.cost)
-                   .At(95, last.date_text)
+                   .At(95, last_date)
                    .At(104, kSupplierMask, last.supplier)
                    .At(109, kCostMask, difference)
                    .At(120, kPercentMask, percent)
@@ -163,10 +166,10 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
                   .Text(reference)
                   .Text(item.name)
                   .Double(first.cost)
-                  .Text(first.date_text)
+                  .Text(first_date)
                   .Single(first.supplier)
                   .Double(last.cost)
-                  .Text(last.date_text)
+                  .Text(last_date)
                   .Single(last.supplier)
                   .Double(difference)
                   .Single(percent)

@@ -14,6 +14,10 @@
 
 namespace compras::model_screen {
 
+// The option title and the report title of the reports on this screen.
+inline constexpr std::string_view kOptionTitle = "Por insumo resumen";
+inline constexpr std::string_view kReportTitle = "COMPRAS POR INSUMO";
+
 // The blank fields and the chain setup (the selection names loaded), done at
 // the start and at every restart of the chain.
 void Restart(ReportScreen& s);

@@ -44,6 +44,7 @@ void MovementIndex::Open(SystemProgram& program) {
   OpenWorkFile(program, kind_.spec, kind_.layout.record_size);
   built_ = false;
   count_ = 0;
+  written_ = LargeBuffer();
 }
 
 void MovementIndex::BuildOnce(SystemProgram& program, MovementRunFiles& files, int notice_fill) {
@@ -346,11 +347,14 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   }
   file.Truncate(kept);
   count_ = kept;
+  written_ = std::move(records);
   files.KeepIndexedMovements(std::move(in_order));
 }
 
 void MovementIndex::Sort(SystemProgram& program, const SortMessages& messages) {
-  // The walk keeps the build's count; the sort's is not used.
+  // The walk keeps the build's count; the sort's is not used. The file may
+  // now be in another order than the build wrote it.
+  written_ = LargeBuffer();
   SortWorkFile(program, kind_.spec, kind_.layout.record_size, messages);
 }
 
@@ -410,21 +414,25 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const MovementIndex& index
                               const MovementFilter& filter,
                               const std::function<void(const PassingMovement&)>& on_pass) {
   return WalkMovementIndex(program, index.kind().spec.channel, index.count(), index.kind().layout,
-                           &files.indexed_movements(), files, filter, on_pass);
+                           &files.indexed_movements(), files, filter, on_pass, index.written());
 }
 
 WalkEnd WalkMovementIndex(SystemProgram& program, int channel, std::uint64_t count, const MovementIndexLayout& layout,
                           const MovementRunFiles::IndexedMovements* in_order, MovementRunFiles& files,
-                          const MovementFilter& filter, const std::function<void(const PassingMovement&)>& on_pass) {
+                          const MovementFilter& filter, const std::function<void(const PassingMovement&)>& on_pass,
+                          std::span<const std::uint8_t> written) {
   if (count == 0) return WalkEnd::kCompleted;
   if (in_order != nullptr && in_order->count == count) {
     // The index this run built: its records were made from these
     // movements, so the file is not read again.
     return MovementIndexWalk::Walk(program, count, *in_order, files, filter, on_pass);
   }
-  const LaidOutMovements& laid =
-      files.Keep(LayOutIndexMovements(program.channels()[channel], count, layout, files.kardex(),
-                                      MovementDateRange(filter), files.Parts(count)));
+  const MovementDateRange dates(filter);
+  const LaidOutMovements& laid = files.Keep(
+      written.size() == count * layout.record_size
+          ? LayOutIndexMovements(written, count, layout, files.kardex(), dates, files.Parts(count))
+          : LayOutIndexMovements(program.channels()[channel], count, layout, files.kardex(), dates,
+                                 files.Parts(count)));
   return MovementIndexWalk::Walk(program, count, laid, files, filter, on_pass);
 }
 
@@ -438,6 +446,20 @@ std::string_view PassingMovement::selection_flags() const {
                               kFlaggedSelectionCount);
   }
   return flags_;
+}
+
+std::string_view MovementTypeName(char movement_type, bool transfer) {
+  if (transfer) return "TRASPASO";
+  switch (movement_type) {
+    case 'C':
+      return "COMPRA ";
+    case 'E':
+      return "ENTRADA";
+    case 'G':
+      return "DEVOLUC";
+    default:
+      return "";
+  }
 }
 
 }  // namespace compras

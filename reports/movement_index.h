@@ -18,7 +18,10 @@
 // the same whatever the number of parts the run's passes are cut into:
 //   - the movements laid out in the index's order (reports/walk_memory.h):
 //     the run that builds the index keeps those of the build; a later run
-//     reads the index file and, of the kardex, the blocks its dates need;
+//     takes the index records as the build wrote them (the program keeps
+//     them: the work file is the workstation's own, and nothing else
+//     writes it while the program runs) and reads, of the kardex, the
+//     blocks its dates need;
 //   - the passing movements and their figures found in parts side by side
 //     (reports/passing_movements.h), after the program has read the blocks
 //     of the documents and accumulators they may need;
@@ -35,6 +38,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -155,10 +159,17 @@ class MovementIndex {
   // of `messages`, waits for one key and ends the program.
   void Sort(SystemProgram& program, const SortMessages& messages = kItemMovementIndexSortMessages);
 
+  // The records the build of this program run wrote, records 1 to count()
+  // one after the other; empty when the file was written otherwise.
+  std::span<const std::uint8_t> written() const {
+    return std::span<const std::uint8_t>(written_.data(), written_.size());
+  }
+
  private:
   MovementIndexKind kind_;
   bool built_ = false;
   std::uint64_t count_ = 0;
+  LargeBuffer written_;
 };
 
 // The item reports' index (by item code, then date).
@@ -206,6 +217,11 @@ struct PassingMovement {
   mutable std::string_view flags_;
 };
 
+// The type name of a movement in the reports' lines: "COMPRA ", "ENTRADA",
+// "DEVOLUC" by its letter, "TRASPASO" for a transfer (both warehouse
+// characters 1-9), nothing for any other letter.
+std::string_view MovementTypeName(char movement_type, bool transfer);
+
 // WalkItemMovementIndex, and the same walk of the supplier reports over
 // their index: records 1 to the index's count, in order, with the progress
 // at row 19, column 70 and the pause key once per index record; a cancel
@@ -221,10 +237,13 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const MovementIndex& index
 // `count` entries, holds the movements of that index in its order, as the
 // build of this run wrote the index from them: the walk then takes the
 // index records from them and does not read the file again; otherwise the
-// file is read and each movement looked up in the run's copy of the kardex.
+// index records are `written` when it holds `count` of them (the file as
+// this program's build wrote it) or read from the file, and each movement
+// is looked up in the run's copy of the kardex.
 WalkEnd WalkMovementIndex(SystemProgram& program, int channel, std::uint64_t count, const MovementIndexLayout& layout,
                           const MovementRunFiles::IndexedMovements* in_order, MovementRunFiles& files,
-                          const MovementFilter& filter, const std::function<void(const PassingMovement&)>& on_pass);
+                          const MovementFilter& filter, const std::function<void(const PassingMovement&)>& on_pass,
+                          std::span<const std::uint8_t> written = {});
 
 }  // namespace compras
 

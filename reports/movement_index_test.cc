@@ -501,6 +501,7 @@ TEST_F(MovementIndexTest, TheFirstAndALaterWalkHandOnTheSame) {
   Run([&](SystemProgram& p, ItemMovementIndex& index) {
     MovementRunFiles first(p);
     index.BuildOnce(p, first);
+    EXPECT_EQ(index.written().size(), index.count() * sizeof(ItemMovementIndexRecord));
     for (const Case& c : cases) {
       MovementFilter filter = AllOfWarehouse(p, 1);
       c.change(filter);
@@ -509,6 +510,13 @@ TEST_F(MovementIndexTest, TheFirstAndALaterWalkHandOnTheSame) {
       MovementRunFiles later(p);
       WalkItemMovementIndex(p, index, later, filter, [&](const PassingMovement& m) { of_later.push_back(text(m)); });
       EXPECT_EQ(of_later, of_first) << c.name;
+      // The later walk takes the records the build kept; the file holds the
+      // same.
+      std::vector<std::string> of_file;
+      MovementRunFiles from_file(p);
+      WalkMovementIndex(p, index.kind().spec.channel, index.count(), index.kind().layout, nullptr, from_file, filter,
+                        [&](const PassingMovement& m) { of_file.push_back(text(m)); });
+      EXPECT_EQ(of_file, of_first) << c.name;
       if (std::string_view(c.name) != "warehouse 2") {
         EXPECT_FALSE(of_first.empty()) << c.name;
       }
@@ -725,6 +733,16 @@ TEST_F(SupplierIndexTest, TheFirstAndALaterWalkHandOnTheSameInSupplierOrder) {
     // supplier 0.
     EXPECT_EQ(suppliers, (std::vector<int>{256, f_.supplier_a, f_.supplier_b, 44, 300, 45, 0})) << parts;
   }
+}
+
+TEST(MovementTypeNameTest, ByTheLetterOrTransfer) {
+  const struct {
+    char type;
+    bool transfer;
+    std::string_view name;
+  } cases[] = {{'C', false, "COMPRA "}, {'E', false, "ENTRADA"}, {'G', false, "DEVOLUC"},
+               {'E', true, "TRASPASO"}, {'C', true, "TRASPASO"}, {'X', false, ""}};
+  for (const auto& c : cases) EXPECT_EQ(MovementTypeName(c.type, c.transfer), c.name) << c.type << c.transfer;
 }
 
 }  // namespace

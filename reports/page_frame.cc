@@ -53,9 +53,10 @@ void ReportPages::PrintHeading() {
   if (!printing_) return;
   const SignOnValues& sign_on = program_.sign_on;
   Send(PrintLine().Mode(kPrintModeEmphasized).Text(" "));
-  Send(PrintLine(std::string(static_cast<std::size_t>(heading_.rule_width), kDoubleRule))
-           .Mode(kPrintModeNormal)
-           .Text(" "));
+  PrintLine rule(std::string(static_cast<std::size_t>(heading_.rule_width), kDoubleRule));
+  rule.Mode(kPrintModeNormal);
+  if (heading_.rule_ends_in_blank) rule.Text(" ");
+  Send(rule);
   Send(PrintLine()
            .At(2, "FECHA: ")
            .Text(sign_on.work_day + "-" + sign_on.work_month + "-" + sign_on.work_year)
@@ -76,9 +77,12 @@ void ReportPages::PrintHeading() {
   Send(heading_.box[1]);
   if (heading_.ends_in_normal) {
     Send(PrintLine(heading_.box[2]).Mode(kPrintModeNormal).Text(" "));
+  } else if (heading_.box_ends_in_normal_mode) {
+    Send(PrintLine(heading_.box[2]).Mode(kPrintModeNormal));
   } else {
     Send(heading_.box[2]);
   }
+  if (heading_.normal_line_after_box) Send(PrintLine().Mode(kPrintModeNormal).Text(" "));
 }
 
 void ReportPages::Send(const PrintLine& line) { Send(std::string_view(line.bytes())); }

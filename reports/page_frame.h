@@ -44,6 +44,9 @@ struct PageHeadingSpec {
   std::array<std::string_view, 3> box;  // lines 7 to 9
   bool box_in_condensed = true;         // line 7 begins with mode 4 (else line 6 has set it)
   bool ends_in_normal = false;          // mode 0 and " " after the box
+  bool rule_ends_in_blank = true;       // line 2: mode 0, then " " (else mode 0 alone)
+  bool box_ends_in_normal_mode = false; // mode 0 alone after the box (no blank)
+  bool normal_line_after_box = false;   // a tenth line: mode 0 and " "
 };
 
 // How many counted body lines a page holds (51; 50 in the suggested

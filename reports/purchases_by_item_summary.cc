@@ -19,8 +19,8 @@ namespace compras {
 
 namespace {
 
-constexpr std::string_view kOptionTitle = "Por insumo resumen";
-constexpr std::string_view kReportTitle = "COMPRAS POR INSUMO";
+using model_screen::kOptionTitle;
+using model_screen::kReportTitle;
 constexpr std::string_view kReportCode = "CIR";
 constexpr int kNoticeCode = 4;
 constexpr int kRowFields = 12;

@@ -3,7 +3,9 @@
 #include "common/suite_programs.h"
 #include "reports/annual_purchases_by_item.h"
 #include "reports/cost_changes.h"
+#include "reports/purchases_by_item_detail.h"
 #include "reports/purchases_by_item_summary.h"
+#include "reports/supplier_catalogue.h"
 #include "reports/supplier_reports.h"
 
 namespace compras {
@@ -11,9 +13,11 @@ namespace compras {
 void RegisterReportPrograms(ProgramRegistry& registry) {
   registry.Register(PurchasingProgramPath(kPurchasesByItemSummaryName), FactoryOf<PurchasesByItemSummary>());
   registry.Register(PurchasingProgramPath(kAnnualPurchasesByItemName), FactoryOf<AnnualPurchasesByItem>());
+  registry.Register(PurchasingProgramPath(kSupplierCatalogueReportName), FactoryOf<SupplierCatalogueReport>());
   registry.Register(PurchasingProgramPath(kPurchasesBySupplierSummaryName), FactoryOf<PurchasesBySupplierSummary>());
   registry.Register(PurchasingProgramPath(kPurchasesBySupplierDetailName), FactoryOf<PurchasesBySupplierDetail>());
   registry.Register(PurchasingProgramPath(kCostChangesName), FactoryOf<CostChanges>());
+  registry.Register(PurchasingProgramPath(kPurchasesByItemDetailName), FactoryOf<PurchasesByItemDetail>());
 }
 
 }  // namespace compras

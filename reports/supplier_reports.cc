@@ -358,21 +358,6 @@ const SupplierReportProgram::Style kDetailStyle{
 constexpr TotalsStyle kDetailSupplierTotals{40, "##### Facturas", 82, 114, 5, 3};
 constexpr TotalsStyle kDetailGrandTotal{33, "TOTAL: ##### Facturas", 0, 114, 4, 3};
 
-// The type word of a movement's line.
-std::string_view TypeWord(char type, bool transfer) {
-  if (transfer) return "TRASPASO";
-  switch (type) {
-    case 'C':
-      return "COMPRA ";
-    case 'E':
-      return "ENTRADA";
-    case 'G':
-      return "DEVOLUC";
-    default:
-      return "";
-  }
-}
-
 }  // namespace
 
 PurchasesBySupplierDetail::PurchasesBySupplierDetail(Workstation& ws) : SupplierReportProgram(ws, kDetailStyle) {}
@@ -400,7 +385,7 @@ void PurchasesBySupplierDetail::MakeLine(const SupplierReportEntry& e, PrintLine
   static const Mask kAmountMask("#,###,###,###.##");
   const std::string date = ReportDateTextOrBlank(e.date);
   const std::string_view type(&e.movement_type, 1);
-  const std::string_view word = TypeWord(e.movement_type, e.transfer);
+  const std::string_view word = MovementTypeName(e.movement_type, e.transfer);
   if (line != nullptr) {
     line->Mode(kPrintModeCondensed)
         .At(2, date)

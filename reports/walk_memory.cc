@@ -84,9 +84,15 @@ int MovementRunFiles::Parts(std::uint64_t count) const { return parts_ > 0 ? par
 
 LaidOutMovements LayOutIndexMovements(RecordFile& index_file, std::uint64_t count, const MovementIndexLayout& layout,
                                       RecordCopy& kardex, const MovementDateRange& dates, int parts) {
-  constexpr std::size_t kWidth = LaidOutMovements::kWidth;
   RecordCopy index(index_file, count);
-  const std::uint8_t* const records = index.All().data();
+  return LayOutIndexMovements(index.All(), count, layout, kardex, dates, parts);
+}
+
+LaidOutMovements LayOutIndexMovements(std::span<const std::uint8_t> index, std::uint64_t count,
+                                      const MovementIndexLayout& layout, RecordCopy& kardex,
+                                      const MovementDateRange& dates, int parts) {
+  constexpr std::size_t kWidth = LaidOutMovements::kWidth;
+  const std::uint8_t* const records = index.data();
   auto record_at = [&](std::uint64_t e) { return records + e * layout.record_size; };
 
   // The kardex record an entry of the dates names (0: none, zero bytes).
@@ -100,58 +106,68 @@ LaidOutMovements LayOutIndexMovements(RecordFile& index_file, std::uint64_t coun
     return dates.Contains(reinterpret_cast<const char*>(at) + layout.date_at);
   };
 
-  // Each part counts its entries of the dates and marks the kardex blocks
-  // they lie in.
+  // Each part lists its entries of the dates, with the kardex records they
+  // name, and marks the kardex blocks they lie in.
+  struct Listed {
+    std::vector<std::uint32_t> entries;
+    std::vector<std::uint32_t> records;
+    std::vector<std::uint8_t> blocks;
+  };
+  std::vector<Listed> listed(static_cast<std::size_t>(parts));
   std::vector<std::uint64_t> first_of_part(static_cast<std::size_t>(parts) + 1, 0);
-  std::vector<std::vector<std::uint8_t>> marked(static_cast<std::size_t>(parts));
   RunInParts(parts, count, [&](int part, std::uint64_t begin, std::uint64_t end) {
-    std::vector<std::uint8_t> blocks(static_cast<std::size_t>(kardex.block_count()), 0);
-    std::uint64_t listed = 0;
+    Listed& mine = listed[static_cast<std::size_t>(part)];
+    mine.blocks.assign(static_cast<std::size_t>(kardex.block_count()), 0);
     for (std::uint64_t e = begin; e < end; ++e) {
       const std::uint8_t* at = record_at(e);
       if (!in_dates(at)) continue;
-      ++listed;
       const std::uint32_t n = kardex_record_of(at);
-      if (n != 0) blocks[static_cast<std::size_t>(kardex.BlockOf(n))] = 1;
+      mine.entries.push_back(static_cast<std::uint32_t>(e));
+      mine.records.push_back(n);
+      if (n != 0) mine.blocks[static_cast<std::size_t>(kardex.BlockOf(n))] = 1;
     }
-    first_of_part[static_cast<std::size_t>(part) + 1] = listed;
-    marked[static_cast<std::size_t>(part)] = std::move(blocks);
+    first_of_part[static_cast<std::size_t>(part) + 1] = mine.entries.size();
   });
   std::vector<std::uint8_t> blocks(static_cast<std::size_t>(kardex.block_count()), 0);
   for (std::size_t p = 0; p < static_cast<std::size_t>(parts); ++p) {
-    for (std::size_t b = 0; b < blocks.size(); ++b) blocks[b] |= marked[p][b];
+    for (std::size_t b = 0; b < blocks.size(); ++b) blocks[b] |= listed[p].blocks[b];
     first_of_part[p + 1] += first_of_part[p];
   }
   RecordCopy::Load(std::vector<RecordCopy::Wanted>{{&kardex, &blocks}});
 
-  // Each part then lays out its entries of the dates from the place the
-  // counts give it.
+  // Each part then lays out its entries from the place the counts give it.
   LaidOutMovements laid;
   laid.count = first_of_part.back();
-  laid.bytes = LargeBuffer(static_cast<std::size_t>(laid.count) * kWidth);
-  // Every position is written below.
+  // Every position is written below (zero bytes where no movement is
+  // copied).
+  laid.bytes = LargeBuffer::ForOverwrite(static_cast<std::size_t>(laid.count) * kWidth);
   laid.records = LargeBuffer::ForOverwrite(static_cast<std::size_t>(laid.count) * sizeof(std::uint32_t));
   laid.entries = LargeBuffer::ForOverwrite(static_cast<std::size_t>(laid.count) * sizeof(std::uint32_t));
-  RunInParts(parts, count, [&](int part, std::uint64_t begin, std::uint64_t end) {
-    std::uint64_t k = first_of_part[static_cast<std::size_t>(part)];
-    constexpr std::uint64_t kAhead = 16;  // the movements ahead are asked for from memory
-    for (std::uint64_t e = begin; e < end; ++e) {
-      if (e + kAhead < end && in_dates(record_at(e + kAhead))) kardex.Prefetch(kardex_record_of(record_at(e + kAhead)));
-      const std::uint8_t* at = record_at(e);
-      if (!in_dates(at)) continue;
-      const std::uint32_t entry = static_cast<std::uint32_t>(e);
-      const std::uint32_t n = kardex_record_of(at);
-      std::memcpy(laid.entries.data() + k * sizeof(std::uint32_t), &entry, sizeof(entry));
-      std::memcpy(laid.records.data() + k * sizeof(std::uint32_t), &n, sizeof(n));
+  RunInParts(parts, count, [&](int part, std::uint64_t, std::uint64_t) {
+    const Listed& mine = listed[static_cast<std::size_t>(part)];
+    const std::uint64_t first = first_of_part[static_cast<std::size_t>(part)];
+    const std::size_t n_listed = mine.entries.size();
+    if (n_listed == 0) return;
+    std::memcpy(laid.entries.data() + first * sizeof(std::uint32_t), mine.entries.data(),
+                n_listed * sizeof(std::uint32_t));
+    std::memcpy(laid.records.data() + first * sizeof(std::uint32_t), mine.records.data(),
+                n_listed * sizeof(std::uint32_t));
+    constexpr std::size_t kAhead = 16;  // the movements ahead are asked for from memory
+    for (std::size_t j = 0; j < n_listed; ++j) {
+      if (j + kAhead < n_listed) kardex.Prefetch(mine.records[j + kAhead]);
+      const std::uint8_t* at = record_at(mine.entries[j]);
+      const std::uint32_t n = mine.records[j];
       const std::uint8_t* m = kardex.RecordIfRead(n).data();
+      std::uint8_t* to = laid.bytes.data() + (first + j) * kWidth;
       // Movements are never rewritten: the index holds the movement's code;
       // an entry that names no movement of the copy, or another one, stays
       // zero bytes.
       if (n != 0 && std::memcmp(m + offsetof(StockMovement, item_code), at + layout.item_code_at,
                                 sizeof(StockMovement::item_code)) == 0) {
-        std::memcpy(laid.bytes.data() + k * kWidth, m, kWidth);
+        std::memcpy(to, m, kWidth);
+      } else {
+        std::memset(to, 0, kWidth);
       }
-      ++k;
     }
   });
   return laid;

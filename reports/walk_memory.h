@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -152,6 +153,11 @@ class MovementRunFiles {
 // which no selection takes.
 LaidOutMovements LayOutIndexMovements(RecordFile& index, std::uint64_t count, const MovementIndexLayout& layout,
                                       RecordCopy& kardex, const MovementDateRange& dates, int parts);
+// The same from records 1 to `count` of the index held in memory, one after
+// the other (the file as the program wrote it): only the kardex is read.
+LaidOutMovements LayOutIndexMovements(std::span<const std::uint8_t> index, std::uint64_t count,
+                                      const MovementIndexLayout& layout, RecordCopy& kardex,
+                                      const MovementDateRange& dates, int parts);
 
 }  // namespace compras
 

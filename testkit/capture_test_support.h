@@ -116,6 +116,27 @@ inline std::vector<std::string> ChangedFiles(const std::map<std::string, std::st
   return changed;
 }
 
+// One item line of a purchase typed into a script.
+struct ScriptLine {
+  const char* code;
+  const char* quantity;
+  const char* cost;
+};
+
+// One purchase typed into the pesos capture from the warehouse prompt to the
+// final choice "R": warehouse 1, the invoice, the date, the supplier, the
+// special tax, discount and rate as offered, the lines, an empty line, the
+// VAT as computed, continue, register (a company without amount classes in
+// use: the small company of the tests).
+// `ending` is the final choice and what follows it: "R" registers, "IN"
+// prints, registers and answers "N" to the reprint question.
+inline std::string PurchaseKeys(int invoice, int supplier, const std::vector<ScriptLine>& lines,
+                                std::string_view ending = "R") {
+  std::string keys = "\r" + std::to_string(invoice) + "\r" + "240315" + std::to_string(supplier) + "\r\r\r\r";
+  for (const ScriptLine& l : lines) keys += std::string(l.code) + l.quantity + "\r" + l.cost + "\r";
+  return keys + "\r\r\r" + std::string(ending);
+}
+
 // Keys of the header of K00COM, K02COM and K03COM: warehouse 1 (Enter),
 // invoice "123", date 240315, supplier 1, special tax SI, no discount, the
 // offered rate.

@@ -45,6 +45,15 @@ inline DocumentSpec Purchase(std::string invoice, std::vector<DocumentLine> line
 
 inline DocumentSpec TwoLinePurchase() { return Purchase("A-17", {{"1010002", 10, 1.5}, {"1010003", 2, 3}}); }
 
+// Document 1: the two-line purchase as `prepare` changes it (and the
+// fixture with it).
+template <class Prepare>
+void AddTwoLinePurchase(ShowFixture& f, const Prepare& prepare) {
+  DocumentSpec d = TwoLinePurchase();
+  prepare(f, d);
+  f.company.AddDocument(d);
+}
+
 // n item lines: TORNILLO with quantities 1, 2, ... n at 1.00.
 inline DocumentSpec Lines(int n) {
   std::vector<DocumentLine> lines;

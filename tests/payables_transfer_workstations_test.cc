@@ -1,0 +1,261 @@
+// The payables transfer among several workstations and across runs that
+// stop: two transfers at once, a transfer while documents are registered
+// and changed, a process killed before its publish, right after it and
+// halfway through its marks, and a disk that fills while the file is
+// written. Whatever happens, no transfer file is ever seen in part, and
+// after the next run every invoice of the range is in exactly one file and
+// marked once.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "common/records/payables_transfer_record.h"
+#include "maintenance/payables_transfer.h"
+#include "platform/program.h"
+#include "suite/register.h"
+#include "testkit/testkit.h"
+#include "testkit/transfer_test_support.h"
+
+namespace compras {
+namespace {
+
+namespace fs = std::filesystem;
+using testkit::HeadlessSession;
+using testkit::WorkstationProcess;
+using namespace transfer_test;
+
+// The records of a transfer file: the invoice numbers of records 2 to the
+// last, which record 1 counts.
+std::vector<std::string> Invoices(const std::string& bytes) {
+  std::vector<std::string> invoices;
+  if (bytes.size() < 128) return invoices;
+  const int last = std::stoi(bytes.substr(0, 6));
+  EXPECT_EQ(bytes.size(), static_cast<std::size_t>(last) * 128) << "the file is whole";
+  for (int r = 2; r <= last && static_cast<std::size_t>(r) * 128 <= bytes.size(); ++r) {
+    std::string invoice = bytes.substr(static_cast<std::size_t>(r - 1) * 128 + 24, 6);
+    invoice.erase(invoice.find_last_not_of(' ') + 1);
+    invoices.push_back(invoice);
+  }
+  return invoices;
+}
+
+class TransferWorkstationsTest : public ::testing::Test {
+ protected:
+  // A normal run of APTCOM over every record, "SI", "NO", "1", a key for
+  // a refusal or a message.
+  HeadlessSession& RunAptcom() { return RunAptcom(t_); }
+  HeadlessSession& RunAptcom(TransferCompany& t) {
+    session_ = std::make_unique<HeadlessSession>(t.inst, TodaySettings());
+    session_->Type(RunKeys("", "SI", "NO", "1\r"));
+    EXPECT_TRUE(session_->Start(kAptcomPath));
+    EXPECT_FALSE(session_->script_ended());
+    return *session_;
+  }
+  // The invoices APTCOM sends from the fixture (record 12 included).
+  static std::multiset<std::string> FixtureInvoices() { return {"123", "A-17", "5001", "777777", "94"}; }
+  static constexpr int kFixtureSent[] = {1, 7, 10, 11, 12};
+
+  // The invoices in the file now and those `sent_before` (in files the
+  // payables system took) are those of the range, each once, and marked.
+  static void ExpectAllSentOnceAndMarked(TransferCompany& t, const std::multiset<std::string>& sent_before) {
+    std::multiset<std::string> sent = sent_before;
+    if (fs::exists(t.TransferPath())) {
+      for (const std::string& i : Invoices(t.TransferBytes())) sent.insert(i);
+    }
+    EXPECT_EQ(sent, FixtureInvoices());
+    for (int n : kFixtureSent) EXPECT_EQ(t.Marks(n), "1  ") << "document " << n;
+  }
+
+  TransferCompany t_;
+  std::unique_ptr<HeadlessSession> session_;
+};
+
+TEST_F(TransferWorkstationsTest, TwoTransfersAtOnceMakeOneFile) {
+  std::multiset<std::string> expected = FixtureInvoices();
+  for (int i = 0; i < 150; ++i) {
+    const std::string invoice = std::to_string(2000 + i);
+    t_.Add({.invoice_number = invoice, .date = "240301", .supplier = 7, .class_amounts = Classes({{1, 1}})});
+    expected.insert(invoice);
+  }
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::unique_ptr<WorkstationProcess>> stations;
+    for (int w = 0; w < 2; ++w) {
+      stations.push_back(std::make_unique<WorkstationProcess>(
+          t_.inst.dir(), std::string(kAptcomPath), testkit::KeysOf(RunKeys("", "SI", "NO", "1\r")),
+          TodaySettings()));
+    }
+    for (auto& s : stations) s->Start();
+    for (auto& s : stations) EXPECT_EQ(s->Wait(), 0);
+    const std::vector<std::string> invoices = Invoices(t_.TransferBytes());
+    EXPECT_EQ(std::multiset<std::string>(invoices.begin(), invoices.end()), expected) << "round " << round;
+    for (int n = 1; n <= t_.company.LastDocumentNumber(); ++n) {
+      const PurchaseDocument d = t_.company.Document(n);
+      if (d.IsRegistered() && d.IsPurchase() && d.invoice_date.str() >= "240101" && d.invoice_date.str() <= "240320") {
+        EXPECT_EQ(t_.Marks(n)[0], '1') << "document " << n;
+      }
+    }
+    EXPECT_EQ(t_.TransferFilesLeft().size(), 1u);
+    // The payables system takes the file; the marks are undone for the next round.
+    fs::remove(t_.TransferPath());
+    for (int n = 1; n <= t_.company.LastDocumentNumber(); ++n) {
+      if (n != 2) t_.company.UpdateDocument(n, [](PurchaseDocument& d) { d.transfer_mark.set(' '); });
+    }
+  }
+}
+
+// A transfer while another workstation registers documents and a third
+// changes the classes of documents being sent: the new documents, the
+// changed amounts and the marks all stay.
+TEST_F(TransferWorkstationsTest, ATransferBesideRegisteringAndChangingDocuments) {
+  for (int i = 0; i < 100; ++i) {
+    t_.Add({.invoice_number = std::to_string(3000 + i), .date = "240301", .supplier = 7,
+            .class_amounts = Classes({{1, 1}})});
+  }
+  const int before = t_.company.LastDocumentNumber();
+  constexpr int kAdded = 60;
+  constexpr int kChanges = 40;
+  auto child = [&](auto body) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      CompanyFiles company(t_.inst.dir(), TodaySettings());
+      body(company);
+      ::_exit(0);
+    }
+    return pid;
+  };
+  WorkstationProcess transfer(t_.inst.dir(), std::string(kAptcomPath), testkit::KeysOf(RunKeys("", "SI", "NO", "1\r")),
+                              TodaySettings());
+  transfer.Start();
+  const pid_t adder = child([](CompanyFiles& c) {
+    for (int i = 0; i < kAdded; ++i) {
+      c.AddDocument({.invoice_number = "  " + std::to_string(4000 + i), .date = "240302", .supplier = 7,
+                     .class_amounts = Classes({{2, 5}})});
+    }
+  });
+  const pid_t changer = child([&](CompanyFiles& c) {
+    for (int k = 1; k <= kChanges; ++k) {
+      for (int n = 13; n <= before; n += 7) {
+        c.UpdateDocument(n, [k](PurchaseDocument& d) { d.class_amounts[4].set(k); });
+      }
+    }
+  });
+  int status = 0;
+  ::waitpid(adder, &status, 0);
+  ::waitpid(changer, &status, 0);
+  EXPECT_EQ(transfer.Wait(), 0);
+
+  EXPECT_EQ(t_.company.LastDocumentNumber(), before + kAdded);
+  for (int i = 0; i < kAdded; ++i) {
+    EXPECT_EQ(t_.company.Document(before + 1 + i).invoice_number.str(), "  " + std::to_string(4000 + i));
+  }
+  const std::vector<std::string> invoices = Invoices(t_.TransferBytes());
+  const std::set<std::string> in_file(invoices.begin(), invoices.end());
+  EXPECT_EQ(in_file.size(), invoices.size()) << "no invoice twice";
+  for (int n = 13; n <= before; ++n) {
+    const PurchaseDocument d = t_.company.Document(n);
+    EXPECT_EQ(t_.Marks(n), "1  ") << "document " << n;
+    EXPECT_TRUE(in_file.contains(std::to_string(3000 + n - 13))) << n;
+    if ((n - 13) % 7 == 0) {
+      EXPECT_EQ(d.class_amounts[4].get(), kChanges) << "document " << n;
+    }
+  }
+  for (int n = before + 1; n <= before + kAdded; ++n) {
+    // Sent when registered before the range was read, and then marked.
+    const bool sent = in_file.contains(std::to_string(4000 + n - before - 1));
+    EXPECT_EQ(t_.Marks(n)[0], sent ? '1' : ' ') << "document " << n;
+  }
+}
+
+// A registry with the painters of the suite and APTCOM with a watcher,
+// setting its marks one document at a time.
+std::unique_ptr<ProgramRegistry> WatchedRegistry(TransferWatcher watcher) {
+  auto registry = std::make_unique<ProgramRegistry>();
+  RegisterSuitePrograms(*registry);
+  registry->Register(kAptcomPath, [watcher](Workstation& ws) -> std::unique_ptr<Program> {
+    return std::make_unique<PayablesTransferProgram>(ws, kAptcomBuild, watcher, 1);
+  });
+  return registry;
+}
+
+TEST_F(TransferWorkstationsTest, AKilledRunIsFinishedByTheNext) {
+  struct Case {
+    const char* name;
+    TransferStage stage;
+    std::size_t marked;
+    bool published;
+  };
+  const Case cases[] = {
+      {"before the publish", TransferStage::kBeforePublish, 0, false},
+      {"right after it", TransferStage::kPublished, 0, true},
+      {"halfway through the marks", TransferStage::kMarked, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TransferCompany t;
+    auto registry = WatchedRegistry([c](TransferStage stage, std::size_t marked) {
+      if (stage == c.stage && marked == c.marked) ::kill(::getpid(), SIGKILL);
+    });
+    WorkstationProcess killed(t.inst.dir(), std::string(kAptcomPath), testkit::KeysOf(RunKeys("", "SI", "NO", "1\r")),
+                              TodaySettings(), registry.get());
+    killed.Start();
+    EXPECT_EQ(killed.Wait(), 128 + SIGKILL);
+    EXPECT_EQ(fs::exists(t.TransferPath()), c.published);
+    if (c.published) {
+      const std::vector<std::string> invoices = Invoices(t.TransferBytes());
+      EXPECT_EQ(std::multiset<std::string>(invoices.begin(), invoices.end()), FixtureInvoices());
+    }
+    EXPECT_EQ(t.Marks(1), c.marked >= 1 ? "1  " : "   ");
+    EXPECT_EQ(t.Marks(12), "   ");
+
+    // The next run: refused while the file is there, it sets the marks
+    // left first; once the payables system took the file, nothing more is
+    // sent.
+    RunAptcom(t);
+    std::multiset<std::string> sent;
+    if (c.published) {
+      for (int n : kFixtureSent) EXPECT_EQ(t.Marks(n), "1  ") << "document " << n;
+      for (const std::string& i : Invoices(t.TransferBytes())) sent.insert(i);
+      fs::remove(t.TransferPath());
+      RunAptcom(t);
+      EXPECT_FALSE(fs::exists(t.TransferPath())) << "no second file";
+    }
+    ExpectAllSentOnceAndMarked(t, sent);
+    EXPECT_EQ(t.TransferFilesLeft().size(), c.published ? 0u : 1u) << "no temporary or marks left";
+  }
+}
+
+TEST_F(TransferWorkstationsTest, AFullDiskLeavesNoFileAndNoMark) {
+  auto registry = WatchedRegistry([](TransferStage stage, std::size_t) {
+    if (stage != TransferStage::kWriting) return;
+    // From here on no file of this workstation may grow past 256 bytes:
+    // the transfer file's 768 cannot be written.
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited;
+    ::getrlimit(RLIMIT_FSIZE, &limited);
+    limited.rlim_cur = 256;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  });
+  WorkstationProcess full(t_.inst.dir(), std::string(kAptcomPath), testkit::KeysOf(RunKeys("", "SI", "NO", "1\r")),
+                          TodaySettings(), registry.get());
+  full.Start();
+  EXPECT_EQ(full.Wait(), 0);
+  EXPECT_TRUE(t_.TransferFilesLeft().empty());
+  for (int n : kFixtureSent) EXPECT_EQ(t_.Marks(n), "   ") << "document " << n;
+
+  RunAptcom();
+  ExpectAllSentOnceAndMarked(t_, {});
+}
+
+}  // namespace
+}  // namespace compras
