@@ -212,26 +212,6 @@ inline std::string WordsOfDocument(const std::vector<std::string>& lines) {
   if (first.size() < 4 || second.size() < 6) return {};
   return first.substr(4) + second.substr(4, second.size() - 6);
 }
-
-struct ScriptLine {
-  const char* code;
-  const char* quantity;
-  const char* cost;
-};
-
-// One purchase typed into the pesos capture from the warehouse prompt to the
-// final choice "R": warehouse 1, the invoice, the date, the supplier, the
-// special tax, discount and rate as offered, the lines, an empty line, the
-// VAT as computed, continue, register.
-// `ending` is the final choice and what follows it: "R" registers, "IN"
-// prints, registers and answers "N" to the reprint question.
-inline std::string PurchaseKeys(int invoice, int supplier, const std::vector<ScriptLine>& lines,
-                                std::string_view ending = "R") {
-  std::string keys = "\r" + std::to_string(invoice) + "\r" + "240315" + std::to_string(supplier) + "\r\r\r\r";
-  for (const ScriptLine& l : lines) keys += std::string(l.code) + l.quantity + "\r" + l.cost + "\r";
-  return keys + "\r\r\r" + std::string(ending);
-}
-
 // Every program of the system but those at `missing` (given as registered,
 // in upper case).
 inline ProgramRegistry AllProgramsBut(std::initializer_list<std::string_view> missing) {
