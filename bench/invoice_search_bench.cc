@@ -84,18 +84,8 @@ void BM_ReadDocumentsAndSuppliers(benchmark::State& state) {
     paths.push_back(session.ws().files().Resolve(company.data_file_names()[7]));  // documents
     paths.push_back(session.ws().files().Resolve(company.data_file_names()[8]));  // suppliers
   }
-  std::vector<char> buffer(1 << 20);
   std::uint64_t bytes = 0;
-  for (auto _ : state) {
-    bytes = 0;
-    for (const fs::path& path : paths) {
-      int fd = ::open(path.c_str(), O_RDONLY);
-      if (fd < 0) throw std::runtime_error("cannot open " + path.string());
-      ssize_t got;
-      while ((got = ::read(fd, buffer.data(), buffer.size())) > 0) bytes += static_cast<std::uint64_t>(got);
-      ::close(fd);
-    }
-  }
+  for (auto _ : state) bytes = bench::ReadWholeFiles(paths);
   state.counters["MiB"] = static_cast<double>(bytes) / (1 << 20);
 }
 

@@ -7,6 +7,13 @@
 // leaves out: voided lines, freed records, documents freed or withdrawn by
 // another system, document numbers out of range.
 //
+// Each item carries its stock figures and its costs: an opening stock in
+// warehouses 1 to 3 (one in ten not kept there, -999), exits and entries
+// of every month of 2024, a last and a previous cost with their dates (a
+// last cost date on one of the days of the year). They are drawn from a
+// generator of their own, so the documents and movements are those of a
+// seed whatever the stock figures.
+//
 // Items are bought with a long tail, as a real catalogue is: a few staples
 // in nearly every invoice, most items a few times a month or less
 // (Zipf-Mandelbrot weights 1 / (rank + 10)^0.9 over a random order of the
@@ -18,6 +25,9 @@
 #ifndef COMPRAS_BENCH_LARGE_INSTALLATION_H_
 #define COMPRAS_BENCH_LARGE_INSTALLATION_H_
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -27,12 +37,14 @@
 #include <fstream>
 #include <numeric>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "common/file_names.h"
 #include "common/item_code.h"
 #include "common/money.h"
+#include "common/records/item_accumulators.h"
 #include "common/records/stock_movement.h"
 #include "install/company_files.h"
 #include "install/installer.h"
@@ -125,7 +137,7 @@ inline std::string Date2024(int day_of_year) {  // 0 = January 1
 
 inline std::string Stamp(const LargeInstallationOptions& o) {
   std::ostringstream s;
-  s << "instalacion grande v2 semilla " << o.seed << " insumos " << o.items << " proveedores " << o.suppliers
+  s << "instalacion grande v3 semilla " << o.seed << " insumos " << o.items << " proveedores " << o.suppliers
     << " documentos " << o.documents << " movimientos " << o.movements << " otros " << o.other_documents << "/"
     << o.other_movements << "\n";
   return s.str();
@@ -165,6 +177,7 @@ inline void Generate(const std::filesystem::path& dir, const LargeInstallationOp
   codes.resize(static_cast<std::size_t>(o.items));
   std::sort(codes.begin(), codes.end());
   std::vector<double> prices(codes.size());
+  Random stock(o.seed ^ 0x5EEDF00DULL);  // the stock figures' own numbers
   for (std::size_t i = 0; i < codes.size(); ++i) {
     ItemSpec item;
     item.code = codes[i];
@@ -175,7 +188,26 @@ inline void Generate(const std::filesystem::path& dir, const LargeInstallationOp
     for (int s = 1; s <= 3; ++s) {
       if (random.Below(4) == 0) item.selections.push_back(s);
     }
+    // Costs with their dates: the previous one within 20% of the last.
+    const int last_day = static_cast<int>(stock.Below(366));
+    item.last_purchase_date = Date2024(last_day);
+    item.last_cost_date = item.last_purchase_date;
+    item.previous_cost_date = Date2024(static_cast<int>(stock.Below(static_cast<std::uint64_t>(last_day) + 1)));
+    item.previous_cost = stock.Below(5) == 0 ? item.price : RoundedToCents(item.price * (0.8 + 0.4 * stock.Unit()));
+    for (int w = 0; w < 3; ++w) {
+      item.opening_stock[static_cast<std::size_t>(w)] =
+          stock.Below(10) == 0 ? kUntrackedOpeningStock : static_cast<double>(stock.Below(200));
+    }
     company.PutItem(item);
+    // The exits and entries of each month (a month in four without exits).
+    company.UpdateAccumulators(item.code, [&](ItemAccumulators& a) {
+      for (int w = 1; w <= 3; ++w) {
+        for (int p = 1; p <= 12; ++p) {
+          a.Exits(w, p).set(stock.Below(4) == 0 ? 0 : static_cast<double>(stock.Below(60)));
+          a.Entries(w, p).set(static_cast<double>(stock.Below(60)));
+        }
+      }
+    });
   }
   // Popularity: Zipf-Mandelbrot weights over a random order of the items.
   std::vector<std::size_t> order(codes.size());
@@ -320,6 +352,21 @@ inline std::filesystem::path LargeInstallation(const LargeInstallationOptions& o
   large_installation_internal::Generate(dir, options);
   std::ofstream(stamp_file) << stamp;
   return dir;
+}
+
+// The baseline of the goals: each file of `paths` read once from start to
+// end in 1 MiB read() calls; the bytes read.
+inline std::uint64_t ReadWholeFiles(const std::vector<std::filesystem::path>& paths) {
+  static std::vector<char> buffer(std::size_t{1} << 20);
+  std::uint64_t bytes = 0;
+  for (const std::filesystem::path& path : paths) {
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) throw std::runtime_error("cannot open " + path.string());
+    ssize_t got;
+    while ((got = ::read(fd, buffer.data(), buffer.size())) > 0) bytes += static_cast<std::uint64_t>(got);
+    ::close(fd);
+  }
+  return bytes;
 }
 
 }  // namespace compras::bench

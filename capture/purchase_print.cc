@@ -37,7 +37,10 @@ std::string Rule(char ch, int count) { return std::string(static_cast<std::size_
 // options say), the description, the unit, and the amounts that are not 0.
 PrintLine SlotLine(const DocumentPrintOptions& options, const CaptureLine& line) {
   PrintLine out;
-  if (line.IsEmpty()) return out;
+  if (line.IsEmpty()) {
+    if (options.empty_slot_blank) out.At(1, " ");
+    return out;
+  }
   if (line.IsItem() && options.slot_codes == SlotCodes::kItemReferences) {
     out.At(2, std::string_view(line.reference).substr(0, 7));
   } else if (line.IsItem() || options.slot_codes == SlotCodes::kEveryCode) {
@@ -48,7 +51,9 @@ PrintLine SlotLine(const DocumentPrintOptions& options, const CaptureLine& line)
   const double extension = options.extension_as_printed ? line.quantity * line.unit_cost : line.extension;
   if (line.quantity != 0) out.At(46, FormatMask(options.quantity_mask, line.quantity));
   if (line.unit_cost != 0) out.At(options.cost_column, FormatMask(options.cost_mask, line.unit_cost));
-  if (extension != 0) out.At(67, FormatMask("#,###,###.##", extension));
+  if (extension != 0 && (line.IsItem() || options.concept_extension)) {
+    out.At(67, FormatMask("#,###,###.##", extension));
+  }
   out.At(79, " ");
   return out;
 }

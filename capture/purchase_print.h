@@ -68,6 +68,10 @@ struct DocumentPrintOptions {
   std::string_view cost_mask = "##,###.####";
   int cost_column = 55;
   bool extension_as_printed = false;
+  // False: a concept line prints no extension. True: an empty slot prints
+  // one blank at column 1 instead of an empty line.
+  bool concept_extension = true;
+  bool empty_slot_blank = false;
   // Labels of the totals.
   std::string_view subtotal_label = "SUBTOTAL:";
   std::string_view vat_label = "IVA     :";

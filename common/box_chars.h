@@ -19,6 +19,8 @@ inline constexpr std::uint8_t kBoxTeeUp = 0xC1;        // ┴
 inline constexpr std::uint8_t kBoxTeeRight = 0xC3;     // ├
 inline constexpr std::uint8_t kBoxTeeLeft = 0xB4;      // ┤
 inline constexpr std::uint8_t kBoxCross = 0xC5;        // ┼
+inline constexpr std::uint8_t kSolidBlock = 0xDB;     // █
+inline constexpr std::uint8_t kShadeBlock = 0xB0;     // ░
 
 }  // namespace compras
 

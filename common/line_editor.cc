@@ -24,9 +24,10 @@ void PrepareText(std::string& text, int len, int kind) {
 
 }  // namespace
 
-EditResult LineEditor(Workstation& ws, int col, int row, int len, std::string& text, int kind) {
+EditResult LineEditor(Workstation& ws, int col, int row, int len, std::string& text, int kind,
+                      const EditColours& colours) {
   Screen& screen = ws.screen();
-  const std::uint8_t caller_attr = screen.attr();
+  const std::uint8_t caller_attr = colours.editing.value_or(screen.attr());
   len = std::max(len, 0);
   PrepareText(text, len, kind);
 
@@ -124,7 +125,7 @@ EditResult LineEditor(Workstation& ws, int col, int row, int len, std::string& t
   }
 
   screen.HideCursor();
-  screen.SetAttr(kMessage);
+  screen.SetAttr(colours.after);
   screen.PrintAt(row, col, Padded(text, len));
   screen.SetAttr(kNormal);
   return result;

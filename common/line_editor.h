@@ -20,7 +20,11 @@
 #ifndef COMPRAS_COMMON_LINE_EDITOR_H_
 #define COMPRAS_COMMON_LINE_EDITOR_H_
 
+#include <cstdint>
+#include <optional>
 #include <string>
+
+#include "common/colors.h"
 
 #include "platform/keys.h"
 #include "platform/workstation.h"
@@ -54,8 +58,17 @@ struct EditResult {
 // trailing fill), the cursor is hidden, the field is shown in blinking 16 on
 // 15 padded with blanks to `len` cells, and the colour is 7 on 0. Esc returns
 // the text as edited so far. Keys are read blocking from the workstation.
+//
+// `colours` changes the two colours: the field typed in `editing` (none: the
+// colour the caller set) and shown in `after` once it ends. The themed
+// screens type in 0 on 15 and show the result in 15 on 0 (kThemeEditing,
+// kThemeEdited of common/screen_theme.h).
+struct EditColours {
+  std::optional<std::uint8_t> editing;
+  std::uint8_t after = kMessage;
+};
 EditResult LineEditor(Workstation& ws, int col, int row, int len, std::string& text,
-                      int kind = kEditKindTrim);
+                      int kind = kEditKindTrim, const EditColours& colours = {});
 
 }  // namespace compras
 

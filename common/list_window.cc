@@ -13,10 +13,12 @@ void ClearStatusRow(Screen& screen) {
   screen.SetAttr(kNormal);
 }
 
-void ShowPickListHint(Screen& screen) {
-  ShowNotice(screen, std::string("  <") + kUpArrow + " " + kDownArrow +
-                         " PgDn PgUp> desplazarse   <Enter> seleccionar   <END o C> cancelar ");
+std::string PickListHintText() {
+  return std::string("  <") + kUpArrow + " " + kDownArrow +
+         " PgDn PgUp> desplazarse   <Enter> seleccionar   <END o C> cancelar ";
 }
+
+void ShowPickListHint(Screen& screen) { ShowNotice(screen, PickListHintText()); }
 
 void ShowNothingFound(Workstation& ws, std::string_view message) {
   Screen& screen = ws.screen();

@@ -5,6 +5,7 @@
 #define COMPRAS_COMMON_LIST_WINDOW_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/screen.h"
@@ -23,6 +24,8 @@ void ClearStatusRow(Screen& screen);
 // blank, the down arrow and
 // " PgDn PgUp> desplazarse   <Enter> seleccionar   <END o C> cancelar ".
 void ShowPickListHint(Screen& screen);
+// The hint's text.
+std::string PickListHintText();
 
 // An empty list: row 23 blanked, `message` at column 2 in 16 on 15, a beep,
 // one key, row 23 blanked again.

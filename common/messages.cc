@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/colors.h"
+#include "common/plain_screen_kit.h"
 #include "platform/cp437.h"
 
 namespace compras {
@@ -80,8 +81,8 @@ Key AskOnStatusRow(Workstation& ws, std::string_view prompt, int cell_column) {
 
 void BlankStatusRow(Screen& screen) { screen.Fill(kStatusRow, 1, Screen::kCols, ' '); }
 
-void ShowStatusNotice(Screen& screen, int col, std::string_view text, int blanks) {
-  screen.SetAttr(kMessage);
+void ShowStatusNotice(Screen& screen, int col, std::string_view text, int blanks, std::uint8_t colour) {
+  screen.SetAttr(colour);
   screen.PrintAt(kStatusRow, col, std::string(text) + std::string(static_cast<std::size_t>(std::max(blanks, 0)), ' '));
   screen.SetAttr(kNormal);
 }
@@ -185,5 +186,65 @@ void ShowPrintingCancelled(Workstation& ws) {
   ShowFixedMessage(ws, FixedMessage::kPrintingCancelled);
 }
 void ShowDoneProcess(Workstation& ws) { ShowFixedMessage(ws, FixedMessage::kDoneProcess); }
+
+// --- The themed status line -------------------------------------------------------
+
+namespace {
+
+constexpr int kThemedRowCol = 2;
+constexpr int kThemedRowWidth = 78;
+
+Key ReadKeyAndClearThemed(Workstation& ws) {
+  const Key key = ws.ReadKey();
+  ws.screen().SetAttr(kThemeNormal);
+  BlankThemedStatusRow(ws.screen());
+  return key;
+}
+
+}  // namespace
+
+void BlankThemedStatusRow(Screen& screen) { screen.Fill(kStatusRow, kThemedRowCol, kThemedRowWidth, ' '); }
+
+void ShowFieldHelpThemed(Screen& screen, const ScreenTheme& theme, std::string_view help) {
+  SetThemeColours(screen, theme, kThemeStatus);
+  BlankThemedStatusRow(screen);
+  screen.PrintAt(kStatusRow, kThemedRowCol, help);
+  screen.SetAttr(kThemeBright);
+}
+
+Key ShowErrorAndWaitThemed(Workstation& ws, const ScreenTheme& theme, std::string_view message) {
+  Screen& screen = ws.screen();
+  BlankThemedStatusRow(screen);
+  SoundBell(screen);
+  SetThemeColours(screen, theme, kThemeStatus);
+  screen.PrintAt(kStatusRow, kThemedRowCol, std::string(message) + " ");
+  return ReadKeyAndClearThemed(ws);
+}
+
+void ShowNoticeThemed(Screen& screen, const ScreenTheme& theme, std::string_view message) {
+  BlankThemedStatusRow(screen);
+  SetThemeColours(screen, theme, kThemeStatus);
+  screen.PrintAt(kStatusRow, kThemedRowCol, message);
+  screen.SetAttr(kThemeBright);
+}
+
+Key AskContinueCancelBackThemed(Workstation& ws, const ScreenTheme& theme) {
+  Screen& screen = ws.screen();
+  BlankThemedStatusRow(screen);
+  SetThemeColours(screen, theme, kThemeStatus);
+  screen.PrintAt(kStatusRow, kThemedRowCol, "<CR> continuar   <C> cancelar   <ESC> regresar");
+  return ReadKeyAndClearThemed(ws);
+}
+
+Key ShowErrorPrinterThemed(Workstation& ws, const ScreenTheme& theme) {
+  BlankThemedStatusRow(ws.screen());
+  return ShowFixedMessageThemed(ws, theme, FixedMessage::kErrorPrinter);
+}
+
+Key ShowFixedMessageThemed(Workstation& ws, const ScreenTheme& theme, FixedMessage message) {
+  std::string_view text = FixedMessageText(message);
+  text = text.substr(0, text.find_last_not_of(' ') + 1);
+  return ShowErrorAndWaitThemed(ws, theme, text);
+}
 
 }  // namespace compras

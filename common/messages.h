@@ -11,6 +11,7 @@
 #include <chrono>
 #include <string_view>
 
+#include "common/screen_theme.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/workstation.h"
@@ -43,7 +44,11 @@ inline void ShowNotice(Workstation& ws, std::string_view message) { ShowNotice(w
 // `text` at row 23, column `col`, followed by `blanks` blanks that overwrite
 // what a longer notice or the field help left, in 16 on 15; no wait. Blanks
 // that pass column 80 go on at row 24, column 1, as any print does.
-void ShowStatusNotice(Screen& screen, int col, std::string_view text, int blanks);
+// `colour` replaces 16 on 15 (a themed window shows its notices in 14 on 4).
+void ShowStatusNotice(Screen& screen, int col, std::string_view text, int blanks, std::uint8_t colour);
+inline void ShowStatusNotice(Screen& screen, int col, std::string_view text, int blanks) {
+  ShowStatusNotice(screen, col, text, blanks, Attr(16, 15));
+}
 
 // Shows `message` for a fixed delay, then blanks the row.
 void ShowTimedNotice(Workstation& ws, std::string_view message);
@@ -124,6 +129,32 @@ void ShowBusySorting(Workstation& ws);
 void ShowDonePrinting(Workstation& ws);
 void ShowPrintingCancelled(Workstation& ws);
 void ShowDoneProcess(Workstation& ws);
+
+// The status line of a themed screen (common/screen_theme.h): row 23 from
+// column 2, 78 cells wide (the frame keeps columns 1 and 80), texts in pair
+// 5 of the theme, the bell in place of the beep (common/plain_screen_kit.h:
+// the cursor goes to row 2, column 2, and nothing is drawn).
+//
+// The 78 cells blanked in the colour in force.
+void BlankThemedStatusRow(Screen& screen);
+// Pair 5: the row blanked, `help` at 23,2; left in 7 on 0 with foreground 15.
+void ShowFieldHelpThemed(Screen& screen, const ScreenTheme& theme, std::string_view help);
+// The row blanked in the colour in force, the bell, `message` and one blank
+// at 23,2 in pair 5, one key read (and returned), then 7 on 0 and the row
+// blanked.
+Key ShowErrorAndWaitThemed(Workstation& ws, const ScreenTheme& theme, std::string_view message);
+// The row blanked in the colour in force, `message` at 23,2 in pair 5; no
+// wait; left in 7 on 0 with foreground 15.
+void ShowNoticeThemed(Screen& screen, const ScreenTheme& theme, std::string_view message);
+// "<CR> continuar   <C> cancelar   <ESC> regresar" in pair 5, one key read
+// (and returned), then 7 on 0 and the row blanked.
+Key AskContinueCancelBackThemed(Workstation& ws, const ScreenTheme& theme);
+// The printer message of a themed screen: "Verifique el impresor..." shown
+// as ShowErrorAndWaitThemed shows a message.
+Key ShowErrorPrinterThemed(Workstation& ws, const ScreenTheme& theme);
+// A fixed message as a themed screen shows it: its text without the
+// trailing blanks, with ShowErrorAndWaitThemed.
+Key ShowFixedMessageThemed(Workstation& ws, const ScreenTheme& theme, FixedMessage message);
 
 }  // namespace compras
 

@@ -35,6 +35,7 @@
 #include "common/messages.h"
 #include "common/pick_list.h"
 #include "common/progress_figure.h"
+#include "common/screen_theme.h"
 #include "common/screen_save.h"
 #include "common/system_program.h"
 #include "common/work_file.h"
@@ -59,6 +60,15 @@ struct NameWindow {
   std::uint8_t after_build_colour{};
   int box_left = 0;  // the raised box: rows 6 to 21, this column to 78; rows one column in
   std::string_view not_found;
+  // A window of a themed screen (common/screen_theme.h): the help in pair 5
+  // on the themed row 23, the field blanked in 14 on 4 and typed from pair 3
+  // with the themed editor, the notices and the key legend in 14 on 4 from
+  // column 2, the share done in 15 on 4; a flat box in 14 on 0 without the
+  // shaded side, to `box_right`; the page blanked in 4 on 4, its rows in 14
+  // on 4 and the highlighted one in 0 on 7; the bell for an empty list.
+  // None: the colours of the other windows.
+  const ScreenTheme* theme = nullptr;
+  int box_right = 78;
 };
 
 // The field the name is typed in: a cell given off the screen is moved so
@@ -113,7 +123,8 @@ inline constexpr std::string_view kNameListProgressMask = "###.#%";
 // watches it grow.
 class NameListProgress {
  public:
-  NameListProgress(Workstation& ws, std::uint64_t total, std::string_view mask = kNameListProgressMask);
+  NameListProgress(Workstation& ws, std::uint64_t total, std::string_view mask = kNameListProgressMask,
+                   std::uint8_t colour = Attr(16, 15));
   void Show(std::uint64_t done) {
     if (figure_.Show(done)) ws_.console().Present(ws_.screen());
   }
@@ -129,10 +140,11 @@ class NameListProgress {
 // it is listed.
 template <class Record, class Entry, class EntryOf>
 void FillNameList(SystemProgram& program, WorkFileBuilder<Entry>& build, int channel, std::uint64_t count,
-                  EntryOf&& entry_of, std::string_view progress_mask = kNameListProgressMask) {
+                  EntryOf&& entry_of, std::string_view progress_mask = kNameListProgressMask,
+                  std::uint8_t progress_colour = Attr(16, 15)) {
   if (count == 0) return;
   build.Reserve(count);
-  NameListProgress progress(program.ws(), count, progress_mask);
+  NameListProgress progress(program.ws(), count, progress_mask, progress_colour);
   RecordFile::Scan scan(program.channels()[channel], 1, count);
   for (auto bytes = scan.Next(); !bytes.empty(); bytes = scan.Next()) {
     progress.Show(scan.record_number());
@@ -187,10 +199,11 @@ NameSearchEnd SearchByName(SystemProgram& program, const NameWindow& window, con
   } else if (empty_entry && reuse == NameListReuse::kLastOnDisk) {
     list = WorkList<Entry>::Existing(program, names.file);
   } else {
-    ShowStatusNotice(screen, window.notice_col, window.building_notice, window.notice_blanks);
+    const std::uint8_t notice_colour = window.theme != nullptr ? kThemeWindow : Attr(16, 15);
+    ShowStatusNotice(screen, window.notice_col, window.building_notice, window.notice_blanks, notice_colour);
     WorkFileBuilder<Entry> build(program, names.file, names.writes);
     names.fill(build, search);
-    ShowStatusNotice(screen, window.notice_col, window.sorting_notice, window.notice_blanks);
+    ShowStatusNotice(screen, window.notice_col, window.sorting_notice, window.notice_blanks, notice_colour);
     screen.SetAttr(window.after_build_colour);
     ws.console().Present(screen);
     list = std::move(build).Sort(kNameListSortMessages);

@@ -5,10 +5,12 @@
 #include <array>
 #include <cstdint>
 
+#include "common/box_chars.h"
 #include "common/colors.h"
 #include "common/flags.h"
 #include "common/screen_frame.h"
 #include "common/screen_save.h"
+#include "common/screen_theme.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/workstation.h"
@@ -57,9 +59,18 @@ void DrawPasswordBox(Screen& screen) {
   screen.Locate(kInputRow, kInputCol);
 }
 
+// The themed box: rows 7-11, columns 29-50, the key cell at 9,48.
+void DrawThemedPasswordBox(Screen& screen) {
+  DrawFlatBox(screen, 7, 29, 11, 50, kThemeWindow);
+  screen.PrintAt(9, 31, "Clave de acceso:");
+  screen.SetAttr(kThemeKeyCell);
+  screen.Fill(9, 48, 1, kSolidBlock);
+  screen.Locate(9, 48);
+}
+
 }  // namespace
 
-PasswordCheck AskProgramPassword(SystemProgram& program, int program_number) {
+PasswordCheck AskProgramPassword(SystemProgram& program, int program_number, PasswordBox box) {
   Screen& screen = program.screen();
   ScreenBuffer saved;
   SaveScreen(screen, saved);
@@ -73,7 +84,11 @@ PasswordCheck AskProgramPassword(SystemProgram& program, int program_number) {
 
   bool granted = true;
   if (stored.password.view() != kNoPassword) {
-    DrawPasswordBox(screen);
+    if (box == PasswordBox::kThemed) {
+      DrawThemedPasswordBox(screen);
+    } else {
+      DrawPasswordBox(screen);
+    }
     for (Key& key : typed) key = program.ws().ReadKey();
     bool equal = true;
     for (std::size_t i = 0; i < kPasswordLength; ++i) {
@@ -81,7 +96,7 @@ PasswordCheck AskProgramPassword(SystemProgram& program, int program_number) {
               typed[i] == static_cast<std::uint8_t>(stored.password.bytes[i]);
     }
     granted = equal;
-    screen.SetAttr(kNormal);
+    screen.SetAttr(box == PasswordBox::kThemed ? kThemeBright : kNormal);
   }
 
   program.channels().Close(kProgramPasswordChannel);
@@ -95,8 +110,8 @@ void EndAfterRefusedPassword(Program& program) {
   throw ProgramEnd{};
 }
 
-void RequireProgramPassword(SystemProgram& program, int program_number) {
-  if (AskProgramPassword(program, program_number) == PasswordCheck::kRefused) {
+void RequireProgramPassword(SystemProgram& program, int program_number, PasswordBox box) {
+  if (AskProgramPassword(program, program_number, box) == PasswordCheck::kRefused) {
     EndAfterRefusedPassword(program);
   }
 }

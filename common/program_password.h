@@ -64,12 +64,23 @@ constexpr int kLslcom = 322;
 
 enum class PasswordCheck { kGranted, kRefused };
 
+// Where and how the question is asked.
+enum class PasswordBox {
+  kRaised,  // the raised box at row 6, column 57 described above
+  // The themed screens' box (common/screen_theme.h): rows 7 to 11, columns
+  // 29 to 50 in 14 on 4, "Clave de acceso:" at 9,31 and the key cell "█" in
+  // 7 on 7 at 9,48, where the cursor waits; left in 7 on 0 with
+  // foreground 15.
+  kThemed,
+};
+
 // Asks the program's password (record `program_number` of "PSWACC.PRU",
 // opened on channel 41 and closed again). Leaves the colour 7 on 0 when it
 // drew the box; the screen is restored, the cursor stays where the input
 // cell was.
 // REQUIRES: channel 41 closed.
-[[nodiscard]] PasswordCheck AskProgramPassword(SystemProgram& program, int program_number);
+[[nodiscard]] PasswordCheck AskProgramPassword(SystemProgram& program, int program_number,
+                                               PasswordBox box = PasswordBox::kRaised);
 
 // What an ordinary program does when its password is refused: closes all
 // files, marks the system as left ("1" in "SISTEMA.PRU") and ends the
@@ -79,7 +90,7 @@ enum class PasswordCheck { kGranted, kRefused };
 
 // The password step of the prologue: asks, and on a refusal ends the program
 // through EndAfterRefusedPassword.
-void RequireProgramPassword(SystemProgram& program, int program_number);
+void RequireProgramPassword(SystemProgram& program, int program_number, PasswordBox box = PasswordBox::kRaised);
 
 }  // namespace compras
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "common/colors.h"
+#include "common/screen_theme.h"
 #include "common/system_program.h"
 #include "platform/screen.h"
 #include "platform/workstation.h"
@@ -40,7 +41,24 @@ int CentreColumn(std::string_view text, int width);
 // name centred on row 3 and the rights notice last, all in 15 on 7. A
 // two-digit working year is widened to four in the program's values the
 // first time ("79" becomes 2079, "80" 1980), so later calls find it widened.
-void DrawHeader(SystemProgram& program);
+// `attr` is the colour of every text of the header (a themed screen draws it
+// in its header pair: DrawHeaderThemed).
+void DrawHeader(SystemProgram& program, std::uint8_t attr = kFace);
+
+// The header of a themed screen: DrawHeader in pair 1 of `theme`, over the
+// band of DrawThemedFrame; the colour is left at 7 on 0.
+void DrawHeaderThemed(SystemProgram& program, const ScreenTheme& theme);
+
+// The full-screen frame of a themed screen, in 14 on 0: single lines round
+// rows 1 to 22, a divider on row 4 ("├" and "┤" at its ends); then rows 2 and
+// 3 from column 2 filled with 78 "█" in the band colour of `theme` (the
+// background of pair 1). Cells inside the frame are left as they are. Leaves
+// foreground 15 on the band's background.
+void DrawThemedFrame(Screen& screen, const ScreenTheme& theme);
+
+// Rows top to bottom filled from column `col` with `width` "░" in the colour
+// in force.
+void FillShadedArea(Screen& screen, int top, int bottom, int col, int width);
 
 // The rights notice alone, in 15 on 7 (or in `attr`, for a screen that
 // draws its own header band).
@@ -58,6 +76,12 @@ enum class BoxFace {
 // the top left and shaded at the bottom right.
 // REQUIRES: top < bottom and left < right.
 void DrawRaisedBox(Screen& screen, int top, int left, int bottom, int right, BoxFace face = BoxFace::kBlank);
+
+// The same box in one colour, `attr`, without the shaded side; the colour
+// in force is left at `attr`.
+// REQUIRES: top < bottom and left < right.
+void DrawFlatBox(Screen& screen, int top, int left, int bottom, int right, std::uint8_t attr,
+                 BoxFace face = BoxFace::kBlank);
 
 // The warehouse field of a report selection screen emptied: a blank blinking
 // cell (16 on 15) at row 7, column 11 and 20 blanks in 15 on 7 at row 7,

@@ -31,13 +31,15 @@ R ReadRecordOnce(Program& program, std::string_view name, const FileSlot& slot) 
 }  // namespace
 
 void ReadSystemParameters(SystemProgram& program) {
-  const ItemDimensions dims =
-      ItemDimensionsOf(ReadRecordOnce<SystemParameters>(program, kSystemParametersFileName, kSystemParametersFile));
+  const SystemParameters parameters =
+      ReadRecordOnce<SystemParameters>(program, kSystemParametersFileName, kSystemParametersFile);
+  const ItemDimensions dims = ItemDimensionsOf(parameters);
   if (!ItemDimensionsPossible(dims)) {
     throw SystemError(kErrIllegalFunctionCall, kSystemParametersFile.channel,
                       "Dimensiones de insumos imposibles en " + std::string(kSystemParametersFileName));
   }
   program.dims = dims;
+  program.colour_settings = parameters.colour_settings.str();
 }
 
 void ReadSignOnRecord(SystemProgram& program) {
@@ -78,7 +80,8 @@ Access StartUp(SystemProgram& program, const StartUpOptions& options) {
       break;
   }
 
-  if (options.program_number != 0 && AskProgramPassword(program, options.program_number) == PasswordCheck::kRefused) {
+  if (options.program_number != 0 &&
+      AskProgramPassword(program, options.program_number, options.password_box) == PasswordCheck::kRefused) {
     if (options.on_refusal == StartUpOptions::Refusal::kReturn) return Access::kDenied;
     EndAfterRefusedPassword(program);  // closes all files, marks the system as left
   }

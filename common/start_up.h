@@ -33,6 +33,7 @@
 #include <array>
 #include <string>
 
+#include "common/program_password.h"
 #include "common/system_program.h"
 
 namespace compras {
@@ -52,6 +53,7 @@ struct StartUpOptions {
   Files files = Files::kSystemFiles;
   int program_number = 0;  // its record in "PSWACC.PRU"; 0 asks no password
   Refusal on_refusal = Refusal::kEndProgram;
+  PasswordBox password_box = PasswordBox::kRaised;  // how the password is asked
 
   static StartUpOptions Ordinary(int program_number) { return {true, Files::kSystemFiles, program_number}; }
   static StartUpOptions SystemFilesOnly() { return {false, Files::kSystemFiles, 0}; }
@@ -75,7 +77,8 @@ inline constexpr int kPrinterLineWidth = 150;
 void OpenSystemFiles(SystemProgram& program);
 
 // The pieces, for the programs that open their files their own way.
-// Record 1 of "ARCPRU.PRU" (channel 50) into program.dims.
+// Record 1 of "ARCPRU.PRU" (channel 50) into program.dims and
+// program.colour_settings.
 void ReadSystemParameters(SystemProgram& program);
 // Record 1 of "ARCALM.ALM" (channel 50) into program.sign_on.
 void ReadSignOnRecord(SystemProgram& program);

@@ -12,8 +12,8 @@
 
 #include "common/records/company_record.h"
 #include "common/records/supplier_record.h"
-#include "common/start_up.h"
 #include "testkit/installations.h"
+#include "testkit/posting_test_support.h"
 #include "testkit/testkit.h"
 
 namespace compras {
@@ -21,18 +21,6 @@ namespace {
 
 using testkit::HeadlessSession;
 using testkit::TempInstallation;
-
-class ProbeProgram : public SystemProgram {
- public:
-  ProbeProgram(Workstation& ws, std::function<void(SystemProgram&)> body) : SystemProgram(ws), body_(std::move(body)) {}
-  void Run() override {
-    StartUp(*this, StartUpOptions::SystemFilesOnly());
-    body_(*this);
-  }
-
- private:
-  std::function<void(SystemProgram&)> body_;
-};
 
 std::string Bytes(const SupplierRecord& r) { return std::string(reinterpret_cast<const char*>(&r), sizeof r); }
 
@@ -64,15 +52,13 @@ TEST(SaveSupplierTest, WritesOnlyANewSupplierInAFreeNumberAndOnlyRenamesOneInUse
     company.UpdateCompany([](CompanyRecord& r) { r.suppliers_in_use.set(7); });
     const SupplierRecord before = company.Supplier(5);
 
-    ProgramRegistry registry;
     bool written = false;
-    registry.Register("PRUEBA", [&](Workstation& ws) -> std::unique_ptr<Program> {
-      return std::make_unique<ProbeProgram>(ws, [&](SystemProgram& p) {
-        written = SaveSupplier(p, 5, "FERRETERIA LOPEZ", c.kind);
-      });
-    });
+    std::function<void(SystemProgram&)> body = [&](SystemProgram& p) {
+      written = SaveSupplier(p, 5, "FERRETERIA LOPEZ", c.kind);
+    };
+    const ProgramRegistry registry = posting_test::RegistryWithProbe(&body);
     HeadlessSession session(inst, Settings(), &registry);
-    ASSERT_TRUE(session.Start("PRUEBA"));
+    ASSERT_TRUE(session.Start(posting_test::kProbePath));
     // A refusal waits for a key after its message: the script ends there.
     EXPECT_EQ(session.script_ended(), !c.written);
 

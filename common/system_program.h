@@ -26,6 +26,9 @@ class SystemProgram : public Program {
   ScreenBuffer screen_buffer;  // SaveScreenBuffer / RestoreScreenBuffer
   std::string system_title;    // DrawHeader
   std::string option_title;
+  // The 40-character colour string of the system parameters, as stored
+  // (the themed screens read their colours from it: common/screen_theme.h).
+  std::string colour_settings;
   // The central error handler once start-up has installed it (the program
   // owns it; set_failure_handler points the program's files at it).
   std::unique_ptr<FailureHandler> error_handler;

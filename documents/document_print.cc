@@ -23,7 +23,21 @@ DocumentPrintOptions ReprintOptions(const DocumentView& view) {
   return options;
 }
 
-void PrintDocument(SystemProgram& program, const DocumentView& view) {
+DocumentPrintOptions OldReprintOptions(const DocumentView& view) {
+  DocumentPrintOptions options = ReprintOptions(view);
+  options.words_program = kDollarWordsProgramOldPath;
+  options.slot_codes = SlotCodes::kItemLinesOnly;
+  options.concept_extension = false;
+  options.empty_slot_blank = true;
+  return options;
+}
+
+namespace {
+
+// The document with its subtotal, VAT and total divided by `divisor`, and
+// `printed_rate` beside its number.
+void PrintDocumentAt(SystemProgram& program, const DocumentView& view, const DocumentPrintOptions& options,
+                     double divisor, double printed_rate) {
   const LineTable slots = ReadDocumentSlots(program, view.record);
   PrintedDocument printed;
   printed.party_number = view.party_number;
@@ -33,18 +47,31 @@ void PrintDocument(SystemProgram& program, const DocumentView& view) {
   printed.warehouse = view.receiving_warehouse;
   printed.lines = &slots;
   printed.import = view.import;
-  printed.subtotal = view.subtotal;
-  printed.vat = ReadDocumentVat(program, view.number);
-  printed.total = printed.subtotal + printed.vat;
+  const double vat = ReadDocumentVat(program, view.number);
+  printed.subtotal = view.subtotal / divisor;
+  printed.vat = vat / divisor;
+  printed.total = (view.subtotal + vat) / divisor;
   printed.document_number = view.number;
-  printed.rate = view.exchange_rate;
+  printed.rate = printed_rate;
   if (view.BothWarehousesGiven()) {
     printed.sending_warehouse = view.sending_warehouse;
     printed.sending_warehouse_name = view.sending_warehouse_name;
   }
   printed.warehouse_name = view.receiving_warehouse_name;
-  PrintPurchaseDocument(program, ReprintOptions(view), printed);
+  PrintPurchaseDocument(program, options, printed);
   program.ws().printer().Close();
+}
+
+}  // namespace
+
+void PrintDocument(SystemProgram& program, const DocumentView& view) {
+  // The rate is printed as stored; the amounts are not converted.
+  PrintDocumentAt(program, view, ReprintOptions(view), 1, view.exchange_rate);
+}
+
+void PrintDocumentOld(SystemProgram& program, const DocumentView& view) {
+  const double rate = view.exchange_rate == 0 ? 1 : view.exchange_rate;
+  PrintDocumentAt(program, view, OldReprintOptions(view), rate, rate);
 }
 
 }  // namespace compras

@@ -25,6 +25,17 @@ DocumentPrintOptions ReprintOptions(const DocumentView& view);
 // REQUIRES: channels 21 and 47 closed; the item file open on channel 7.
 void PrintDocument(SystemProgram& program, const DocumentView& view);
 
+// The older reprint's printout (L01COM), the same layout with its options:
+// subtotal, VAT, total and the amount in words divided by the document's
+// rate (1 for a rate of 0) and the rate used printed beside the number; the
+// words from "\ZORCOM\WD3COM"; the date as the view gives it (two-digit
+// year); an empty slot printed as one blank; a concept line without its code
+// and without an extension. Line quantities, costs and extensions print as
+// stored. Writes nothing to the data files; is neither paused nor cancelled.
+DocumentPrintOptions OldReprintOptions(const DocumentView& view);
+// REQUIRES: channels 21 and 47 closed; the item file open on channel 7.
+void PrintDocumentOld(SystemProgram& program, const DocumentView& view);
+
 }  // namespace compras
 
 #endif  // COMPRAS_DOCUMENTS_DOCUMENT_PRINT_H_

@@ -38,16 +38,18 @@ bool DocumentView::BothWarehousesGiven() const {
   return IsWarehouseCharacter(record.sending_warehouse.ch()) && IsWarehouseCharacter(record.receiving_warehouse.ch());
 }
 
-std::string DocumentDateText(std::string_view date, DocumentYear year) {
+std::string DocumentDateText(std::string_view date, DocumentYear year, DocumentDateCheck check) {
   if (date == "      ") return "invalida ";
-  const DateParts parts = ValidateDate(date);
+  const DateParts parts = check == DocumentDateCheck::kDigits ? ValidateDate(date) : ValidateDateParts(date);
   if (parts.err_flag) return "invalida";
+  // The month names its abbreviation: one that passed as text only has none.
+  if (MonthAbbrev(date) == "   ") return "invalida";
   const std::string year_text = year == DocumentYear::kFourDigits ? WidenYear(parts.year2) : parts.year2;
   return parts.day2 + "-" + MonthAbbrev(date) + "-" + year_text;
 }
 
 DocumentView ReadDocumentView(SystemProgram& program, int number, const PurchaseDocument& record,
-                              int supplier_capacity, DocumentYear year) {
+                              int supplier_capacity, DocumentYear year, DocumentDateCheck check) {
   DocumentView v;
   v.number = number;
   v.record = record;
@@ -68,7 +70,7 @@ DocumentView ReadDocumentView(SystemProgram& program, int number, const Purchase
   v.invoice = record.invoice_number.str();
   v.invoice_label = v.type == kPurchaseDocument ? "FACTURA    " : "FOLIO      ";
   const std::string date = record.invoice_date.str();
-  v.date_text = DocumentDateText(date, year);
+  v.date_text = DocumentDateText(date, year, check);
   v.period = date.substr(0, 4);
 
   v.party_number = record.supplier_number.get();

@@ -71,13 +71,24 @@ struct DocumentView {
   bool BothWarehousesGiven() const;
 };
 
+// How a stored date is checked before its text is made.
+enum class DocumentDateCheck {
+  kDigits,  // six digits, month 01-12, day 01-31 (ValidateDate)
+  // The parts compared as text (ValidateDateParts), and the month a number
+  // 01 to 12 besides, so a month such as "0A" gives "invalida" too; a day or
+  // year that passes as text is shown as stored.
+  kTextParts,
+};
+
 // The date text of a stored date "aammdd".
-std::string DocumentDateText(std::string_view date, DocumentYear year);
+std::string DocumentDateText(std::string_view date, DocumentYear year,
+                             DocumentDateCheck check = DocumentDateCheck::kDigits);
 
 // The values of document `number`, whose record is `record`.
 // REQUIRES: the title file open on channel 19, the supplier file on 14.
 DocumentView ReadDocumentView(SystemProgram& program, int number, const PurchaseDocument& record,
-                              int supplier_capacity, DocumentYear year);
+                              int supplier_capacity, DocumentYear year,
+                              DocumentDateCheck check = DocumentDateCheck::kDigits);
 
 // The 24 slots of the record: every slot cleared, then code, item name and
 // unit, quantity and unit cost for each slot that holds a code. The

@@ -80,8 +80,15 @@ class SupplierNames {
   Text<30> blank_;
 };
 
+// How a window shows the share of the build done.
+struct InvoiceProgress {
+  std::string_view mask = kInvoiceProgressMask;
+  std::uint8_t colour = kMessage;
+};
+
 void FillInvoiceSearchIndex(SystemProgram& program, WorkFileBuilder<InvoiceSearchEntry>& build,
-                            std::string_view search, int last_document, int supplier_capacity) {
+                            std::string_view search, int last_document, int supplier_capacity,
+                            InvoiceProgress progress = {}) {
   const SupplierNames names(program, supplier_capacity);
   const std::uint64_t last = last_document > 0 ? static_cast<std::uint64_t>(last_document) : 0;
   FillNameList<PurchaseDocument>(
@@ -95,7 +102,7 @@ void FillInvoiceSearchIndex(SystemProgram& program, WorkFileBuilder<InvoiceSearc
         entry.document_number.set(static_cast<double>(n));
         return true;
       },
-      kInvoiceProgressMask);
+      progress.mask, progress.colour);
 }
 
 }  // namespace
@@ -123,16 +130,19 @@ InvoiceSearchList OpenInvoiceSearchIndex(SystemProgram& program) {
   return InvoiceSearchList::Existing(program, kInvoiceSearchIndex);
 }
 
-InvoicePick SearchDocumentByInvoice(SystemProgram& program, InvoiceSearchState& state, InvoicePrompt prompt,
-                                    int last_document, int supplier_capacity) {
+namespace {
+
+InvoicePick SearchInWindow(SystemProgram& program, const NameWindow& window, InvoiceProgress progress,
+                           InvoiceSearchState& state, InvoicePrompt prompt, int last_document,
+                           int supplier_capacity) {
   const NameList<InvoiceSearchEntry> documents{
       kInvoiceSearchIndex,
-      [&program, last_document, supplier_capacity](WorkFileBuilder<InvoiceSearchEntry>& build,
-                                                   std::string_view search) {
-        FillInvoiceSearchIndex(program, build, search, last_document, supplier_capacity);
+      [&program, last_document, supplier_capacity, progress](WorkFileBuilder<InvoiceSearchEntry>& build,
+                                                             std::string_view search) {
+        FillInvoiceSearchIndex(program, build, search, last_document, supplier_capacity, progress);
       },
       IndexLine, StoredNumber, ListsEveryInvoice, WorkFileWrites::kAtTheSort};
-  const NameSearchEnd end = SearchByName(program, kInvoiceWindow, documents, {prompt.row, prompt.col},
+  const NameSearchEnd end = SearchByName(program, window, documents, {prompt.row, prompt.col},
                                          NameListReuse::kKeptList, state.list, &state.index_built);
   InvoicePick pick;
   if (end.pick.picked && end.pick.code.size() == pick.code.bytes.size()) {
@@ -140,6 +150,26 @@ InvoicePick SearchDocumentByInvoice(SystemProgram& program, InvoiceSearchState& 
     std::memcpy(pick.code.bytes.data(), end.pick.code.data(), pick.code.bytes.size());
   }
   return pick;
+}
+
+}  // namespace
+
+InvoicePick SearchDocumentByInvoice(SystemProgram& program, InvoiceSearchState& state, InvoicePrompt prompt,
+                                    int last_document, int supplier_capacity) {
+  return SearchInWindow(program, kInvoiceWindow, {}, state, prompt, last_document, supplier_capacity);
+}
+
+InvoicePick SearchDocumentByInvoiceOld(SystemProgram& program, InvoiceSearchState& state, const ScreenTheme& theme,
+                                       InvoicePrompt prompt, int last_document, int supplier_capacity) {
+  NameWindow window = kInvoiceWindow;
+  window.typed_colour = kThemeEdited;
+  window.after_build_colour = kThemeNormal;
+  window.box_left = 11;
+  window.box_right = 52;
+  window.not_found = " No encontró el insumo..."_cp;
+  window.theme = &theme;
+  return SearchInWindow(program, window, {kNameListProgressMask, kThemeProgress}, state, prompt, last_document,
+                        supplier_capacity);
 }
 
 }  // namespace compras

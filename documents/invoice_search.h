@@ -33,6 +33,7 @@
 #include <string_view>
 
 #include "common/file_set.h"
+#include "common/screen_theme.h"
 #include "common/records/fields.h"
 #include "common/system_program.h"
 #include "common/work_file.h"
@@ -102,6 +103,13 @@ InvoiceSearchList OpenInvoiceSearchIndex(SystemProgram& program);
 // open on the index (the caller closes it).
 InvoicePick SearchDocumentByInvoice(SystemProgram& program, InvoiceSearchState& state, InvoicePrompt prompt,
                                     int last_document, int supplier_capacity);
+
+// The same window on a themed screen (the older reprint): the same index,
+// filter, kept list and pick, drawn in the themed colours (NameWindow::theme,
+// common/name_search.h) in a box at rows 6-21, columns 11-52; its share done
+// shows tenths ("###.#%") and an empty list " No encontró el insumo...".
+InvoicePick SearchDocumentByInvoiceOld(SystemProgram& program, InvoiceSearchState& state, const ScreenTheme& theme,
+                                       InvoicePrompt prompt, int last_document, int supplier_capacity);
 
 }  // namespace compras
 

@@ -16,10 +16,10 @@
 #include "common/file_set.h"
 #include "common/records/purchase_document.h"
 #include "common/records/supplier_record.h"
-#include "common/start_up.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "testkit/installations.h"
+#include "testkit/posting_test_support.h"
 #include "testkit/testkit.h"
 
 namespace compras {
@@ -63,18 +63,6 @@ TEST(InvoiceNumberMatchesTest, ExactTextAnywhereInTheSixCharacters) {
 
 // --- The window on a workstation -------------------------------------------------
 
-class ProbeProgram : public SystemProgram {
- public:
-  ProbeProgram(Workstation& ws, std::function<void(SystemProgram&)> body) : SystemProgram(ws), body_(std::move(body)) {}
-  void Run() override {
-    StartUp(*this, StartUpOptions::SystemFilesOnly());
-    body_(*this);
-  }
-
- private:
-  std::function<void(SystemProgram&)> body_;
-};
-
 class InvoiceWindowTest : public ::testing::Test {
  protected:
   InvoiceWindowTest() : company_(testkit::MakeEmptyCompany(inst_.dir(), Options())) {}
@@ -99,15 +87,14 @@ class InvoiceWindowTest : public ::testing::Test {
                           .type = kEntriesDocument});                                    // 5
   }
 
+  // Runs `body` as a program with the data files open, on the keys given.
   void Run(const std::function<void(SystemProgram&)>& body) {
     session_.reset();
-    registry_ = std::make_unique<ProgramRegistry>();
-    registry_->Register("PRUEBA", [body](Workstation& ws) -> std::unique_ptr<Program> {
-      return std::make_unique<ProbeProgram>(ws, body);
-    });
+    body_ = body;
+    registry_ = std::make_unique<ProgramRegistry>(posting_test::RegistryWithProbe(&body_));
     session_ = std::make_unique<HeadlessSession>(inst_, Settings(), registry_.get());
     for (Key k : keys_) session_->Press(k);
-    ASSERT_TRUE(session_->Start("PRUEBA"));
+    ASSERT_TRUE(session_->Start(posting_test::kProbePath));
   }
   // `searches` searches in one run, at (9, 20), with the counters as the
   // files hold them when the run starts.
@@ -140,6 +127,7 @@ class InvoiceWindowTest : public ::testing::Test {
   TempInstallation inst_;
   testkit::TestCompany company_;
   std::vector<Key> keys_;
+  std::function<void(SystemProgram&)> body_;
   std::unique_ptr<ProgramRegistry> registry_;
   std::unique_ptr<HeadlessSession> session_;
 };

@@ -4,6 +4,7 @@
 
 #include "documents/correction_program.h"
 #include "documents/document_show.h"
+#include "documents/old_reprint.h"
 #include "documents/order_program.h"
 #include "documents/words_programs.h"
 
@@ -17,6 +18,7 @@ void RegisterDocumentPrograms(ProgramRegistry& registry) {
   registry.Register(kDollarWordsProgramOldPath, FactoryOf<DollarWordsProgram>());
   registry.Register(kCorrectionProgramPath, FactoryOf<CorrectionProgram>());
   registry.Register(kOrderProgramPath, FactoryOf<OrderProgram>());
+  registry.Register(kOldReprintPath, FactoryOf<OldReprintProgram>());
   for (const DocumentShowBuild* build : {&kReprintBuild, &kDocumentQueryBuild}) {
     registry.Register(build->program_path, [build](Workstation& ws) -> std::unique_ptr<Program> {
       return std::make_unique<DocumentShowProgram>(ws, *build);

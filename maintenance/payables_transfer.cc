@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -192,49 +193,54 @@ bool PayablesTransferProgram::OnePass() {
   }
 }
 
-bool PayablesTransferProgram::AskFirstRecord() {
+bool PayablesTransferProgram::AskRecord(const SelField& field, std::string_view help, std::string& text,
+                                        const std::function<bool(double, int&, std::string_view&)>& accept) {
   for (;;) {
-    ShowFieldHelp(ws(), kFirstHelp);
-    std::string entry = first_text_;
+    ShowFieldHelp(ws(), help);
+    std::string entry = text;
     screen().SetAttr(kInput);
-    const EditResult r = LineEditor(ws(), kFirstField.col, kFirstField.row, kFirstField.len, entry, kEditKindTrim);
+    const EditResult r = LineEditor(ws(), field.col, field.row, field.len, entry, kEditKindTrim);
     if (GoesBack(r)) return false;
-    first_text_ = entry;
-    const double v = NumericValue(entry);
-    if (v == 0) {
-      range_.first_record = 1;
-    } else if (WholeIn(v, 1, last_document_)) {
-      range_.first_record = static_cast<int>(v);
-    } else {
+    text = entry;
+    int record = 0;
+    std::string_view word = kNoWord;
+    if (!accept(NumericValue(entry), record, word)) {
       ShowErrorInvalid(ws());
       continue;
     }
-    ShowSelField(screen(), kFirstField, FormatMask("#####", range_.first_record), v == 0 ? kFirstWord : kNoWord);
+    ShowSelField(screen(), field, FormatMask("#####", record), word);
     return true;
   }
 }
 
-bool PayablesTransferProgram::AskLastRecord() {
-  for (;;) {
-    ShowFieldHelp(ws(), kLastHelp);
-    std::string entry = last_text_;
-    screen().SetAttr(kInput);
-    const EditResult r = LineEditor(ws(), kLastField.col, kLastField.row, kLastField.len, entry, kEditKindTrim);
-    if (GoesBack(r)) return false;
-    last_text_ = entry;
-    const double v = NumericValue(entry);
-    const bool to_last = v == 0 || v == last_document_;
-    if (to_last) {
-      range_.last_record = last_document_;
-    } else if (WholeIn(v, std::max(1, range_.first_record), last_document_)) {
-      range_.last_record = static_cast<int>(v);
+bool PayablesTransferProgram::AskFirstRecord() {
+  return AskRecord(kFirstField, kFirstHelp, first_text_, [this](double v, int& record, std::string_view& word) {
+    if (v == 0) {
+      word = kFirstWord;
+      record = 1;
+    } else if (WholeIn(v, 1, last_document_)) {
+      record = static_cast<int>(v);
     } else {
-      ShowErrorInvalid(ws());
-      continue;
+      return false;
     }
-    ShowSelField(screen(), kLastField, FormatMask("#####", range_.last_record), to_last ? kLastWord : kNoWord);
+    range_.first_record = record;
     return true;
-  }
+  });
+}
+
+bool PayablesTransferProgram::AskLastRecord() {
+  return AskRecord(kLastField, kLastHelp, last_text_, [this](double v, int& record, std::string_view& word) {
+    if (v == 0 || v == last_document_) {
+      word = kLastWord;
+      record = last_document_;
+    } else if (WholeIn(v, std::max(1, range_.first_record), last_document_)) {
+      record = static_cast<int>(v);
+    } else {
+      return false;
+    }
+    range_.last_record = record;
+    return true;
+  });
 }
 
 void PayablesTransferProgram::ExistenceTest() {

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "common/system_program.h"
+#include "reports/selection_steps.h"
 
 namespace compras {
 
@@ -87,6 +88,10 @@ class PayablesTransferProgram : public SystemProgram {
   // One pass over the screen: false when the program ends.
   bool OnePass();
   void DrawScreen();
+  // The two record prompts: the text typed is kept in `text`; `accept`
+  // turns its numeric value into the record and its word, or refuses it.
+  bool AskRecord(const SelField& field, std::string_view help, std::string& text,
+                 const std::function<bool(double, int&, std::string_view&)>& accept);
   bool AskFirstRecord();
   bool AskLastRecord();
   // After the prompts.

@@ -114,20 +114,33 @@ void PayablesTransferProgram::FinishPendingMarks() {
   const TransferMarksHeader header = marks.Get<TransferMarksHeader>(1);
   const char mark = header.mark.ch();
   std::vector<std::uint16_t> documents;
-  const bool whole = header.pending.ch() == kPendingMarks && (mark == '0' || mark == '1');
+  // The suffix names a temporary beside the file: letters and digits only,
+  // whatever a damaged file holds.
+  const std::string_view suffix = header.suffix.view();
+  const bool suffix_valid = std::all_of(suffix.begin(), suffix.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+  const bool whole = suffix_valid && header.pending.ch() == kPendingMarks && (mark == '0' || mark == '1');
   if (whole) {
+    // Only numbers of documents, each once and in order.
+    const int last_document = LastDocumentNumber(*this);
     for (std::uint64_t n = 2; n <= marks.RecordCount(); ++n) {
-      documents.push_back(marks.Get<TransferMarksEntry>(n).document.unsigned_value());
+      const std::uint16_t d = marks.Get<TransferMarksEntry>(n).document.unsigned_value();
+      if (d >= 1 && d <= last_document) documents.push_back(d);
     }
+    std::sort(documents.begin(), documents.end());
+    documents.erase(std::unique(documents.begin(), documents.end()), documents.end());
   }
   channels().Close(kPayablesTransferMarksFileChannel);
 
   // The run that left them stopped before its publish while its temporary
   // is there under its own name alone; after it, the temporary is gone or
   // is the transfer file itself.
-  const fs::path temporary = ExclusiveFile::TemporaryPath(final_path, header.suffix.view());
+  const fs::path temporary = ExclusiveFile::TemporaryPath(final_path, suffix_valid ? suffix : "XXXXXX");
   const bool published = whole && (!fs::exists(temporary) || ExclusiveFile::SameFile(temporary, final_path));
-  if (published) {
+  if (!whole) {
+    RemovePath(marks_path, kPayablesTransferMarksFileChannel);
+  } else if (published) {
     RemovePath(temporary, kPayablesTransferFileChannel);
     SetMarks(documents, mark);
     RemovePath(marks_path, kPayablesTransferMarksFileChannel);

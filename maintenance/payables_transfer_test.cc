@@ -98,6 +98,39 @@ TEST_F(PayablesTransferTest, RecordsOneAndTwoAreDocuments) {
 
 // --- The screen ---------------------------------------------------------------------
 
+// Both builds ask the password of program 80, and nothing else guards them.
+TEST_F(PayablesTransferTest, BothBuildsAskThePasswordOfProgram80) {
+  t_.company.SetProgramPassword(80, "CLAVE");
+  for (std::string_view path : {kAptcomPath, kAptcom2Path}) {
+    Run("CLAVX" + RunKeys("11", "SI", "NO", "1"), path);
+    EXPECT_FALSE(session_->script_ended()) << "refused: the program ended at once";
+    EXPECT_TRUE(t_.TransferFilesLeft().empty()) << path;
+    Run("CLAVE" + RunKeys("11", "SI", "NO", "1"), path);
+    EXPECT_EQ(t_.TransferBytes().size(), (path == kAptcomPath ? 5u : 6u) * 128) << path;
+    fs::remove(t_.TransferPath());
+  }
+}
+
+// While the file is written: the notice on row 23 and the share of the
+// range done at column 70, in the blinking colours.
+TEST_F(PayablesTransferTest, TheCreationShowsItsNoticeAndProgress) {
+  std::string row;
+  std::uint8_t attr = 0;
+  ProgramRegistry registry;
+  registry.Register(kAptcomPath, [&](Workstation& ws) -> std::unique_ptr<Program> {
+    return std::make_unique<PayablesTransferProgram>(ws, kAptcomBuild, [&](TransferStage stage, std::size_t) {
+      if (stage != TransferStage::kBeforePublish) return;
+      row = Cp437ToUtf8(ws.screen().RowText(23));
+      attr = static_cast<const Screen&>(ws.screen()).at(23, 2).attr;
+    });
+  });
+  session_ = std::make_unique<HeadlessSession>(t_.inst, TodaySettings(), &registry);
+  session_->Type(RunKeys("", "SI", "NO", "1"));
+  ASSERT_TRUE(session_->Start(kAptcomPath));
+  EXPECT_EQ(row, " Creando archivo de transferencia a CxP, Favor de esperar...         100.00%    ");
+  EXPECT_EQ(attr, kMessage);
+}
+
 TEST_F(PayablesTransferTest, TheScreenItsFieldsAndTheInformationBox) {
   Run("");
   const HeadlessSession& s = *session_;
@@ -231,6 +264,14 @@ TEST_F(PayablesTransferTest, RefusedWhileAFileIsThere) {
   EXPECT_TRUE(capture_test::ChangedFiles(before, capture_test::AllFiles(t_.TransferPath().parent_path())).empty())
       << "no byte changed";
   EXPECT_EQ(t_.TransferBytes(), earlier);
+
+  // With "SI" to print, the refusal is followed by the listing of that file.
+  Run(RunKeys("", "SI", "SI", "1"));
+  std::vector<PrintedPage> pages = Pages();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].lines[9].substr(0, 13), "    2 1      ");
+  EXPECT_EQ(pages[0].lines[10].substr(0, 28), "      TOTAL:      1 FACTURAS");
+  EXPECT_EQ(t_.TransferBytes(), earlier);
 }
 
 TEST_F(PayablesTransferTest, NoInvoiceLeavesNoFile) {
@@ -253,6 +294,27 @@ TEST_F(PayablesTransferTest, AnyAnswerButOneAtSaveLeavesNoFile) {
     EXPECT_TRUE(t_.TransferFilesLeft().empty()) << answer;
     EXPECT_EQ(t_.Marks(1), "   ") << answer;
   }
+}
+
+// Marks left by a run that stopped after its publish (its temporary gone)
+// are set before anything else, the numbers that are no documents passed
+// over; a damaged marks file is only removed.
+TEST_F(PayablesTransferTest, MarksLeftByAStoppedRunAreSetFirst) {
+  auto entry = [](int d) { return std::string{static_cast<char>(d & 0xFF), static_cast<char>(d >> 8)} + std::string(6, '\0'); };
+  const std::string marks_name = "F/" + t_.MarksPath().filename().string();
+  t_.inst.WriteFile(marks_name, "11abcdef" + entry(9999) + entry(7) + entry(0) + entry(1));
+  Run(RunKeys("11", "SI", "NO", "1"));
+  EXPECT_EQ(t_.Marks(1), "1  ");
+  EXPECT_EQ(t_.Marks(7), "1  ");
+  EXPECT_EQ(t_.TransferBytes().substr(0, 6), " 3    ") << "documents 10 and 11 only";
+  EXPECT_FALSE(fs::exists(t_.MarksPath()));
+
+  fs::remove(t_.TransferPath());
+  t_.inst.WriteFile(marks_name, "11../../" + entry(12));
+  Run(RunKeys("", "SI", "NO", "1"));
+  EXPECT_FALSE(fs::exists(t_.MarksPath()));
+  EXPECT_EQ(t_.TransferBytes().substr(0, 6), " 2    ") << "document 12 sent, not marked by the damaged file";
+  EXPECT_EQ(t_.Marks(12), "1  ");
 }
 
 // --- Sending again -------------------------------------------------------------------

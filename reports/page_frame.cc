@@ -108,9 +108,12 @@ void ReportPages::EndJob() {
   if (printer.job_open()) printer.Close();
 }
 
-void FinishReportPrinting(SystemProgram& program, ReportPages& pages, SpreadsheetExport* file) {
+void FinishReportPrinting(SystemProgram& program, ReportPages& pages, SpreadsheetExport* file, DoneMessage done) {
   if (pages.anything_reported() && pages.printing()) {
     pages.FillLastPage();
+    pages.EndJob();
+    ShowDonePrinting(program.ws());
+  } else if (done == DoneMessage::kAlways) {
     pages.EndJob();
     ShowDonePrinting(program.ws());
   }

@@ -130,8 +130,12 @@ class ReportPages {
 // Gracias..." shown; then, always, the spreadsheet file is closed, the print
 // job ended and the progress box removed. The report has printed its last
 // lines and totals before. (The chain restarts after the run.)
+// With DoneMessage::kAlways the message is shown also when nothing was
+// reported or nothing printed (the reports that scan the documents).
 class SpreadsheetExport;
-void FinishReportPrinting(SystemProgram& program, ReportPages& pages, SpreadsheetExport* file);
+enum class DoneMessage { kWhenReported, kAlways };
+void FinishReportPrinting(SystemProgram& program, ReportPages& pages, SpreadsheetExport* file,
+                          DoneMessage done = DoneMessage::kWhenReported);
 
 // The start of a run on the screen: the busy notice "Está imprimiendo, Favor
 // de esperar...  P=parar " and the print progress box.

@@ -14,6 +14,7 @@
 #include "reports/model_report.h"
 #include "reports/page_frame.h"
 #include "reports/spreadsheet.h"
+#include "reports/summary_item_lines.h"
 
 namespace compras {
 
@@ -105,13 +106,7 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
   heading.title = kReportTitle;
   heading.title_column = 11;
   heading.centre_width = 71;
-  heading.line6 = [&sel](PrintLine& line) {
-    line.Mode(kPrintModeCondensed);
-    line.At(28, sel.movement_type_name);
-    line.At(45, FormatMask("ALM: # ", sel.warehouse)).Text(sel.warehouse_name);
-    line.At(73, FormatMask("S:##", sel.selection));
-    line.At(83, "del: ").Text(sel.date_from_text).Text(" al ").Text(sel.date_to_text);
-  };
+  heading.line6 = [&sel](PrintLine& line) { TypeHeadingLine6(line, sel, 83); };
   heading.box = {kBoxTop, kBoxTitles, kBoxBottom};
   ReportPages pages(*this, std::move(heading), printing);
 
@@ -170,7 +165,29 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
         item.amount));
   };
 
-  auto item_heading = [&](const PassingMovement& m) {
+  // What the walk leaves of each passing movement and of each item; the
+  // lines and rows of the movements are made once the walk is over, in
+  // parts side by side, then sent in order with the items' headings, stock
+  // lines and totals. The texts point into the run's copies.
+  struct DetailPass {
+    std::string_view date;
+    std::string_view invoice;
+    std::string_view supplier_name;
+    double quantity, unit_cost, amount;
+    int document, supplier;
+    char type;
+    bool transfer;
+  };
+  struct DetailItem {
+    std::string_view code, name, unit;
+    std::uint64_t item_record;
+    std::size_t first, end;  // its passes
+    ItemCostSums sums;
+  };
+  std::vector<DetailPass> passes;
+  std::vector<DetailItem> detail_items;
+
+  auto item_heading = [&](const DetailItem& item) {
     if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
     csv.Write(CsvRow().Fillers(10));
     pages.PageBreak();
@@ -178,18 +195,18 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
       pages.EmptyLine();
       pages.Send(PrintLine()
                      .Mode(kPrintModeItalicEmphasized)
-                     .Text(m.item_code)
-                     .At(13, m.item_name)
-                     .At(60, m.purchase_unit));
+                     .Text(item.code)
+                     .At(13, item.name)
+                     .At(60, item.unit));
     }
-    csv.Write(CsvRow().Text(m.item_code).Fillers(1).Text(m.item_name).Fillers(5).Text(m.purchase_unit).Fillers(1));
+    csv.Write(CsvRow().Text(item.code).Fillers(1).Text(item.name).Fillers(5).Text(item.unit).Fillers(1));
     pages.AddLines(1);
     if (!with_stock) return;
     // The stock of the warehouse in the working month, at the last cost.
-    const double last_cost = files.ItemLastCost(m.item_record);
+    const double last_cost = files.ItemLastCost(item.item_record);
     double stock = 0;
     if (stock_period != 0) {
-      const MovementRunFiles::StockFigures s = files.ItemStock(m.item_record, sel.warehouse, stock_period);
+      const MovementRunFiles::StockFigures s = files.ItemStock(item.item_record, sel.warehouse, stock_period);
       if (s.opening != kUntrackedOpeningStock) stock = s.opening + s.entries - s.exits;
     }
     const double value = last_cost * stock;
@@ -207,43 +224,15 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
   };
 
   ItemGroupWalker items(last_extreme_high_);
-  items.on_item_end = [&](const PendingItem& item) {
-    item_totals(item.sums);
-    if (one_per_page) pages.ForceNewPage();
-  };
+  items.on_item_end = [&](const PendingItem& item) { detail_items.back().sums = item.sums; };
   items.on_add = [&](const PassingMovement& m) {
     pages.MarkReported();
-    if (items.item().sums.lines == 1) item_heading(m);
-    pages.PageBreak();
-    const std::string date_text = ReportDateTextOrBlank(m.date);
-    const std::string_view type_name = MovementTypeName(m.movement_type, m.transfer);
-    const std::string_view type_letter(&m.movement_type, 1);
-    if (printing) {
-      line.Clear();
-      line.Mode(kPrintModeCondensed)
-          .At(1, date_text)
-          .At(13, kDocumentMask, m.document_number)
-          .At(21, m.invoice_number)
-          .At(29, type_letter)
-          .At(31, type_name)
-          .At(39, kSupplierMask, m.supplier_number)
-          .At(44, m.supplier_name)
-          .At(76, kQuantityMask, m.quantity)
-          .At(89, kCostMask, m.unit_cost)
-          .At(106, kAmountMask, m.amount);
-      pages.Send(line);
+    if (items.item().sums.lines == 1) {
+      if (!detail_items.empty()) detail_items.back().end = passes.size();
+      detail_items.push_back({m.item_code, m.item_name, m.purchase_unit, m.item_record, passes.size(), 0, {}});
     }
-    row.Clear();
-    csv.Write(row.Text(date_text)
-                  .Single(m.document_number)
-                  .Text(m.invoice_number)
-                  .Text(type_letter)
-                  .Text(type_name)
-                  .Single(m.supplier_number)
-                  .Text(m.supplier_name)
-                  .Double(m.quantity)
-                  .Double(m.unit_cost)
-                  .Double(m.amount));
+    passes.push_back({m.date, m.invoice_number, m.supplier_name, m.quantity, m.unit_cost, m.amount,
+                      m.document_number, m.supplier_number, m.movement_type, m.transfer});
     report_lines += 1;
     report_amount += m.amount;
   };
@@ -252,7 +241,51 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
                         [&items](const PassingMovement& m) { items.Pass(m); });
 
   if (pages.anything_reported()) {
-    if (items.pending()) item_totals(items.item().sums);
+    items.Finish();
+    detail_items.back().end = passes.size();
+    const MadeItemLines made =
+        MakeItemLinesInParts(passes.size(), printing, [&](std::size_t k, PrintLine* line, CsvRow& row) {
+          const DetailPass& m = passes[k];
+          const std::string date_text = ReportDateTextOrBlank(m.date);
+          const std::string_view type_name = MovementTypeName(m.type, m.transfer);
+          const std::string_view type_letter(&m.type, 1);
+          if (line != nullptr) {
+            line->Mode(kPrintModeCondensed)
+                .At(1, date_text)
+                .At(13, kDocumentMask, m.document)
+                .At(21, m.invoice)
+                .At(29, type_letter)
+                .At(31, type_name)
+                .At(39, kSupplierMask, m.supplier)
+                .At(44, m.supplier_name)
+                .At(76, kQuantityMask, m.quantity)
+                .At(89, kCostMask, m.unit_cost)
+                .At(106, kAmountMask, m.amount);
+          }
+          row.Text(date_text)
+              .Single(m.document)
+              .Text(m.invoice)
+              .Text(type_letter)
+              .Text(type_name)
+              .Single(m.supplier)
+              .Text(m.supplier_name)
+              .Double(m.quantity)
+              .Double(m.unit_cost)
+              .Double(m.amount);
+        });
+    for (std::size_t i = 0; i < detail_items.size(); ++i) {
+      if (i > 0) {
+        item_totals(detail_items[i - 1].sums);
+        if (one_per_page) pages.ForceNewPage();
+      }
+      item_heading(detail_items[i]);
+      for (std::size_t k = detail_items[i].first; k < detail_items[i].end; ++k) {
+        pages.PageBreak();
+        if (printing) pages.Send(made.Line(k));
+        csv.Write(made.Row(k));
+      }
+    }
+    item_totals(detail_items.back().sums);
     csv.Write(CsvRow().Fillers(10));
     if (printing) {
       pages.EmptyLine();

@@ -559,6 +559,26 @@ Step AskYesNo(ReportScreen& s, const PromptSpec& p, std::string& answer, std::st
   }
 }
 
+Step AskNumberedChoice(ReportScreen& s, const PromptSpec& p, const NumberedChoice& choice) {
+  const int count = static_cast<int>(choice.names.size());
+  for (;;) {
+    ShowFieldHelp(s.ws(), p.help);
+    std::string text = PreviousEntry(choice.entry);
+    EditResult r = Edit(s, p, text);
+    if (GoesBack(r)) return Step::kBack;
+    const double value = NumericValue(text);
+    int n = text.empty() || (value == 0 && choice.zero_is_first) ? 1 : WholeIn(value, 1, count);
+    if (n == 0) {
+      ShowErrorInvalid(s.ws());
+      continue;
+    }
+    choice.entry = text.empty() ? std::string(" ") : text;
+    choice.value = n;
+    ShowSelField(s.screen(), p.field, FormatMask("#", n), choice.names[static_cast<std::size_t>(n - 1)]);
+    return Step::kNext;
+  }
+}
+
 Step ConfirmAndRunReport(ReportScreen& s, const std::function<void()>& run) {
   switch (AskPrintCancelBack(s.ws())) {
     case PrintAnswer::kBack:

@@ -219,6 +219,19 @@ Step AskMovementType(ReportScreen& s, const PromptSpec& p, const MovementTypeNam
 // A "SI"/"NO" answer, as typed (capitals only); empty gives `empty_answer`.
 Step AskYesNo(ReportScreen& s, const PromptSpec& p, std::string& answer, std::string_view empty_answer);
 
+// A numbered choice (the tax option, the selection group): 1 to the
+// number of `names`, painted with "#" and the choice's name in the text
+// part. Empty gives 1; so does any text of value 0 when `zero_is_first`
+// (else it is refused). `entry` is the text last accepted (one blank until
+// then), offered again.
+struct NumberedChoice {
+  std::string& entry;
+  int& value;
+  std::span<const std::string_view> names;
+  bool zero_is_first = false;
+};
+Step AskNumberedChoice(ReportScreen& s, const PromptSpec& p, const NumberedChoice& choice);
+
 // The run step: the print question (asked also when only the file is
 // written). Esc or Up goes back; "C" restarts; "1" runs `run` and then the
 // chain restarts.

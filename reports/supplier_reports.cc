@@ -102,15 +102,17 @@ void SupplierReportProgram::RunChain() {
       {[&s] { return AskMovementType(s, kTypePrompt, kReportTypeNames); }},
       {[&s, notice] { return AskSpreadsheetOnly(s, kOutputPrompt, notice); }},
       {[this, &s] {
-         return ConfirmAndRunReport(s, [this] {
-           RunReport([this](MovementRunFiles& files) { PrintReport(files); }, kNoticeFill);
-         });
+         return ConfirmAndRunReport(s, [this] { RunSupplierReport(); });
        }},
   };
   RunSelectionChain(chain, [&s] {
     ClearFields(s.screen());
     ReportSetup(s, false);
   });
+}
+
+void SupplierReportProgram::RunSupplierReport() {
+  RunReport([this](MovementRunFiles& files) { PrintReport(files); }, kNoticeFill);
 }
 
 void SupplierReportProgram::PrintReport(MovementRunFiles& files) {

@@ -86,6 +86,10 @@ class SupplierReportProgram : public ItemReportProgram {
   // The grand total's printed line and row.
   virtual void MakeGrandTotal(double lines, double amount, PrintLine& line, CsvRow& row) const = 0;
 
+  // The run step for the current selection: the index built once, the busy
+  // notice and the progress box, the report.
+  void RunSupplierReport();
+
   // Adds an entry to the report, in order.
   void Add(const SupplierReportEntry& e);
   // The supplier sums of the section, and the grand ones.

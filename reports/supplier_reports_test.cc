@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -16,6 +17,8 @@
 #include "common/colors.h"
 #include "common/file_names.h"
 #include "common/masks.h"
+#include "common/money.h"
+#include "common/records/purchase_document.h"
 #include "common/print_lines.h"
 #include "common/records/company_record.h"
 #include "common/records/supplier_record.h"
@@ -305,6 +308,160 @@ TEST_F(SupplierReportTest, EachReportPrintsItsPagesAndWritesItsFilePrintedOrAlon
     EXPECT_TRUE(s.PrintJobs().empty());
     EXPECT_EQ(CsvOf(s, c.code), Utf8ToCp437(c.csv));
   }
+}
+
+// A plain reading of the fixture: every movement of the kardex against the
+// filters, by the supplier of its document (0 beyond the capacity), without
+// the index: lines, quantity and extension of each supplier.
+struct PlainSums {
+  double lines = 0, quantity = 0, extension = 0;
+};
+std::map<int, PlainSums> PlainBySupplier(test::ReportFixture& f, const std::string& from, const std::string& to,
+                                         char type, int only_supplier) {
+  std::map<int, PlainSums> sums;
+  const int last = f.company.LastDocumentNumber();
+  const int capacity = f.company.Company().supplier_capacity.get();
+  for (const testkit::MovementSpec& m : f.movements) {
+    if (m.status == 255 || m.line_status != 'C' || m.date < from || m.date > to || m.warehouse != '1' ||
+        m.type != type || m.document < 1 || m.document > last) {
+      continue;
+    }
+    const PurchaseDocument d = f.company.Document(m.document);
+    if (d.status.get() != kInUseMark) continue;
+    int supplier = d.supplier_number.get();
+    if (only_supplier != 0 && supplier != only_supplier) continue;
+    if (supplier < 1 || supplier > capacity) supplier = 0;
+    const double q = RoundedToCents(m.quantity);
+    const double e = RoundedToCents(q * RoundedToCents(m.unit_cost));
+    PlainSums& s = sums[supplier];
+    s.lines += 1;
+    s.quantity += q;
+    s.extension += e;
+  }
+  return sums;
+}
+
+// The supplier totals rows of a report's file, added up by supplier: the
+// row after a row of ten fillers is a supplier's heading; a row with
+// "Facturas" and no "TOTAL:" its totals.
+std::map<int, PlainSums> ReportedBySupplier(const std::string& csv) {
+  std::map<int, PlainSums> sums;
+  const std::vector<std::vector<std::string>> rows = Rows(csv);
+  int supplier = -1;
+  for (std::size_t r = 4; r < rows.size(); ++r) {
+    const std::vector<std::string>& row = rows[r];
+    const std::vector<std::string>& before = rows[r - 1];
+    const auto facturas = std::find(row.begin(), row.end(), "Facturas");
+    if (before == std::vector<std::string>(10, " ") && row[0] != " ") {
+      supplier = std::stoi(row[0]);
+    } else if (facturas != row.end() && std::find(row.begin(), row.end(), "TOTAL:") == row.end()) {
+      sums[supplier].lines += std::atof((facturas - 1)->c_str());
+      sums[supplier].extension += std::atof(row.back().c_str());
+    }
+  }
+  return sums;
+}
+
+TEST_F(SupplierReportTest, BothReportsTotalWhatThePlainReadingFindsForEachSelection) {
+  // More: the same item on one day twice, entries, another warehouse.
+  f_.AddPurchase({.invoice_number = "C-1", .date = "240212", .supplier = f_.supplier_b,
+                  .lines = {{"1010002", 3, 16.8}, {"1010002", 1.25, 21.3}, {"1020002", 48, 9.9}}});
+  f_.AddPurchase({.invoice_number = "E-1", .date = "240214", .supplier = f_.supplier_a,
+                  .lines = {{"1010003", 7, 16.9}}, .type = 'E'});
+  struct Case {
+    std::string name;
+    std::string keys;  // supplier, then from the date from to the type
+    std::string from, to;
+    char type;
+    int supplier;
+  };
+  const std::vector<Case> cases = {
+      {"everything", "\r\r\r\r\r", "240101", "240315", 'C', 0},
+      {"supplier b", "2\r\r\r\r\r", "240101", "240315", 'C', 2},
+      {"February", "\r240201240229\r\r", "240201", "240229", 'C', 0},
+      {"entries, typed 0 for all", "0\r\r\r\rE", "240101", "240315", 'E', 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::map<int, PlainSums> plain = PlainBySupplier(f_, c.from, c.to, c.type, c.supplier);
+    ASSERT_FALSE(plain.empty());
+    std::map<int, PlainSums> of[2];
+    std::string program_csv[2];
+    for (int k = 0; k < 2; ++k) {
+      HeadlessSession s(f_.inst, test::TodaySettings());
+      s.Press(kEnter).Type(c.keys).Type("1").Type("1");  // only the file
+      ASSERT_TRUE(s.Start(k == 0 ? kL27 : kL26));
+      EXPECT_TRUE(s.PrintJobs().empty());
+      program_csv[k] = CsvOf(s, k == 0 ? "CRP" : "CIP");
+      of[k] = ReportedBySupplier(program_csv[k]);
+    }
+    for (const auto& [supplier, sums] : plain) {
+      for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(of[k][supplier].lines, sums.lines) << supplier << " " << k;
+        EXPECT_NEAR(of[k][supplier].extension, sums.extension, 1e-6) << supplier << " " << k;
+      }
+    }
+    EXPECT_EQ(of[0].size(), plain.size());
+    EXPECT_EQ(of[1].size(), plain.size());
+    // The detail lists one row per movement the summary counts.
+    double lines = 0;
+    for (const auto& [supplier, sums] : plain) lines += sums.lines;
+    std::size_t detail_rows = 0;
+    for (const std::vector<std::string>& row : Rows(program_csv[1])) {
+      detail_rows += row.size() == 11 && row[0].size() == 9 && row[0][2] == '-';
+    }
+    EXPECT_EQ(detail_rows, static_cast<std::size_t>(lines));
+  }
+}
+
+TEST_F(SupplierReportTest, SuppliersAboveTwoHundredFiftyFiveComeInTheOrderOfTheirStoredBytes) {
+  f_.company.UpdateCompany([](CompanyRecord& r) { r.supplier_capacity.set(400); });
+  for (int n : {44, 45, 256, 300}) {
+    f_.company.UpdateSupplier(n, [](SupplierRecord& r) { r.status.set(kFreeSlotMark); });
+    f_.company.AddSupplierAt(n, "PROVEEDOR " + std::to_string(n));
+    f_.AddPurchase({.invoice_number = "P-" + std::to_string(n), .date = "240210", .supplier = n,
+                    .lines = {{"1020002", 1, 2}}});
+  }
+  HeadlessSession s(f_.inst, test::TodaySettings());
+  DefaultReport(s, "1");
+  ASSERT_TRUE(s.Start(kL27));
+  std::vector<std::string> sections;
+  const std::vector<std::vector<std::string>> rows = Rows(CsvOf(s, "CRP"));
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    if (rows[r - 1].size() == 10 && rows[r - 1][0] == " " && rows[r - 1][9] == " " && rows[r][0] != " ") {
+      sections.push_back(rows[r][0]);
+    }
+  }
+  // Supplier 3000 (beyond 400) is 0 again after 45.
+  EXPECT_EQ(sections, (std::vector<std::string>{"0", "256", "1", "2", "44", "300", "45", "0"}));
+}
+
+TEST_F(SupplierReportTest, ACancelStillPrintsTheTotalsOfWhatWasRead) {
+  HeadlessSession s(f_.inst, test::TodaySettings());
+  DefaultReport(s, "");
+  s.Type("xxx");  // the pause key is looked for once per index record
+  s.Type("PC");   // a pause at the fourth (the first of supplier 1), then cancel
+  ASSERT_TRUE(s.Start(kL27));
+  ASSERT_EQ(s.PrintJobs().size(), 1u);
+  const std::vector<std::string> lines = Utf8(PrintedLines(s.PrintJobs()[0]));
+  ASSERT_GE(lines.size(), 15u);
+  const std::vector<std::string> expected = Utf8({
+      "", Line(2, {{3, "   0 "}, {13, kBadSupplier}}),
+      SummaryLine("1020002", kCola, 1, 2, "PZA", 10, 20, 10, "12-Feb-24"), SummaryTotals(1, 2, 20), "",
+      Line(1, {{39, "TOTAL:     1  Facturas"}, {84, FormatMask(kExtension, 20)}})});
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 9, lines.begin() + 15), expected);
+}
+
+TEST_F(SupplierReportTest, ATypedCIsNamedComprasAndOneSupplierIsListedAlone) {
+  HeadlessSession s(f_.inst, test::TodaySettings());
+  s.Press(kEnter).Type("2\r").Press(kEnter, 3).Type("C").Press(kEnter).Type("1");
+  ASSERT_TRUE(s.Start(kL26));
+  ASSERT_EQ(s.PrintJobs().size(), 1u);
+  const std::vector<std::string> lines = Utf8(PrintedLines(s.PrintJobs()[0]));
+  EXPECT_EQ(lines[5], Heading(1, 90, kDetailBox, "Compras     ")[5]);
+  EXPECT_EQ(lines[10], Cp437ToUtf8(SupplierHeading(2, kSupplierB)[1]));
+  EXPECT_EQ(lines[14], Cp437ToUtf8(DetailTotals(3, 35, 613.8)));
+  EXPECT_EQ(lines[16].substr(0, 52), Cp437ToUtf8(Line(1, {{33, "TOTAL:     3 Facturas"}})));
 }
 
 TEST_F(SupplierReportTest, TheSelectionScreenShowsItsLabelsAndFields) {

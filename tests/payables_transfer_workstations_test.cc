@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,10 +22,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "capture/dispatcher.h"
+#include "common/file_names.h"
 #include "common/records/payables_transfer_record.h"
 #include "maintenance/payables_transfer.h"
 #include "platform/program.h"
 #include "suite/register.h"
+#include "testkit/capture_test_support.h"
+#include "testkit/installations.h"
 #include "testkit/testkit.h"
 #include "testkit/transfer_test_support.h"
 
@@ -114,66 +120,68 @@ TEST_F(TransferWorkstationsTest, TwoTransfersAtOnceMakeOneFile) {
   }
 }
 
-// A transfer while another workstation registers documents and a third
-// changes the classes of documents being sent: the new documents, the
-// changed amounts and the marks all stay.
-TEST_F(TransferWorkstationsTest, ATransferBesideRegisteringAndChangingDocuments) {
-  for (int i = 0; i < 100; ++i) {
-    t_.Add({.invoice_number = std::to_string(3000 + i), .date = "240301", .supplier = 7,
-            .class_amounts = Classes({{1, 1}})});
+// A transfer while another workstation registers purchases through the
+// capture and a third changes the classes of documents being sent: the new
+// purchases, the changed amounts and the marks all stay, and each document
+// is in the file once or not at all.
+TEST(TransferBesidePostingTest, NothingIsLostOnEitherSide) {
+  testkit::TempInstallation inst;
+  InstallOptions options = testkit::SmallCompanyOptions();
+  options.document_capacity = 200;
+  testkit::TestCompany company = testkit::MakeEmptyCompany(inst.dir(), options, TodaySettings());
+  for (const char* name : {"FERRETERA DEL BAJIO", "PINTURAS DEL NORTE", "ELECTRICA CENTRAL"}) company.AddSupplier(name);
+  company.PutItem({.code = "1010002", .name = "TORNILLO", .price = 2.5});
+  company.PutItem({.code = "1020005", .name = "CLAVO", .price = 4});
+  constexpr int kBefore = 100;
+  for (int i = 0; i < kBefore; ++i) {
+    company.AddDocument({.invoice_number = "  " + std::to_string(3000 + i), .date = "240301", .supplier = 1,
+                         .class_amounts = Classes({{1, 1}})});
   }
-  const int before = t_.company.LastDocumentNumber();
-  constexpr int kAdded = 60;
+  constexpr int kPosted = 30;
   constexpr int kChanges = 40;
-  auto child = [&](auto body) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      CompanyFiles company(t_.inst.dir(), TodaySettings());
-      body(company);
-      ::_exit(0);
-    }
-    return pid;
-  };
-  WorkstationProcess transfer(t_.inst.dir(), std::string(kAptcomPath), testkit::KeysOf(RunKeys("", "SI", "NO", "1\r")),
+  std::string purchases;
+  for (int p = 0; p < kPosted; ++p) {
+    purchases += capture_test::PurchaseKeys(500 + p, 1 + p % 3, {{"1010002", "10", "2.5"}, {"1020005", "3", "4.10"}});
+  }
+  WorkstationProcess capture(inst.dir(), std::string(kCaptureDispatcherPath), testkit::KeysOf(purchases + "\x1b"),
+                             TodaySettings());
+  WorkstationProcess transfer(inst.dir(), std::string(kAptcomPath), testkit::KeysOf(RunKeys("", "SI", "NO", "1\r")),
                               TodaySettings());
+  capture.Start();
   transfer.Start();
-  const pid_t adder = child([](CompanyFiles& c) {
-    for (int i = 0; i < kAdded; ++i) {
-      c.AddDocument({.invoice_number = "  " + std::to_string(4000 + i), .date = "240302", .supplier = 7,
-                     .class_amounts = Classes({{2, 5}})});
-    }
-  });
-  const pid_t changer = child([&](CompanyFiles& c) {
+  const pid_t changer = ::fork();
+  if (changer == 0) {
+    CompanyFiles files(inst.dir(), TodaySettings());
     for (int k = 1; k <= kChanges; ++k) {
-      for (int n = 13; n <= before; n += 7) {
-        c.UpdateDocument(n, [k](PurchaseDocument& d) { d.class_amounts[4].set(k); });
-      }
+      for (int n = 1; n <= kBefore; n += 7) files.UpdateDocument(n, [k](PurchaseDocument& d) { d.class_amounts[4].set(k); });
     }
-  });
+    ::_exit(0);
+  }
   int status = 0;
-  ::waitpid(adder, &status, 0);
   ::waitpid(changer, &status, 0);
+  EXPECT_EQ(capture.Wait(), 0);
   EXPECT_EQ(transfer.Wait(), 0);
 
-  EXPECT_EQ(t_.company.LastDocumentNumber(), before + kAdded);
-  for (int i = 0; i < kAdded; ++i) {
-    EXPECT_EQ(t_.company.Document(before + 1 + i).invoice_number.str(), "  " + std::to_string(4000 + i));
-  }
-  const std::vector<std::string> invoices = Invoices(t_.TransferBytes());
-  const std::set<std::string> in_file(invoices.begin(), invoices.end());
-  EXPECT_EQ(in_file.size(), invoices.size()) << "no invoice twice";
-  for (int n = 13; n <= before; ++n) {
-    const PurchaseDocument d = t_.company.Document(n);
-    EXPECT_EQ(t_.Marks(n), "1  ") << "document " << n;
-    EXPECT_TRUE(in_file.contains(std::to_string(3000 + n - 13))) << n;
-    if ((n - 13) % 7 == 0) {
-      EXPECT_EQ(d.class_amounts[4].get(), kChanges) << "document " << n;
+  ASSERT_EQ(company.LastDocumentNumber(), kBefore + kPosted) << "every purchase registered";
+  const DataFileName names(company.data_file_names()[0]);
+  std::ifstream in(company.files().Resolve(names.PayablesTransferFileName()), std::ios::binary);
+  const std::vector<std::string> invoices = Invoices(std::string(std::istreambuf_iterator<char>(in), {}));
+  const std::multiset<std::string> in_file(invoices.begin(), invoices.end());
+  for (int n = 1; n <= kBefore + kPosted; ++n) {
+    const PurchaseDocument d = company.Document(n);
+    std::string invoice = d.invoice_number.str();
+    invoice.erase(0, invoice.find_first_not_of(' '));
+    if (n <= kBefore) {
+      EXPECT_EQ(in_file.count(invoice), 1u) << "document " << n;
+      if ((n - 1) % 7 == 0) {
+        EXPECT_EQ(d.class_amounts[4].get(), kChanges) << "document " << n;
+      }
+    } else {
+      EXPECT_EQ(invoice, std::to_string(500 + n - kBefore - 1)) << "document " << n;
+      EXPECT_LE(in_file.count(invoice), 1u) << "document " << n;
+      EXPECT_TRUE(d.LineHasItem(1) && d.LineHasItem(2)) << "document " << n;
     }
-  }
-  for (int n = before + 1; n <= before + kAdded; ++n) {
-    // Sent when registered before the range was read, and then marked.
-    const bool sent = in_file.contains(std::to_string(4000 + n - before - 1));
-    EXPECT_EQ(t_.Marks(n)[0], sent ? '1' : ' ') << "document " << n;
+    EXPECT_EQ(d.transfer_mark.ch(), in_file.count(invoice) == 1 ? '1' : ' ') << "document " << n;
   }
 }
 

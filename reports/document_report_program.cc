@@ -1,0 +1,183 @@
+#include "reports/document_report_program.h"
+
+#include <array>
+
+#include "common/error_handler.h"
+#include "common/start_up.h"
+#include "platform/cp437.h"
+
+namespace compras {
+
+namespace {
+
+constexpr std::string_view kAllSuppliers = "                              ";
+static_assert(kAllSuppliers.size() == 30);
+
+constexpr MovementTypeNames kTypeNames{"Compras     ", "Entradas    ", "Devoluciones", "Compras     "};
+constexpr std::array<std::string_view, 3> kTaxOptionNames = {"Todos       ", "Solo con iva", "Solo sin iva"};
+// The group's range is shown two places right of the text part.
+constexpr std::array<std::string_view, 2> kGroupNames = {"   1-10", "  11-20"};
+
+constexpr SelField kWarehouseField{7, 11, 1, 13, 20};
+constexpr SelField kDateFromField{9, 11, 6, 18, 9};
+constexpr SelField kDateToField{9, 32, 6, 39, 9};
+constexpr SelField kTaxField{11, 16, 1, 18, 15};
+constexpr SelField kTypeFieldAfterTax{13, 16, 1, 18, 15};
+constexpr SelField kTypeFieldAlone{11, 16, 1, 18, 15};
+constexpr SelField kSpreadsheetField{15, 16, 1, 18, 15};
+constexpr SelField kSupplierField{17, 16, 4, 21, 30};
+constexpr SelField kGroupField{17, 16, 1, 18, 15};
+
+const WarehousePrompt kWarehousePrompt{
+    {" Número de almacen.  1 a 9.  Enter=1.  ESC para terminar "_cp, kWarehouseField}, ZeroWarehouse::kAll};
+const PromptSpec kDateFromPrompt{
+    " Compras desde la fecha ?.  Enter es la primera.  aa=año  mm=mes  dd=dia. "_cp, kDateFromField};
+const PromptSpec kDateToPrompt{
+    " Compras hasta la fecha ?.  Enter es la última.  aa=año  mm=mes  dd=dia. "_cp, kDateToField};
+const PromptSpec kTaxPrompt{" OPCION: 1=Todos  2=Solo con iva  3=Son sin iva.  Enter es 1. ", kTaxField};
+const PromptSpec kTypePromptAfterTax{
+    " Tipo de movimiento.  C=compras,  E=entradas,  G=Devoluciones,  Enter=C.", kTypeFieldAfterTax,
+    kEditKindKeepBlank};
+const PromptSpec kTypePromptAlone{
+    " Tipo de movimiento.  C=compras,  E=entradas,  G=Devoluciones,  Enter=C. ", kTypeFieldAlone,
+    kEditKindKeepBlank};
+const PromptSpec kSpreadsheetPrompt{
+    " Solo generar archivo de excel: 1=generar  2=imprimir y generar  Enter=2. ", kSpreadsheetField};
+const SupplierPrompt kSupplierPrompt{
+    {" Número de proveedor.  F8=insertar.  Enter=todos. "_cp, kSupplierField}, kAllSuppliers, false};
+const PromptSpec kGroupPrompt{" 1=Selección 1-10,  2=Selección 11-20.  Enter=1, muestra las primeras 10."_cp,
+                              kGroupField};
+
+const std::array<ScreenLabel, 4> kTypeOnlyLabels = {{
+    {7, 2, "Almacen "},
+    {9, 2, "Fecha de"},
+    {9, 30, "a"},
+    {11, 2, "Tipo"},
+}};
+const std::array<ScreenLabel, 7> kSupplierLabels = {{
+    {7, 2, "Almacen "},
+    {9, 2, "Fecha de"},
+    {9, 30, "a"},
+    {11, 2, "Opción"_cp},
+    {13, 2, "Tipo"},
+    {15, 2, "Solo generar"},
+    {17, 2, "Proveedor"},
+}};
+const std::array<ScreenLabel, 7> kSelectionGroupLabels = {{
+    {7, 2, "Almacen "},
+    {9, 2, "Fecha de"},
+    {9, 30, "a"},
+    {11, 2, "Opción"_cp},
+    {13, 2, "Tipo"},
+    {15, 2, "Solo generar"},
+    {17, 2, "Selección  "_cp},
+}};
+
+}  // namespace
+
+void MakeDocumentHeadingLine6(PrintLine& line, const ReportSelection& s, const DocumentHeadingLine6& spec) {
+  const std::string warehouse = s.warehouse == 0 ? std::string(" ") : std::to_string(s.warehouse);
+  line.Mode(kPrintModeCondensed).At(28, s.movement_type_name);
+  line.At(spec.warehouse_column, "ALM: " + warehouse + " " + s.warehouse_name);
+  if (spec.condensed_before_dates) line.Mode(kPrintModeCondensed);
+  line.At(spec.dates_column, spec.range_label).Text(s.date_from_text).Text(" al ").Text(s.date_to_text);
+  if (spec.closing_mode >= 0) line.Mode(spec.closing_mode).Text(" ");
+}
+
+DocumentReportProgram::DocumentReportProgram(Workstation& ws, const DocumentReportStyle& style)
+    : SystemProgram(ws), style_(style), screen_(*this) {}
+
+void DocumentReportProgram::Run() {
+  RunWithErrorHandler(*this, [this] {
+    StartUp(*this, StartUpOptions::Ordinary(style_.program_number));
+    OpenReportFiles();
+    RunChain();
+  });
+  channels().CloseAll();
+}
+
+DocumentScanFilter DocumentReportProgram::Filter() const {
+  DocumentScanFilter f = DocumentScanFilter::Of(screen_.selection);
+  f.supplier = screen_.selection.supplier;
+  f.tax_option = static_cast<TaxOption>(tax_option_);
+  return f;
+}
+
+void DocumentReportProgram::ClearFields() {
+  Screen& screen = this->screen();
+  ClearSelField(screen, kWarehouseField);
+  ClearSelField(screen, kDateFromField, "aammdd");
+  ClearSelField(screen, kDateToField, "aammdd");
+  if (style_.prompts == DocumentReportPrompts::kTypeOnly) {
+    ClearSelField(screen, kTypeFieldAlone);
+    return;
+  }
+  ClearSelField(screen, kTaxField);
+  ClearSelField(screen, kTypeFieldAfterTax);
+  ClearSelField(screen, kSpreadsheetField);
+  ClearSelField(screen, style_.prompts == DocumentReportPrompts::kWithSupplier ? kSupplierField : kGroupField);
+}
+
+void DocumentReportProgram::RunChain() {
+  ReportScreen& s = screen_;
+  switch (style_.prompts) {
+    case DocumentReportPrompts::kTypeOnly:
+      DrawSelectionScreen(*this, style_.option_title, kTypeOnlyLabels);
+      break;
+    case DocumentReportPrompts::kWithSupplier:
+      DrawSelectionScreen(*this, style_.option_title, kSupplierLabels);
+      break;
+    case DocumentReportPrompts::kWithSelectionGroup:
+      DrawSelectionScreen(*this, style_.option_title, kSelectionGroupLabels);
+      break;
+  }
+  const ChainStep confirm{[this, &s] {
+    const Step step = ConfirmAndRunReport(s, [this] {
+      ShowReportRunStarted(*this);
+      PrintReport();
+    });
+    return end_program_ ? Step::kEnd : step;
+  }};
+  const ChainStep warehouse{[&s] { return AskReportWarehouse(s, kWarehousePrompt); }, Back::kEnd};
+  const ChainStep date_from{[&s] { return AskReportDateFrom(s, kDateFromPrompt); }, Back::kRestart};
+  const ChainStep date_to{[&s] { return AskReportDateTo(s, kDateToPrompt); }};
+  const auto restart = [this, &s] {
+    ClearFields();
+    ReportSetup(s, false);
+    tax_entry_ = " ";
+    tax_option_ = 1;
+    group_entry_ = " ";
+    selection_group_ = 1;
+  };
+  if (style_.prompts == DocumentReportPrompts::kTypeOnly) {
+    const ChainStep chain[] = {
+        warehouse,
+        date_from,
+        date_to,
+        {[&s] { return AskMovementType(s, kTypePromptAlone, kTypeNames); }},
+        confirm,
+    };
+    RunSelectionChain(chain, restart);
+    return;
+  }
+  const int notice = style_.notice_code;
+  const ChainStep last =
+      style_.prompts == DocumentReportPrompts::kWithSupplier
+          ? ChainStep{[&s] { return AskReportSupplier(s, kSupplierPrompt); }}
+          : ChainStep{[this, &s] {
+              return AskNumberedChoice(s, kGroupPrompt, {group_entry_, selection_group_, kGroupNames, true});
+            }};
+  const ChainStep chain[] = {
+      warehouse,
+      date_from,
+      date_to,
+      {[this, &s] { return AskNumberedChoice(s, kTaxPrompt, {tax_entry_, tax_option_, kTaxOptionNames}); }},
+      {[&s] { return AskMovementType(s, kTypePromptAfterTax, kTypeNames); }},
+      {[&s, notice] { return AskSpreadsheetOnly(s, kSpreadsheetPrompt, notice); }},
+      last,
+      confirm,
+  };
+  RunSelectionChain(chain, restart);
+}
+
+}  // namespace compras

@@ -1,0 +1,89 @@
+// The program skeleton of the reports that scan the purchase documents
+// (purchases by category LCTCOM, by selection LSLCOM, by amount LAMCOM, by
+// subcategory LSCCOM): the central error handler, the system files, the
+// program password (a refused one ends the program), the report's extra
+// files, then the selection screen and its chain until Esc at the warehouse.
+//
+// The chain, from the table of the report's prompts: warehouse (Enter or 0:
+// all, "TODOS"), date from (Esc empties every field and asks the warehouse
+// again), date to, then by report the tax option, the movement type, the
+// spreadsheet choice, the supplier or the selection group, and the print
+// question. After a report the warehouse is asked again with every field
+// emptied; the screen is not painted again.
+//
+// The page heading of the four: line 6 holds the movement type's word at
+// column 28, "ALM: " with the warehouse digit (a blank for all) and name at
+// the report's column, and the report's range label with the two date
+// texts.
+#ifndef COMPRAS_REPORTS_DOCUMENT_REPORT_PROGRAM_H_
+#define COMPRAS_REPORTS_DOCUMENT_REPORT_PROGRAM_H_
+
+#include <string>
+#include <string_view>
+
+#include "common/print_helpers.h"
+#include "common/system_program.h"
+#include "reports/document_scan.h"
+#include "reports/page_frame.h"
+#include "reports/selection_steps.h"
+
+namespace compras {
+
+// Which prompts a report asks after the dates.
+enum class DocumentReportPrompts {
+  kTypeOnly,          // the movement type (by amount, by subcategory)
+  kWithSupplier,      // tax option, type, spreadsheet choice, supplier (by category)
+  kWithSelectionGroup,  // tax option, type, spreadsheet choice, selection group (by selection)
+};
+
+struct DocumentReportStyle {
+  int program_number = 0;
+  std::string_view option_title;
+  DocumentReportPrompts prompts = DocumentReportPrompts::kTypeOnly;
+  int notice_code = 0;  // the spreadsheet notice box (reports with a file)
+};
+
+// Line 6 of the heading after "SISTEMA DE COMPRAS".
+struct DocumentHeadingLine6 {
+  int warehouse_column = 45;
+  int dates_column = 80;
+  std::string_view range_label;
+  bool condensed_before_dates = false;  // a second mode 4 before the range
+  int closing_mode = -1;                 // mode code and one blank at the end (-1: none)
+};
+void MakeDocumentHeadingLine6(PrintLine& line, const ReportSelection& s, const DocumentHeadingLine6& spec);
+
+class DocumentReportProgram : public SystemProgram {
+ public:
+  DocumentReportProgram(Workstation& ws, const DocumentReportStyle& style);
+  void Run() final;
+
+ protected:
+  // The files a report opens beside the system files.
+  virtual void OpenReportFiles() {}
+  // The report of one confirmed selection.
+  virtual void PrintReport() = 0;
+
+  ReportSelection& selection() { return screen_.selection; }
+  // The filter of the selection, the tax option and the supplier included.
+  DocumentScanFilter Filter() const;
+  int selection_group() const { return selection_group_; }
+  // Set by a report that ends the program (a cancel in the by-amount report).
+  void EndProgram() { end_program_ = true; }
+
+ private:
+  void RunChain();
+  void ClearFields();
+
+  DocumentReportStyle style_;
+  ReportScreen screen_;
+  std::string tax_entry_ = " ";
+  int tax_option_ = 1;
+  std::string group_entry_ = " ";
+  int selection_group_ = 1;
+  bool end_program_ = false;
+};
+
+}  // namespace compras
+
+#endif  // COMPRAS_REPORTS_DOCUMENT_REPORT_PROGRAM_H_

@@ -1,0 +1,210 @@
+#include "reports/document_reports.h"
+
+#include "common/data_files.h"
+#include "common/masks.h"
+#include "platform/cp437.h"
+
+namespace compras {
+
+namespace {
+
+constexpr std::string_view kInvalidSupplier = "Numero de proveedor invalido";
+constexpr std::string_view kFreedSupplier = "El proveedor esta dado de baja";
+
+double ClassAmount(const PurchaseDocument& d, int k) { return d.class_amounts[static_cast<std::size_t>(k - 1)].get(); }
+
+// The start of every document line: mode 4 and the document number.
+void StartDocumentLine(PrintLine& line, int number) {
+  line.Clear();
+  line.Mode(kPrintModeCondensed).Text(FormatMask("#####", number));
+}
+
+}  // namespace
+
+DocumentSupplierNames::DocumentSupplierNames(SystemProgram& program, int capacity)
+    : program_(program), capacity_(capacity < 0 ? 0 : capacity) {}
+
+std::string DocumentSupplierNames::Name(int supplier, std::size_t width) {
+  if (supplier < 1 || supplier > capacity_) return std::string(kInvalidSupplier);
+  if (names_.empty()) names_.resize(static_cast<std::size_t>(capacity_));
+  std::optional<Entry>& entry = names_[static_cast<std::size_t>(supplier - 1)];
+  if (!entry) {
+    const SupplierRecord record = ReadSupplier(program_, supplier);
+    entry = record.InUse() ? Entry{record.name.str(), false} : Entry{std::string(kFreedSupplier), true};
+  }
+  return entry->message ? entry->text : entry->text.substr(0, width);
+}
+
+// --- Purchases by subcategory ------------------------------------------------------------
+
+namespace {
+
+constexpr DocumentReportStyle kSubcategoryStyle{kPurchasesBySubcategoryNumber, "Compras x subcateg",
+                                                DocumentReportPrompts::kTypeOnly};
+
+constexpr std::string_view kSubcategoryTop =
+    "╒════╤══════╤══════╤═════════╤═════════╤═════════╤═════════╤═════════╤═════════╤═════════╤═════════╤═════════╤═════════╤═══════════╤═══╕"_cp;
+constexpr std::string_view kSubcategoryBottom =
+    "└────┴──────┴──────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴───────────┴───┘"_cp;
+
+const Mask kColumnMask("######.##");
+const Mask kSubtotalMask("########.##");
+
+int SubcategoryColumn(int k) { return k * 10 + 12; }
+
+}  // namespace
+
+PurchasesBySubcategory::PurchasesBySubcategory(Workstation& ws) : DocumentReportProgram(ws, kSubcategoryStyle) {}
+
+void PurchasesBySubcategory::PrintReport() {
+  const ReportSelection& sel = selection();
+  if (!heads_) {
+    heads_.emplace();
+    for (int k = 1; k <= kSubcategoryCount; ++k) {
+      (*heads_)[static_cast<std::size_t>(k - 1)] = std::string(ReadSubcategory(*this, k).name.view().substr(0, 9));
+    }
+  }
+  PrintLine heads("│ REG│ FACT │ FECHA│"_cp);
+  for (int k = 1; k <= kSubcategoryCount; ++k) {
+    heads.At(k * 10 + 11, (*heads_)[static_cast<std::size_t>(k - 1)]).At(k * 10 + 20, "│"_cp);
+  }
+  heads.At(124, "TOTAL   │PRV│"_cp);
+  const std::string heads_line = heads.bytes();
+
+  PageHeadingSpec heading;
+  heading.rule_width = 79;
+  heading.rule_ends_in_blank = false;
+  heading.page_column = 71;
+  heading.title = "COMPRAS POR SUBCATEGORIA";
+  heading.title_column = 10;
+  heading.centre_width = 79;
+  heading.line6 = [&sel](PrintLine& line) {
+    MakeDocumentHeadingLine6(line, sel, {45, 80, "Por subcategoria del: ", true, -1});
+  };
+  heading.box = {kSubcategoryTop, heads_line, kSubcategoryBottom};
+  heading.box_ends_in_normal_mode = true;
+  ReportPages pages(*this, std::move(heading), true);
+
+  int count = 0;
+  std::array<double, kSubcategoryCount> sums{};
+  double subtotal_sum = 0;
+  PrintLine line;
+  const DocumentScanResult scan = ScanDocuments(*this, Filter(), [&](const ScannedDocument& doc) {
+    const PurchaseDocument& d = doc.document;
+    const double subtotal = d.Subtotal();
+    pages.PageBreak();
+    StartDocumentLine(line, doc.number);
+    line.At(8, d.invoice_number.view()).At(15, d.invoice_date.view());
+    for (int k = 1; k <= kSubcategoryCount; ++k) {
+      const double a = ClassAmount(d, k);
+      if (a != 0) line.At(SubcategoryColumn(k), kColumnMask, a);
+      sums[static_cast<std::size_t>(k - 1)] += a;
+    }
+    if (subtotal != 0) line.At(122, kSubtotalMask, subtotal);
+    line.At(133, FormatMask("####", d.supplier_number.get())).Mode(kPrintModeNormal);
+    pages.Send(line);
+    ++count;
+    subtotal_sum += subtotal;
+  });
+  if (scan.passed_dates) {
+    line.Clear();
+    line.Mode(kPrintModeCondensedDoubleStrike).Text(FormatMask("##### Facturas", count));
+    for (int k = 1; k <= kSubcategoryCount; ++k) {
+      const double sum = sums[static_cast<std::size_t>(k - 1)];
+      if (sum != 0) line.At(SubcategoryColumn(k), kColumnMask, sum);
+    }
+    if (subtotal_sum != 0) line.At(122, kSubtotalMask, subtotal_sum);
+    line.Mode(kPrintModeCondensed).Text(" ");
+    pages.Send(line);
+    pages.AddLines(1);
+    pages.MarkReported();
+  }
+  FinishReportPrinting(*this, pages, nullptr, DoneMessage::kAlways);
+}
+
+// --- Purchases by amount -------------------------------------------------------------------
+
+namespace {
+
+constexpr DocumentReportStyle kAmountStyle{kPurchasesByAmountNumber, "Compras x importe",
+                                           DocumentReportPrompts::kTypeOnly};
+
+constexpr std::array<std::string_view, 3> kAmountBox = {
+    "╒════╤══════╤══════╤════╤══════════════════════════════╤═════════════╤═════════════╤═════════════╤═════════════════════════════════╕"_cp,
+    "│REG.│ FACT.│ FECHA│ PRV│    NOMBRE DEL PROVEEDOR      │   SUBTOTAL  │     IVA     │    TOTAL    │  D E S C R I P C I O N          │"_cp,
+    "└────┴──────┴──────┴────┴──────────────────────────────┴─────────────┴─────────────┴─────────────┴─────────────────────────────────┘"_cp,
+};
+
+const Mask kAmountMask("##,###,###.##");
+// Three names of 10 characters and their two commas.
+constexpr std::size_t kDescriptionWidth = 32;
+constexpr std::size_t kSupplierNameWidth = 30;
+
+}  // namespace
+
+PurchasesByAmount::PurchasesByAmount(Workstation& ws) : DocumentReportProgram(ws, kAmountStyle) {}
+
+void PurchasesByAmount::PrintReport() {
+  const ReportSelection& sel = selection();
+  if (!class_names_) class_names_.emplace(*this);
+  PageHeadingSpec heading;
+  heading.rule_width = 77;
+  heading.page_column = 69;
+  heading.title = "COMPRAS POR IMPORTE";
+  heading.title_column = 12;
+  heading.centre_width = 77;
+  heading.line6 = [&sel](PrintLine& line) {
+    MakeDocumentHeadingLine6(line, sel, {46, 78, "Importe total del: ", false, kPrintModeCondensed});
+  };
+  heading.box = kAmountBox;
+  heading.box_in_condensed = false;
+  ReportPages pages(*this, std::move(heading), true);
+
+  DocumentSupplierNames suppliers(*this, ReadCompanyRecord(*this).supplier_capacity.get());
+  DocumentScanFilter filter = Filter();
+  filter.read_tax = true;
+  int count = 0;
+  double subtotal_sum = 0, tax_sum = 0;
+  PrintLine line;
+  const DocumentScanResult scan = ScanDocuments(*this, filter, [&](const ScannedDocument& doc) {
+    const PurchaseDocument& d = doc.document;
+    const double subtotal = d.Subtotal();
+    const int supplier = d.supplier_number.get();
+    pages.PageBreak();
+    StartDocumentLine(line, doc.number);
+    line.At(8, d.invoice_number.view())
+        .At(15, d.invoice_date.view())
+        .At(22, FormatMask("####", supplier))
+        .At(27, suppliers.Name(supplier, kSupplierNameWidth))
+        .At(58, kAmountMask, subtotal)
+        .At(72, kAmountMask, doc.tax)
+        .At(86, kAmountMask, subtotal + doc.tax)
+        .At(100, AmountClassNames(d.class_amounts, *class_names_, kDescriptionWidth));
+    pages.Send(line);
+    ++count;
+    subtotal_sum += subtotal;
+    tax_sum += doc.tax;
+  });
+  if (scan.cancelled) {
+    // A cancel ends the program: no totals, no fill, no message.
+    pages.EndJob();
+    EndProgram();
+    return;
+  }
+  if (count > 0) {
+    line.Clear();
+    line.Mode(kPrintModeCondensedDoubleStrike)
+        .Text(FormatMask("TOTAL: ##### ", count))
+        .Text("Facturas")
+        .At(58, kAmountMask, subtotal_sum)
+        .At(72, kAmountMask, tax_sum)
+        .At(86, kAmountMask, subtotal_sum + tax_sum)
+        .Mode(kPrintModeCondensed);
+    pages.Send(line);
+    pages.AddLines(1);
+    pages.MarkReported();
+  }
+  FinishReportPrinting(*this, pages, nullptr, DoneMessage::kAlways);
+}
+
+}  // namespace compras

@@ -1,0 +1,77 @@
+// The document scan of the reports that read the purchase documents one by
+// one (purchases by category, by selection, by amount, by subcategory):
+// documents 1 to the last number (record 2 of the document file), read from
+// a copy of the file made for the run, the progress figure at 19,70 and the
+// pause check after each document.
+//
+// A document is taken when, in this order: its status is registered (code 0:
+// freed documents and those withdrawn by another system are left out); its
+// date text lies in the range; the supplier matches when one was chosen
+// (only then has the document "passed the dates", which decides whether a
+// report prints its totals); its type letter is the chosen one exactly (a
+// cancelled "Z" never counts); its receiving warehouse character is the
+// chosen warehouse's digit when one was chosen; and its tax passes the tax
+// option (with tax, without tax, or all).
+//
+// The document tax file is opened once for the scan (channel 21) and read
+// only when the scan needs the tax. A cancel at the pause stops the scan
+// where it stands: the report decides what follows.
+#ifndef COMPRAS_REPORTS_DOCUMENT_SCAN_H_
+#define COMPRAS_REPORTS_DOCUMENT_SCAN_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "common/records/purchase_document.h"
+#include "common/system_program.h"
+#include "reports/report_selection.h"
+
+namespace compras {
+
+// The tax option of the reports that ask it.
+enum class TaxOption {
+  kAll = 1,
+  kWithTax = 2,
+  kWithoutTax = 3,
+};
+
+struct DocumentScanFilter {
+  std::string date_from = "      ";
+  std::string date_to = "      ";  // blank: no upper bound
+  int supplier = 0;                // 0: every supplier
+  char type = 'C';
+  char warehouse = ' ';            // blank: every warehouse
+  TaxOption tax_option = TaxOption::kAll;
+  // Whether the documents taken carry their tax (read from the tax file).
+  bool read_tax = false;
+
+  // The dates, type and warehouse of the selection; every supplier, all
+  // documents by tax.
+  static DocumentScanFilter Of(const ReportSelection& s);
+
+  bool PassesDates(const PurchaseDocument& d) const;
+  // Type and warehouse.
+  bool PassesKind(const PurchaseDocument& d) const;
+  bool PassesTax(double tax) const;
+};
+
+struct ScannedDocument {
+  int number = 0;
+  const PurchaseDocument& document;
+  double tax = 0;  // 0 when the scan does not read the tax
+};
+
+struct DocumentScanResult {
+  bool cancelled = false;
+  // Some document passed status, dates and supplier.
+  bool passed_dates = false;
+};
+
+// Runs the scan, calling `take` for each document taken, in number order.
+DocumentScanResult ScanDocuments(SystemProgram& program, const DocumentScanFilter& filter,
+                                 const std::function<void(const ScannedDocument&)>& take);
+
+}  // namespace compras
+
+#endif  // COMPRAS_REPORTS_DOCUMENT_SCAN_H_
