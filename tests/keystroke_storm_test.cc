@@ -3,10 +3,13 @@
 // digits, Enter, control keys, extended keys, function keys and storms of
 // Esc. Whatever the keys, nothing crashes or throws past the runner, each
 // record file of the company keeps a length that is a whole number of its
-// records, and the same seed writes the same bytes.
+// records, what the storm registered or cancelled moved each supplier's
+// months exactly as it moved the supplier's documents, and the same seed
+// writes the same bytes.
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -17,6 +20,8 @@
 
 #include "common/file_names.h"
 #include "common/file_set.h"
+#include "common/records/purchase_document.h"
+#include "common/records/supplier_record.h"
 #include "install/company_files.h"
 #include "platform/keys.h"
 #include "programs/all_programs.h"
@@ -152,6 +157,48 @@ std::map<std::string, std::string> FilesBesidePrintJobs(std::map<std::string, st
   return tree;
 }
 
+// Each supplier's twelve month totals beside the sums of its registered
+// documents by the month of their dates.
+struct SupplierTotals {
+  std::map<std::pair<int, int>, double> months;     // (supplier, month)
+  std::map<std::pair<int, int>, double> documents;  // (supplier, month)
+};
+
+SupplierTotals TotalsOf(const fs::path& dir) {
+  CompanyFiles company(dir, StormSettings());
+  SupplierTotals totals;
+  std::set<int> suppliers;
+  for (int n = 1; n <= 30; ++n) suppliers.insert(n);  // the demo's suppliers
+  const int last = company.LastDocumentNumber();
+  for (int n = 1; n <= last; ++n) {
+    const PurchaseDocument d = company.Document(n);
+    if (!d.IsRegistered()) continue;
+    const std::string date = d.invoice_date.str();
+    const int month = (date[2] - '0') * 10 + (date[3] - '0');
+    totals.documents[{d.supplier_number.get(), month}] += d.Subtotal();
+    suppliers.insert(d.supplier_number.get());
+  }
+  for (int supplier : suppliers) {
+    const SupplierRecord record = company.Supplier(supplier);
+    for (int m = 1; m <= kMonthCount; ++m) totals.months[{supplier, m}] = record.Month(m).get();
+  }
+  return totals;
+}
+
+// What a run changed in the months equals what it changed in the documents.
+void ExpectPostingsAddUp(const SupplierTotals& before, const SupplierTotals& after, const std::string& path) {
+  auto at = [](const std::map<std::pair<int, int>, double>& m, std::pair<int, int> k) {
+    const auto it = m.find(k);
+    return it == m.end() ? 0.0 : it->second;
+  };
+  for (const auto& [key, month] : after.months) {
+    const double months_moved = month - at(before.months, key);
+    const double documents_moved = at(after.documents, key) - at(before.documents, key);
+    EXPECT_NEAR(months_moved, documents_moved, 0.005 + 1e-9 * std::fabs(month))
+        << path << ": supplier " << key.first << ", month " << key.second;
+  }
+}
+
 class KeystrokeStormTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(KeystrokeStormTest, NothingEscapesAndEveryFileKeepsWholeRecords) {
@@ -160,6 +207,7 @@ TEST_P(KeystrokeStormTest, NothingEscapesAndEveryFileKeepsWholeRecords) {
   fs::copy(DemoTemplate(), first.dir(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   fs::copy(DemoTemplate(), second.dir(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 
+  const SupplierTotals before = TotalsOf(first.dir());
   const StormOutcome outcome = RunStorm(first.dir(), path, SeedOf(path));
   EXPECT_EQ(outcome.failure, "") << path;
   RecordProperty("keys_sent", static_cast<int>(outcome.keys_sent));
@@ -171,6 +219,7 @@ TEST_P(KeystrokeStormTest, NothingEscapesAndEveryFileKeepsWholeRecords) {
     const std::size_t size = reader.FileBytes(name).size();
     EXPECT_EQ(size % length, 0u) << path << ": " << name << " holds " << size << " bytes";
   }
+  ExpectPostingsAddUp(before, TotalsOf(first.dir()), path);
 
   const StormOutcome again = RunStorm(second.dir(), path, SeedOf(path));
   EXPECT_EQ(again.keys_sent, outcome.keys_sent) << path;
