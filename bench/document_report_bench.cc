@@ -14,14 +14,11 @@
 // Arguments: the report (75 LCTCOM, 322 LSLCOM, 86 LAMCOM, 68 LSCCOM) and
 // the months (12: the whole year 2024; 1: March 2024).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/bench_programs.h"
 #include "bench/large_installation.h"
 #include "common/file_names.h"
 #include "reports/document_reports.h"
@@ -37,23 +34,7 @@ const fs::path& Installation() {
   return dir;
 }
 
-void RemovePrintJobs() {
-  std::error_code ec;
-  fs::remove_all(Installation() / "IMPRESOR", ec);
-}
-
-std::uint64_t ReadOnce(const std::vector<fs::path>& paths) {
-  static std::vector<char> buffer(1 << 20);
-  std::uint64_t bytes = 0;
-  for (const fs::path& path : paths) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) throw std::runtime_error("cannot open " + path.string());
-    ssize_t got;
-    while ((got = ::read(fd, buffer.data(), buffer.size())) > 0) bytes += static_cast<std::uint64_t>(got);
-    ::close(fd);
-  }
-  return bytes;
-}
+void RemovePrintJobs() { bench::RemovePrintJobs(Installation()); }
 
 // Documents, tax, suppliers and categories; `with_items`: the items and
 // accumulators too.
@@ -106,21 +87,14 @@ class BenchedDocumentReport : public Report {
 
 template <class Program>
 void RunBenched(benchmark::State& state) {
-  static const ProgramRegistry registry = [] {
-    ProgramRegistry r;
-    r.Register("BENCH", FactoryOf<Program>());
-    return r;
-  }();
   Run::state = &state;
-  testkit::HeadlessSession session(Installation(), bench::LargeInstallationSettings(), &registry);
-  session.Start("BENCH");
-  RemovePrintJobs();
+  bench::RunProgramOnce<Program>(Installation());
 }
 
 void BM_DocumentFilesBaseline(benchmark::State& state) {
   const std::vector<fs::path> paths = Files(state.range(0) != 0);
   std::uint64_t bytes = 0;
-  for (auto _ : state) bytes = ReadOnce(paths);
+  for (auto _ : state) bytes = bench::ReadFilesOnce(paths);
   state.counters["MiB"] = static_cast<double>(bytes) / (1 << 20);
 }
 

@@ -123,7 +123,7 @@ class PurchasesBySelection : public DocumentReportProgram {
   void PrintReport() override;
 
  private:
-  // The flags of the item of `code` (valid), read once per run.
+  // The flags of the item of `code` (valid), read once per item per run.
   const std::array<char, kItemSelectionFlags>& FlagsOf(std::string_view code);
   std::vector<std::optional<std::array<char, kItemSelectionFlags>>> item_flags_;
   // The 9-character names of selections 1 to 20, read once per run.

@@ -27,7 +27,6 @@ constexpr std::string_view kTop =
 constexpr std::string_view kBottom =
     "└────┴───┴──────┴──────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴───────────┘"_cp;
 constexpr int kColumns = 10;
-constexpr int kHeadRowFields = 14;
 
 const Mask kColumnMask("######.##");
 const Mask kSubtotalMask("########.##");
@@ -71,16 +70,16 @@ void PurchasesBySelection::OpenReportFiles() {
 
 const std::array<char, kItemSelectionFlags>& PurchasesBySelection::FlagsOf(std::string_view code) {
   if (item_flags_.empty()) item_flags_.resize(static_cast<std::size_t>(ItemSlotCount(dims)) + 1);
-  const ItemLookup lookup = ReadItemByCode(*this, code);
-  const auto n = static_cast<std::size_t>(lookup.record_number);
-  if (n >= item_flags_.size()) {
+  // The slot as ReadItemByCode finds it; the flags are those of the
+  // accumulator record of the same number, whatever the slot holds.
+  const std::uint64_t record = ItemFileRecordOf(dims, code);
+  const auto n = static_cast<std::size_t>(record);
+  if (n == 0 || n >= item_flags_.size()) {
     static const std::array<char, kItemSelectionFlags> none{};
     return none;
   }
   std::optional<std::array<char, kItemSelectionFlags>>& flags = item_flags_[n];
-  if (!flags) {
-    flags = ItemSelectionFlags(channels()[kItemAccumulatorFileChannel].Get<ItemAccumulators>(lookup.record_number));
-  }
+  if (!flags) flags = ItemSelectionFlags(channels()[kItemAccumulatorFileChannel].Get<ItemAccumulators>(record));
   return *flags;
 }
 
@@ -102,36 +101,13 @@ void PurchasesBySelection::PrintReport() {
         name.find_first_not_of(' ') == std::string::npos ? std::to_string(c) : name;
   }
 
-  PrintLine heads_line("│ REG│PRV│ FACT │ FECHA│"_cp);
-  for (int c = 1; c <= kColumns; ++c) {
-    heads_line.At(c * 10 + 15, heads[static_cast<std::size_t>(c - 1)]).At(c * 10 + 24, "│"_cp);
-  }
-  heads_line.At(128, "TOTAL   │"_cp);
-  const std::string heads_bytes = heads_line.bytes();
-  PageHeadingSpec heading;
-  heading.rule_width = 79;
-  heading.page_column = 71;
-  heading.title = kTitle;
-  heading.title_column = 12;
-  heading.centre_width = 79;
-  heading.line6 = [&sel](PrintLine& line) {
-    MakeDocumentHeadingLine6(line, sel, {45, 82, "Por categoria del: ", false, kPrintModeEmphasized});
-  };
-  heading.box = {kTop, heads_bytes, kBottom};
+  const std::string heads_line = ColumnHeads("│ REG│PRV│ FACT │ FECHA│"_cp, heads, 25, 128, "TOTAL   │"_cp);
+  PageHeadingSpec heading = DocumentHeading(
+      sel, {79, 71, kTitle, 12, {45, 82, "Por categoria del: ", false, kPrintModeEmphasized}}, {kTop, heads_line, kBottom});
   ReportPages pages(*this, std::move(heading), printing);
 
   SpreadsheetExport csv(*this, "CXS");
-  csv.Write(CsvRow().Text(kTitle).Fillers(kHeadRowFields - 1));
-  csv.Write(CsvRow().Text(sign_on.company_name).Fillers(kHeadRowFields - 1));
-  csv.Write(CsvRow()
-                .Text("Del " + sel.date_from_text + " al " + sel.date_to_text)
-                .Fillers(2)
-                .Text(sel.movement_type_name)
-                .Fillers(1)
-                .Text("ALM")
-                .Text(sel.warehouse == 0 ? std::string(" ") : std::to_string(sel.warehouse))
-                .Text(sel.warehouse_name)
-                .Fillers(7));
+  WriteDocumentCsvHeading(csv, *this, kTitle, sel, 7);
   CsvRow titles;
   titles.Text("REG").Text("PRV").Text("FACT").Text("FECHA");
   for (const std::string& head : heads) titles.Text(head);
