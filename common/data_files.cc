@@ -135,9 +135,11 @@ std::uint64_t TakeMovementNumber(SystemProgram& program) {
 
 void CheckMovementNumbersLeft(SystemProgram& program, std::uint64_t count) {
   if (count == 0) return;
-  const CompanyRecord company = ReadCompanyRecord(program);
-  CheckMovementCounter(company, count);
-  CheckMovementRecordsFree(program, company.LastMovementNumber(), count);
+  UpdateCompanyRecord(program, [&](CompanyRecord& company) {
+    CheckMovementCounter(company, count);
+    CheckMovementRecordsFree(program, company.LastMovementNumber(), count);
+    return false;  // nothing to write
+  });
 }
 
 int DocumentCapacity(SystemProgram& program) {

@@ -91,7 +91,11 @@ std::uint64_t TakeMovementNumber(SystemProgram& program);
 
 // Raises the same errors, having written nothing, when the counter cannot
 // give `count` more numbers: a writer of several movements checks this
-// before it writes anything, so it never stops halfway through.
+// before it writes anything, so it never stops halfway through. The check is
+// made under the counter's lock (nothing is written): a movement another
+// workstation is writing meanwhile has a number it took before, at most the
+// counter then, so it never lies among the records checked and is never
+// taken for a counter set back.
 void CheckMovementNumbersLeft(SystemProgram& program, std::uint64_t count);
 
 // --- The document counters (records 1 and 2 of the purchase document file) ----------

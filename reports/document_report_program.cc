@@ -165,7 +165,7 @@ void DocumentReportProgram::RunChain() {
       style_.prompts == DocumentReportPrompts::kWithSupplier
           ? ChainStep{[&s] { return AskReportSupplier(s, kSupplierPrompt); }}
           : ChainStep{[this, &s] {
-              return AskNumberedChoice(s, kGroupPrompt, {group_entry_, selection_group_, kGroupNames, true});
+              return AskNumberedChoice(s, kGroupPrompt, {group_entry_, selection_group_, kGroupNames, true, true});
             }};
   const ChainStep chain[] = {
       warehouse,

@@ -70,9 +70,10 @@ class DocumentReportProgram : public SystemProgram {
   int selection_group() const { return selection_group_; }
   // Set by a report that ends the program (a cancel in the by-amount report).
   void EndProgram() { end_program_ = true; }
+  // The selection screen and its chain, until the user leaves it.
+  virtual void RunChain();
 
  private:
-  void RunChain();
   void ClearFields();
 
   DocumentReportStyle style_;
