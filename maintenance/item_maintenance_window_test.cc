@@ -30,16 +30,12 @@ namespace {
 using capture_test::AllFiles;
 using capture_test::ChangedFiles;
 using capture_test::Row80;
+using testkit::BytesOf;
 using testkit::HeadlessSession;
 using testkit::MeanwhileConsole;
 using testkit::TempInstallation;
 
 constexpr std::string_view kHostPath = "\\PRUEBA\\INSUMOS";
-
-template <class R>
-std::string BytesOf(const R& r) {
-  return std::string(reinterpret_cast<const char*>(&r), sizeof r);
-}
 
 // A host: the item file open on channel 1, the item dimensions, a screen of its own under the window, the status-line
 // routines of the common library, and a count of the writes.

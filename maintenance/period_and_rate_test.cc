@@ -25,14 +25,10 @@ namespace {
 using capture_test::AllFiles;
 using capture_test::ChangedFiles;
 using capture_test::Row80;
+using testkit::BytesOf;
 using testkit::HeadlessSession;
 using testkit::MeanwhileConsole;
 using testkit::TempInstallation;
-
-template <class R>
-std::string BytesOf(const R& r) {
-  return std::string(reinterpret_cast<const char*>(&r), sizeof r);
-}
 
 class PeriodAndRateTest : public ::testing::Test {
  protected:

@@ -4,11 +4,9 @@
 // switched off, a full disk and a failed index in the middle.
 #include "maintenance/purchase_recalculation.h"
 
-#include <sys/resource.h>
 
 #include <array>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -33,17 +31,13 @@ namespace fs = std::filesystem;
 using capture_test::AllFiles;
 using capture_test::ChangedFiles;
 using capture_test::Row80;
+using testkit::BytesOf;
 using testkit::HeadlessSession;
 using testkit::TempInstallation;
 using testkit::WorkstationProcess;
 
 constexpr std::size_t kSlot = sizeof(SupplierRecord);
 using Months = std::array<double, kMonthCount>;
-
-template <class R>
-std::string BytesOf(const R& r) {
-  return std::string(reinterpret_cast<const char*>(&r), sizeof r);
-}
 
 class PurchaseRecalculationTest : public ::testing::Test {
  protected:
@@ -289,15 +283,9 @@ TEST_F(PurchaseRecalculationTest, AFullDiskWhileWritingLeavesWholeSlotsAndARerun
   fs::resize_file(SupplierPath(), 15 * kSlot);
   const std::string before = SupplierFileBytes() + std::string(5 * kSlot, '\0');
   const std::map<int, Months> sums = PlainSum("230101", "241231");
-  struct rlimit saved;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit limited = saved;
-  limited.rlim_cur = 17 * kSlot + 60;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-  HeadlessSession& s = Rclcom("230101" "241231");
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, old_handler);
+  HeadlessSession* run = nullptr;
+  testkit::WithFileSizeLimit(17 * kSlot + 60, [&] { run = &Rclcom("230101" "241231"); });
+  HeadlessSession& s = *run;
   ASSERT_TRUE(s.script_ended());
   EXPECT_EQ(s.Text(23, 1, 19), "Error en los datos ");
   EXPECT_EQ(fs::file_size(SupplierPath()), 17 * kSlot);
@@ -323,15 +311,9 @@ TEST_F(PurchaseRecalculationTest, AFullDiskWhileWritingLeavesWholeSlotsAndARerun
 // ends with every supplier as it was.
 TEST_F(PurchaseRecalculationTest, AFailedIndexLeavesEverySupplierAsItWas) {
   const auto before = AllFiles(inst_.dir() / "F");
-  struct rlimit saved;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit limited = saved;
-  limited.rlim_cur = 100;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-  HeadlessSession& s = Rclcom("230101" "241231");
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, old_handler);
+  HeadlessSession* run = nullptr;
+  testkit::WithFileSizeLimit(100, [&] { run = &Rclcom("230101" "241231"); });
+  HeadlessSession& s = *run;
   EXPECT_TRUE(s.script_ended());
   EXPECT_EQ(ChangedFiles(before, AllFiles(inst_.dir() / "F")), std::vector<std::string>{});
 }

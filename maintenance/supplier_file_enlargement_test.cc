@@ -4,10 +4,8 @@
 // middle of the append, and two enlargements at once.
 #include "maintenance/supplier_file_enlargement.h"
 
-#include <sys/resource.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -33,17 +31,13 @@ namespace fs = std::filesystem;
 using capture_test::AllFiles;
 using capture_test::ChangedFiles;
 using capture_test::Row80;
+using testkit::BytesOf;
 using testkit::HeadlessSession;
 using testkit::MeanwhileConsole;
 using testkit::TempInstallation;
 using testkit::WorkstationProcess;
 
 constexpr std::size_t kSlot = sizeof(SupplierRecord);
-
-template <class R>
-std::string BytesOf(const R& r) {
-  return std::string(reinterpret_cast<const char*>(&r), sizeof r);
-}
 
 // The empty slot of an enlargement.
 std::string EmptySlotBytes() {
@@ -209,15 +203,9 @@ TEST_F(SupplierFileEnlargementTest, KeepsASupplierInUseAndWhatOthersChangedInThe
 // data-error line, the capacity as it was, whole slots in the file; a
 // second run writes them again and stores the capacity.
 TEST_F(SupplierFileEnlargementTest, AFullDiskInTheMiddleLeavesWholeSlotsAndARerunCompletes) {
-  struct rlimit saved;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit limited = saved;
-  limited.rlim_cur = 25 * kSlot + 60;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-  HeadlessSession& s = Grwcom("30\r1");
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, old_handler);
+  HeadlessSession* run = nullptr;
+  testkit::WithFileSizeLimit(25 * kSlot + 60, [&] { run = &Grwcom("30\r1"); });
+  HeadlessSession& s = *run;
   ASSERT_TRUE(s.script_ended());
   EXPECT_EQ(s.Text(23, 1, 19), "Error en los datos ");
   EXPECT_EQ(Capacity(), 20);

@@ -1,6 +1,7 @@
 #include "testkit/testkit.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -244,6 +245,26 @@ void WorkstationProcess::Start() {
   }
   std::fflush(nullptr);
   ::_exit(status);
+}
+
+void WithFileSizeLimit(std::uint64_t bytes, const std::function<void()>& run) {
+  struct rlimit saved;
+  if (::getrlimit(RLIMIT_FSIZE, &saved) != 0) throw std::system_error(errno, std::generic_category(), "getrlimit");
+  struct sigaction ignore{}, old{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &old);
+  struct rlimit limited = saved;
+  limited.rlim_cur = bytes;
+  ::setrlimit(RLIMIT_FSIZE, &limited);
+  try {
+    run();
+  } catch (...) {
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::sigaction(SIGXFSZ, &old, nullptr);
+    throw;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::sigaction(SIGXFSZ, &old, nullptr);
 }
 
 void WorkstationProcess::Kill() {

@@ -161,6 +161,18 @@ class MeanwhileConsole : public HeadlessConsole {
   std::function<void()> meanwhile_;
 };
 
+// The bytes of a stored record, for comparing a record written with the
+// one a test expects.
+template <class R>
+std::string BytesOf(const R& record) {
+  return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+// Runs `run` with the files of this process allowed to grow to `bytes` at
+// most, as on a disk that fills there (SIGXFSZ ignored, so a write past
+// the limit fails), then puts the limit back.
+void WithFileSizeLimit(std::uint64_t bytes, const std::function<void()>& run);
+
 // Keys for a script: each character of a UTF-8 text as its code page 437 key
 // (ASCII as itself, so "\r" is Enter). A character without a code page 437
 // form is a mistake of the test (std::invalid_argument).
