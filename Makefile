@@ -5,7 +5,7 @@ DEMO  ?= demo
 # The demo's system password (four characters), as the README tells it.
 DEMO_CLAVE ?= 1234
 
-.PHONY: all deps build test run clean
+.PHONY: all deps build test run clean fuzz
 
 all: build
 
@@ -29,5 +29,25 @@ run: build
 	@[ -f $(DEMO)/ZORBAL.ALM ] || $(COMPRAS) demo $(DEMO) --clave $(DEMO_CLAVE)
 	@$(COMPRAS) -C $(DEMO)
 
+# The fuzz targets built with clang, libFuzzer and the sanitizers in
+# $(FUZZ_BUILD), each run for FUZZ_SECONDS on a copy of its kept corpus
+# (new inputs it finds go to $(FUZZ_BUILD)/corpus, crashes to
+# $(FUZZ_BUILD)/crashes).
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+fuzz:
+	@./scripts/install-deps fuzz
+	@[ -f $(FUZZ_BUILD)/build.ninja ] || CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCOMPRAS_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	@mkdir -p $(FUZZ_BUILD)/crashes
+	@for src in fuzz/*_fuzz.cc; do \
+	  name=$$(basename $$src .cc); short=$${name%_fuzz}; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$short; cp -n fuzz/corpus/$$short/* $(FUZZ_BUILD)/corpus/$$short/; \
+	  echo "== $$short"; \
+	  $(FUZZ_BUILD)/fuzz/$$name -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_BUILD)/crashes/$$short- $(FUZZ_BUILD)/corpus/$$short || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

@@ -121,6 +121,13 @@ CurrencyWords CurrencyWordsFromName(std::string_view stored_name) {
 std::string AmountToWords(double amount, const CurrencyWords& currency) {
   // Amounts come from MBF records, which hold no infinities or NaNs.
   if (!std::isfinite(amount)) amount = 0;
+  // An amount whose cents pass the largest double (far beyond what a record
+  // holds) has no cents to write: its whole digits, as any amount beyond
+  // the words.
+  if (!std::isfinite(amount * 100)) {
+    return std::string(amount < 0 ? "MENOS " : "") + WholeDigits(std::fabs(amount)) + " " + currency.plural +
+           "00/100";
+  }
   double cents_total = RoundHalfAwayFromZero(amount * 100);
   if (cents_total == 0) cents_total = 0;  // no "-0"
   if (cents_total < 0) return "MENOS " + WordsOfCents(-cents_total, currency);

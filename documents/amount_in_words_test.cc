@@ -159,5 +159,23 @@ TEST(AmountToWordsTest, AmountsFarBeyondTheWordsStillGiveAText) {
   EXPECT_EQ(AmountToWords(std::numeric_limits<double>::infinity(), DollarWords()), "CERO DOLARES 00/100");
 }
 
+TEST(AmountToWordsTest, AnAmountWhoseCentsPassTheLargestDoubleReadsItsDigitsNotGarbage) {
+  const double largest = std::numeric_limits<double>::max();
+  const struct {
+    double amount;
+    std::size_t digits;
+  } cases[] = {{largest, 309}, {-largest, 309}, {1e308, 309}, {-1.5e307, 308}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.amount);
+    const std::string words = AmountToWords(c.amount, DollarWords());
+    const std::size_t from = c.amount < 0 ? 6 : 0;
+    const std::string digits = words.substr(from, words.find(' ', from) - from);
+    EXPECT_EQ(digits.size(), c.digits) << words;
+    EXPECT_EQ(digits.find_first_not_of("0123456789"), std::string::npos) << words;
+    EXPECT_TRUE(words.ends_with(" DOLARES 00/100")) << words;
+    EXPECT_EQ(words.rfind("MENOS ", 0) == 0, c.amount < 0) << words;
+  }
+}
+
 }  // namespace
 }  // namespace compras

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <string>
@@ -479,6 +482,34 @@ TEST(OldReprintPrintTest, WholePrintoutsInDollars) {
     ASSERT_EQ(printed.size(), 66u);
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(printed[i], expected[i]) << "line " << i + 1;
   }
+}
+
+TEST(OldReprintPrintTest, APrinterFaultAsksInTheThemeAndPrintsOnceThePrinterIsOn) {
+  ShowFixture f;
+  f.company.AddDocument(TwoLinePurchase());
+  const std::filesystem::path dir = f.inst.dir() / "SIN_IMPRESORA";
+  Settings settings;
+  settings.Set("COMPRAS_IMPRESORA", (dir / "SALIDA.PRN").string());
+  std::string row_at_key;
+  std::uint8_t attr_at_key = 0;
+  Workstation* station = nullptr;
+  // Key 4 (0-based) is the one the printer message waits for.
+  auto console = std::make_unique<testkit::MeanwhileConsole>(testkit::KeysOf("1\r\r1x"), 4, [&] {
+    row_at_key = Cp437ToUtf8(station->screen().RowText(23));
+    attr_at_key = station->screen().at(23, 2).attr;
+    std::filesystem::create_directories(dir);
+  });
+  Workstation ws(f.inst.dir(), settings, std::move(console), AllPrograms());
+  station = &ws;
+  try {
+    ws.Run(kL01);
+  } catch (const ScriptEnded&) {
+  }
+  EXPECT_EQ(row_at_key, " Verifique el impresor... " + Blanks(54));
+  EXPECT_EQ(attr_at_key, ScreenColourString(kDefaultColours).Pair(5));
+  std::ifstream in(dir / "SALIDA.PRN", std::ios::binary);
+  const std::string job((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(PrintedLines(job).size(), 66u);
 }
 
 TEST(OldReprintPrintTest, NoDataFileChanges) {

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/cp437.h"
+#include "platform/file_calls.h"
 
 namespace compras {
 namespace fs = std::filesystem;
@@ -283,7 +284,7 @@ RecordFile::RecordFile(const fs::path& path, std::size_t record_length, int plac
   if (record_length_ == 0) {
     throw SystemError(kErrIllegalFunctionCall, place_, "Longitud de registro 0: " + path.string());
   }
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  fd_ = CurrentFileCalls().Open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd_ < 0) {
     int error = errno;
     int number = kErrDeviceIo;
@@ -295,7 +296,7 @@ RecordFile::RecordFile(const fs::path& path, std::size_t record_length, int plac
 }
 
 RecordFile::~RecordFile() {
-  if (fd_ >= 0) ::close(fd_);  // also releases every lock this open file holds
+  if (fd_ >= 0) CurrentFileCalls().Close(fd_);  // also releases every lock this open file holds
 }
 
 void RecordFile::Fail(int error, const char* operation) const {
@@ -315,7 +316,7 @@ std::uint64_t RecordFile::Offset(std::uint64_t n) const {
 
 std::uint64_t RecordFile::RecordCount() const {
   struct stat st;
-  if (::fstat(fd_, &st) != 0) Fail(errno, "No se pudo medir");
+  if (CurrentFileCalls().Fstat(fd_, &st) != 0) Fail(errno, "No se pudo medir");
   std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
   return (size + record_length_ - 1) / record_length_;
 }
@@ -326,7 +327,7 @@ void RecordFile::CheckNotLocked(std::uint64_t first, std::uint64_t count) {
   if (length > kMaxOffset - offset) length = 0;  // to the end of the file
   const bool free = WaitBrieflyForLock([&] {
     struct flock lock = RangeLock(F_WRLCK, offset, length);
-    if (::fcntl(fd_, F_OFD_GETLK, &lock) != 0) Fail(errno, "No se pudo probar el bloqueo de");
+    if (CurrentFileCalls().Fcntl(fd_, F_OFD_GETLK, &lock) != 0) Fail(errno, "No se pudo probar el bloqueo de");
     return lock.l_type == F_UNLCK;
   });
   if (!free) {
@@ -338,7 +339,7 @@ void RecordFile::CheckNotLocked(std::uint64_t first, std::uint64_t count) {
 void RecordFile::ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t size) const {
   std::size_t done = 0;
   while (done < size) {
-    ssize_t got = ::pread(fd_, out + done, size - done, static_cast<off_t>(offset + done));
+    ssize_t got = CurrentFileCalls().Pread(fd_, out + done, size - done, static_cast<off_t>(offset + done));
     if (got < 0) {
       if (errno == EINTR) continue;
       Fail(errno, "No se pudo leer");
@@ -406,7 +407,7 @@ void RecordFile::ReadTestedRecords(std::uint64_t first, std::span<std::uint8_t> 
 void RecordFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> in) {
   std::size_t done = 0;
   while (done < in.size()) {
-    ssize_t put = ::pwrite(fd_, in.data() + done, in.size() - done, static_cast<off_t>(offset + done));
+    ssize_t put = CurrentFileCalls().Pwrite(fd_, in.data() + done, in.size() - done, static_cast<off_t>(offset + done));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       const int error = put < 0 ? errno : ENOSPC;
@@ -419,10 +420,10 @@ void RecordFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> in)
 
 void RecordFile::DropPartRecordAt(std::uint64_t end) {
   struct stat st;
-  if (::fstat(fd_, &st) != 0 || static_cast<std::uint64_t>(st.st_size) != end) return;
+  if (CurrentFileCalls().Fstat(fd_, &st) != 0 || static_cast<std::uint64_t>(st.st_size) != end) return;
   const std::uint64_t part = end % record_length_;
   if (part == 0) return;
-  while (::ftruncate(fd_, static_cast<off_t>(end - part)) != 0 && errno == EINTR) {
+  while (CurrentFileCalls().Ftruncate(fd_, static_cast<off_t>(end - part)) != 0 && errno == EINTR) {
   }
 }
 
@@ -442,7 +443,7 @@ void RecordFile::SetLock(std::uint64_t first, std::uint64_t count, short type) {
     int error = 0;
     WaitBrieflyForLock([&] {
       struct flock lock = RangeLock(type, offset, count * record_length_);
-      error = ::fcntl(fd_, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+      error = CurrentFileCalls().Fcntl(fd_, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
       // Done when locked, or on a failure that is not a lock held elsewhere.
       return error != EAGAIN && error != EACCES;
     });
@@ -460,12 +461,12 @@ void RecordFile::Unlock(std::uint64_t n) { UnlockRecords(n, 1); }
 void RecordFile::UnlockRecords(std::uint64_t first, std::uint64_t count) {
   if (count == 0) return;
   struct flock lock = RangeLock(F_UNLCK, Offset(first), count * record_length_);
-  if (::fcntl(fd_, F_OFD_SETLK, &lock) != 0) Fail(errno, "No se pudo desbloquear");
+  if (CurrentFileCalls().Fcntl(fd_, F_OFD_SETLK, &lock) != 0) Fail(errno, "No se pudo desbloquear");
 }
 
 void RecordFile::Truncate(std::uint64_t records) {
   std::uint64_t size = records == 0 ? 0 : Offset(records) + record_length_;
-  while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+  while (CurrentFileCalls().Ftruncate(fd_, static_cast<off_t>(size)) != 0) {
     if (errno != EINTR) Fail(errno, "No se pudo recortar");
   }
 }
@@ -503,7 +504,7 @@ TextFile::TextFile(const fs::path& path, Mode mode, int place) : place_(place), 
     case Mode::kAppend: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
     case Mode::kInput: flags |= O_RDONLY; break;
   }
-  fd_ = ::open(path.c_str(), flags, 0666);
+  fd_ = CurrentFileCalls().Open(path.c_str(), flags, 0666);
   if (fd_ < 0) {
     int error = errno;
     int number = kErrDeviceIo;
@@ -521,7 +522,7 @@ TextFile::~TextFile() {
   } catch (const SystemError&) {
     // Nothing can be reported from here; Flush() before closing reports it.
   }
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) CurrentFileCalls().Close(fd_);
 }
 
 void TextFile::Write(std::string_view bytes) {
@@ -534,7 +535,7 @@ void TextFile::Flush() {
   if (mode_ == Mode::kInput) return;
   std::size_t done = 0;
   while (done < buffer_.size()) {
-    ssize_t put = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    ssize_t put = CurrentFileCalls().Write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       int error = put < 0 ? errno : ENOSPC;
@@ -557,7 +558,7 @@ bool TextFile::ReadLine(std::string& line) {
       buffer_.resize(kTextBuffer);
       ssize_t got;
       do {
-        got = ::read(fd_, buffer_.data(), buffer_.size());
+        got = CurrentFileCalls().Read(fd_, buffer_.data(), buffer_.size());
       } while (got < 0 && errno == EINTR);
       if (got < 0) {
         int error = errno;
@@ -586,7 +587,7 @@ bool TextFile::ReadLine(std::string& line) {
         buffer_.resize(kTextBuffer);
         ssize_t got;
         do {
-          got = ::read(fd_, buffer_.data(), buffer_.size());
+          got = CurrentFileCalls().Read(fd_, buffer_.data(), buffer_.size());
         } while (got < 0 && errno == EINTR);
         buffer_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
         read_pos_ = 0;

@@ -16,6 +16,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/file_calls.h"
 #include "platform/large_buffer.h"
 #include "platform/sort_kit_order.h"
 
@@ -322,7 +323,7 @@ int ErrnoToSortError(int err) {
 bool ReadAll(int fd, std::uint8_t* data, std::size_t size, int& err) {
   std::size_t done = 0;
   while (done < size) {
-    ssize_t n = ::read(fd, data + done, size - done);
+    ssize_t n = CurrentFileCalls().Read(fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       err = errno;
@@ -340,7 +341,7 @@ bool ReadAll(int fd, std::uint8_t* data, std::size_t size, int& err) {
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, int& err) {
   std::size_t done = 0;
   while (done < size) {
-    ssize_t n = ::write(fd, data + done, size - done);
+    ssize_t n = CurrentFileCalls().Write(fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       err = errno;
@@ -355,7 +356,7 @@ class Fd {
  public:
   explicit Fd(int fd) : fd_(fd) {}
   ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) CurrentFileCalls().Close(fd_);
   }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
@@ -364,7 +365,7 @@ class Fd {
   bool Close(int& err) {
     int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) {
+    if (CurrentFileCalls().Close(fd) != 0) {
       err = errno;
       return false;
     }
@@ -449,7 +450,7 @@ SortResult SortFile(const FileSystem& fs, std::string_view command_text) {
     return {e.number() != 0 ? e.number() : kErrBadFileName, 0};
   }
 
-  int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int raw = CurrentFileCalls().Open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (raw < 0) return {errno == ENOENT ? kErrFileNotFound : ErrnoToSortError(errno), 0};
   Fd in(raw);
   struct stat st;

@@ -1,0 +1,109 @@
+// Registering a purchase on a disk that fills in the middle: whichever write
+// of the posting finds no room, the program shows the data-error line and
+// ends, every file of the company keeps whole records, and the same purchase
+// registers once there is room again.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "capture/posting.h"
+#include "common/file_names.h"
+#include "common/file_set.h"
+#include "platform/errors.h"
+#include "platform/file_calls.h"
+#include "testkit/posting_test_support.h"
+
+namespace compras {
+namespace {
+
+using namespace posting_test;
+
+struct PostingRun {
+  bool script_ended = false;
+  int registered_number = 0;
+  std::string row23;
+};
+
+class PostingOnAFullDisk {
+ public:
+  PostingOnAFullDisk() : company_(testkit::MakeEmptyCompany(inst_.dir(), PostingOptions())) {
+    FillPostingCompany(company_);
+    registry_ = RegistryWithProbe(&body_);
+  }
+
+  PostingRun Post(FileCalls& calls) {
+    CaptureDocument document = TwoLinePurchase();
+    bool posted = false;
+    body_ = [&](SystemProgram& p) {
+      PackDocumentLines(document);
+      PostPurchase(p, kCaptureK00, document, CaptureMode::kRegisterOnly, posted);
+    };
+    HeadlessSession session(inst_, Settings{}, &registry_);
+    PostingRun run;
+    {
+      ScopedFileCalls scoped(calls);
+      EXPECT_TRUE(session.Start(kProbePath));
+    }
+    run.script_ended = session.script_ended();
+    run.registered_number = document.registered_number;
+    run.row23 = session.Row(23);
+    return run;
+  }
+
+  // Each company file whose length is not a whole number of its records.
+  std::string PartRecords() const {
+    const auto& names = company_.data_file_names();
+    const DataFileName derived(names[0]);
+    std::map<std::string, std::size_t> lengths = {
+        {names[3], kCompanyFile.record_length},          {names[5], kItemAccumulatorFile.record_length},
+        {names[7], kPurchaseDocumentFile.record_length}, {names[8], kSupplierFile.record_length},
+        {derived.ItemFileName(), kItemFile.record_length}, {derived.DocumentTaxFileName(), kDocumentTaxFile.record_length},
+        {derived.KardexFileName(), kKardexFile.record_length}};
+    std::string part;
+    for (const auto& [name, length] : lengths) {
+      const auto size = std::filesystem::file_size(company_.files().Resolve(name));
+      if (size % length != 0) part += name + " ";
+    }
+    return part;
+  }
+
+ private:
+  TempInstallation inst_;
+  TestCompany company_;
+  std::function<void(SystemProgram&)> body_;
+  ProgramRegistry registry_;
+};
+
+TEST(PostingFaultsTest, EveryWriteOfThePostingOnAFullDiskEndsOnTheDataErrorWithWholeRecords) {
+  FileCalls real;
+  PostingOnAFullDisk counted;
+  FaultyFileCalls counter;
+  counter.OnlyFilesContaining("/F/");
+  ASSERT_EQ(counted.Post(counter).registered_number, 1);
+  const std::uint64_t writes = counter.writes();
+  ASSERT_GT(writes, 3u);
+
+  for (std::uint64_t n = 1; n <= writes; ++n) {
+    SCOPED_TRACE("the disk fills at write " + std::to_string(n) + " of " + std::to_string(writes));
+    PostingOnAFullDisk company;
+    FaultyFileCalls faulty;
+    faulty.OnlyFilesContaining("/F/");
+    faulty.FailWritesFrom(n);
+    const PostingRun failed = company.Post(faulty);
+    EXPECT_TRUE(failed.script_ended);  // the data-error line waits for a key
+    EXPECT_NE(failed.row23.find("Error en los datos  " + std::to_string(kErrDiskFull) + "  Linea "), std::string::npos)
+        << failed.row23;
+    EXPECT_EQ(company.PartRecords(), "");
+    const PostingRun rerun = company.Post(real);
+    EXPECT_GE(rerun.registered_number, 1) << rerun.row23;
+    EXPECT_EQ(company.PartRecords(), "");
+  }
+}
+
+}  // namespace
+}  // namespace compras

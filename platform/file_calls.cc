@@ -1,0 +1,101 @@
+#include "platform/file_calls.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace compras {
+
+int FileCalls::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int FileCalls::Close(int fd) { return ::close(fd); }
+ssize_t FileCalls::Pread(int fd, void* out, std::size_t size, off_t offset) { return ::pread(fd, out, size, offset); }
+ssize_t FileCalls::Pwrite(int fd, const void* in, std::size_t size, off_t offset) {
+  return ::pwrite(fd, in, size, offset);
+}
+ssize_t FileCalls::Read(int fd, void* out, std::size_t size) { return ::read(fd, out, size); }
+ssize_t FileCalls::Write(int fd, const void* in, std::size_t size) { return ::write(fd, in, size); }
+int FileCalls::Fstat(int fd, struct stat* st) { return ::fstat(fd, st); }
+int FileCalls::Ftruncate(int fd, off_t size) { return ::ftruncate(fd, size); }
+int FileCalls::Fcntl(int fd, int command, struct flock* lock) { return ::fcntl(fd, command, lock); }
+
+namespace {
+
+FileCalls& RealFileCalls() {
+  static FileCalls real;
+  return real;
+}
+
+FileCalls* current = nullptr;
+
+}  // namespace
+
+FileCalls& CurrentFileCalls() { return current != nullptr ? *current : RealFileCalls(); }
+
+ScopedFileCalls::ScopedFileCalls(FileCalls& calls) : previous_(current) { current = &calls; }
+ScopedFileCalls::~ScopedFileCalls() { current = previous_; }
+
+int FaultyFileCalls::Open(const char* path, int flags, mode_t mode) {
+  const int fd = FileCalls::Open(path, flags, mode);
+  if (fd >= 0) paths_[fd] = path;
+  return fd;
+}
+
+int FaultyFileCalls::Close(int fd) {
+  paths_.erase(fd);
+  return FileCalls::Close(fd);
+}
+
+bool FaultyFileCalls::Counted(int fd) const {
+  if (only_.empty()) return true;
+  const auto it = paths_.find(fd);
+  return it != paths_.end() && it->second.find(only_) != std::string::npos;
+}
+
+bool FaultyFileCalls::WriteFails(int fd) {
+  if (!Counted(fd)) return false;
+  ++writes_;
+  if (fail_writes_from_ == 0 || writes_ < fail_writes_from_) return false;
+  ++failures_;
+  errno = write_error_;
+  return true;
+}
+
+bool FaultyFileCalls::ReadFails(int fd) {
+  if (!Counted(fd)) return false;
+  if (++reads_ != fail_read_at_) return false;
+  ++failures_;
+  errno = EIO;
+  return true;
+}
+
+ssize_t FaultyFileCalls::Pread(int fd, void* out, std::size_t size, off_t offset) {
+  return ReadFails(fd) ? -1 : FileCalls::Pread(fd, out, size, offset);
+}
+
+ssize_t FaultyFileCalls::Pwrite(int fd, const void* in, std::size_t size, off_t offset) {
+  return WriteFails(fd) ? -1 : FileCalls::Pwrite(fd, in, size, offset);
+}
+
+ssize_t FaultyFileCalls::Read(int fd, void* out, std::size_t size) {
+  return ReadFails(fd) ? -1 : FileCalls::Read(fd, out, size);
+}
+
+ssize_t FaultyFileCalls::Write(int fd, const void* in, std::size_t size) {
+  return WriteFails(fd) ? -1 : FileCalls::Write(fd, in, size);
+}
+
+int FaultyFileCalls::Fcntl(int fd, int command, struct flock* lock) {
+  if (locked_answers_ > 0 && Counted(fd) && lock->l_type != F_UNLCK) {
+    --locked_answers_;
+    ++failures_;
+    if (command == F_OFD_GETLK) {
+      lock->l_type = F_WRLCK;  // held by another open file
+      return 0;
+    }
+    errno = EAGAIN;
+    return -1;
+  }
+  return FileCalls::Fcntl(fd, command, lock);
+}
+
+}  // namespace compras

@@ -1,0 +1,135 @@
+// Workstations switched off in the middle of their work: four processes
+// register purchases on one installation and one of them is killed
+// (SIGKILL) at a moment chosen by a seed, again and again. After each kill
+// the installation opens, every record file of the company holds whole
+// records, and no purchase is registered twice under two numbers nor two
+// purchases under one.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "capture/dispatcher.h"
+#include "common/file_names.h"
+#include "common/file_set.h"
+#include "testkit/capture_test_support.h"
+#include "testkit/installations.h"
+#include "testkit/testkit.h"
+
+namespace compras {
+namespace {
+
+using capture_test::PurchaseKeys;
+using capture_test::ScriptLine;
+using testkit::HeadlessSession;
+using testkit::TempInstallation;
+using testkit::WorkstationProcess;
+
+constexpr int kWorkstations = 4;
+constexpr int kPurchasesEach = 12;
+// The workstation to be killed has far more to do, so the kill finds it at
+// work whatever the speed of the machine.
+constexpr int kVictimPurchases = 400;
+constexpr int kKills = 6;
+
+class ProcessKillsTest : public ::testing::Test {
+ protected:
+  static InstallOptions Options() {
+    InstallOptions o = testkit::SmallCompanyOptions();
+    o.document_capacity = kKills * (kWorkstations * kPurchasesEach + kVictimPurchases) + 10;
+    return o;
+  }
+
+  ProcessKillsTest() : company_(testkit::MakeEmptyCompany(inst_.dir(), Options())) {
+    for (const char* name : {"FERRETERA DEL BAJIO", "PINTURAS DEL NORTE"}) company_.AddSupplier(name);
+    company_.PutItem({.code = "1010002", .name = "TORNILLO", .price = 2.5});
+    company_.PutItem({.code = "1010003", .name = "TUERCA", .purchase_unit = "KG", .price = 1.25});
+  }
+
+  // Round r of workstation w: its purchases, each with an invoice number
+  // of its own, then Esc at the warehouse prompt.
+  std::vector<Key> Script(int round, int w, int purchases) const {
+    std::string keys;
+    for (int p = 0; p < purchases; ++p) {
+      const std::vector<ScriptLine> lines = {{"1010002", "10", "2.5"}, {"1010003", "4", "1.25"}};
+      keys += PurchaseKeys(10000 * round + 100 * w + p, 1 + p % 2, lines);
+    }
+    return testkit::KeysOf(keys + "\x1b");
+  }
+
+  // Each company file whose length is not a whole number of its records.
+  std::string PartRecords() {
+    const auto& names = company_.data_file_names();
+    const DataFileName derived(names[0]);
+    std::vector<std::pair<std::string, std::size_t>> files;
+    for (std::size_t i = 0; i < names.size(); ++i) files.emplace_back(names[i], kSystemDataFiles[i].record_length);
+    files.emplace_back(derived.ItemFileName(), kItemFile.record_length);
+    files.emplace_back(derived.DocumentTaxFileName(), kDocumentTaxFile.record_length);
+    files.emplace_back(derived.KardexFileName(), kKardexFile.record_length);
+    std::string part;
+    for (const auto& [name, length] : files) {
+      const auto path = company_.files().Resolve(name);
+      if (std::filesystem::exists(path) && std::filesystem::file_size(path) % length != 0) part += name + " ";
+    }
+    return part;
+  }
+
+  // The invoice numbers of the registered documents; a repeated one is
+  // reported.
+  std::set<std::string> RegisteredInvoices() {
+    std::set<std::string> invoices;
+    const int last = company_.LastDocumentNumber();
+    for (int n = 1; n <= last; ++n) {
+      const PurchaseDocument d = company_.Document(n);
+      if (!d.IsRegistered()) continue;
+      EXPECT_TRUE(invoices.insert(d.invoice_number.str()).second) << "invoice twice: " << d.invoice_number.str();
+    }
+    return invoices;
+  }
+
+  TempInstallation inst_;
+  testkit::TestCompany company_;
+};
+
+TEST_F(ProcessKillsTest, AWorkstationKilledAtAnyMomentLeavesWholeRecordsAndUniqueDocuments) {
+  std::mt19937 random(20240315);
+  for (int round = 0; round < kKills; ++round) {
+    SCOPED_TRACE("kill " + std::to_string(round + 1));
+    const int victim = static_cast<int>(random() % kWorkstations);
+    std::vector<std::unique_ptr<WorkstationProcess>> processes;
+    for (int w = 0; w < kWorkstations; ++w) {
+      processes.push_back(std::make_unique<WorkstationProcess>(
+          inst_.dir(), std::string(kCaptureDispatcherPath),
+          Script(round, w, w == victim ? kVictimPurchases : kPurchasesEach)));
+    }
+    for (auto& p : processes) p->Start();
+    // The moment of the kill: somewhere in the victim's purchases.
+    ::usleep(static_cast<useconds_t>(1000 + random() % 40000));
+    processes[static_cast<std::size_t>(victim)]->Kill();
+    EXPECT_EQ(processes[static_cast<std::size_t>(victim)]->Wait(), 128 + 9) << "the kill came after the work";
+    for (int w = 0; w < kWorkstations; ++w) {
+      if (w != victim) {
+        EXPECT_EQ(processes[static_cast<std::size_t>(w)]->Wait(), 0) << "workstation " << w;
+      }
+    }
+    EXPECT_EQ(PartRecords(), "");
+    const std::set<std::string> invoices = RegisteredInvoices();
+    // The workstations that were not killed registered all their purchases.
+    EXPECT_GE(invoices.size(), static_cast<std::size_t>((round + 1) * (kWorkstations - 1) * kPurchasesEach));
+    // The installation opens: the sign-on shows its first screen.
+    HeadlessSession s(inst_);
+    s.Press(kEnter);
+    ASSERT_TRUE(s.Start("ZORCOM"));
+    EXPECT_TRUE(s.script_ended()) << s.Dump();
+  }
+}
+
+}  // namespace
+}  // namespace compras
