@@ -19,6 +19,14 @@ std::string ReportDateText(std::string_view date);
 // The same, or 9 blanks when the date is not valid.
 std::string ReportDateTextOrBlank(std::string_view date);
 
+// ReportDateTextOrBlank's 9 characters in place, no string made: the text
+// of the lines and rows of the long reports.
+struct ReportDateChars {
+  std::array<char, 9> chars;
+  std::string_view view() const { return {chars.data(), chars.size()}; }
+};
+ReportDateChars ReportDateCharsOrBlank(std::string_view date);
+
 struct ReportSelection {
   // Warehouse: 1-9 (0 for all warehouses where a chain allows it), its name.
   int warehouse = 0;

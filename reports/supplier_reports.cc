@@ -306,7 +306,8 @@ void PurchasesBySupplierSummary::EndPendingLine() {
 void PurchasesBySupplierSummary::MakeLine(const SupplierReportEntry& e, PrintLine* line, CsvRow& row) const {
   static const Mask kLinesMask("####");
   const double average = e.quantity != 0 ? e.amount / e.quantity : 0;
-  const std::string date = ReportDateTextOrBlank(e.date);
+  const ReportDateChars date_chars = ReportDateCharsOrBlank(e.date);
+  const std::string_view date = date_chars.view();
   if (line != nullptr) {
     line->Mode(kPrintModeCondensed)
         .At(2, e.code)
@@ -385,7 +386,8 @@ void PurchasesBySupplierDetail::Pass(const PassingMovement& m) {
 void PurchasesBySupplierDetail::MakeLine(const SupplierReportEntry& e, PrintLine* line, CsvRow& row) const {
   static const Mask kDocumentMask("######");
   static const Mask kAmountMask("#,###,###,###.##");
-  const std::string date = ReportDateTextOrBlank(e.date);
+  const ReportDateChars date_chars = ReportDateCharsOrBlank(e.date);
+  const std::string_view date = date_chars.view();
   const std::string_view type(&e.movement_type, 1);
   const std::string_view word = MovementTypeName(e.movement_type, e.transfer);
   if (line != nullptr) {
