@@ -5,7 +5,9 @@
 // in posting order: the purchase movements, entries and returns written by
 // other systems (some of them transfers), and movements that every report
 // leaves out: voided lines, freed records, documents freed or withdrawn by
-// another system, document numbers out of range.
+// another system, document numbers out of range. Each document's subtotal
+// lies in one or two of ten amount classes (nine of them in the five
+// categories), and three documents in four carry a tax.
 //
 // Each item carries its stock figures and its costs: an opening stock in
 // warehouses 1 to 3 (one in ten not kept there, -999), exits and entries
@@ -137,7 +139,7 @@ inline std::string Date2024(int day_of_year) {  // 0 = January 1
 
 inline std::string Stamp(const LargeInstallationOptions& o) {
   std::ostringstream s;
-  s << "instalacion grande v3 semilla " << o.seed << " insumos " << o.items << " proveedores " << o.suppliers
+  s << "instalacion grande v4 semilla " << o.seed << " insumos " << o.items << " proveedores " << o.suppliers
     << " documentos " << o.documents << " movimientos " << o.movements << " otros " << o.other_documents << "/"
     << o.other_movements << "\n";
   return s.str();
@@ -159,6 +161,14 @@ inline void Generate(const std::filesystem::path& dir, const LargeInstallationOp
   install.selection_names[0] = "BASICOS";
   install.selection_names[1] = "PERECEDEROS";
   install.selection_names[2] = "LIMPIEZA";
+  install.category_names = {"ALIMENTOS", "BEBIDAS", "LIMPIEZA", "PAPELERIA", "OTROS"};
+  // Ten amount classes in the five categories; the tenth in none.
+  const std::array<std::string, kSubcategoryCount> classes = {"ABARROTES", "CARNES",    "LACTEOS",   "REFRESCOS",
+                                                              "VINOS",     "DETERGENTE", "ESCOBAS",  "PAPEL",
+                                                              "PLUMAS",    ""};
+  for (int k = 0; k < kSubcategoryCount; ++k) {
+    install.subcategories[static_cast<std::size_t>(k)] = {classes[static_cast<std::size_t>(k)], k / 2 + 1};
+  }
   InstallCompany(dir, install, settings);
   CompanyFiles company(dir, settings);
   Random random(o.seed);
@@ -277,6 +287,22 @@ inline void Generate(const std::filesystem::path& dir, const LargeInstallationOp
           random.Below(3) == 0 ? RoundedToCents(random.Unit() * 50) : static_cast<double>(1 + random.Below(40));
       const double u = random.Below(50) == 0 ? 0 : RoundedToCents(prices[item] * (0.85 + 0.3 * random.Unit()));
       doc.lines.push_back({codes[item], q, u});
+    }
+    // The subtotal in one or two amount classes; a tax on three documents
+    // in four. Made from the document's number alone, so every other figure
+    // of the installation is the same.
+    {
+      double subtotal = 0;
+      for (const DocumentLine& line : doc.lines) subtotal += line.quantity * line.unit_cost;
+      subtotal = RoundedToCents(subtotal);
+      std::array<double, kSubcategoryCount> amounts{};
+      const auto first = static_cast<std::size_t>(d % kSubcategoryCount);
+      const auto second = static_cast<std::size_t>((d * 7 + 3) % kSubcategoryCount);
+      const double part = d % 3 == 0 ? subtotal : RoundedToCents(subtotal * 0.6);
+      amounts[first] += part;
+      amounts[second] += subtotal - part;
+      doc.class_amounts = amounts;
+      doc.vat = d % 4 == 0 ? 0 : RoundedToCents(subtotal * 0.16);
     }
     // One document in a hundred freed or withdrawn by another system.
     if (!other && random.Below(100) == 0) doc.status = random.Below(2) == 0 ? 255 : 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/colors.h"
 #include "common/headless_workstation_test.h"
@@ -51,6 +52,53 @@ TEST_F(HeaderTest, DrawsDateTitlesAndNotice) {
   for (int col : {3, 13, 31, 48, 59, 77}) EXPECT_EQ(hw_.AttrAt(2, col), kFace) << col;
   for (int col : {3, 9, 31, 49, 61, 75}) EXPECT_EQ(hw_.AttrAt(3, col), kFace) << col;
   EXPECT_EQ(hw_.screen().attr(), kNormal);
+}
+
+TEST_F(HeaderTest, ThemedHeaderInPairOneWithTheYearWidenedOnce) {
+  const ScreenTheme theme = ScreenColourString("1401");
+  struct Case {
+    std::string year;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {{"85", "05-Ene-1985"}, {"03", "05-Ene-2003"}, {"1999", "05-Ene-1999"},
+                                   {"79", "05-Ene-2079"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.year);
+    hw_.program().sign_on.work_year = c.year;
+    DrawThemedFrame(hw_.screen(), theme);
+    DrawHeaderThemed(hw_.program(), theme);
+    EXPECT_EQ(hw_.Text(2, 3, 11), c.shown);
+    EXPECT_EQ(hw_.AttrAt(2, 3), Attr(14, 1));
+    EXPECT_EQ(hw_.AttrAt(3, 61), Attr(14, 1));
+    EXPECT_EQ(hw_.Text(2, 2, 1), "█");
+    EXPECT_EQ(hw_.AttrAt(2, 2), Attr(1, 1));
+    EXPECT_EQ(hw_.screen().attr(), kNormal);
+    DrawHeaderThemed(hw_.program(), theme);  // widened once: drawn again, the same
+    EXPECT_EQ(hw_.Text(2, 3, 11), c.shown);
+  }
+}
+
+TEST(ThemedFrameTest, FrameAndShadingKeepTheirFixedColoursUnderABlankTheme) {
+  test::HeadlessWorkstation hw;
+  Screen& s = hw.screen();
+  DrawThemedFrame(s, ScreenColourString(""));
+  s.SetAttr(kNormal);
+  FillShadedArea(s, 5, 21, 2, 78);
+  std::string rule;
+  for (int i = 0; i < 78; ++i) rule += "─";
+  EXPECT_EQ(hw.Row(1), "┌" + rule + "┐");
+  EXPECT_EQ(hw.Row(22), "└" + rule + "┘");
+  EXPECT_EQ(hw.Text(4, 1, 2), "├─");
+  EXPECT_EQ(hw.Text(4, 80, 1), "┤");
+  EXPECT_EQ(hw.Text(22, 1, 1), "└");
+  EXPECT_EQ(hw.Text(21, 80, 1), "│");
+  EXPECT_EQ(hw.AttrAt(1, 1), Attr(14, 0));
+  EXPECT_EQ(hw.AttrAt(22, 80), Attr(14, 0));
+  EXPECT_EQ(hw.AttrAt(3, 79), Attr(0, 0));  // the band in the blank theme's background
+  EXPECT_EQ(hw.Text(21, 2, 1), "░");
+  EXPECT_EQ(hw.Text(21, 79, 1), "░");
+  EXPECT_EQ(hw.AttrAt(13, 40), kNormal);
+  EXPECT_EQ(hw.Text(23, 2, 1), " ");  // nothing below the frame
 }
 
 TEST_F(HeaderTest, TitlesOfEighteenAndNineteenCharactersStartAtColumn31) {

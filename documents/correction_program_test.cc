@@ -368,6 +368,19 @@ TEST_F(CorrectionTest, AChangeWritesOnlyTheHeaderFieldsOverTheRecordAsItIsNow) {
   EXPECT_EQ(company_.Supplier(1).Month(3).get(), 100);  // no total moves to the new supplier
 }
 
+TEST_F(CorrectionTest, AFullDocumentFileDoesNotRefuseAChange) {
+  // Capacity 1, last number 1: no slot is left, and a change needs none.
+  company_.UpdateDocument(1, [](PurchaseDocument& d) { d.counter.set(1); });
+  ASSERT_EQ(company_.DocumentCapacity(), company_.LastDocumentNumber());
+  Run("1\r\rA-99\r");
+  ASSERT_TRUE(session_->script_ended());
+  EXPECT_EQ(session_->AttrAt(11, 20), kInput);  // at the supplier prompt
+  EXPECT_EQ(Row(23), Row80("  Número de proveedor.  F8 para consulta. "));
+  Run("1\r\rA-99\r\r\r\r\r\r\r1\x1b");
+  EXPECT_EQ(company_.Document(1).invoice_number.str(), "  A-99");
+  EXPECT_EQ(company_.DocumentCapacity(), 1);  // record 1's counter kept by the save
+}
+
 TEST_F(CorrectionTest, ASumACentOffIsRefusedAndTheLastClassAskedAgain) {
   Run("1\r\r\r\r\r\r10\r7.49\r\r");
   ASSERT_TRUE(session_->script_ended());

@@ -22,12 +22,6 @@ namespace {
 using namespace capture_test;
 using namespace document_test;
 
-std::string Times(std::string_view text, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += text;
-  return out;
-}
-
 // The lines of one print job as sent, mode codes and all, without CR LF.
 std::vector<std::string> SentLines(const std::string& job) {
   std::vector<std::string> lines;
@@ -108,25 +102,21 @@ struct Reprinted {
 };
 
 std::vector<std::string> Whole(const Reprinted& r) {
-  std::vector<std::string> out = {
-      " ", "", Times("═", 79), " ", "", Blanks(29) + r.title, Blanks(30) + "EMPRESA DE PRUEBA", "", r.party, " ",
-      r.date, " ",
-      "╒═══════╤══════════════════════════════╤════╤═════════╤══════════╤════════════╕",
-      "│INSUMO │    D E S C R I P C I O N     │UNID│ CANTIDAD│ UNITARIO │  EXTENSION │",
-      "└───────┴──────────────────────────────┴────┴─────────┴──────────┴────────────┘", "",
-      " 1010002 TORNILLO                       PZA      10.00       1.50        15.00 ",
-      " 1010003 TUERCA                         KG        2.00       3.00         6.00 ",
-  };
-  out.resize(40);
-  out.insert(out.end(), {"", "", "  ( VEINTE Y TRES PESOS   40/100" + Blanks(43), Blanks(4) + Blanks(49) + " )", "",
-                         Times("─", 79),
-                         r.customs + "SUBTOTAL:" + Blanks(18) + "21.00",
-                         r.import_date + "IVA     :" + Blanks(19) + "2.40",
-                         r.customs_office + "TOTAL   :" + Blanks(18) + "23.40",
-                         Blanks(59) + Times("─", 20), " ", "", "", " " + Times("─", 24), Blanks(25), "", r.number,
-                         "", Times("═", 79)});
-  out.resize(66);
-  return out;
+  return WholePrintout({.title = r.title,
+                        .party = r.party,
+                        .date = r.date,
+                        .slots = {" 1010002 TORNILLO                       PZA      10.00       1.50        15.00 ",
+                                  " 1010003 TUERCA                         KG        2.00       3.00         6.00 "},
+                        .words = "VEINTE Y TRES PESOS   40/100",
+                        .words_second = Blanks(4) + Blanks(49) + " )",
+                        .customs = r.customs,
+                        .import_date = r.import_date,
+                        .customs_office = r.customs_office,
+                        .subtotal = "         21.00",
+                        .vat = "          2.40",
+                        .total = "         23.40",
+                        .number = r.number,
+                        .empty_slot = ""});
 }
 
 TEST(ReprintTest, WholeReprints) {

@@ -117,29 +117,6 @@ TEST(DocumentSelectionScreenTest, EachProgramAsksThePasswordOfItsOwnNumber) {
 
 // --- The checks of a chosen number ------------------------------------------------------
 
-// Documents 1 and 2 (the records that also keep the counters), a free
-// record, one deleted by another system, a cancelled one, a return and an
-// entry, each with an invoice number of its own for the invoice window.
-void PutCheckedDocuments(ShowFixture& f) {
-  f.company.AddDocument(Purchase("   F01", {{"1010002", 1, 1}}));
-  f.company.AddDocument(Purchase("   F02", {{"1010003", 2, 1}}));
-  DocumentSpec free = Purchase("   F03", {});
-  free.status = kFreeSlotMark;
-  f.company.AddDocument(free);
-  DocumentSpec deleted = Purchase("   F04", {});
-  deleted.status = 1;
-  f.company.AddDocument(deleted);
-  DocumentSpec cancelled = Purchase("   F05", {});
-  cancelled.type = kCancelledDocument;
-  f.company.AddDocument(cancelled);
-  DocumentSpec returned = Purchase("   F06", {});
-  returned.type = kReturnsDocument;
-  f.company.AddDocument(returned);
-  DocumentSpec entry = Purchase("   F07", {{"1030002", 3, 1}});
-  entry.type = kEntriesDocument;
-  f.company.AddDocument(entry);
-}
-
 TEST(DocumentSelectionTest, EachRefusalShowsItsMessageThenTheRecordPromptAgain) {
   struct Case {
     const char* keys;  // at the record prompt

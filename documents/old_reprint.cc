@@ -70,7 +70,6 @@ void OldReprintProgram::Run() {
       [this] {
         StartUpOptions start = StartUpOptions::Ordinary(program_number::kL01com);
         start.password_box = PasswordBox::kThemed;
-        theme_ = ScreenColourString("");
         StartUp(*this, start);
         theme_ = ScreenColourString(colour_settings);
         OpenItemFile(*this);

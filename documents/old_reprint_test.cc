@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -15,8 +21,11 @@
 #include "common/records/purchase_document.h"
 #include "common/screen_theme.h"
 #include "documents/invoice_search.h"
+#include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/sort_kit.h"
+#include "programs/all_programs.h"
+#include "testkit/testkit.h"
 #include "testkit/document_test_support.h"
 
 namespace compras {
@@ -27,12 +36,6 @@ using namespace document_test;
 
 constexpr std::string_view kL01 = "\\ZORCOM2\\L01COM";
 constexpr std::string_view kDefaultColours = "150114001501150716150700";
-
-std::string Times(std::string_view text, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += text;
-  return out;
-}
 
 // The colour string stored at position 163 of the system parameters.
 void SetColourString(ShowFixture& f, std::string_view colours) {
@@ -168,23 +171,6 @@ TEST(OldReprintPasswordTest, TheBoxAtRow7Column29) {
 
 // --- The checks of a chosen number ------------------------------------------------------
 
-void PutCheckedDocuments(ShowFixture& f) {
-  f.company.AddDocument(Purchase("   F01", {{"1010002", 1, 1}}));
-  f.company.AddDocument(Purchase("   F02", {{"1010003", 2, 1}}));
-  DocumentSpec free = Purchase("   F03", {});
-  free.status = kFreeSlotMark;
-  f.company.AddDocument(free);
-  DocumentSpec deleted = Purchase("   F04", {{"1010002", 4, 1}});
-  deleted.status = 1;
-  f.company.AddDocument(deleted);
-  DocumentSpec cancelled = Purchase("   F05", {{"1010002", 5, 1}});
-  cancelled.type = kCancelledDocument;
-  f.company.AddDocument(cancelled);
-  DocumentSpec returned = Purchase("   F06", {{"1010002", 6, 1}});
-  returned.type = kReturnsDocument;
-  f.company.AddDocument(returned);
-}
-
 TEST(OldReprintChecksTest, EachRefusalItsMessageTheBellAndTheFieldsCleared) {
   struct Case {
     std::string typed;
@@ -197,10 +183,10 @@ TEST(OldReprintChecksTest, EachRefusalItsMessageTheBellAndTheFieldsCleared) {
       {"0", "Invalido...", none, "0     "},
       {"-2", "Invalido...", none, "-2    "},
       {"abc", "Invalido...", none, "abc   "},
-      {"7", "Invalido...", none, "7     "},
+      {"8", "Invalido...", none, "8     "},
       {"3", "No existe...", none, "3     "},
-      {"4", "Factura dada de baja...", "         4.00", "     4"},
-      {"5", "Factura cancelada...", "         5.00", "     5"},
+      {"4", "Factura dada de baja...", "         0.00", "     4"},
+      {"5", "Factura cancelada...", "         0.00", "     5"},
       {"6", "Este registro no es una compra...", none, "     6"},
   };
   for (const Case& c : cases) {
@@ -223,6 +209,74 @@ TEST(OldReprintChecksTest, EachRefusalItsMessageTheBellAndTheFieldsCleared) {
       EXPECT_EQ(s.Text(8, 19, 3), "░░░");
     });
   }
+}
+
+// A run of L01COM whose console calls `meanwhile` as the program reads key
+// number `at` of `keys`, as another workstation acting at that moment.
+template <class Check>
+void RunOldMeanwhile(ShowFixture& f, std::string_view keys, std::size_t at, std::function<void()> meanwhile,
+                     Check&& check) {
+  Workstation ws(f.inst.dir(), Settings(),
+                 std::make_unique<testkit::MeanwhileConsole>(testkit::KeysOf(keys), at, std::move(meanwhile)),
+                 AllPrograms());
+  try {
+    ws.Run(kL01);
+  } catch (const ScriptEnded&) {
+    // The program waits for a key past the script: the screen is as it left it.
+  }
+  check(ws.screen());
+}
+
+TEST(OldReprintChecksTest, ADocumentRegisteredMeanwhileIsInvalidUntilTheFieldsAreCleared) {
+  // Document 2 is registered elsewhere once the loop has started: a refusal
+  // that clears the record cell alone keeps the last number read; Esc at the
+  // continue prompt clears every field and reads it again.
+  struct Case {
+    std::string keys;
+    std::string row6;  // the record cell at the end
+    std::string row23;
+  };
+  const std::vector<Case> cases = {
+      {"2\rx2\r", "2     ", "Invalido... "},
+      {"2\rx1\r\x1b" "2\r", "     2", "<CR> continuar   <C> cancelar   <ESC> regresar"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ShowFixture f;
+    f.company.AddDocument(TwoLinePurchase());
+    RunOldMeanwhile(f, c.keys, 0, [&] { f.company.AddDocument(Purchase("   N02", {{"1010002", 1, 1}})); },
+                    [&](const Screen& screen) {
+                      EXPECT_EQ(std::string(screen.RowText(6).substr(13, 6)), c.row6);
+                      EXPECT_EQ(std::string(screen.RowText(23).substr(1, c.row23.size())), c.row23);
+                    });
+  }
+}
+
+TEST(OldReprintChecksTest, ALockedDocumentShowsPdInBlinkingYellowAndIsShownOnceFree) {
+  ShowFixture f;
+  f.company.AddDocument(TwoLinePurchase());
+  f.company.AddDocument(Purchase("   L02", {{"1010002", 1, 1}}));
+  std::unique_ptr<RecordFile> holder;
+  std::thread release;
+  RunOldMeanwhile(
+      f, "2\r", 1,
+      [&] {
+        holder = std::make_unique<RecordFile>(f.company.files().Resolve(f.company.data_file_names()[7]),
+                                              sizeof(PurchaseDocument));
+        holder->Lock(2);
+        release = std::thread([&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          holder->Unlock(2);
+        });
+      },
+      [&](const Screen& screen) {
+        release.join();
+        // The continue prompt from column 2 leaves the notice's first letter.
+        EXPECT_EQ(screen.at(23, 1).ch, 'p');
+        EXPECT_EQ(screen.at(23, 1).attr, Attr(30, 0));
+        EXPECT_EQ(std::string(screen.RowText(6).substr(13, 6)), "     2");
+        EXPECT_EQ(std::string(screen.RowText(7).substr(13, 6)), "   L02");
+      });
 }
 
 // --- The header values -------------------------------------------------------------------
@@ -357,36 +411,6 @@ TEST(OldReprintPrintTest, TheBusyNoticeAndOneJobOfSixtySixLines) {
   EXPECT_EQ(Printed(s.PrintJobs()[0]).size(), 66u);
 }
 
-struct OldPrinted {
-  std::string title;
-  std::string party;
-  std::string date;
-  std::vector<std::string> slots;  // lines 17 on
-  std::string words1, words2;
-  std::string customs, import_date, office;
-  std::string subtotal, vat, total;  // "###,###,###.##"
-  std::string number;
-};
-
-std::vector<std::string> WholeOld(const OldPrinted& r) {
-  std::vector<std::string> out = {
-      " ", "", Times("═", 79), " ", "", Blanks(29) + r.title, Blanks(30) + "EMPRESA DE PRUEBA", "", r.party, " ",
-      r.date, " ",
-      "╒═══════╤══════════════════════════════╤════╤═════════╤══════════╤════════════╕",
-      "│INSUMO │    D E S C R I P C I O N     │UNID│ CANTIDAD│ UNITARIO │  EXTENSION │",
-      "└───────┴──────────────────────────────┴────┴─────────┴──────────┴────────────┘", ""};
-  for (const std::string& slot : r.slots) out.push_back(slot);
-  while (out.size() < 40) out.push_back(" ");
-  out.insert(out.end(), {"", "", "  ( " + r.words1 + Blanks(71 - static_cast<int>(r.words1.size())), r.words2, "", Times("─", 79),
-                         r.customs + "SUBTOTAL:" + Blanks(9) + r.subtotal,
-                         r.import_date + "IVA     :" + Blanks(9) + r.vat,
-                         r.office + "TOTAL   :" + Blanks(9) + r.total,
-                         Blanks(59) + Times("─", 20), " ", "", "", " " + Times("─", 24), Blanks(25), "", r.number,
-                         "", Times("═", 79)});
-  out.resize(66);
-  return out;
-}
-
 TEST(OldReprintPrintTest, WholePrintoutsInDollars) {
   const std::string party = "  PROVEEDOR:   1 FERRETERA DEL BAJIO" + Blanks(15) + "FACTURA:   A-17";
   const std::string date = "  FECHA    : 15-Mar-24" + Blanks(29) + "ALMACEN:    1";
@@ -398,7 +422,7 @@ TEST(OldReprintPrintTest, WholePrintoutsInDollars) {
   struct Case {
     const char* name;
     std::function<void(ShowFixture&, DocumentSpec&)> prepare;
-    OldPrinted expected;
+    ExpectedPrintout expected;
   };
   const std::vector<Case> cases = {
       {"a purchase with import data at 20",
@@ -452,10 +476,40 @@ TEST(OldReprintPrintTest, WholePrintoutsInDollars) {
     const std::vector<std::string> jobs = OldJobs(f);
     ASSERT_EQ(jobs.size(), 1u);
     const std::vector<std::string> printed = Printed(jobs[0]);
-    const std::vector<std::string> expected = WholeOld(c.expected);
+    ExpectedPrintout want = c.expected;
+    want.empty_slot = " ";
+    const std::vector<std::string> expected = WholePrintout(want);
     ASSERT_EQ(printed.size(), 66u);
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(printed[i], expected[i]) << "line " << i + 1;
   }
+}
+
+TEST(OldReprintPrintTest, APrinterFaultAsksInTheThemeAndPrintsOnceThePrinterIsOn) {
+  ShowFixture f;
+  f.company.AddDocument(TwoLinePurchase());
+  const std::filesystem::path dir = f.inst.dir() / "SIN_IMPRESORA";
+  Settings settings;
+  settings.Set("COMPRAS_IMPRESORA", (dir / "SALIDA.PRN").string());
+  std::string row_at_key;
+  std::uint8_t attr_at_key = 0;
+  Workstation* station = nullptr;
+  // Key 4 (0-based) is the one the printer message waits for.
+  auto console = std::make_unique<testkit::MeanwhileConsole>(testkit::KeysOf("1\r\r1x"), 4, [&] {
+    row_at_key = Cp437ToUtf8(station->screen().RowText(23));
+    attr_at_key = station->screen().at(23, 2).attr;
+    std::filesystem::create_directories(dir);
+  });
+  Workstation ws(f.inst.dir(), settings, std::move(console), AllPrograms());
+  station = &ws;
+  try {
+    ws.Run(kL01);
+  } catch (const ScriptEnded&) {
+  }
+  EXPECT_EQ(row_at_key, " Verifique el impresor... " + Blanks(54));
+  EXPECT_EQ(attr_at_key, ScreenColourString(kDefaultColours).Pair(5));
+  std::ifstream in(dir / "SALIDA.PRN", std::ios::binary);
+  const std::string job((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(PrintedLines(job).size(), 66u);
 }
 
 TEST(OldReprintPrintTest, NoDataFileChanges) {

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include "capture/capture_text.h"
 #include "capture/posting.h"
 #include "common/data_files.h"
 #include "common/dates.h"
@@ -45,13 +47,18 @@ bool SameReversalFields(const PurchaseDocument& a, const PurchaseDocument& b) {
 
 // The reversal of `document`, or nothing when it cannot be taken back: a
 // receiving warehouse that is not 1 to 9, a date that is not a date (its
-// month would be no slot), a supplier outside 1 to the capacity.
+// month would be no slot), a supplier outside 1 to the capacity. A blank
+// date is the working date's.
 std::optional<Reversal> ReversalOf(SystemProgram& program, const PurchaseDocument& document, int capacity) {
   Reversal r;
   const char warehouse = document.receiving_warehouse.ch();
   if (warehouse < '1' || warehouse > '9') return std::nullopt;
   r.warehouse = warehouse - '0';
-  const DateParts date = ValidateDate(document.invoice_date.view());
+  // A blank date is the working date, as the correction shows it and a
+  // save writes it back.
+  std::string_view stored_date = document.invoice_date.view();
+  if (IsBlankText(stored_date)) stored_date = program.sign_on.work_date;
+  const DateParts date = ValidateDate(stored_date);
   if (date.err_flag) return std::nullopt;
   r.month = (date.month2[0] - '0') * 10 + (date.month2[1] - '0');
   r.supplier = document.supplier_number.get();

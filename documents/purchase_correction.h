@@ -9,7 +9,7 @@
 //   - A cancellation marks the document free and takes back exactly what
 //     its registration added: each item line's quantity off its item's
 //     stock entries of the receiving warehouse and the month of the
-//     document's date (the same line-to-item rule and entries slot as the
+//     document's date, the working date's for a blank one (the same line-to-item rule and entries slot as the
 //     posting: capture/posting.h), and the subtotal (the ten class amounts
 //     added up, rounded to cents) off the supplier's total of that month.
 //     Lines whose code is not an item code or whose item no longer exists

@@ -102,6 +102,27 @@ TEST_F(PurchaseCorrectionTest, ACancellationTakesItsOwnAmountsOffWhatOthersPoste
   EXPECT_EQ(company_.Supplier(1).Month(3).get(), 12.25);
 }
 
+TEST_F(PurchaseCorrectionTest, ABlankDateIsTakenBackFromTheWorkingMonth) {
+  // The correction shows a blank date as the working date (and a save
+  // writes that back): its cancellation takes the purchase off that month.
+  company_.UpdateDocument(1, [](PurchaseDocument& d) { d.invoice_date.Set("      "); });
+  bool changed = false;
+  CorrectionWrite write{};
+  int month = 0;
+  Run([&](SystemProgram& p) {
+    p.sign_on.work_date = "240515";  // a month of its own, not the fixture's March
+    month = 5;
+    company_.UpdateAccumulators("1010002", [&](ItemAccumulators& a) { a.Entries(2, month).set(25); });
+    company_.UpdateSupplier(1, [&](SupplierRecord& s) { s.Month(month).set(80); });
+    write = CancelPurchase(p, 1, 20, changed);
+  });
+  EXPECT_EQ(write, CorrectionWrite::kWritten);
+  EXPECT_EQ(company_.Accumulators("1010002").Entries(2, month).get(), 15);
+  EXPECT_EQ(company_.Supplier(1).Month(month).get(), 50);
+  EXPECT_EQ(company_.Accumulators("1010002").Entries(2, 3).get(), 10);  // the document's old month untouched
+  EXPECT_EQ(company_.Supplier(1).Month(3).get(), 30);
+}
+
 TEST_F(PurchaseCorrectionTest, OnlyARegisteredPurchaseIsCorrectable) {
   struct Case {
     std::uint8_t status;

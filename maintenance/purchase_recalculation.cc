@@ -1,5 +1,6 @@
 #include "maintenance/purchase_recalculation.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "common/error_handler.h"
 #include "common/file_set.h"
 #include "common/line_editor.h"
+#include "common/locked_update.h"
 #include "common/messages.h"
 #include "common/month_totals_gate.h"
 #include "common/numeric_value.h"
@@ -48,6 +50,8 @@ constexpr std::string_view kBlankDate = "      ";
 constexpr std::string_view kPercentMask = "###.##%";
 
 using MonthTotals = std::array<double, kMonthCount>;
+// The supplier slots written in one write: about 1 MiB.
+constexpr std::size_t kSlotsPerBlock = (std::size_t{1} << 20) / sizeof(SupplierRecord);
 
 void EmptyDateField(Screen& s, int col) {
   s.SetAttr(kMessage);
@@ -167,14 +171,17 @@ void PurchaseRecalculationProgram::Recalculate() {
     });
   }
 
-  // Then every slot once, its months alone.
+  // Then every slot once, its months alone, a block of slots at a time
+  // under the lock of the block.
   ShowStatusNotice(s, 1, kStartingNotice, 42);
   ProgressFigure progress(s, kStatusRow, 70, kPercentMask, kMessage, slots);
-  for (std::size_t n = 1; n <= slots; ++n) {
-    progress.Show(n);
-    UpdateRecord<SupplierRecord>(suppliers, n, [&](SupplierRecord& r) {
+  for (std::size_t first = 1; first <= slots; first += kSlotsPerBlock) {
+    const std::size_t count = std::min(kSlotsPerBlock, slots - first + 1);
+    UpdateRecords<SupplierRecord>(suppliers, first, count, [&](std::uint64_t n, SupplierRecord& r) {
       for (int m = 1; m <= kMonthCount; ++m) r.Month(m).set(totals[n][static_cast<std::size_t>(m - 1)]);
+      return true;
     });
+    progress.Show(first + count - 1);
   }
   s.SetAttr(kNormal);
 }

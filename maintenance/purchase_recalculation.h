@@ -15,8 +15,9 @@
 //      is not 01 to 12, or a supplier outside 1 to the capacity, adds
 //      nothing;
 //   4. writes each slot from 1 to the capacity once, free ones included,
-//      under the slot's lock: its twelve months only, its status, name,
-//      last purchase date and position 38 as the file holds them then.
+//      a block of slots (about 1 MiB) at a time under the lock of the
+//      block: its twelve months only, its status, name, last purchase date
+//      and position 38 as the file holds them then.
 // No supplier is written before every total is known, so a sort error, a
 // crash or a full disk leaves each supplier with its old totals or its
 // whole new ones, and a rerun writes the same bytes. A slot past the

@@ -259,35 +259,24 @@ TEST_F(PurchaseRecalculationTest, RefusedDatesAndTheWayBack) {
   }
 }
 
-// The workstation is switched off while it writes (here: waiting for
-// supplier 10, which another workstation holds): suppliers 1 to 9 have
-// their whole new totals, the others their old ones; a rerun completes
-// with the bytes of an uninterrupted run.
-TEST_F(PurchaseRecalculationTest, AWorkstationSwitchedOffWhileWritingLeavesOldOrWholeNewTotals) {
+// The workstation is switched off while it works (here it can never write:
+// supplier 10, which another workstation holds, lies in the documents'
+// scan and in the block of slots it writes): every supplier keeps its old
+// totals whole; a rerun completes with the bytes of an uninterrupted run.
+TEST_F(PurchaseRecalculationTest, AWorkstationSwitchedOffBeforeItsWritesLeavesTheOldTotals) {
   const std::string before = SupplierFileBytes();
   const std::map<int, Months> sums = PlainSum("230101", "241231");
-  auto holder = std::make_unique<RecordFile>(SupplierPath(), kSlot);
-  holder->Lock(10);
   Settings settings;
   settings.Set("COMPRAS_FECHA", "240315");
   WorkstationProcess rclcom(inst_.dir(), std::string(kPurchaseRecalculationPath),
                             testkit::KeysOf("230101" "241231"), settings);
+  auto holder = std::make_unique<RecordFile>(SupplierPath(), kSlot);  // let go before the process is waited for
+  holder->Lock(10);
   rclcom.Start();
-  // Supplier 9's last month is the sign that slots 1 to 9 are written.
-  const auto written = [&] {
-    SupplierRecord r;
-    std::memcpy(&r, SupplierFileBytes().data() + 8 * kSlot, kSlot);
-    return r.Month(12).get() == 0;
-  };
-  for (int i = 0; i < 2000 && !written(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_TRUE(written());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   rclcom.Kill();
   holder.reset();
-  const std::string after = SupplierFileBytes();
-  ASSERT_EQ(after.size(), before.size());
-  std::map<int, Months> first_nine(sums.begin(), sums.find(10));
-  ExpectMonths(before, first_nine);
-  EXPECT_EQ(after.substr(9 * kSlot), before.substr(9 * kSlot));
+  EXPECT_EQ(SupplierFileBytes(), before);
 
   Rclcom("230101" "241231");
   ExpectMonths(before, sums);

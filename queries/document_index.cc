@@ -20,7 +20,8 @@ RecordFile& OpenDocumentIndex(SystemProgram& program) {
 }
 
 DocumentIndexBuild BuildDocumentIndex(SystemProgram& program, const DocumentSelection& selection) {
-  DocumentIndexBuild build(program, kDocumentIndexSpec);
+  // The index of tens of thousands of documents is written in one write.
+  DocumentIndexBuild build(program, kDocumentIndexSpec, WorkFileWrites::kAtTheSort);
   const DocumentFilter filter{.type = selection.type,
                               .warehouse = selection.warehouse,
                               .supplier_first = 1,

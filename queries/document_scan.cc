@@ -1,6 +1,7 @@
 #include "queries/document_scan.h"
 
 #include <string_view>
+#include <vector>
 
 #include "common/colors.h"
 #include "common/data_files.h"
@@ -22,7 +23,11 @@ int ReceivingWarehouse(const PurchaseDocument& document) {
   return static_cast<int>(NumericValue(std::string_view(&c, 1)));
 }
 
-bool DocumentPasses(SystemProgram& program, const DocumentFilter& f, const PurchaseDocument& d) {
+namespace {
+
+// The filter's tests; `in_use(n)` tells whether supplier n is in use.
+template <class InUse>
+bool Passes(const DocumentFilter& f, const PurchaseDocument& d, InUse&& in_use) {
   if (!d.IsRegistered()) return false;
   if (d.document_type.ch() != f.type) return false;
   const int warehouse = ReceivingWarehouse(d);
@@ -30,20 +35,50 @@ bool DocumentPasses(SystemProgram& program, const DocumentFilter& f, const Purch
   if (f.warehouse != 0 && warehouse != f.warehouse) return false;
   const int supplier = d.supplier_number.get();
   if (supplier < f.supplier_first || supplier > f.supplier_last) return false;
-  if (!ReadSupplier(program, supplier).InUse()) return false;
+  if (!in_use(supplier)) return false;
   const std::string_view date = d.invoice_date.view();
   if (date < std::string_view(f.date_from)) return false;
   return f.date_to == "      " || date <= std::string_view(f.date_to);
+}
+
+// The status of suppliers first..last, read once in blocks: the scan of
+// thousands of documents asks it for each document that has come so far.
+class SupplierStatuses {
+ public:
+  SupplierStatuses(SystemProgram& program, int first, int last) : first_(first) {
+    if (last < first || first < 1) return;
+    statuses_.reserve(static_cast<std::size_t>(last - first + 1));
+    RecordFile::Scan scan(program.channels()[kSupplierFileChannel], static_cast<std::uint64_t>(first),
+                          static_cast<std::uint64_t>(last));
+    for (auto bytes = scan.Next(); !bytes.empty(); bytes = scan.Next()) statuses_.push_back(bytes[0]);
+  }
+  bool InUse(int n) const {
+    const auto i = static_cast<std::size_t>(n - first_);
+    return n >= first_ && i < statuses_.size() && statuses_[i] != kFreeSlotMark;
+  }
+
+ private:
+  int first_;
+  std::vector<std::uint8_t> statuses_;
+};
+
+}  // namespace
+
+bool DocumentPasses(SystemProgram& program, const DocumentFilter& f, const PurchaseDocument& d) {
+  return Passes(f, d, [&](int supplier) { return ReadSupplier(program, supplier).InUse(); });
 }
 
 void ScanDocuments(SystemProgram& program, int last, const DocumentFilter& filter,
                    const std::function<void(const PurchaseDocument&, int number)>& kept) {
   if (last <= 0) return;
   const auto count = static_cast<std::uint64_t>(last);
+  const SupplierStatuses suppliers(program, filter.supplier_first, filter.supplier_last);
   ScanWithProgress<PurchaseDocument>(program, kPurchaseDocumentFileChannel, count, count,
                                      {kStatusRow, kProgressCol, "###.##%", kMessage},
                                      [&](std::uint64_t n, const PurchaseDocument& document) {
-                                       if (DocumentPasses(program, filter, document)) kept(document, static_cast<int>(n));
+                                       if (Passes(filter, document, [&](int s) { return suppliers.InUse(s); })) {
+                                         kept(document, static_cast<int>(n));
+                                       }
                                        return true;
                                      });
   program.screen().SetAttr(kNormal);

@@ -37,7 +37,9 @@ int ReceivingWarehouse(const PurchaseDocument& document);
 // REQUIRES: the supplier file is open (channel 14).
 bool DocumentPasses(SystemProgram& program, const DocumentFilter& filter, const PurchaseDocument& document);
 
-// Reads documents 1 to `last` (none when it is 0 or less), showing n x 100 /
+// Reads documents 1 to `last` (none when it is 0 or less), the suppliers'
+// statuses once when it starts (a supplier deleted while the scan runs
+// still counts as in use), showing n x 100 /
 // last with "###.##%" at row 23, column 70 in 16 on 15 as it reads document
 // n, and calls `kept` with each document that passes and its number. The
 // colour is left at 7 on 0.

@@ -5,6 +5,7 @@
 #include "common/error_handler.h"
 #include "common/start_up.h"
 #include "platform/cp437.h"
+#include "reports/spreadsheet.h"
 
 namespace compras {
 
@@ -54,7 +55,9 @@ const std::array<ScreenLabel, 4> kTypeOnlyLabels = {{
     {9, 30, "a"},
     {11, 2, "Tipo"},
 }};
-const std::array<ScreenLabel, 7> kSupplierLabels = {{
+// The labels of the reports with the options; the last one is the
+// report's own (supplier or selection group).
+constexpr std::array<ScreenLabel, 7> kOptionLabels = {{
     {7, 2, "Almacen "},
     {9, 2, "Fecha de"},
     {9, 30, "a"},
@@ -63,15 +66,7 @@ const std::array<ScreenLabel, 7> kSupplierLabels = {{
     {15, 2, "Solo generar"},
     {17, 2, "Proveedor"},
 }};
-const std::array<ScreenLabel, 7> kSelectionGroupLabels = {{
-    {7, 2, "Almacen "},
-    {9, 2, "Fecha de"},
-    {9, 30, "a"},
-    {11, 2, "Opción"_cp},
-    {13, 2, "Tipo"},
-    {15, 2, "Solo generar"},
-    {17, 2, "Selección  "_cp},
-}};
+constexpr std::string_view kSelectionGroupLabel = "Selección  "_cp;
 
 }  // namespace
 
@@ -82,6 +77,47 @@ void MakeDocumentHeadingLine6(PrintLine& line, const ReportSelection& s, const D
   if (spec.condensed_before_dates) line.Mode(kPrintModeCondensed);
   line.At(spec.dates_column, spec.range_label).Text(s.date_from_text).Text(" al ").Text(s.date_to_text);
   if (spec.closing_mode >= 0) line.Mode(spec.closing_mode).Text(" ");
+}
+
+PageHeadingSpec DocumentHeading(const ReportSelection& s, const DocumentHeadingShape& shape,
+                                std::array<std::string_view, 3> box) {
+  PageHeadingSpec heading;
+  heading.rule_width = shape.width;
+  heading.page_column = shape.page_column;
+  heading.title = shape.title;
+  heading.title_column = shape.title_column;
+  heading.centre_width = shape.width;
+  heading.line6 = [&s, line6 = shape.line6](PrintLine& line) { MakeDocumentHeadingLine6(line, s, line6); };
+  heading.box = box;
+  return heading;
+}
+
+std::string ColumnHeads(std::string_view lead, std::span<const std::string> names, int first_column,
+                        int tail_column, std::string_view tail) {
+  PrintLine heads(lead);
+  int column = first_column;
+  for (const std::string& name : names) {
+    heads.At(column, name).At(column + 9, "│"_cp);
+    column += 10;
+  }
+  heads.At(tail_column, tail);
+  return heads.bytes();
+}
+
+void WriteDocumentCsvHeading(SpreadsheetExport& csv, const SystemProgram& program, std::string_view title,
+                             const ReportSelection& s, int range_fillers) {
+  constexpr int kFillers = 13;
+  csv.Write(CsvRow().Text(title).Fillers(kFillers));
+  csv.Write(CsvRow().Text(program.sign_on.company_name).Fillers(kFillers));
+  csv.Write(CsvRow()
+                .Text("Del " + s.date_from_text + " al " + s.date_to_text)
+                .Fillers(2)
+                .Text(s.movement_type_name)
+                .Fillers(1)
+                .Text("ALM")
+                .Text(s.warehouse == 0 ? std::string(" ") : std::to_string(s.warehouse))
+                .Text(s.warehouse_name)
+                .Fillers(range_fillers));
 }
 
 DocumentReportProgram::DocumentReportProgram(Workstation& ws, const DocumentReportStyle& style)
@@ -125,11 +161,14 @@ void DocumentReportProgram::RunChain() {
       DrawSelectionScreen(*this, style_.option_title, kTypeOnlyLabels);
       break;
     case DocumentReportPrompts::kWithSupplier:
-      DrawSelectionScreen(*this, style_.option_title, kSupplierLabels);
+      DrawSelectionScreen(*this, style_.option_title, kOptionLabels);
       break;
-    case DocumentReportPrompts::kWithSelectionGroup:
-      DrawSelectionScreen(*this, style_.option_title, kSelectionGroupLabels);
+    case DocumentReportPrompts::kWithSelectionGroup: {
+      std::array<ScreenLabel, 7> labels = kOptionLabels;
+      labels.back().text = kSelectionGroupLabel;
+      DrawSelectionScreen(*this, style_.option_title, labels);
       break;
+    }
   }
   const ChainStep confirm{[this, &s] {
     const Step step = ConfirmAndRunReport(s, [this] {
@@ -165,7 +204,7 @@ void DocumentReportProgram::RunChain() {
       style_.prompts == DocumentReportPrompts::kWithSupplier
           ? ChainStep{[&s] { return AskReportSupplier(s, kSupplierPrompt); }}
           : ChainStep{[this, &s] {
-              return AskNumberedChoice(s, kGroupPrompt, {group_entry_, selection_group_, kGroupNames, true});
+              return AskNumberedChoice(s, kGroupPrompt, {group_entry_, selection_group_, kGroupNames, true, true});
             }};
   const ChainStep chain[] = {
       warehouse,

@@ -18,6 +18,8 @@
 #ifndef COMPRAS_REPORTS_DOCUMENT_REPORT_PROGRAM_H_
 #define COMPRAS_REPORTS_DOCUMENT_REPORT_PROGRAM_H_
 
+#include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -53,6 +55,31 @@ struct DocumentHeadingLine6 {
 };
 void MakeDocumentHeadingLine6(PrintLine& line, const ReportSelection& s, const DocumentHeadingLine6& spec);
 
+// The heading of a document report: the rule and the centring over `width`
+// columns, "HOJA" at `page_column`, the title, line 6 as `line6` says, and
+// the three lines of the column box (the heads as ColumnHeads makes them).
+struct DocumentHeadingShape {
+  int width = 79;
+  int page_column = 71;
+  std::string_view title;
+  int title_column = 12;
+  DocumentHeadingLine6 line6;
+};
+PageHeadingSpec DocumentHeading(const ReportSelection& s, const DocumentHeadingShape& shape,
+                                std::array<std::string_view, 3> box);
+
+// The heads line of a box: `lead`, then each name at `first_column` + 10
+// (k - 1) with "│" nine columns after it, then `tail` at `tail_column`.
+std::string ColumnHeads(std::string_view lead, std::span<const std::string> names, int first_column,
+                        int tail_column, std::string_view tail);
+
+// The first three rows of a report's spreadsheet file: the title, the
+// company name, each with 13 fillers; the dates, the type, the warehouse,
+// then `range_fillers` fillers.
+class SpreadsheetExport;
+void WriteDocumentCsvHeading(SpreadsheetExport& csv, const SystemProgram& program, std::string_view title,
+                             const ReportSelection& s, int range_fillers);
+
 class DocumentReportProgram : public SystemProgram {
  public:
   DocumentReportProgram(Workstation& ws, const DocumentReportStyle& style);
@@ -70,9 +97,10 @@ class DocumentReportProgram : public SystemProgram {
   int selection_group() const { return selection_group_; }
   // Set by a report that ends the program (a cancel in the by-amount report).
   void EndProgram() { end_program_ = true; }
+  // The selection screen and its chain, until the user leaves it.
+  virtual void RunChain();
 
  private:
-  void RunChain();
   void ClearFields();
 
   DocumentReportStyle style_;

@@ -64,24 +64,11 @@ void PurchasesBySubcategory::PrintReport() {
       (*heads_)[static_cast<std::size_t>(k - 1)] = std::string(ReadSubcategory(*this, k).name.view().substr(0, 9));
     }
   }
-  PrintLine heads("│ REG│ FACT │ FECHA│"_cp);
-  for (int k = 1; k <= kSubcategoryCount; ++k) {
-    heads.At(k * 10 + 11, (*heads_)[static_cast<std::size_t>(k - 1)]).At(k * 10 + 20, "│"_cp);
-  }
-  heads.At(124, "TOTAL   │PRV│"_cp);
-  const std::string heads_line = heads.bytes();
-
-  PageHeadingSpec heading;
-  heading.rule_width = 79;
+  const std::string heads = ColumnHeads("│ REG│ FACT │ FECHA│"_cp, *heads_, 21, 124, "TOTAL   │PRV│"_cp);
+  PageHeadingSpec heading = DocumentHeading(
+      sel, {79, 71, "COMPRAS POR SUBCATEGORIA", 10, {45, 80, "Por subcategoria del: ", true, -1}},
+      {kSubcategoryTop, heads, kSubcategoryBottom});
   heading.rule_ends_in_blank = false;
-  heading.page_column = 71;
-  heading.title = "COMPRAS POR SUBCATEGORIA";
-  heading.title_column = 10;
-  heading.centre_width = 79;
-  heading.line6 = [&sel](PrintLine& line) {
-    MakeDocumentHeadingLine6(line, sel, {45, 80, "Por subcategoria del: ", true, -1});
-  };
-  heading.box = {kSubcategoryTop, heads_line, kSubcategoryBottom};
   heading.box_ends_in_normal_mode = true;
   ReportPages pages(*this, std::move(heading), true);
 
@@ -147,16 +134,9 @@ PurchasesByAmount::PurchasesByAmount(Workstation& ws) : DocumentReportProgram(ws
 void PurchasesByAmount::PrintReport() {
   const ReportSelection& sel = selection();
   if (!class_names_) class_names_.emplace(*this);
-  PageHeadingSpec heading;
-  heading.rule_width = 77;
-  heading.page_column = 69;
-  heading.title = "COMPRAS POR IMPORTE";
-  heading.title_column = 12;
-  heading.centre_width = 77;
-  heading.line6 = [&sel](PrintLine& line) {
-    MakeDocumentHeadingLine6(line, sel, {46, 78, "Importe total del: ", false, kPrintModeCondensed});
-  };
-  heading.box = kAmountBox;
+  PageHeadingSpec heading = DocumentHeading(
+      sel, {77, 69, "COMPRAS POR IMPORTE", 12, {46, 78, "Importe total del: ", false, kPrintModeCondensed}},
+      kAmountBox);
   heading.box_in_condensed = false;
   ReportPages pages(*this, std::move(heading), true);
 

@@ -21,6 +21,7 @@
 
 #include "common/amount_class_names.h"
 #include "common/records/category_records.h"
+#include "common/records/item_accumulators.h"
 #include "reports/document_report_program.h"
 
 namespace compras {
@@ -31,6 +32,8 @@ inline constexpr std::string_view kPurchasesByAmountName = "LAMCOM";
 inline constexpr int kPurchasesByAmountNumber = 86;
 inline constexpr std::string_view kPurchasesByCategoryName = "LCTCOM";
 inline constexpr int kPurchasesByCategoryNumber = 75;
+inline constexpr std::string_view kPurchasesBySelectionName = "LSLCOM";
+inline constexpr int kPurchasesBySelectionNumber = 322;
 
 // The supplier column of a document line: the supplier's stored name, or
 // "Numero de proveedor invalido" for a number outside 1..capacity, or "El
@@ -56,8 +59,10 @@ class PurchasesBySubcategory : public DocumentReportProgram {
  public:
   explicit PurchasesBySubcategory(Workstation& ws);
 
- private:
+ protected:
   void PrintReport() override;
+
+ private:
   // The heads: 9 characters of each class's stored name, read once.
   std::optional<std::array<std::string, kSubcategoryCount>> heads_;
 };
@@ -66,8 +71,10 @@ class PurchasesByAmount : public DocumentReportProgram {
  public:
   explicit PurchasesByAmount(Workstation& ws);
 
- private:
+ protected:
   void PrintReport() override;
+
+ private:
   std::optional<SubcategoryNames> class_names_;
 };
 
@@ -83,10 +90,44 @@ class PurchasesByCategory : public DocumentReportProgram {
  public:
   explicit PurchasesByCategory(Workstation& ws);
 
- private:
+ protected:
   void OpenReportFiles() override;
   void PrintReport() override;
+
+ private:
   std::optional<ClassCategories> categories_;
+};
+
+// The 20 flag characters of an item from its accumulators: the flags of
+// selections 1 to 18, then the special-tax class and the reserved byte, read
+// as selections 19 and 20 (so an item of special-tax class "1" counts in
+// selection 19).
+inline constexpr int kItemSelectionFlags = 20;
+std::array<char, kItemSelectionFlags> ItemSelectionFlags(const ItemAccumulators& accumulators);
+// The report column (1 to 10) of the first selection of `group` (1:
+// selections 1-10, 2: 11-20) whose flag is "1", or 0.
+int FirstSelectionOfGroup(const std::array<char, kItemSelectionFlags>& flags, int group);
+
+// The by-selection report (LSLCOM, program 322): the value of each item
+// line (quantity x unit cost) goes to the column of the item's first
+// selection of the chosen group, the column kept at whole cents after each
+// addition; the TOTAL column is the document's subtotal of its classes,
+// which lines without a selection, concept lines and the roundings make
+// differ from the columns' sum. Written to "CXSeee.CSV".
+class PurchasesBySelection : public DocumentReportProgram {
+ public:
+  explicit PurchasesBySelection(Workstation& ws);
+
+ protected:
+  void OpenReportFiles() override;
+  void PrintReport() override;
+
+ private:
+  // The flags of the item of `code` (valid), read once per item per run.
+  const std::array<char, kItemSelectionFlags>& FlagsOf(std::string_view code);
+  std::vector<std::optional<std::array<char, kItemSelectionFlags>>> item_flags_;
+  // The 9-character names of selections 1 to 20, read once per run.
+  std::optional<std::array<std::string, kSelectionCount>> selection_names_;
 };
 
 }  // namespace compras

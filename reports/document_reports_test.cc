@@ -12,6 +12,7 @@
 
 #include "common/file_names.h"
 #include "common/masks.h"
+#include "common/money.h"
 #include "common/print_lines.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
@@ -642,6 +643,141 @@ TEST_F(CategoryReportTest, RefusedAnswersAreAskedAgain) {
     EXPECT_EQ(s.screen().beep_count(), 1) << c.what;
     EXPECT_EQ(Padded(s.Text(c.row, c.col, c.len), c.shown.size()).substr(0, c.shown.size()), c.shown) << c.what;
   }
+}
+
+// --- Purchases by selection -----------------------------------------------------------------
+
+constexpr std::string_view kLsl = "\\ZORCOM2\\LSLCOM";
+
+class SelectionReportTest : public DocumentReportTest {
+ protected:
+  SelectionReportTest() {
+    company_.SetSelectionName(1, "GRANOS Y SEMILLAS");
+    company_.SetSelectionName(3, "BASICOS");
+    company_.SetSelectionName(12, "IMPORTADOS");
+    company_.PutItem({.code = "1010002", .name = "ARROZ", .selections = {3, 5}});
+    company_.PutItem({.code = "1010003", .name = "FRIJOL", .selections = {4}});
+    company_.PutItem({.code = "1010004", .name = "ACEITE", .selections = {14}});
+    company_.PutItem({.code = "1020002", .name = "TEQUILA", .special_tax_class = '1'});
+    company_.PutItem({.code = "1020003", .name = "SAL", .selections = {1, 12}});
+  }
+
+  // Document 1: rice three times at a third (the column rounded after each
+  // addition), beans, a concept line; document 2: oil, tequila and salt;
+  // document 3 of a supplier, with tax, for option 2.
+  void AddSelectionDocs() {
+    company_.AddDocument({.invoice_number = "S-1", .date = "240105", .supplier = a_,
+                          .lines = {{"1010002", 1, 0.333}, {"1010002", 1, 0.333}, {"1010002", 1, 0.333},
+                                    {"1010003", 2, 10}, {"", 1, 50}},
+                          .class_amounts = Amounts({{1, 71}})});
+    company_.AddDocument({.invoice_number = "S-2", .date = "240106", .supplier = b_,
+                          .lines = {{"1010004", 3, 1.5}, {"1020002", 1, 99}, {"1020003", 4, 0.25}},
+                          .class_amounts = Amounts({{2, 104.5}}), .vat = 16.72});
+  }
+
+  std::string CsvOf(HeadlessSession& s) {
+    return s.FileBytes("CXS" + DataFileName(company_.data_file_names()[0]).CompanyChars() + ".CSV");
+  }
+};
+
+struct SelectionCase {
+  std::string name;
+  std::string group;  // the key typed at the group prompt
+  std::array<std::string, 10> heads;
+  // Per document, the ten columns as the test computes them.
+  std::vector<std::array<double, 10>> columns;
+};
+
+// A column with the rounding to cents after each addition.
+double AddRounded(double column, double value) { return RoundedToCents(column + value); }
+
+std::vector<std::array<double, 10>> GroupOneColumns() {
+  std::array<double, 10> first{};
+  for (int i = 0; i < 3; ++i) first[2] = AddRounded(first[2], 0.333);  // rice: selection 3, not 5
+  first[3] = AddRounded(first[3], 20);                                   // beans: selection 4
+  std::array<double, 10> second{};
+  second[0] = AddRounded(second[0], 1);  // salt: selection 1 (also in 12)
+  return {first, second};
+}
+
+std::vector<std::array<double, 10>> GroupTwoColumns() {
+  std::array<double, 10> first{};  // rice and beans have no selection above 10
+  std::array<double, 10> second{};
+  second[3] = AddRounded(second[3], 4.5);  // oil: selection 14
+  second[8] = AddRounded(second[8], 99);   // tequila: its special-tax class "1" reads as selection 19
+  second[1] = AddRounded(second[1], 1);    // salt: selection 12
+  return {first, second};
+}
+
+class SelectionColumnsTest : public SelectionReportTest, public ::testing::WithParamInterface<SelectionCase> {};
+
+TEST_P(SelectionColumnsTest, EachLineGoesToTheFirstSelectionOfTheGroup) {
+  AddSelectionDocs();
+  const SelectionCase& c = GetParam();
+  std::string printed_csv;
+  std::vector<std::string> lines;
+  {
+    HeadlessSession s(inst_, Today());
+    s.Press(kEnter).Type("240101").Type("241231").Press(kEnter, 3).Type(c.group).Type("1").WaitForRead();
+    ASSERT_TRUE(s.Start(kLsl));
+    EXPECT_TRUE(s.script_ended());
+    ASSERT_EQ(s.PrintJobs().size(), 1u);
+    lines = Utf8Lines(s.PrintJobs()[0]);
+    printed_csv = CsvOf(s);
+  }
+  const std::array<int, 2> suppliers = {a_, b_};
+  const std::array<std::string, 2> invoices = {"   S-1", "   S-2"};
+  const std::array<std::string, 2> dates = {"240105", "240106"};
+  const std::array<double, 2> subtotals = {71, 104.5};
+  std::array<double, 10> sums{};
+  ASSERT_GE(lines.size(), 9u + 3u);
+  std::string heads = "│ REG│PRV│ FACT │ FECHA│";
+  for (const std::string& head : c.heads) heads += Padded(head, 9) + "│";
+  EXPECT_EQ(lines[7], heads + "   TOTAL   │");
+  std::vector<std::vector<std::string>> rows = test::Rows(printed_csv);
+  ASSERT_EQ(rows.size(), 4u + 2u + 1u);
+  for (std::size_t d = 0; d < 2; ++d) {
+    std::string line = Line(1, {{2, FormatMask("#####", static_cast<double>(d + 1))},
+                                {7, FormatMask("####", suppliers[d])}, {12, invoices[d]}, {19, dates[d]}});
+    for (int k = 1; k <= 10; ++k) {
+      const double v = c.columns[d][static_cast<std::size_t>(k - 1)];
+      sums[static_cast<std::size_t>(k - 1)] += v;
+      if (v != 0) line = Padded(line, static_cast<std::size_t>(k * 10 + 14)) + FormatMask("######.##", v);
+    }
+    EXPECT_EQ(lines[9 + d], Padded(line, 124) + FormatMask("########.##", subtotals[d])) << d;
+    EXPECT_EQ(rows[4 + d].size(), 15u);
+    for (std::size_t f = 4; f < 14; ++f) EXPECT_NEAR(std::stod(rows[4 + d][f]), c.columns[d][f - 4], 1e-9) << d;
+    EXPECT_EQ(rows[4 + d][14], d == 0 ? "71" : "104.5");
+  }
+  std::string totals = FormatMask("TOTAL: ##### ", 2) + "Facturas";
+  for (int k = 1; k <= 10; ++k) {
+    const double v = sums[static_cast<std::size_t>(k - 1)];
+    if (v != 0) totals = Padded(totals, static_cast<std::size_t>(k * 10 + 14)) + FormatMask("######.##", v);
+  }
+  EXPECT_EQ(lines[11], Padded(totals, 124) + FormatMask("########.##", 175.5));
+
+  // Only the file: the same file, nothing printed.
+  HeadlessSession s(inst_, Today());
+  s.Press(kEnter).Type("240101").Type("241231").Press(kEnter, 2).Type("1").Type(c.group).Type("1").WaitForRead();
+  ASSERT_TRUE(s.Start(kLsl));
+  EXPECT_TRUE(s.PrintJobs().empty());
+  EXPECT_EQ(CsvOf(s), printed_csv);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, SelectionColumnsTest,
+    ::testing::Values(SelectionCase{"Group1", "\r", {"GRANOS Y ", "2", "BASICOS", "4", "5", "6", "7", "8", "9", "10"},
+                                    GroupOneColumns()},
+                      SelectionCase{"Group2", "2", {"1", "IMPORTADO", "3", "4", "5", "6", "7", "8", "9", "10"},
+                                    GroupTwoColumns()}),
+    [](const ::testing::TestParamInfo<SelectionCase>& i) { return i.param.name; });
+
+TEST_F(SelectionReportTest, GroupThreeIsRefused) {
+  HeadlessSession s(inst_, Today());
+  s.Press(kEnter).Type("240101").Type("241231").Press(kEnter, 3).Type("3").Type(" ").Type("2");
+  ASSERT_TRUE(s.Start(kLsl));
+  EXPECT_EQ(s.screen().beep_count(), 1);
+  EXPECT_EQ(s.Text(17, 1, 25), " Selección     2   11-20 ");
 }
 
 }  // namespace

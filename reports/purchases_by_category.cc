@@ -99,38 +99,15 @@ void PurchasesByCategory::PrintReport() {
     }
   }
 
-  PrintLine heads("│ REG│ FACT │ FECHA│PRV│  NOMBRE DEL PROVEEDOR  │"_cp);
-  for (int k = 1; k <= kCategoryCount; ++k) {
-    heads.At(k * 10 + 40, names[static_cast<std::size_t>(k - 1)]).At(k * 10 + 49, "│"_cp);
-  }
-  heads.At(101, "SUBTOTAL │   IVA   │    TOTAL  │A│"_cp);
-  const std::string heads_line = heads.bytes();
-  PageHeadingSpec heading;
-  heading.rule_width = 78;
-  heading.page_column = 70;
-  heading.title = kTitle;
-  heading.title_column = 11;
-  heading.centre_width = 78;
-  heading.line6 = [&sel](PrintLine& line) {
-    MakeDocumentHeadingLine6(line, sel, {45, 81, "Por categoria del: ", false, kPrintModeEmphasized});
-  };
-  heading.box = {kTop, heads_line, kBottom};
+  const std::string heads = ColumnHeads("│ REG│ FACT │ FECHA│PRV│  NOMBRE DEL PROVEEDOR  │"_cp, names, 50, 101,
+                                        "SUBTOTAL │   IVA   │    TOTAL  │A│"_cp);
+  PageHeadingSpec heading = DocumentHeading(
+      sel, {78, 70, kTitle, 11, {45, 81, "Por categoria del: ", false, kPrintModeEmphasized}}, {kTop, heads, kBottom});
   heading.box_ends_in_normal_mode = true;
   ReportPages pages(*this, std::move(heading), printing);
 
-  const std::string warehouse_text = sel.warehouse == 0 ? std::string(" ") : std::to_string(sel.warehouse);
   SpreadsheetExport csv(*this, "CXC");
-  csv.Write(CsvRow().Text(kTitle).Fillers(kRowFields - 1));
-  csv.Write(CsvRow().Text(sign_on.company_name).Fillers(kRowFields - 1));
-  csv.Write(CsvRow()
-                .Text("Del " + sel.date_from_text + " al " + sel.date_to_text)
-                .Fillers(2)
-                .Text(sel.movement_type_name)
-                .Fillers(1)
-                .Text("ALM")
-                .Text(warehouse_text)
-                .Text(sel.warehouse_name)
-                .Fillers(6));
+  WriteDocumentCsvHeading(csv, *this, kTitle, sel, 6);
   CsvRow titles;
   titles.Text("REG").Text("FACT").Text("FECHA").Text("PRV").Text("NOMBRE DEL PROVEEDOR");
   for (const std::string& name : names) titles.Text(name);

@@ -186,6 +186,9 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
   };
   std::vector<DetailPass> passes;
   std::vector<DetailItem> detail_items;
+  // Room for every movement of the index: only the pages the passing ones
+  // fill are ever touched, and the vector is never moved while it grows.
+  passes.reserve(static_cast<std::size_t>(index().count()));
 
   auto item_heading = [&](const DetailItem& item) {
     if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();

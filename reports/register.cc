@@ -25,6 +25,7 @@ void RegisterReportPrograms(ProgramRegistry& registry) {
   registry.Register(PurchasingProgramPath(kPurchasesBySubcategoryName), FactoryOf<PurchasesBySubcategory>());
   registry.Register(PurchasingProgramPath(kPurchasesByAmountName), FactoryOf<PurchasesByAmount>());
   registry.Register(PurchasingProgramPath(kPurchasesByCategoryName), FactoryOf<PurchasesByCategory>());
+  registry.Register(PurchasingProgramPath(kPurchasesBySelectionName), FactoryOf<PurchasesBySelection>());
 }
 
 }  // namespace compras

@@ -563,8 +563,10 @@ Step AskNumberedChoice(ReportScreen& s, const PromptSpec& p, const NumberedChoic
   const int count = static_cast<int>(choice.names.size());
   for (;;) {
     ShowFieldHelp(s.ws(), p.help);
+    if (choice.selection_box) ShowSelectionListBox(s.program());
     std::string text = PreviousEntry(choice.entry);
     EditResult r = Edit(s, p, text);
+    if (choice.selection_box) RestoreScreenBuffer(s.program());
     if (GoesBack(r)) return Step::kBack;
     const double value = NumericValue(text);
     int n = text.empty() || (value == 0 && choice.zero_is_first) ? 1 : WholeIn(value, 1, count);

@@ -229,6 +229,8 @@ struct NumberedChoice {
   int& value;
   std::span<const std::string_view> names;
   bool zero_is_first = false;
+  // The selection list box shown while it is typed.
+  bool selection_box = false;
 };
 Step AskNumberedChoice(ReportScreen& s, const PromptSpec& p, const NumberedChoice& choice);
 

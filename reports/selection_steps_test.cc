@@ -14,6 +14,7 @@
 #include "common/supplier_search.h"
 #include "common/records/supplier_record.h"
 #include "platform/cp437.h"
+#include "reports/report_selection.h"
 #include "reports/report_fixture_test.h"
 
 namespace compras {
@@ -33,6 +34,27 @@ class SelectionChainTest : public ::testing::Test {
   test::ReportFixture f_;
   std::unique_ptr<HeadlessSession> session_;
 };
+
+// The date texts of headings and lines: "dd-Mmm-aa"; a date that is not six
+// digits keeps only the month's letters, and the line's form is blank for
+// any date that is not a valid one.
+TEST(ReportDateTextTest, DateTextsOfHeadingsAndLines) {
+  struct Case {
+    std::string_view date, text, line_text;
+  };
+  const Case cases[] = {
+      {"240315", "15-Mar-24", "15-Mar-24"}, {"991231", "31-Dic-99", "31-Dic-99"},
+      {"2403151", "15-Mar-24", "15-Mar-24"}, {"241301", "01-   -24", "         "},
+      {"240001", "01-   -24", "         "}, {"240300", "00-Mar-24", "         "},
+      {"240332", "32-Mar-24", "         "}, {"2403a5", "-Mar-", "         "},
+      {"ab0315", "-Mar-", "         "},   {"2403", "-Mar-", "         "},
+      {"", "-   -", "         "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReportDateText(c.date), c.text) << c.date;
+    EXPECT_EQ(ReportDateTextOrBlank(c.date), c.line_text) << c.date;
+  }
+}
 
 TEST_F(SelectionChainTest, EnterAtEveryPromptGivesTheDefaults) {
   HeadlessSession& s = Session();

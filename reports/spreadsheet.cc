@@ -321,12 +321,39 @@ void CsvRow::Separate() {
   if (count_++ > 0) line_ += ',';
 }
 
+namespace {
+
+// The place of the first double quote of `text` from `from` on, or npos.
+// The texts of a row are short names and numbers that seldom hold one:
+// eight bytes at a time, a byte that is a quote becomes 0 in the word xor
+// the quotes, and the lowest byte flagged by the zero test is exact.
+std::size_t FindQuote(std::string_view text, std::size_t from) {
+  constexpr std::uint64_t kQuotes = 0x2222222222222222ull;
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const char* const start = text.data();
+  const char* p = start + from;
+  const char* const end = start + text.size();
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const std::uint64_t x = word ^ kQuotes;
+    if (((x - kOnes) & ~x & kHigh) != 0) break;
+  }
+  for (; p < end; ++p) {
+    if (*p == '"') return static_cast<std::size_t>(p - start);
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 CsvRow& CsvRow::Text(std::string_view text) {
   Separate();
   line_ += '"';
   // Each inner quote is written twice.
   std::size_t from = 0;
-  for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"', from)) {
+  for (std::size_t quote = FindQuote(text, 0); quote != std::string_view::npos; quote = FindQuote(text, from)) {
     line_.append(text.substr(from, quote + 1 - from));
     line_ += '"';
     from = quote + 1;

@@ -159,6 +159,21 @@ TEST(CsvRowTest, TextsAreQuotedWholeWithInnerQuotesDoubled) {
   EXPECT_EQ(QuotedText("\"\"A\"B\""), "\"\"\"\"\"A\"\"B\"\"\"");
 }
 
+// Quotes at every place of a longer text (the search goes eight bytes at a
+// time) and bytes of the upper half, whose xor with a quote is not 0.
+TEST(CsvRowTest, QuotesAnywhereInALongTextAreDoubled) {
+  const std::string plain = "PROVEEDOR \xA2\xA4 DEL NORTE, S.A.";
+  for (std::size_t at = 0; at <= plain.size(); ++at) {
+    std::string text = plain;
+    text.insert(at, "\"");
+    std::string expected = "\"" + plain + "\"";
+    expected.insert(at + 1, "\"\"");
+    ASSERT_EQ(QuotedText(text), expected) << at;
+  }
+  EXPECT_EQ(QuotedText(plain), "\"" + plain + "\"");
+  EXPECT_EQ(QuotedText("\"\"\"\"\"\"\"\"\""), "\"" + std::string(18, '"') + "\"");
+}
+
 TEST(CsvRowTest, ClearedRowStartsAgainWithItsFirstField) {
   CsvRow row;
   row.Text("A").Single(1);

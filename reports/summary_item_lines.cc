@@ -67,10 +67,19 @@ MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
     lines.first = rows.first = static_cast<std::size_t>(begin);
     PrintLine line;
     CsvRow row;
+    const auto items = static_cast<std::size_t>(end - begin);
+    lines.ends.reserve(items);
+    rows.ends.reserve(items);
     for (std::uint64_t k = begin; k < end; ++k) {
       line.Clear();
       row.Clear();
       make(static_cast<std::size_t>(k), printing ? &line : nullptr, row);
+      if (k == begin) {
+        // Room for the part's pieces at about the size of its first ones
+        // and a half more, so that the bytes are seldom moved.
+        if (printing) lines.bytes.reserve((line.bytes().size() * 3 / 2 + 8) * items);
+        rows.bytes.reserve((row.fields().size() * 3 / 2 + 8) * items);
+      }
       if (printing) lines.bytes += line.bytes();
       lines.ends.push_back(lines.bytes.size());
       rows.bytes += row.fields();

@@ -464,6 +464,50 @@ TEST_F(SupplierReportTest, ATypedCIsNamedComprasAndOneSupplierIsListedAlone) {
   EXPECT_EQ(lines[16].substr(0, 52), Cp437ToUtf8(Line(1, {{33, "TOTAL:     3 Facturas"}})));
 }
 
+TEST_F(SupplierReportTest, ASupplierHeadingNeverStartsOnTheLastThreeLinesOfAPage) {
+  struct Case {
+    int more_lines;  // of supplier 1, so that its totals end on this line
+    bool new_page;
+  };
+  for (const Case c : {Case{35, false}, Case{36, true}}) {
+    SCOPED_TRACE(c.more_lines);
+    test::ReportFixture f;
+    f.AddModelPurchases();
+    f.AddPurchase({.invoice_number = "C-0", .date = "240212", .supplier = 0, .lines = {{"1020002", 2, 10}}});
+    std::vector<DocumentLine> lines(24, DocumentLine{"1010002", 1, 1});
+    f.AddPurchase({.invoice_number = "M-1", .date = "240115", .supplier = f.supplier_a, .lines = lines});
+    lines.resize(static_cast<std::size_t>(c.more_lines - 24));
+    f.AddPurchase({.invoice_number = "M-2", .date = "240115", .supplier = f.supplier_a, .lines = lines});
+    HeadlessSession s(f.inst, test::TodaySettings());
+    DefaultReport(s, "");
+    ASSERT_TRUE(s.Start(kL26));
+    ASSERT_EQ(s.PrintJobs().size(), 1u);
+    const std::vector<PrintedPage> pages = PrintedPages(s.PrintJobs()[0]);
+    // Supplier 0: 4 lines; supplier 1: 2 + 6 + more + 1.
+    const std::size_t first = 9 + 4 + 2 + 6 + static_cast<std::size_t>(c.more_lines) + 1;
+    ASSERT_EQ(pages.size(), 2u);
+    const std::string heading_b = Cp437ToUtf8(SupplierHeading(2, kSupplierB)[1]);
+    if (c.new_page) {
+      EXPECT_EQ(pages[0].lines.size(), first);
+      // The form feed's line, the nine of the heading, the empty line.
+      EXPECT_EQ(Cp437ToUtf8(pages[1].lines[11]), heading_b);
+    } else {
+      EXPECT_EQ(Cp437ToUtf8(pages[0].lines[first + 1]), heading_b);
+    }
+  }
+}
+
+TEST_F(SupplierReportTest, ATransferIsCountedUnderItsSupplierWithItsWord) {
+  f_.Add({.code = "1030002", .date = "240206", .document = 2, .quantity = 4, .unit_cost = 22.4,
+          .other_warehouse = '2'});
+  HeadlessSession s(f_.inst, test::TodaySettings());
+  DefaultReport(s, "1");
+  ASSERT_TRUE(s.Start(kL26));
+  const std::string csv = CsvOf(s, "CIP");
+  EXPECT_NE(csv.find("\"06-Feb-24\",2,\"   B-7\",\"C\",\"TRASPASO\",\"1030002\""), std::string::npos);
+  EXPECT_NE(csv.find("\" \",\" \",\" \",\" \",\" \",4,\"Facturas\",\" \",\" \",\" \",703.4\r\n"), std::string::npos);
+}
+
 TEST_F(SupplierReportTest, TheSelectionScreenShowsItsLabelsAndFields) {
   HeadlessSession s(f_.inst, test::TodaySettings());
   s.Press(kEnter);

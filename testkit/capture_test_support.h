@@ -212,7 +212,6 @@ inline std::string WordsOfDocument(const std::vector<std::string>& lines) {
   if (first.size() < 4 || second.size() < 6) return {};
   return first.substr(4) + second.substr(4, second.size() - 6);
 }
-
 // Every program of the system but those at `missing` (given as registered,
 // in upper case).
 inline ProgramRegistry AllProgramsBut(std::initializer_list<std::string_view> missing) {

@@ -61,6 +61,70 @@ inline DocumentSpec Lines(int n) {
   return Purchase("L-" + std::to_string(n), lines, 0);
 }
 
+// `text` n times over.
+inline std::string Times(std::string_view text, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += text;
+  return out;
+}
+
+// The 66 printed lines of a reprinted document (UTF-8, without mode codes)
+// from the parts that vary between documents and programs.
+struct ExpectedPrintout {
+  std::string title;   // line 6 from column 30
+  std::string party;   // line 9
+  std::string date;    // line 11
+  std::vector<std::string> slots;  // lines 17 on; the rest of the 24 are `empty_slot`
+  std::string words;         // line 43 after "  ( ", filled to 71
+  std::string words_second;  // line 44
+  std::string customs, import_date, customs_office;  // lines 47-49 to column 44
+  std::string subtotal, vat, total;                   // "###,###,###.##"
+  std::string number;        // line 57
+  std::string empty_slot;
+};
+
+inline std::vector<std::string> WholePrintout(const ExpectedPrintout& r) {
+  using capture_test::Blanks;
+  std::vector<std::string> out = {
+      " ", "", Times("═", 79), " ", "", Blanks(29) + r.title, Blanks(30) + "EMPRESA DE PRUEBA", "", r.party, " ",
+      r.date, " ",
+      "╒═══════╤══════════════════════════════╤════╤═════════╤══════════╤════════════╕",
+      "│INSUMO │    D E S C R I P C I O N     │UNID│ CANTIDAD│ UNITARIO │  EXTENSION │",
+      "└───────┴──────────────────────────────┴────┴─────────┴──────────┴────────────┘", ""};
+  for (const std::string& slot : r.slots) out.push_back(slot);
+  while (out.size() < 40) out.push_back(r.empty_slot);
+  out.insert(out.end(), {"", "", "  ( " + r.words + Blanks(71 - static_cast<int>(r.words.size())), r.words_second,
+                         "", Times("─", 79), r.customs + "SUBTOTAL:" + Blanks(9) + r.subtotal,
+                         r.import_date + "IVA     :" + Blanks(9) + r.vat,
+                         r.customs_office + "TOTAL   :" + Blanks(9) + r.total, Blanks(59) + Times("─", 20), " ", "",
+                         "", " " + Times("─", 24), Blanks(25), "", r.number, "", Times("═", 79)});
+  out.resize(66);
+  return out;
+}
+
+// Documents 1 and 2 (the records that also keep the counters), a free
+// record, one deleted by another system, a cancelled one, a return and an
+// entry, each with an invoice number of its own for the invoice window.
+inline void PutCheckedDocuments(ShowFixture& f) {
+  f.company.AddDocument(Purchase("   F01", {{"1010002", 1, 1}}));
+  f.company.AddDocument(Purchase("   F02", {{"1010003", 2, 1}}));
+  DocumentSpec free = Purchase("   F03", {});
+  free.status = kFreeSlotMark;
+  f.company.AddDocument(free);
+  DocumentSpec deleted = Purchase("   F04", {});
+  deleted.status = 1;
+  f.company.AddDocument(deleted);
+  DocumentSpec cancelled = Purchase("   F05", {});
+  cancelled.type = kCancelledDocument;
+  f.company.AddDocument(cancelled);
+  DocumentSpec returned = Purchase("   F06", {});
+  returned.type = kReturnsDocument;
+  f.company.AddDocument(returned);
+  DocumentSpec entry = Purchase("   F07", {{"1030002", 3, 1}});
+  entry.type = kEntriesDocument;
+  f.company.AddDocument(entry);
+}
+
 }  // namespace compras::document_test
 
 #endif  // COMPRAS_TESTKIT_DOCUMENT_TEST_SUPPORT_H_

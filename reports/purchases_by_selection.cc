@@ -1,0 +1,172 @@
+// The purchases-by-selection report (LSLCOM): the value of each document's
+// item lines split into ten item selections (1-10 or 11-20), with the
+// document's subtotal, on paper and in "CXSeee.CSV".
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "common/data_files.h"
+#include "common/item_check.h"
+#include "common/item_code.h"
+#include "common/masks.h"
+#include "common/money.h"
+#include "common/records/item_accumulators.h"
+#include "platform/cp437.h"
+#include "reports/document_reports.h"
+#include "reports/spreadsheet.h"
+
+namespace compras {
+
+namespace {
+
+constexpr DocumentReportStyle kSelectionStyle{kPurchasesBySelectionNumber, "Compras x selección"_cp,
+                                              DocumentReportPrompts::kWithSelectionGroup, 7};
+constexpr std::string_view kTitle = "COMPRAS POR SELECCION";
+constexpr std::string_view kTop =
+    "╒════╤═══╤══════╤══════╤═════════╤═════════╤═════════╤═════════╤═════════╤═════════╤═════════╤═════════╤═════════╤═════════╤═══════════╕"_cp;
+constexpr std::string_view kBottom =
+    "└────┴───┴──────┴──────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴───────────┘"_cp;
+constexpr int kColumns = 10;
+
+const Mask kColumnMask("######.##");
+const Mask kSubtotalMask("########.##");
+
+int AmountColumn(int c) { return c * 10 + 16; }
+
+using Columns = std::array<double, kColumns>;
+
+void PutColumns(PrintLine& line, const Columns& columns, double subtotal) {
+  for (int c = 1; c <= kColumns; ++c) {
+    const double v = columns[static_cast<std::size_t>(c - 1)];
+    if (v != 0) line.At(AmountColumn(c), kColumnMask, v);
+  }
+  if (subtotal != 0) line.At(126, kSubtotalMask, subtotal);
+}
+
+}  // namespace
+
+std::array<char, kItemSelectionFlags> ItemSelectionFlags(const ItemAccumulators& accumulators) {
+  static_assert(offsetof(ItemAccumulators, special_tax_class) ==
+                offsetof(ItemAccumulators, selection_flags) + kFlaggedSelectionCount);
+  std::array<char, kItemSelectionFlags> flags;
+  std::memcpy(flags.data(), &accumulators.selection_flags, flags.size());
+  return flags;
+}
+
+int FirstSelectionOfGroup(const std::array<char, kItemSelectionFlags>& flags, int group) {
+  const int first = group == 2 ? 11 : 1;
+  for (int s = first; s < first + kColumns; ++s) {
+    if (flags[static_cast<std::size_t>(s - 1)] == '1') return s - first + 1;
+  }
+  return 0;
+}
+
+PurchasesBySelection::PurchasesBySelection(Workstation& ws) : DocumentReportProgram(ws, kSelectionStyle) {}
+
+void PurchasesBySelection::OpenReportFiles() {
+  OpenTitleFile19(*this);
+  OpenItemFile(*this);
+}
+
+const std::array<char, kItemSelectionFlags>& PurchasesBySelection::FlagsOf(std::string_view code) {
+  if (item_flags_.empty()) item_flags_.resize(static_cast<std::size_t>(ItemSlotCount(dims)) + 1);
+  // The slot as ReadItemByCode finds it; the flags are those of the
+  // accumulator record of the same number, whatever the slot holds.
+  const std::uint64_t record = ItemFileRecordOf(dims, code);
+  const auto n = static_cast<std::size_t>(record);
+  if (n == 0 || n >= item_flags_.size()) {
+    static const std::array<char, kItemSelectionFlags> none{};
+    return none;
+  }
+  std::optional<std::array<char, kItemSelectionFlags>>& flags = item_flags_[n];
+  if (!flags) flags = ItemSelectionFlags(channels()[kItemAccumulatorFileChannel].Get<ItemAccumulators>(record));
+  return *flags;
+}
+
+void PurchasesBySelection::PrintReport() {
+  const ReportSelection& sel = selection();
+  const bool printing = !sel.only_file();
+  const int group = selection_group();
+  if (!selection_names_) {
+    selection_names_.emplace();
+    for (int n = 1; n <= kSelectionCount; ++n) {
+      (*selection_names_)[static_cast<std::size_t>(n - 1)] =
+          std::string(ReadSelectionName(*this, n).name.view().substr(0, 9));
+    }
+  }
+  std::array<std::string, kColumns> heads;
+  for (int c = 1; c <= kColumns; ++c) {
+    const std::string& name = (*selection_names_)[static_cast<std::size_t>((group == 2 ? 10 : 0) + c - 1)];
+    heads[static_cast<std::size_t>(c - 1)] =
+        name.find_first_not_of(' ') == std::string::npos ? std::to_string(c) : name;
+  }
+
+  const std::string heads_line = ColumnHeads("│ REG│PRV│ FACT │ FECHA│"_cp, heads, 25, 128, "TOTAL   │"_cp);
+  PageHeadingSpec heading = DocumentHeading(
+      sel, {79, 71, kTitle, 12, {45, 82, "Por categoria del: ", false, kPrintModeEmphasized}}, {kTop, heads_line, kBottom});
+  ReportPages pages(*this, std::move(heading), printing);
+
+  SpreadsheetExport csv(*this, "CXS");
+  WriteDocumentCsvHeading(csv, *this, kTitle, sel, 7);
+  CsvRow titles;
+  titles.Text("REG").Text("PRV").Text("FACT").Text("FECHA");
+  for (const std::string& head : heads) titles.Text(head);
+  csv.Write(titles.Text("TOTAL"));
+
+  DocumentScanFilter filter = Filter();
+  filter.read_tax = true;
+  int count = 0;
+  Columns sums{};
+  double subtotal_sum = 0;
+  PrintLine line;
+  CsvRow row;
+  const DocumentScanResult scan = ScanDocuments(*this, filter, [&](const ScannedDocument& doc) {
+    const PurchaseDocument& d = doc.document;
+    const double subtotal = d.Subtotal();
+    Columns columns{};
+    for (int i = 1; i <= kDocumentLineCount; ++i) {
+      const std::string_view code = d.line_codes[PurchaseDocument::Index(i)].view();
+      if (!IsValidItemCode(code, dims)) continue;
+      const int c = FirstSelectionOfGroup(FlagsOf(code), group);
+      if (c == 0) continue;
+      const double value =
+          d.line_quantities[PurchaseDocument::Index(i)].get() * d.line_unit_costs[PurchaseDocument::Index(i)].get();
+      double& column = columns[static_cast<std::size_t>(c - 1)];
+      column = RoundedToCents(column + value);
+    }
+    pages.PageBreak();
+    if (printing) {
+      line.Clear();
+      line.Mode(kPrintModeCondensed)
+          .Text(FormatMask("#####", doc.number))
+          .At(7, FormatMask("####", d.supplier_number.get()))
+          .At(12, d.invoice_number.view())
+          .At(19, d.invoice_date.view());
+      PutColumns(line, columns, subtotal);
+      pages.Send(line);
+    }
+    row.Clear();
+    row.Single(doc.number).Single(d.supplier_number.get()).Text(d.invoice_number.view()).Text(d.invoice_date.view());
+    for (double v : columns) row.Double(v);
+    csv.Write(row.Double(subtotal));
+    ++count;
+    subtotal_sum += subtotal;
+    for (std::size_t c = 0; c < sums.size(); ++c) sums[c] += columns[c];
+  });
+
+  if (scan.passed_dates) {
+    line.Clear();
+    line.Mode(kPrintModeCondensedDoubleStrike).Text(FormatMask("TOTAL: ##### ", count)).Text("Facturas");
+    PutColumns(line, sums, subtotal_sum);
+    pages.Send(line.Mode(kPrintModeCondensed));
+    pages.AddLines(1);
+    row.Clear();
+    row.Text("TOTAL:").Single(count).Text("Facturas").Fillers(1);
+    for (double v : sums) row.Double(v);
+    csv.Write(row.Double(subtotal_sum));
+    pages.MarkReported();
+  }
+  FinishReportPrinting(*this, pages, &csv, DoneMessage::kAlways);
+}
+
+}  // namespace compras
