@@ -5,17 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "capture/posting.h"
-#include "common/file_names.h"
-#include "common/file_set.h"
 #include "platform/errors.h"
 #include "platform/file_calls.h"
+#include "testkit/installations.h"
 #include "testkit/posting_test_support.h"
 
 namespace compras {
@@ -55,22 +53,7 @@ class PostingOnAFullDisk {
     return run;
   }
 
-  // Each company file whose length is not a whole number of its records.
-  std::string PartRecords() const {
-    const auto& names = company_.data_file_names();
-    const DataFileName derived(names[0]);
-    std::map<std::string, std::size_t> lengths = {
-        {names[3], kCompanyFile.record_length},          {names[5], kItemAccumulatorFile.record_length},
-        {names[7], kPurchaseDocumentFile.record_length}, {names[8], kSupplierFile.record_length},
-        {derived.ItemFileName(), kItemFile.record_length}, {derived.DocumentTaxFileName(), kDocumentTaxFile.record_length},
-        {derived.KardexFileName(), kKardexFile.record_length}};
-    std::string part;
-    for (const auto& [name, length] : lengths) {
-      const auto size = std::filesystem::file_size(company_.files().Resolve(name));
-      if (size % length != 0) part += name + " ";
-    }
-    return part;
-  }
+  std::string PartRecords() const { return testkit::FilesWithPartRecords(company_); }
 
  private:
   TempInstallation inst_;

@@ -6,11 +6,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 namespace compras::fuzz {
+
+// A property of the target that does not hold: the input is a fault found.
+inline void Check(bool holds) {
+  if (!holds) std::abort();
+}
 
 class FuzzInput {
  public:

@@ -16,11 +16,9 @@
 #include "platform/program.h"
 #include "platform/workstation.h"
 
-namespace {
+using compras::fuzz::Check;
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+namespace {
 
 const std::filesystem::path& Installation() {
   static const std::filesystem::path dir = [] {

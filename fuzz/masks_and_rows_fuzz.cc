@@ -9,11 +9,9 @@
 #include "fuzz/fuzz_input.h"
 #include "reports/spreadsheet.h"
 
-namespace {
+using compras::fuzz::Check;
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+namespace {
 
 bool OneNumberField(const std::string& text) {
   return !text.empty() && text.find_first_of(" ,\"\r\n") == std::string::npos;

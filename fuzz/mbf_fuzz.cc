@@ -13,10 +13,6 @@
 namespace compras::fuzz {
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
 void StoredSingleReadsBack(FuzzInput& in) {
   std::array<std::uint8_t, 4> bytes;
   for (auto& b : bytes) b = in.Byte();

@@ -16,13 +16,7 @@
 #include "common/records/stock_movement.h"
 #include "fuzz/fuzz_input.h"
 
-namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
+using compras::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   compras::fuzz::FuzzInput in(data, size);

@@ -11,11 +11,9 @@
 #include "fuzz/fuzz_input.h"
 #include "platform/sort_kit.h"
 
-namespace {
+using compras::fuzz::Check;
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+namespace {
 
 bool MarkerSet(std::span<const std::uint8_t> record) {
   const std::size_t at = record.size() - 2;

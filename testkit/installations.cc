@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "common/file_names.h"
+#include "common/file_set.h"
+
 namespace compras::testkit {
 
 InstallOptions SmallCompanyOptions() {
@@ -29,6 +32,35 @@ TestCompany MakeDemoCompany(const std::filesystem::path& dir, const Settings& se
   TestCompany demo(InstallCompany(dir, std::move(options), settings), settings);
   demo.set_demo(FillDemoCompany(demo));
   return demo;
+}
+
+std::vector<std::pair<std::string, std::size_t>> CompanyRecordFiles(const CompanyFiles& company) {
+  std::vector<std::pair<std::string, std::size_t>> files;
+  const auto& names = company.data_file_names();
+  for (std::size_t i = 0; i < names.size(); ++i) files.emplace_back(names[i], kSystemDataFiles[i].record_length);
+  const DataFileName derived(names[0]);
+  files.emplace_back(derived.ItemFileName(), kItemFile.record_length);
+  files.emplace_back(derived.TitleFileName(), kTitleFile.record_length);
+  files.emplace_back(derived.DocumentTaxFileName(), kDocumentTaxFile.record_length);
+  files.emplace_back(derived.KardexFileName(), kKardexFile.record_length);
+  files.emplace_back(derived.SpecialTaxRateFileName(), kSpecialTaxRateFile.record_length);
+  files.emplace_back(derived.SupplierDirectoryFileName(), kSupplierDirectoryFile.record_length);
+  files.emplace_back(derived.PayablesTransferFileName(), kPayablesTransferFile.record_length);
+  files.emplace_back(std::string(kSignOnFileName), kSignOnFile.record_length);
+  files.emplace_back(std::string(kSystemParametersFileName), kSystemParametersFile.record_length);
+  files.emplace_back(std::string(kDataFileNamesFileName), kDataFileNamesFile.record_length);
+  return files;
+}
+
+std::string FilesWithPartRecords(const CompanyFiles& company) {
+  std::string part;
+  for (const auto& [name, length] : CompanyRecordFiles(company)) {
+    const std::filesystem::path path = company.files().Resolve(name);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size % length != 0) part += name + " ";
+  }
+  return part;
 }
 
 }  // namespace compras::testkit

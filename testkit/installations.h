@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "install/company_files.h"
 #include "install/demo_company.h"
@@ -56,6 +57,16 @@ using MovementSpec = compras::MovementSpec;
 inline std::uint64_t AddMovement(CompanyFiles& company, const MovementSpec& movement) {
   return company.AddMovement(movement);
 }
+
+// The record files of a company by DOS name, with their record lengths:
+// the nine data files, the files derived from the item file's name and the
+// configuration files.
+std::vector<std::pair<std::string, std::size_t>> CompanyRecordFiles(const CompanyFiles& company);
+
+// The names of the company's record files whose length is not a whole
+// number of their records, each followed by a blank; empty when every file
+// holds whole records. A file that is not there counts as whole.
+std::string FilesWithPartRecords(const CompanyFiles& company);
 
 // An empty company (every slot free) in `dir`, which must not hold an
 // installation yet. `settings` are those the test's sessions use.

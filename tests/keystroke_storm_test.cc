@@ -18,8 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "common/file_names.h"
-#include "common/file_set.h"
 #include "common/records/purchase_document.h"
 #include "common/records/supplier_record.h"
 #include "install/company_files.h"
@@ -125,25 +123,6 @@ StormOutcome RunStorm(const fs::path& dir, const std::string& path, std::uint32_
   return outcome;
 }
 
-// The company's record files and their record lengths.
-std::vector<std::pair<std::string, std::size_t>> RecordFiles(const CompanyFiles& company) {
-  std::vector<std::pair<std::string, std::size_t>> files;
-  const auto& names = company.data_file_names();
-  for (std::size_t i = 0; i < names.size(); ++i) files.emplace_back(names[i], kSystemDataFiles[i].record_length);
-  const DataFileName derived(names[0]);
-  files.emplace_back(derived.ItemFileName(), kItemFile.record_length);
-  files.emplace_back(derived.TitleFileName(), kTitleFile.record_length);
-  files.emplace_back(derived.DocumentTaxFileName(), kDocumentTaxFile.record_length);
-  files.emplace_back(derived.KardexFileName(), kKardexFile.record_length);
-  files.emplace_back(derived.SpecialTaxRateFileName(), kSpecialTaxRateFile.record_length);
-  files.emplace_back(derived.SupplierDirectoryFileName(), kSupplierDirectoryFile.record_length);
-  files.emplace_back(derived.PayablesTransferFileName(), kPayablesTransferFile.record_length);
-  files.emplace_back(std::string(kSignOnFileName), kSignOnFile.record_length);
-  files.emplace_back(std::string(kSystemParametersFileName), kSystemParametersFile.record_length);
-  files.emplace_back(std::string(kDataFileNamesFileName), kDataFileNamesFile.record_length);
-  return files;
-}
-
 // The files of a run that must not depend on the moment it ran: the print
 // jobs are named by the time of day, so they are compared by content only.
 std::multiset<std::string> PrintJobsOf(const std::map<std::string, std::string>& tree) {
@@ -213,12 +192,8 @@ TEST_P(KeystrokeStormTest, NothingEscapesAndEveryFileKeepsWholeRecords) {
   RecordProperty("keys_sent", static_cast<int>(outcome.keys_sent));
   RecordProperty("starts", outcome.starts);
 
-  HeadlessSession reader(first.dir(), StormSettings());
   const CompanyFiles company(first.dir(), StormSettings());
-  for (const auto& [name, length] : RecordFiles(company)) {
-    const std::size_t size = reader.FileBytes(name).size();
-    EXPECT_EQ(size % length, 0u) << path << ": " << name << " holds " << size << " bytes";
-  }
+  EXPECT_EQ(testkit::FilesWithPartRecords(company), "") << path;
   ExpectPostingsAddUp(before, TotalsOf(first.dir()), path);
 
   const StormOutcome again = RunStorm(second.dir(), path, SeedOf(path));

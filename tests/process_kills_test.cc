@@ -17,8 +17,6 @@
 #include <vector>
 
 #include "capture/dispatcher.h"
-#include "common/file_names.h"
-#include "common/file_set.h"
 #include "testkit/capture_test_support.h"
 #include "testkit/installations.h"
 #include "testkit/testkit.h"
@@ -59,26 +57,9 @@ class ProcessKillsTest : public ::testing::Test {
     std::string keys;
     for (int p = 0; p < purchases; ++p) {
       const std::vector<ScriptLine> lines = {{"1010002", "10", "2.5"}, {"1010003", "4", "1.25"}};
-      keys += PurchaseKeys(10000 * round + 100 * w + p, 1 + p % 2, lines);
+      keys += PurchaseKeys(100000 * round + 1000 * w + p, 1 + p % 2, lines);
     }
     return testkit::KeysOf(keys + "\x1b");
-  }
-
-  // Each company file whose length is not a whole number of its records.
-  std::string PartRecords() {
-    const auto& names = company_.data_file_names();
-    const DataFileName derived(names[0]);
-    std::vector<std::pair<std::string, std::size_t>> files;
-    for (std::size_t i = 0; i < names.size(); ++i) files.emplace_back(names[i], kSystemDataFiles[i].record_length);
-    files.emplace_back(derived.ItemFileName(), kItemFile.record_length);
-    files.emplace_back(derived.DocumentTaxFileName(), kDocumentTaxFile.record_length);
-    files.emplace_back(derived.KardexFileName(), kKardexFile.record_length);
-    std::string part;
-    for (const auto& [name, length] : files) {
-      const auto path = company_.files().Resolve(name);
-      if (std::filesystem::exists(path) && std::filesystem::file_size(path) % length != 0) part += name + " ";
-    }
-    return part;
   }
 
   // The invoice numbers of the registered documents; a repeated one is
@@ -119,7 +100,7 @@ TEST_F(ProcessKillsTest, AWorkstationKilledAtAnyMomentLeavesWholeRecordsAndUniqu
         EXPECT_EQ(processes[static_cast<std::size_t>(w)]->Wait(), 0) << "workstation " << w;
       }
     }
-    EXPECT_EQ(PartRecords(), "");
+    EXPECT_EQ(testkit::FilesWithPartRecords(company_), "");
     const std::set<std::string> invoices = RegisteredInvoices();
     // The workstations that were not killed registered all their purchases.
     EXPECT_GE(invoices.size(), static_cast<std::size_t>((round + 1) * (kWorkstations - 1) * kPurchasesEach));
