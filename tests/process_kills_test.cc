@@ -57,7 +57,10 @@ class ProcessKillsTest : public ::testing::Test {
     std::string keys;
     for (int p = 0; p < purchases; ++p) {
       const std::vector<ScriptLine> lines = {{"1010002", "10", "2.5"}, {"1010003", "4", "1.25"}};
-      keys += PurchaseKeys(100000 * round + 1000 * w + p, 1 + p % 2, lines);
+      // Invoice numbers of five digits at most: the script's keys follow
+      // the capture's prompts only for those (with six, a slow build lost
+      // every other purchase of its scripts and the count below failed).
+      keys += PurchaseKeys(10000 * round + 1000 * w + p, 1 + p % 2, lines);
     }
     return testkit::KeysOf(keys + "\x1b");
   }
