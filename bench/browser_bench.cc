@@ -140,10 +140,10 @@ using ListSetup = std::function<std::function<void()>(SystemProgram&)>;
 
 // A work file of kRows rows of `row(i)`, sorted, and the browse of it.
 template <class R, class Row, class Browse>
-ListSetup ListOf(const WorkFileSpec& spec, Row row, Browse browse) {
+ListSetup ListOf(const WorkFileSpec& work_file, Row row, Browse browse) {
   return [=](SystemProgram& p) -> std::function<void()> {
     const SortMessages messages{"", kSortErrorText, false};
-    WorkList<R> list = BuildWorkFile<R>(p, spec, messages, [&](auto& build) {
+    WorkList<R> list = BuildWorkFile<R>(p, work_file, messages, [&](auto& build) {
       for (std::uint64_t i = 0; i < kRows; ++i) build.Add(row(i));
     });
     return [&p, list, browse] { browse(p, list); };

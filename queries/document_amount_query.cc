@@ -81,18 +81,18 @@ BrowseTotals DocumentAmountGrandTotal(const WorkList<DocumentIndexEntry>& index)
 
 void BrowseDocumentAmounts(SystemProgram& program, const WorkList<DocumentIndexEntry>& index, int capacity) {
   PageSuppliers suppliers(program, capacity);
-  BrowseSpec<DocumentIndexEntry> spec;
-  spec.help_tail = kHelpTail;
-  spec.begin_page = [&] { suppliers.Forget(); };
-  spec.paint_row = [&](Screen& screen, const DocumentIndexEntry& e, int row) {
+  BrowseSpec<DocumentIndexEntry> browsing;
+  browsing.help_tail = kHelpTail;
+  browsing.begin_page = [&] { suppliers.Forget(); };
+  browsing.paint_row = [&](Screen& screen, const DocumentIndexEntry& e, int row) {
     if (const SupplierRecord* supplier = suppliers.Find(e.supplier_number.get())) {
       PaintDocumentAmountRow(screen, e, *supplier, row);
     }
   };
-  spec.grand_total = [&] {
+  browsing.grand_total = [&] {
     BrowseTotalsBox(program.screen(), 10, 22, TotalsBoxForm::kC, DocumentAmountGrandTotal(index));
   };
-  WorkFileBrowser(program, index, spec);
+  WorkFileBrowser(program, index, browsing);
 }
 
 DocumentAmountQuery::DocumentAmountQuery(Workstation& ws) : SystemProgram(ws), screen_(*this) {}
