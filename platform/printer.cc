@@ -29,6 +29,8 @@ namespace {
 // sends; a program that waits for the user delivers them at once.
 constexpr std::size_t kPrinterBuffer = 64 * 1024;
 constexpr std::int64_t kDeliveryIntervalMs = 20;
+// A delivery writes the job and its readable form this much at a time.
+constexpr std::size_t kDeliverySlice = 1024 * 1024;
 
 // Milliseconds of the system's coarse monotonic clock: a few milliseconds'
 // resolution is enough to space deliveries, and a look at it at every send
@@ -76,6 +78,50 @@ std::uint64_t Load8(const char* p) {
 
 // The high bit of each byte of the word that takes a print position.
 std::uint64_t PrintingBytes(std::uint64_t word) { return (((word & kLowSeven) + kAddSixty) | word) & kHighBits; }
+
+// The high bit of the first byte of the word that is a zero byte, and
+// perhaps of later ones (a borrow may flag the byte after a zero byte);
+// the lowest flagged byte is exact.
+std::uint64_t ZeroBytes(std::uint64_t word) { return (word - 0x0101010101010101ull) & ~word & kHighBits; }
+
+// Flags the bytes of the word that end a printer line (CR, LF, FF); the
+// lowest flagged byte is exact.
+std::uint64_t LineEndBytes(std::uint64_t word) {
+  return ZeroBytes(word ^ 0x0D0D0D0D0D0D0D0Dull) | ZeroBytes(word ^ 0x0A0A0A0A0A0A0A0Aull) |
+         ZeroBytes(word ^ 0x0C0C0C0C0C0C0C0Cull);
+}
+
+// The number of flagged high bits.
+std::size_t CountFlagged(std::uint64_t flags) {
+  return static_cast<std::size_t>((((flags >> 7) * 0x0101010101010101ull) >> 56));
+}
+
+bool EndsPrinterLine(char c) { return c == '\r' || c == '\n' || c == '\f'; }
+
+// The first CR, LF or FF from p on (or end), with the bytes before it that
+// take a print position counted into `printing`. Eight bytes at a time: a
+// word of printing bytes only is counted at once.
+const char* ScanLine(const char* p, const char* end, std::size_t& printing) {
+  for (; end - p >= 8; p += 8) {
+    const std::uint64_t word = Load8(p);
+    const std::uint64_t prints = PrintingBytes(word);
+    if (prints == kHighBits) {
+      printing += 8;
+      continue;
+    }
+    const std::uint64_t ends = LineEndBytes(word) & ~prints;
+    if (ends == 0 || std::endian::native != std::endian::little) {
+      if (ends != 0) break;  // the bytes one by one below
+      printing += CountFlagged(prints);
+      continue;
+    }
+    const int bit = std::countr_zero(ends);
+    printing += CountFlagged(prints & ((1ull << bit) - 1));
+    return p + bit / 8;
+  }
+  for (; p < end && !EndsPrinterLine(*p); ++p) printing += static_cast<unsigned char>(*p) >= 32 ? 1 : 0;
+  return p;
+}
 
 }  // namespace
 
@@ -125,7 +171,7 @@ void Printer::Open() {
   job_open_ = true;
   position_ = 0;
   pending_.clear();
-  readable_pending_.clear();
+  readable_size_ = 0;
   readable_ = ReadablePrintout();
   converted_ = 0;
   fed_ = 0;
@@ -151,25 +197,47 @@ void Printer::Place(std::string_view bytes) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (p < end) {
+    // Up to the next CR, LF or FF: most lines end before the printer's
+    // width and go in with one copy, with the byte that ends them.
+    std::size_t printing = 0;
+    const char* const line_end = ScanLine(p, end, printing);
+    if (width_ <= 0 || static_cast<std::size_t>(position_) + printing <= static_cast<std::size_t>(width_)) {
+      if (line_end < end) {
+        pending_.append(p, static_cast<std::size_t>(line_end + 1 - p));
+        position_ = 0;
+        p = line_end + 1;
+      } else {
+        pending_.append(p, static_cast<std::size_t>(end - p));
+        position_ += static_cast<int>(printing);
+        p = end;
+      }
+      continue;
+    }
+    PlaceBreaking(std::string_view(p, static_cast<std::size_t>(line_end - p)));
+    p = line_end;
+  }
+}
+
+void Printer::PlaceBreaking(std::string_view bytes) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end) {
     // A run of bytes that take a position each, up to the next control byte.
     const char* const run_end = p + PrintingRun(std::string_view(p, static_cast<std::size_t>(end - p)));
     while (p < run_end) {
       // The printer's line is full: it goes on at the start of the next one.
-      if (width_ > 0 && position_ >= width_) {
+      if (position_ >= width_) {
         pending_ += "\r\n";
         position_ = 0;
       }
-      std::size_t take = static_cast<std::size_t>(run_end - p);
-      if (width_ > 0) take = std::min(take, static_cast<std::size_t>(width_ - position_));
+      const std::size_t take =
+          std::min(static_cast<std::size_t>(run_end - p), static_cast<std::size_t>(width_ - position_));
       pending_.append(p, take);
       position_ += static_cast<int>(take);
       p += take;
     }
-    // Control bytes take no position; CR, LF and FF start a line.
-    for (; p < end && static_cast<unsigned char>(*p) < 32; ++p) {
-      if (*p == '\r' || *p == '\n' || *p == '\f') position_ = 0;
-      pending_.push_back(*p);
-    }
+    // The other control bytes take no position (no CR, LF or FF is here).
+    for (; p < end && static_cast<unsigned char>(*p) < 32; ++p) pending_.push_back(*p);
   }
 }
 
@@ -217,7 +285,7 @@ void Printer::DeliverWaiting() {
 }
 
 bool Printer::flush_due() const {
-  return job_open_ && !delivering_ && !given_up_ && (Waiting() > 0 || !readable_pending_.empty());
+  return job_open_ && !delivering_ && !given_up_ && (Waiting() > 0 || readable_size_ > 0);
 }
 
 void Printer::Flush() {
@@ -230,7 +298,7 @@ void Printer::Close() {
     Delivering delivering(delivering_);
     if (to_command()) {
       if (!pending_.empty()) WithRetries(handler(), [&] { FinishCommand(); });
-    } else if (!pending_.empty() || !readable_pending_.empty()) {
+    } else if (!pending_.empty() || readable_size_ > 0) {
       WithRetries(handler(), [&] { Deliver(); });
     }
   } catch (...) {
@@ -249,7 +317,8 @@ void Printer::EndJob() {
   job_open_ = false;
   position_ = 0;
   pending_.clear();
-  readable_pending_.clear();
+  readable_size_ = 0;
+  readable_pending_ = std::string();
   converted_ = 0;
   fed_ = 0;
   job_path_.clear();
@@ -311,22 +380,43 @@ void Printer::OpenTarget() {
 
 void Printer::Deliver() {
   if (fd_ < 0) OpenTarget();
-  if (readable_fd_ >= 0 && converted_ < pending_.size()) {
-    readable_.Add(std::string_view(pending_).substr(converted_), readable_pending_);
-    converted_ = pending_.size();
+  // A slice at a time: its readable form made, the job's bytes written, then
+  // the readable form; so the readable form waiting stays small whatever the
+  // size of a send. Whatever was written is forgotten before a fault shows,
+  // and the retry goes on from the bytes not yet written.
+  std::size_t done = 0;  // bytes of pending_ written
+  auto forget_written = [&] {
+    pending_.erase(0, done);
+    converted_ = readable_fd_ >= 0 ? converted_ - done : 0;
+    done = 0;
+  };
+  while (done < pending_.size() || readable_size_ > 0) {
+    const std::size_t slice_end = std::min(pending_.size(), done + kDeliverySlice);
+    if (readable_fd_ >= 0 && converted_ < slice_end) {
+      const std::string_view fresh = std::string_view(pending_).substr(converted_, slice_end - converted_);
+      const std::size_t room = readable_size_ + ReadablePrintout::MaxSize(fresh.size());
+      if (readable_pending_.size() < room) readable_pending_.resize(room);
+      char* const out = readable_.Add(fresh, readable_pending_.data() + readable_size_);
+      readable_size_ = static_cast<std::size_t>(out - readable_pending_.data());
+      converted_ = slice_end;
+    }
+    if (!WriteAll(fd_, std::string_view(pending_).substr(0, slice_end), done)) {
+      const int error = errno;
+      forget_written();
+      Fault("No se pudo escribir en " + job_path_.string(), error);
+    }
+    if (readable_fd_ < 0) continue;
+    std::size_t readable_done = 0;
+    const bool ok = WriteAll(readable_fd_, std::string_view(readable_pending_.data(), readable_size_), readable_done);
+    const int error = errno;
+    std::memmove(readable_pending_.data(), readable_pending_.data() + readable_done, readable_size_ - readable_done);
+    readable_size_ -= readable_done;
+    if (!ok) {
+      forget_written();
+      Fault("No se pudo escribir en " + ReadablePath(job_path_).string(), error);
+    }
   }
-  std::size_t done = 0;
-  bool ok = WriteAll(fd_, pending_, done);
-  int error = errno;
-  pending_.erase(0, done);
-  converted_ = readable_fd_ >= 0 ? converted_ - done : 0;
-  if (!ok) Fault("No se pudo escribir en " + job_path_.string(), error);
-  if (readable_fd_ < 0) return;
-  done = 0;
-  ok = WriteAll(readable_fd_, readable_pending_, done);
-  error = errno;
-  readable_pending_.erase(0, done);
-  if (!ok) Fault("No se pudo escribir en " + ReadablePath(job_path_).string(), error);
+  forget_written();
 }
 
 // --- A command --------------------------------------------------------------------------

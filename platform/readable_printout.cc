@@ -43,11 +43,14 @@ std::size_t AsciiRun(const char* p, const char* end) {
 }  // namespace
 
 void ReadablePrintout::Add(std::string_view bytes, std::string& utf8) {
-  // Room for the longest form (three bytes a character, and the padding of
-  // the last one), written in place and cut to what was written.
+  // Room for the longest form, written in place and cut to what was written.
   const std::size_t start = utf8.size();
-  utf8.resize(start + 3 * bytes.size() + 1);
-  char* out = utf8.data() + start;
+  utf8.resize(start + MaxSize(bytes.size()));
+  char* const out = Add(bytes, utf8.data() + start);
+  utf8.resize(static_cast<std::size_t>(out - utf8.data()));
+}
+
+char* ReadablePrintout::Add(std::string_view bytes, char* out) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (p < end) {
@@ -88,7 +91,7 @@ void ReadablePrintout::Add(std::string_view bytes, std::string& utf8) {
       *out++ = ch;
     }
   }
-  utf8.resize(static_cast<std::size_t>(out - utf8.data()));
+  return out;
 }
 
 std::string ReadableJob(std::string_view job) {
