@@ -11,12 +11,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <system_error>
+
+#include "platform/byte_scan.h"
 
 extern char** environ;
 
@@ -63,94 +64,14 @@ bool WriteAll(int fd, std::string_view bytes, std::size_t& done) {
   return true;
 }
 
-// Eight bytes at a time: a byte takes a print position when its high bit is
-// set or its low seven bits are 32 or more, which adding 0x60 to them shows
-// in the high bit (no carry reaches the next byte).
-constexpr std::uint64_t kLowSeven = 0x7F7F7F7F7F7F7F7Full;
-constexpr std::uint64_t kAddSixty = 0x6060606060606060ull;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-std::uint64_t Load8(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof(word));
-  return word;
-}
-
-// The high bit of each byte of the word that takes a print position.
-std::uint64_t PrintingBytes(std::uint64_t word) { return (((word & kLowSeven) + kAddSixty) | word) & kHighBits; }
-
-// The high bit of the first byte of the word that is a zero byte, and
-// perhaps of later ones (a borrow may flag the byte after a zero byte);
-// the lowest flagged byte is exact.
-std::uint64_t ZeroBytes(std::uint64_t word) { return (word - 0x0101010101010101ull) & ~word & kHighBits; }
-
-// Flags the bytes of the word that end a printer line (CR, LF, FF); the
-// lowest flagged byte is exact.
-std::uint64_t LineEndBytes(std::uint64_t word) {
-  return ZeroBytes(word ^ 0x0D0D0D0D0D0D0D0Dull) | ZeroBytes(word ^ 0x0A0A0A0A0A0A0A0Aull) |
-         ZeroBytes(word ^ 0x0C0C0C0C0C0C0C0Cull);
-}
-
-// The number of flagged high bits.
-std::size_t CountFlagged(std::uint64_t flags) {
-  return static_cast<std::size_t>((((flags >> 7) * 0x0101010101010101ull) >> 56));
-}
-
-bool EndsPrinterLine(char c) { return c == '\r' || c == '\n' || c == '\f'; }
-
-// The first CR, LF or FF from p on (or end), with the bytes before it that
-// take a print position counted into `printing`. Eight bytes at a time: a
-// word of printing bytes only is counted at once.
-const char* ScanLine(const char* p, const char* end, std::size_t& printing) {
-  for (; end - p >= 8; p += 8) {
-    const std::uint64_t word = Load8(p);
-    const std::uint64_t prints = PrintingBytes(word);
-    if (prints == kHighBits) {
-      printing += 8;
-      continue;
-    }
-    const std::uint64_t ends = LineEndBytes(word) & ~prints;
-    if (ends == 0 || std::endian::native != std::endian::little) {
-      if (ends != 0) break;  // the bytes one by one below
-      printing += CountFlagged(prints);
-      continue;
-    }
-    const int bit = std::countr_zero(ends);
-    printing += CountFlagged(prints & ((1ull << bit) - 1));
-    return p + bit / 8;
-  }
-  for (; p < end && !EndsPrinterLine(*p); ++p) printing += static_cast<unsigned char>(*p) >= 32 ? 1 : 0;
-  return p;
-}
-
 }  // namespace
 
 std::size_t CountPrinting(std::string_view bytes) {
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  std::size_t count = 0;
-  for (; end - p >= 8; p += 8) {
-    // One per byte that prints, summed by the multiplication into the top byte.
-    count += static_cast<std::size_t>(((PrintingBytes(Load8(p)) >> 7) * 0x0101010101010101ull) >> 56);
-  }
-  for (; p < end; ++p) count += static_cast<unsigned char>(*p) >= 32 ? 1 : 0;
-  return count;
+  return bytes.size() - byte_scan::CountControls(bytes.data(), bytes.data() + bytes.size());
 }
 
 std::size_t PrintingRun(std::string_view bytes) {
-  const char* const start = bytes.data();
-  const char* p = start;
-  const char* const end = p + bytes.size();
-  for (; end - p >= 8; p += 8) {
-    const std::uint64_t control = ~PrintingBytes(Load8(p)) & kHighBits;
-    if (control != 0) {
-      const int bit =
-          std::endian::native == std::endian::little ? std::countr_zero(control) : std::countl_zero(control);
-      return static_cast<std::size_t>(p - start) + static_cast<std::size_t>(bit / 8);
-    }
-  }
-  while (p < end && static_cast<unsigned char>(*p) >= 32) ++p;
-  return static_cast<std::size_t>(p - start);
+  return static_cast<std::size_t>(byte_scan::FindControl(bytes.data(), bytes.data() + bytes.size()) - bytes.data());
 }
 
 Printer::Printer(fs::path installation, const Settings& settings)
@@ -199,8 +120,9 @@ void Printer::Place(std::string_view bytes) {
   while (p < end) {
     // Up to the next CR, LF or FF: most lines end before the printer's
     // width and go in with one copy, with the byte that ends them.
-    std::size_t printing = 0;
-    const char* const line_end = ScanLine(p, end, printing);
+    std::size_t controls = 0;
+    const char* const line_end = byte_scan::FindLineEnd(p, end, controls);
+    const auto printing = static_cast<std::size_t>(line_end - p) - controls;
     if (width_ <= 0 || static_cast<std::size_t>(position_) + printing <= static_cast<std::size_t>(width_)) {
       if (line_end < end) {
         pending_.append(p, static_cast<std::size_t>(line_end + 1 - p));

@@ -1,44 +1,14 @@
 #include "platform/readable_printout.h"
 
-#include <bit>
-#include <cstdint>
 #include <cstring>
 
+#include "platform/byte_scan.h"
 #include "platform/cp437.h"
 
 namespace compras {
 namespace {
 
 constexpr char kEscape = 27;
-
-// How many bytes from `p` on are plain ASCII text (codes 32 to 126), which
-// read the same in UTF-8. Eight bytes at a time: adding 0x60 to a byte's low
-// seven bits sets its high bit when they are 32 or more, adding 1 when they
-// are 127; neither carries into the next byte.
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-// The high bit of each byte of `p[0..7]` that is plain ASCII text.
-std::uint64_t TextBytes(const char* p) {
-  constexpr std::uint64_t kLowSeven = 0x7F7F7F7F7F7F7F7Full;
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  const std::uint64_t low = word & kLowSeven;
-  return (low + 0x6060606060606060ull) & ~(low + 0x0101010101010101ull) & ~word & kHighBits;
-}
-
-std::size_t AsciiRun(const char* p, const char* end) {
-  const char* const start = p;
-  for (; end - p >= 8; p += 8) {
-    const std::uint64_t text = TextBytes(p);
-    if (text != kHighBits) {
-      const std::uint64_t other = ~text & kHighBits;
-      const int bit = std::endian::native == std::endian::little ? std::countr_zero(other) : std::countl_zero(other);
-      return static_cast<std::size_t>(p - start) + static_cast<std::size_t>(bit / 8);
-    }
-  }
-  while (p < end && static_cast<unsigned char>(*p) - 32u < 95u) ++p;
-  return static_cast<std::size_t>(p - start);
-}
 
 }  // namespace
 
@@ -56,7 +26,7 @@ char* ReadablePrintout::Add(std::string_view bytes, char* out) {
   while (p < end) {
     if (state_ == State::kText) {
       // Most of a printout is blanks, digits and letters: copied a run at a time.
-      const std::size_t run = AsciiRun(p, end);
+      const auto run = static_cast<std::size_t>(byte_scan::FindNotAscii(p, end) - p);
       std::memcpy(out, p, run);
       out += run;
       p += run;
