@@ -6,6 +6,7 @@
 #include "common/start_up.h"
 #include "platform/cp437.h"
 #include "reports/spreadsheet.h"
+#include "reports/summary_item_lines.h"
 
 namespace compras {
 
@@ -118,6 +119,17 @@ void WriteDocumentCsvHeading(SpreadsheetExport& csv, const SystemProgram& progra
                 .Text(s.warehouse == 0 ? std::string(" ") : std::to_string(s.warehouse))
                 .Text(s.warehouse_name)
                 .Fillers(range_fillers));
+}
+
+void SendDocumentLines(ReportPages& pages, SpreadsheetExport* csv, std::size_t count, int parts,
+                       const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make) {
+  const MadeItemLines made = parts > 0 ? MakeItemLinesInParts(parts, count, pages.printing(), make)
+                                       : MakeItemLinesInParts(count, pages.printing(), make);
+  for (std::size_t k = 0; k < count; ++k) {
+    pages.PageBreak();
+    pages.Send(made.Line(k));
+    if (csv != nullptr) csv->Write(made.Row(k));
+  }
 }
 
 DocumentReportProgram::DocumentReportProgram(Workstation& ws, const DocumentReportStyle& style)

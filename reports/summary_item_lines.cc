@@ -57,7 +57,11 @@ std::string_view MadeItemLines::Piece(const std::vector<Part>& parts, std::size_
 
 MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
                                    const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make) {
-  const int parts = WorkParts(count, 1024);
+  return MakeItemLinesInParts(WorkParts(count, 1024), count, printing, make);
+}
+
+MadeItemLines MakeItemLinesInParts(int parts, std::size_t count, bool printing,
+                                   const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make) {
   MadeItemLines made;
   made.lines_.resize(static_cast<std::size_t>(parts));
   made.rows_.resize(static_cast<std::size_t>(parts));

@@ -51,7 +51,7 @@ class MadeItemLines {
   std::string_view Row(std::size_t k) const { return Piece(rows_, k); }
 
  private:
-  friend MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
+  friend MadeItemLines MakeItemLinesInParts(int parts, std::size_t count, bool printing,
                                             const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make);
   // The pieces of a part's items one after the other.
   struct Part {
@@ -70,6 +70,10 @@ using SummaryItemLines = MadeItemLines;
 // printing) and its row in `row`, both given empty. `make` reads only
 // memory and may run on any thread.
 MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
+                                   const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make);
+// The same cut into `parts` parts (at least 1), whatever the count: tests
+// make the same lines at one part and at several.
+MadeItemLines MakeItemLinesInParts(int parts, std::size_t count, bool printing,
                                    const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make);
 
 SummaryItemLines MakeSummaryItemLines(const std::vector<EndedItem>& ended, bool printing);
