@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <set>
 #include <string>
@@ -93,6 +94,8 @@ struct ReportCase {
   const char* keys;
   std::vector<std::string> spreadsheets;  // host names in the installation
 };
+
+void PrintTo(const ReportCase& report, std::ostream* out) { *out << report.label; }
 
 std::vector<ReportCase> Reports() {
   return {
