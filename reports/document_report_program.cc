@@ -123,12 +123,15 @@ void WriteDocumentCsvHeading(SpreadsheetExport& csv, const SystemProgram& progra
 
 void SendDocumentLines(ReportPages& pages, SpreadsheetExport* csv, std::size_t count, int parts,
                        const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make) {
-  const MadeItemLines made = parts > 0 ? MakeItemLinesInParts(parts, count, pages.printing(), make)
-                                       : MakeItemLinesInParts(count, pages.printing(), make);
-  for (std::size_t k = 0; k < count; ++k) {
-    pages.PageBreak();
-    pages.Send(made.Line(k));
-    if (csv != nullptr) csv->Write(made.Row(k));
+  const bool printing = pages.printing();
+  const MadeItemLines made = MakeItemLinesInParts(count, printing, make, {.parts = parts, .line_ends = true});
+  // A page at a time: the lines that go on one page, then their rows.
+  for (std::size_t k = 0; k < count;) {
+    const std::size_t page_end = k + pages.PageBreakForLines(count - k);
+    std::size_t taken;
+    for (std::size_t j = k; printing && j < page_end; j += taken) pages.SendLines(made.Lines(j, page_end, taken));
+    for (; csv != nullptr && k < page_end; k += taken) csv->WriteRows(made.Rows(k, page_end, taken));
+    k = page_end;
   }
 }
 
