@@ -92,6 +92,8 @@ class ReportPages {
   // form feed unless it is the first page, the page number, the heading,
   // the counter at 1).
   void PageBreak();
+  // Whether the next PageBreak starts a new page (and prints its heading).
+  bool NextLineStartsPage() const { return !page_started_ || line_counter_ >= lengths_.body_lines; }
   // The heading of the current page (nothing when not printing).
   void PrintHeading();
 
