@@ -47,28 +47,28 @@ ItemFigures FiguresOf(const EndedItem& ended) {
   return f;
 }
 
-std::size_t MadeItemLines::PartEnd(std::size_t k) const {
-  auto part = std::upper_bound(rows_.begin(), rows_.end(), k,
-                               [](std::size_t item, const Part& p) { return item < p.first; });
-  return part == rows_.end() ? (rows_.back().first + rows_.back().ends.size()) : part->first;
+std::string_view MadeItemLines::Piece(const std::vector<Part>& parts, std::size_t k) {
+  std::size_t taken;
+  return Pieces(parts, k, k + 1, taken);
 }
 
-std::string_view MadeItemLines::Pieces(const std::vector<Part>& parts, std::size_t first, std::size_t last) const {
+std::string_view MadeItemLines::Pieces(const std::vector<Part>& parts, std::size_t first, std::size_t end,
+                                       std::size_t& taken) {
   auto part = std::upper_bound(parts.begin(), parts.end(), first,
                                [](std::size_t item, const Part& p) { return item < p.first; }) - 1;
-  if (part->bytes.empty()) return {};  // the lines of a run that only writes the file
   const std::size_t j = first - part->first;
+  taken = std::min(end - first, part->ends.size() - j);
   const std::size_t begin = j == 0 ? 0 : part->ends[j - 1];
-  const std::size_t end = part->ends[last - 1 - part->first] - separator_size_;
-  return std::string_view(part->bytes).substr(begin, end - begin);
+  return std::string_view(part->bytes).substr(begin, part->ends[j + taken - 1] - begin);
 }
 
 MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
                                    const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make,
-                                   std::string_view separator, int parts) {
-  if (parts <= 0) parts = WorkParts(count, 1024);
+                                   MadeLinesOptions options) {
+  constexpr std::string_view kLineEnd = "\r\n";
+  const std::string_view line_end = options.line_ends ? kLineEnd : std::string_view();
+  const int parts = options.parts > 0 ? options.parts : WorkParts(count, 1024);
   MadeItemLines made;
-  made.separator_size_ = separator.size();
   made.lines_.resize(static_cast<std::size_t>(parts));
   made.rows_.resize(static_cast<std::size_t>(parts));
   RunInParts(parts, count, [&](int p, std::uint64_t begin, std::uint64_t end) {
@@ -87,16 +87,12 @@ MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
       if (k == begin) {
         // Room for the part's pieces at about the size of its first ones
         // and a half more, so that the bytes are seldom moved.
-        if (printing) lines.bytes.reserve((line.bytes().size() * 3 / 2 + 8 + separator.size()) * items);
-        rows.bytes.reserve((row.fields().size() * 3 / 2 + 8 + separator.size()) * items);
+        if (printing) lines.bytes.reserve((line.bytes().size() * 3 / 2 + 8) * items);
+        rows.bytes.reserve((row.fields().size() * 3 / 2 + 8) * items);
       }
-      if (printing) {
-        lines.bytes += line.bytes();
-        lines.bytes += separator;
-      }
+      if (printing) lines.bytes.append(line.bytes()).append(line_end);
       lines.ends.push_back(lines.bytes.size());
-      rows.bytes += row.fields();
-      rows.bytes += separator;
+      rows.bytes.append(row.fields()).append(line_end);
       rows.ends.push_back(rows.bytes.size());
     }
     made.lines_[static_cast<std::size_t>(p)] = std::move(lines);

@@ -43,37 +43,48 @@ struct ItemFigures {
 
 ItemFigures FiguresOf(const EndedItem& ended);
 
-// The printed lines (without their CR LF; empty when not printing) and the
-// spreadsheet rows (their fields) of the items, in the items' order.
-//
-// The items of one part lie one after the other, each followed by the
-// separator the lines were made with: Lines(first, last) and Rows(first,
-// last) are items first to last - 1 with the separator between them and
-// none after the last, in one piece, for items of one part (last at most
-// PartEnd(first)).
+// How the lines and rows are made: in how many parts (0: as the machine
+// and the count say; the pieces are the same whatever the number), and
+// whether each line and row is followed by its CR LF, so that pieces one
+// after the other are the lines (the rows) one after the other as they are
+// sent.
+struct MadeLinesOptions {
+  int parts = 0;
+  bool line_ends = false;
+};
+
+// The printed lines (without their CR LF unless the options say so; empty
+// when not printing) and the spreadsheet rows (their fields) of the items,
+// in the items' order.
 class MadeItemLines {
  public:
-  std::string_view Line(std::size_t k) const { return Pieces(lines_, k, k + 1); }
-  std::string_view Row(std::size_t k) const { return Pieces(rows_, k, k + 1); }
-  std::string_view Lines(std::size_t first, std::size_t last) const { return Pieces(lines_, first, last); }
-  std::string_view Rows(std::size_t first, std::size_t last) const { return Pieces(rows_, first, last); }
-  // The item after the last one of the part that holds item k.
-  std::size_t PartEnd(std::size_t k) const;
+  std::string_view Line(std::size_t k) const { return Piece(lines_, k); }
+  std::string_view Row(std::size_t k) const { return Piece(rows_, k); }
+  // Pieces `first`, `first` + 1, ... one after the other, up to `end`
+  // (excluded) or to the last piece of the part that holds `first`,
+  // whichever comes first; `taken` is how many they are (at least one).
+  // REQUIRES: first < end <= the count.
+  std::string_view Lines(std::size_t first, std::size_t end, std::size_t& taken) const {
+    return Pieces(lines_, first, end, taken);
+  }
+  std::string_view Rows(std::size_t first, std::size_t end, std::size_t& taken) const {
+    return Pieces(rows_, first, end, taken);
+  }
 
  private:
   friend MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
                                             const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make,
-                                            std::string_view separator, int parts);
+                                            MadeLinesOptions options);
   // The pieces of a part's items one after the other.
   struct Part {
     std::string bytes;
-    std::vector<std::size_t> ends;  // of each item's piece in bytes, its separator included
+    std::vector<std::size_t> ends;  // of each item's piece in bytes
     std::size_t first = 0;          // the part's first item
   };
-  // REQUIRES: first < last <= PartEnd(first).
-  std::string_view Pieces(const std::vector<Part>& parts, std::size_t first, std::size_t last) const;
+  static std::string_view Piece(const std::vector<Part>& parts, std::size_t k);
+  static std::string_view Pieces(const std::vector<Part>& parts, std::size_t first, std::size_t end,
+                                 std::size_t& taken);
   std::vector<Part> lines_, rows_;
-  std::size_t separator_size_ = 0;
 };
 
 using SummaryItemLines = MadeItemLines;
@@ -81,13 +92,10 @@ using SummaryItemLines = MadeItemLines;
 // The lines and rows of items 0 to count - 1, made in parts side by side:
 // `make(k, line, row)` makes item k's printed line in `line` (null when not
 // printing) and its row in `row`, both given empty. `make` reads only
-// memory and may run on any thread. Every piece is followed by `separator`
-// (CR LF: a run of lines or rows handed on at once reads as each one sent
-// with its CR LF). `parts`: as many as the count says (0), or the number
-// given.
+// memory and may run on any thread.
 MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
                                    const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make,
-                                   std::string_view separator = {}, int parts = 0);
+                                   MadeLinesOptions options = {});
 
 SummaryItemLines MakeSummaryItemLines(const std::vector<EndedItem>& ended, bool printing);
 

@@ -260,27 +260,22 @@ MadeItemLines SupplierReportProgram::MakeLines(const std::vector<SupplierReportE
             break;
         }
       },
-      kLineEnd, making_parts_);
+      MadeLinesOptions{.parts = making_parts_, .line_ends = true});
 }
 
 void SupplierReportProgram::Send(const Batch& batch) {
   ReportPages& pages = *pages_;
   const MadeItemLines& made = batch.made;
   const std::size_t count = batch.entries.size();
+  std::size_t taken = 0;
   if (pages.printing()) {
     // The lines from `run` on wait to be sent together, up to the next page
-    // break or the end of their part.
+    // break.
     std::size_t run = 0;
-    std::size_t part_end = 0;
     auto send_run = [&](std::size_t end) {
-      if (run < end) pages.Send(made.Lines(run, end));
-      run = end;
+      for (; run < end; run += taken) pages.SendLines(made.Lines(run, end, taken));
     };
     for (std::size_t k = 0; k < count; ++k) {
-      if (k == part_end) {
-        send_run(k);
-        part_end = made.PartEnd(k);
-      }
       switch (batch.entries[k].kind) {
         case SupplierReportEntry::Kind::kSpace:
           // A heading never starts on the last three lines of a page.
@@ -299,7 +294,7 @@ void SupplierReportProgram::Send(const Batch& batch) {
     }
     send_run(count);
   }
-  for (std::size_t k = 0; k < count; k = made.PartEnd(k)) csv_->Write(made.Rows(k, made.PartEnd(k)));
+  for (std::size_t k = 0; k < count; k += taken) csv_->WriteRows(made.Rows(k, count, taken));
 }
 
 // --- L27COM, in summary -------------------------------------------------------------------------
