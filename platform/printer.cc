@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "platform/byte_scan.h"
+#include "platform/file_calls.h"
 
 extern char** environ;
 
@@ -50,10 +51,11 @@ std::atomic<unsigned> job_sequence{0};
 
 [[noreturn]] void Fault(const std::string& what, int error) { Fault(what + ": " + std::strerror(error)); }
 
-// Writes all of `bytes` to `fd`; false with errno set when it cannot.
+// Writes all of `bytes` to the job file `fd`; false with errno set when it
+// cannot. Job files go through the file seam as the record files do.
 bool WriteAll(int fd, std::string_view bytes, std::size_t& done) {
   while (done < bytes.size()) {
-    ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    ssize_t put = CurrentFileCalls().Write(fd, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       if (put == 0) errno = ENOSPC;
@@ -232,8 +234,8 @@ void Printer::Close() {
 
 void Printer::EndJob() {
   if (command_pid_ > 0) StopCommand();
-  if (fd_ >= 0) ::close(fd_);
-  if (readable_fd_ >= 0) ::close(readable_fd_);
+  if (fd_ >= 0) CurrentFileCalls().Close(fd_);
+  if (readable_fd_ >= 0) CurrentFileCalls().Close(readable_fd_);
   fd_ = -1;
   readable_fd_ = -1;
   job_open_ = false;
@@ -262,7 +264,7 @@ void Printer::OpenTarget() {
     directory = fs::is_directory(target, ec);
   }
   if (!directory) {
-    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    int fd = CurrentFileCalls().Open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) Fault("No se pudo escribir en " + target.string(), errno);
     fd_ = fd;
     job_path_ = target;
@@ -279,14 +281,14 @@ void Printer::OpenTarget() {
   prefix.append("-").append(std::to_string(::getpid()));
   for (int attempt = 0;; ++attempt) {
     fs::path name = target / (prefix + "-" + std::to_string(++job_sequence) + ".PRN");
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = CurrentFileCalls().Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       // The job's name is its own, so its readable form's is too.
       const fs::path readable = ReadablePath(name);
-      int readable_fd = ::open(readable.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      int readable_fd = CurrentFileCalls().Open(readable.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
       if (readable_fd < 0) {
         int error = errno;
-        ::close(fd);
+        CurrentFileCalls().Close(fd);
         ::unlink(name.c_str());
         Fault("No se pudo crear " + readable.string(), error);
       }
