@@ -128,9 +128,12 @@ class PurchasesBySelection : public DocumentReportProgram {
   void PrintReport() override;
 
  private:
-  // The flags of the item of `code` (valid), read once per item per run.
-  const std::array<char, kItemSelectionFlags>& FlagsOf(std::string_view code);
-  std::vector<std::optional<std::array<char, kItemSelectionFlags>>> item_flags_;
+  // The items' flags, from the run's copy of the flags of the accumulator
+  // file: its blocks are read the first time a document listed names one of
+  // their items, so an item's flags are read once per run.
+  struct Listing;
+  void ReadFlagsOfItemsOf(const std::vector<Listing>& listed);
+  std::optional<RecordCopy> flags_;
   // The 9-character names of selections 1 to 20, read once per run.
   std::optional<std::array<std::string, kSelectionCount>> selection_names_;
 };
