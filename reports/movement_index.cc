@@ -234,11 +234,11 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   // records of valid codes), then by date; movements of one item and date
   // in the order of the kardex. The movements themselves are laid out in
   // that order first (kept for the walk of this run), the index records are
-  // then made from them.
+  // then made from them. Every place of both tables is written.
   MovementRunFiles::IndexedMovements in_order;
   in_order.count = kept;
-  in_order.bytes = LargeBuffer(static_cast<std::size_t>(kept) * kWidth);
-  in_order.records = LargeBuffer(static_cast<std::size_t>(kept) * sizeof(std::uint32_t));
+  in_order.bytes = LargeBuffer::ForOverwrite(static_cast<std::size_t>(kept) * kWidth);
+  in_order.records = LargeBuffer::ForOverwrite(static_cast<std::size_t>(kept) * sizeof(std::uint32_t));
   std::uint8_t* const bytes = in_order.bytes.data();
   std::uint32_t* const numbers = reinterpret_cast<std::uint32_t*>(in_order.records.data());
   auto date_of = [bytes](std::size_t k) {
@@ -332,7 +332,8 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   const std::uint8_t* const laid = in_order.bytes.data();
   const std::uint32_t* const laid_numbers = reinterpret_cast<const std::uint32_t*>(in_order.records.data());
   const std::uint16_t* const keys = reinterpret_cast<const std::uint16_t*>(supplier_keys.data());
-  LargeBuffer records(static_cast<std::size_t>(kept) * record_size);
+  // Every byte of every record is written.
+  LargeBuffer records = LargeBuffer::ForOverwrite(static_cast<std::size_t>(kept) * record_size);
   RunInParts(files.Parts(kept), kept, [&](int, std::uint64_t begin, std::uint64_t end) {
     Int16 marker;
     marker.set(kRecordMarker);
