@@ -37,11 +37,11 @@ ReportPages::ReportPages(SystemProgram& program, PageHeadingSpec heading, bool p
 ReportPages::~ReportPages() = default;
 
 void ReportPages::PageBreak() {
+  if (!NextLineStartsPage()) {
+    ++line_counter_;
+    return;
+  }
   if (page_started_) {
-    if (line_counter_ < lengths_.body_lines) {
-      ++line_counter_;
-      return;
-    }
     Send(kFormFeed);
   } else {
     page_started_ = true;

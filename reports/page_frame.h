@@ -96,6 +96,8 @@ class ReportPages {
   // for the first, then as many of the others as the page holds are
   // counted. Returns how many of the run go on this page.
   std::size_t PageBreakForLines(std::size_t wanted);
+  // Whether the next PageBreak starts a new page (and prints its heading).
+  bool NextLineStartsPage() const { return !page_started_ || line_counter_ >= lengths_.body_lines; }
   // The heading of the current page (nothing when not printing).
   void PrintHeading();
 

@@ -17,74 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "install/demo_history.h"
 #include "platform/errors.h"
 #include "platform/file_calls.h"
-#include "platform/headless_console.h"
-#include "platform/keys.h"
-#include "platform/workstation.h"
-#include "programs/all_programs.h"
-#include "testkit/installations.h"
+#include "testkit/fault_test_support.h"
 #include "testkit/testkit.h"
 
 namespace compras {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace fault_test;
 using testkit::TempInstallation;
-
-Settings FaultSettings() {
-  Settings settings;
-  settings.Set("COMPRAS_FECHA", "240315");
-  return settings;
-}
-
-// The demo company with its history of purchases, made once per test
-// process and copied for each run.
-const fs::path& DemoTemplate() {
-  static TempInstallation* const demo = [] {
-    auto* inst = new TempInstallation;
-    const testkit::TestCompany company = testkit::MakeDemoCompany(inst->dir(), FaultSettings());
-    AddDemoHistory(inst->dir(), company.demo(), FaultSettings());
-    return inst;
-  }();
-  return demo->dir();
-}
-
-// A headless console that watches what the user would see: the lock notice
-// when the screen is brought up to date while a record is held, and the
-// printer message when it waits for a key. At the printer message the user
-// makes room on the disk (the faults are mended) and presses the key.
-class WatchingConsole : public HeadlessConsole {
- public:
-  WatchingConsole(std::vector<Key> keys, FaultyFileCalls* faulty) : HeadlessConsole(std::move(keys)), faulty_(faulty) {}
-  void Present(const Screen& screen) override {
-    if (screen.RowText(23).starts_with("pd...")) ++lock_notices_;
-    HeadlessConsole::Present(screen);
-  }
-  Key ReadKey(const Screen& screen) override {
-    if (screen.RowText(23).find("Verifique el impresor...") != std::string_view::npos) {
-      ++printer_messages_;
-      if (faulty_ != nullptr) faulty_->Mend();
-    }
-    return HeadlessConsole::ReadKey(screen);
-  }
-  int lock_notices() const { return lock_notices_; }
-  int printer_messages() const { return printer_messages_; }
-
- private:
-  FaultyFileCalls* faulty_;
-  int lock_notices_ = 0;
-  int printer_messages_ = 0;
-};
-
-struct ReportRun {
-  bool ended = false;  // the program ended before the keys were used up
-  std::string row23;   // as the run left it
-  int lock_notices = 0;
-  int printer_messages = 0;
-  bool ended_on_error = false;
-};
 
 // One report program with its keys; the report ends back at its first
 // prompt, where the script ends.
@@ -113,33 +56,12 @@ std::vector<ReportCase> Reports() {
 class ReportRunner {
  public:
   explicit ReportRunner(const ReportCase& report) : report_(report) {
-    fs::copy(DemoTemplate(), inst_.dir(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    CopyInstallation(DemoWithHistory(), inst_.dir());
   }
 
-  // Runs the report with `calls` in front of every file of the process;
-  // `answers` are keys that only a program waiting for a key takes, after
-  // the report's own (those that answer a printer message).
-  ReportRun Run(FileCalls& calls, FaultyFileCalls* mend_at_printer_message = nullptr, std::string_view answers = "") {
-    auto console = std::make_unique<WatchingConsole>(testkit::KeysOf(report_.keys), mend_at_printer_message);
-    if (!answers.empty()) {
-      console->AppendWaitForRead();
-      console->Append(testkit::KeysOf(answers));
-    }
-    WatchingConsole* watching = console.get();
-    Workstation ws(inst_.dir(), FaultSettings(), std::move(console), AllPrograms());
-    ReportRun run;
-    {
-      ScopedFileCalls scoped(calls);
-      try {
-        EXPECT_TRUE(ws.Run(report_.path));
-        run.ended = true;
-      } catch (const ScriptEnded&) {
-      }
-    }
-    run.row23 = std::string(ws.screen().RowText(23));
-    run.lock_notices = watching->lock_notices();
-    run.printer_messages = watching->printer_messages();
-    return run;
+  // Runs the report with `calls` in front of every file of the process.
+  FaultRun Run(FileCalls& calls, FaultyFileCalls* mend_at_printer_message = nullptr, std::string_view answers = "") {
+    return RunWithFileCalls(inst_.dir(), report_.path, report_.keys, calls, mend_at_printer_message, answers);
   }
 
   // The data files and the files of the installation that the report must
@@ -196,8 +118,6 @@ std::string Difference(const std::vector<std::string>& got, const std::vector<st
   return "";
 }
 
-std::string DataErrorOf(int number) { return "Error en los datos  " + std::to_string(number) + "  Linea "; }
-
 class ReportFaultsTest : public ::testing::TestWithParam<ReportCase> {
  protected:
   // A run without faults: its spreadsheet files, its print job, and the
@@ -212,7 +132,7 @@ class ReportFaultsTest : public ::testing::TestWithParam<ReportCase> {
     ReportRunner runner(GetParam());
     FaultyFileCalls counter;
     counter.OnlyFilesContaining(part);
-    const ReportRun run = runner.Run(counter);
+    const FaultRun run = runner.Run(counter);
     EXPECT_FALSE(run.ended);  // back at the first prompt
     EXPECT_EQ(run.row23.find("Error"), std::string::npos) << run.row23;
     return {runner.Spreadsheets(), runner.NewPrintJobs(), counter.writes(), counter.reads()};
@@ -231,14 +151,14 @@ TEST_P(ReportFaultsTest, AFullDiskUnderTheSpreadsheetFileEndsOnTheDataErrorAndAR
     FaultyFileCalls faulty;
     faulty.OnlyFilesContaining(".CSV");
     faulty.FailWritesFrom(n);
-    const ReportRun failed = runner.Run(faulty);
+    const FaultRun failed = runner.Run(faulty);
     EXPECT_GE(faulty.failures(), 1u);
     EXPECT_EQ(failed.row23.rfind(DataErrorOf(kErrDiskFull), 0), 0u) << failed.row23;
     EXPECT_TRUE(runner.StoredFiles() == stored) << "a data file changed";
     runner.NewPrintJobs();  // what reached the printer before the fault
 
     FileCalls real;
-    const ReportRun rerun = runner.Run(real);
+    const FaultRun rerun = runner.Run(real);
     EXPECT_EQ(rerun.row23.find("Error"), std::string::npos) << rerun.row23;
     EXPECT_EQ(Difference(runner.Spreadsheets(), clean.spreadsheets), "");
     EXPECT_EQ(Difference(runner.NewPrintJobs(), clean.jobs), "");
@@ -261,7 +181,7 @@ TEST_P(ReportFaultsTest, AFullDiskUnderThePrintJobAsksForThePrinterAndTheRetryPr
     FaultyFileCalls faulty;
     faulty.OnlyFilesContaining("IMPRESOR");
     faulty.FailWritesFrom(n);
-    const ReportRun run = runner.Run(faulty, &faulty, "\r");
+    const FaultRun run = runner.Run(faulty, &faulty, "\r");
     EXPECT_EQ(faulty.failures(), 1u);
     EXPECT_EQ(run.printer_messages, 1);
     EXPECT_EQ(run.row23.find("Error"), std::string::npos) << run.row23;
@@ -279,7 +199,7 @@ TEST_P(ReportFaultsTest, AReadErrorEndsOnTheDataErrorAndARerunCompletes) {
   faulty.OnlyFilesContaining("/F/");
   ASSERT_GE(clean.reads, 4u);
   faulty.FailReadAt(clean.reads / 2);  // in the middle of the report's reads
-  const ReportRun failed = runner.Run(faulty);
+  const FaultRun failed = runner.Run(faulty);
   EXPECT_EQ(faulty.failures(), 1u);
   EXPECT_EQ(failed.row23.rfind(DataErrorOf(kErrDeviceIo), 0), 0u) << failed.row23;
   EXPECT_TRUE(runner.StoredFiles() == stored);
@@ -300,7 +220,7 @@ TEST_P(ReportFaultsTest, ARecordHeldByAnotherWorkstationShowsTheLockNoticeAndThe
   // A file waits briefly by itself for a record held elsewhere; a record
   // held longer than that shows the notice, once for every retry.
   faulty.HoldLocksFor(30);
-  const ReportRun run = runner.Run(faulty);
+  const FaultRun run = runner.Run(faulty);
   EXPECT_EQ(faulty.failures(), 30u);
   EXPECT_GE(run.lock_notices, 3);
   EXPECT_EQ(run.row23.find("Error"), std::string::npos) << run.row23;
