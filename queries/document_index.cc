@@ -1,5 +1,7 @@
 #include "queries/document_index.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "common/amount_class_names.h"
@@ -28,6 +30,7 @@ DocumentIndexBuild BuildDocumentIndex(SystemProgram& program, const DocumentSele
                               .supplier_last = selection.supplier_capacity,
                               .date_from = selection.date_from,
                               .date_to = selection.date_to};
+  build.Reserve(static_cast<std::uint64_t>(std::max(selection.last_document, 0)));
   SubcategoryNames class_names(program);
   ScanDocuments(program, selection.last_document, filter, [&](const PurchaseDocument& document, int number) {
     DocumentIndexEntry entry;
@@ -45,7 +48,8 @@ DocumentIndexBuild BuildDocumentIndex(SystemProgram& program, const DocumentSele
   return build;
 }
 
-WorkList<DocumentIndexEntry> SortDocumentIndex(DocumentIndexBuild&& build) {
+WorkList<DocumentIndexEntry> SortDocumentIndex(DocumentIndexBuild&& build, DocumentIndexUse use) {
+  if (use == DocumentIndexUse::kReadOnce) return std::move(build).SortInMemory(kSortMessages);
   return std::move(build).Sort(kSortMessages);
 }
 

@@ -77,10 +77,21 @@ RecordFile& OpenDocumentIndex(SystemProgram& program);
 // REQUIRES: the system files are open (documents 13, suppliers 14, classes 2).
 DocumentIndexBuild BuildDocumentIndex(SystemProgram& program, const DocumentSelection& selection);
 
-// Sorts the built index in place and opens it again on channel 22; the list
-// of its records. A sort error shows its line with the code and the count,
-// waits for a key and ends the program.
-WorkList<DocumentIndexEntry> SortDocumentIndex(DocumentIndexBuild&& build);
+// How the sorted index is read by its program.
+enum class DocumentIndexUse {
+  // A list reads its records as it shows them: the kit sorts the file.
+  kBrowsed,
+  // Every record read once, right after the sort (the recalculation): the
+  // records are put in the kit's order in memory, the sorted file written
+  // in one write, and the list hands on the records it holds.
+  kReadOnce,
+};
+
+// Sorts the built index and opens it again on channel 22; the list of its
+// records. The file holds the same bytes either way. A sort error shows its
+// line with the code and the count, waits for a key and ends the program.
+WorkList<DocumentIndexEntry> SortDocumentIndex(DocumentIndexBuild&& build,
+                                               DocumentIndexUse use = DocumentIndexUse::kBrowsed);
 
 }  // namespace compras
 
