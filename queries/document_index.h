@@ -72,10 +72,15 @@ RecordFile& OpenDocumentIndex(SystemProgram& program);
 // file. A document counts only when it is registered (status 0): a slot that
 // is free or a document another system withdrew is left out, as is one whose
 // receiving warehouse is not 1 to 9 (blank, "0", a letter). Shows n x 100 /
-// last with "###.##%" at row 23, column 70 in 16 on 15 as it reads document n;
+// last with "###.##%" at row 23, column 70 in 16 on 15 for each document n;
 // the colour is left at 7 on 0.
+//
+// The documents are read first (ScanDocumentsInParts), their records made
+// in parts side by side (`parts` 0: as many as the count wants) and handed
+// on in the order of the documents: the file is the same whatever the
+// number of parts.
 // REQUIRES: the system files are open (documents 13, suppliers 14, classes 2).
-DocumentIndexBuild BuildDocumentIndex(SystemProgram& program, const DocumentSelection& selection);
+DocumentIndexBuild BuildDocumentIndex(SystemProgram& program, const DocumentSelection& selection, int parts = 0);
 
 // How the sorted index is read by its program.
 enum class DocumentIndexUse {
