@@ -19,6 +19,8 @@
 #define COMPRAS_REPORTS_DOCUMENT_REPORT_PROGRAM_H_
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +30,7 @@
 #include "reports/document_scan.h"
 #include "reports/page_frame.h"
 #include "reports/selection_steps.h"
+#include "reports/spreadsheet.h"
 
 namespace compras {
 
@@ -76,9 +79,18 @@ std::string ColumnHeads(std::string_view lead, std::span<const std::string> name
 // The first three rows of a report's spreadsheet file: the title, the
 // company name, each with 13 fillers; the dates, the type, the warehouse,
 // then `range_fillers` fillers.
-class SpreadsheetExport;
 void WriteDocumentCsvHeading(SpreadsheetExport& csv, const SystemProgram& program, std::string_view title,
                              const ReportSelection& s, int range_fillers);
+
+// The lines of the documents a report lists, made once the scan is over
+// and sent in order: for document k of `count`, the page control, its line,
+// then its row to `csv` (when given; also when only the file is written).
+// `make(k, line, row)` makes document k's printed line in `line` (null when
+// the run only writes the file) and its row in `row`, both given empty; it
+// reads only memory and may run on any thread, the documents cut into
+// `parts` parts side by side (0: as many as their count is worth).
+void SendDocumentLines(ReportPages& pages, SpreadsheetExport* csv, std::size_t count, int parts,
+                       const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make);
 
 class DocumentReportProgram : public SystemProgram {
  public:
@@ -99,6 +111,9 @@ class DocumentReportProgram : public SystemProgram {
   void EndProgram() { end_program_ = true; }
   // The selection screen and its chain, until the user leaves it.
   virtual void RunChain();
+  // The parts the listed documents' lines are made in (0: by their count).
+  int line_parts() const { return line_parts_; }
+  void set_line_parts(int parts) { line_parts_ = parts; }
 
  private:
   void ClearFields();
@@ -110,6 +125,7 @@ class DocumentReportProgram : public SystemProgram {
   std::string group_entry_ = " ";
   int selection_group_ = 1;
   bool end_program_ = false;
+  int line_parts_ = 0;
 };
 
 }  // namespace compras

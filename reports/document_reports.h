@@ -42,8 +42,9 @@ inline constexpr int kPurchasesBySelectionNumber = 322;
 class DocumentSupplierNames {
  public:
   DocumentSupplierNames(SystemProgram& program, int capacity);
-  // The stored name cut to `width`, or the message whole.
-  std::string Name(int supplier, std::size_t width);
+  // The stored name cut to `width`, or the message whole; it stays where it
+  // is as long as the names are kept.
+  std::string_view Name(int supplier, std::size_t width);
 
  private:
   struct Entry {

@@ -240,14 +240,16 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
     report_amount += m.amount;
   };
 
+  if (parts_ > 0) files.set_parts(parts_);
   WalkItemMovementIndex(*this, index(), files, MovementFilter::Of(sel),
                         [&items](const PassingMovement& m) { items.Pass(m); });
 
   if (pages.anything_reported()) {
     items.Finish();
     detail_items.back().end = passes.size();
-    const MadeItemLines made =
-        MakeItemLinesInParts(passes.size(), printing, [&](std::size_t k, PrintLine* line, CsvRow& row) {
+    const MadeItemLines made = MakeItemLinesInParts(
+        passes.size(), printing,
+        [&](std::size_t k, PrintLine* line, CsvRow& row) {
           const DetailPass& m = passes[k];
           const std::string date_text = ReportDateTextOrBlank(m.date);
           const std::string_view type_name = MovementTypeName(m.type, m.transfer);
@@ -275,17 +277,22 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
               .Double(m.quantity)
               .Double(m.unit_cost)
               .Double(m.amount);
-        });
+        },
+        {.parts = parts_, .line_ends = true});
     for (std::size_t i = 0; i < detail_items.size(); ++i) {
       if (i > 0) {
         item_totals(detail_items[i - 1].sums);
         if (one_per_page) pages.ForceNewPage();
       }
       item_heading(detail_items[i]);
-      for (std::size_t k = detail_items[i].first; k < detail_items[i].end; ++k) {
-        pages.PageBreak();
-        if (printing) pages.Send(made.Line(k));
-        csv.Write(made.Row(k));
+      // The item's movements a page at a time: the lines that go on one
+      // page, then their rows.
+      const std::size_t end = detail_items[i].end;
+      for (std::size_t k = detail_items[i].first; k < end;) {
+        const std::size_t page_end = k + pages.PageBreakForLines(end - k);
+        std::size_t taken;
+        for (std::size_t j = k; printing && j < page_end; j += taken) pages.SendLines(made.Lines(j, page_end, taken));
+        for (; k < page_end; k += taken) csv.WriteRows(made.Rows(k, page_end, taken));
       }
     }
     item_totals(detail_items.back().sums);

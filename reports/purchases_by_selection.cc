@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/data_files.h"
 #include "common/item_check.h"
@@ -28,6 +29,8 @@ constexpr std::string_view kBottom =
     "└────┴───┴──────┴──────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴───────────┘"_cp;
 constexpr int kColumns = 10;
 
+const Mask kNumberMask("#####");
+const Mask kSupplierMask("####");
 const Mask kColumnMask("######.##");
 const Mask kSubtotalMask("########.##");
 
@@ -118,8 +121,15 @@ void PurchasesBySelection::PrintReport() {
   int count = 0;
   Columns sums{};
   double subtotal_sum = 0;
-  PrintLine line;
-  CsvRow row;
+  // The documents listed, with their columns: the items' flags are read
+  // here, in the order of the documents.
+  struct ListedDocument {
+    int number;
+    const PurchaseDocument* document;
+    double subtotal;
+    Columns columns;
+  };
+  std::vector<ListedDocument> listed;
   const DocumentScanResult scan = ScanDocuments(*this, filter, [&](const ScannedDocument& doc) {
     const PurchaseDocument& d = doc.document;
     const double subtotal = d.Subtotal();
@@ -134,25 +144,28 @@ void PurchasesBySelection::PrintReport() {
       double& column = columns[static_cast<std::size_t>(c - 1)];
       column = RoundedToCents(column + value);
     }
-    pages.PageBreak();
-    if (printing) {
-      line.Clear();
-      line.Mode(kPrintModeCondensed)
-          .Text(FormatMask("#####", doc.number))
-          .At(7, FormatMask("####", d.supplier_number.get()))
-          .At(12, d.invoice_number.view())
-          .At(19, d.invoice_date.view());
-      PutColumns(line, columns, subtotal);
-      pages.Send(line);
-    }
-    row.Clear();
-    row.Single(doc.number).Single(d.supplier_number.get()).Text(d.invoice_number.view()).Text(d.invoice_date.view());
-    for (double v : columns) row.Double(v);
-    csv.Write(row.Double(subtotal));
     ++count;
     subtotal_sum += subtotal;
     for (std::size_t c = 0; c < sums.size(); ++c) sums[c] += columns[c];
+    listed.push_back(ListedDocument{doc.number, &d, subtotal, columns});
   });
+  SendDocumentLines(pages, &csv, listed.size(), line_parts(), [&](std::size_t j, PrintLine* line, CsvRow& row) {
+    const ListedDocument& doc = listed[j];
+    const PurchaseDocument& d = *doc.document;
+    if (line != nullptr) {
+      line->Mode(kPrintModeCondensed)
+          .Text(kNumberMask, doc.number)
+          .At(7, kSupplierMask, d.supplier_number.get())
+          .At(12, d.invoice_number.view())
+          .At(19, d.invoice_date.view());
+      PutColumns(*line, doc.columns, doc.subtotal);
+    }
+    row.Single(doc.number).Single(d.supplier_number.get()).Text(d.invoice_number.view()).Text(d.invoice_date.view());
+    for (double v : doc.columns) row.Double(v);
+    row.Double(doc.subtotal);
+  });
+  PrintLine line;
+  CsvRow row;
 
   if (scan.passed_dates) {
     line.Clear();
