@@ -280,6 +280,7 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
   heading.centre_width = 71;
   heading.line6 = [&sel](PrintLine& line) { TypeHeadingLine6(line, sel, 83); };
   heading.box = {kBoxTop, kBoxTitles, kBoxBottom};
+  heading.same_on_every_page = true;
   ReportPages pages(*this, std::move(heading), printing);
 
   SpreadsheetExport csv(*this, kReportCode);
