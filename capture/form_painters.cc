@@ -1,5 +1,6 @@
 #include "capture/form_painters.h"
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,11 +25,10 @@ struct Label {
 constexpr Label kHeaderLabels[] = {
     {8, 2, "Factura    "},   {8, 29, "Fecha "},           {10, 2, "Proveedor  "},
     {12, 2, "Iesp       "},  {14, 2, "Descuento  "},      {16, 2, "Tipo cambio"},
-    {18, 3, "Registro "},    {20, 3, "Máximo   "_cp},     {12, 53, "Tabla iva "},
-    {14, 53, "Pesos/Dlls"},  {16, 53, "Pedimento "},      {18, 53, "Fecha/Imp "},
-    {20, 53, "Aduana    "},
+    {12, 53, "Tabla iva "},  {14, 53, "Pesos/Dlls"},      {16, 53, "Pedimento "},
+    {18, 53, "Fecha/Imp "},  {20, 53, "Aduana    "},
 };
-constexpr std::size_t kPlainHeaderLabelCount = 8;
+constexpr std::size_t kPlainHeaderLabelCount = 6;
 
 constexpr Label kImportPartLabels[] = {
     {12, 29, "Tabla iva "}, {14, 29, "Pesos/Dlls"}, {16, 29, "Pedimento "},
@@ -40,24 +40,26 @@ void DrawLabels(Screen& s, std::span<const Label> labels) {
   for (const Label& l : labels) s.PrintAt(l.row, l.col, l.text);
 }
 
-// The frame of the document counters shown at 18,13 and 20,13.
-void DrawCountersFrame(Screen& s) { DrawRaisedBox(s, 17, 2, 21, 18, BoxFace::kKept); }
-
 void Finish(Screen& s) { s.SetAttr(kNormal); }
 
 }  // namespace
 
+void DrawDocumentCountersBox(Screen& s) {
+  DrawRaisedBox(s, 17, 2, 21, 18, BoxFace::kKept);
+  DrawLabels(s, std::array{Label{18, 3, "Registro "}, Label{20, 3, "Máximo   "_cp}});
+}
+
 void HeaderFormPainter::Run() {
   Screen& s = screen();
   DrawLabels(s, std::span(kHeaderLabels).first(kPlainHeaderLabelCount));
-  DrawCountersFrame(s);
+  DrawDocumentCountersBox(s);
   Finish(s);
 }
 
 void ImportHeaderFormPainter::Run() {
   Screen& s = screen();
   DrawLabels(s, kHeaderLabels);
-  DrawCountersFrame(s);
+  DrawDocumentCountersBox(s);
   DrawRaisedBox(s, 11, 63, 21, 79, BoxFace::kKept);  // the import values shown from column 64
   Finish(s);
 }

@@ -15,8 +15,15 @@
 #define COMPRAS_CAPTURE_FORM_PAINTERS_H_
 
 #include "platform/program.h"
+#include "platform/screen.h"
 
 namespace compras {
+
+// The box of the document file's counters on a header form: a raised frame
+// from 17,2 to 21,18 with "Registro " at 18,3 and "Máximo   " at 20,3 (in
+// 0 on 7); the counters themselves go at 18,13 and 20,13. Leaves the
+// screen's colour at the labels'.
+void DrawDocumentCountersBox(Screen& s);
 
 class HeaderFormPainter : public Program {  // FM6COM
  public:

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "capture/form_painters.h"
 #include "capture/lines_screen.h"
 #include "common/colors.h"
 #include "common/data_files.h"
@@ -56,9 +57,7 @@ void DocumentShowProgram::DrawDocumentSelectionScreen() {
   system_title = "SISTEMA DE COMPRAS";
   option_title = std::string(build_.option_title);
   DrawHeader(*this);
-  DrawRaisedBox(screen(), 17, 2, 21, 18, BoxFace::kKept);
-  Print(kShadow, 18, 3, "Registro ");
-  Print(kShadow, 20, 3, "Máximo   "_cp);
+  DrawDocumentCountersBox(screen());
   Print(kFace, 18, 13, FormatMask("#####", last_document_));
   Print(kFace, 20, 13, FormatMask("#####", capacity_));
   ShowRecordLabel("Registro");

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "capture/form_painters.h"
 #include "capture/capture_text.h"
 #include "capture/form_cells.h"
 #include "common/colors.h"
@@ -82,10 +83,7 @@ void OrderProgram::DrawOrderForm() {
   Print(kShadow, 12, 2, "Iesp       ");
   Print(kShadow, 14, 2, "Descuento  ");
   Print(kShadow, 16, 2, "Ref prov   ");
-  // The box of the document file's counters.
-  DrawRaisedBox(screen(), 17, 2, 21, 18, BoxFace::kKept);
-  Print(kShadow, 18, 3, "Registro ");
-  Print(kShadow, 20, 3, "Máximo   "_cp);
+  DrawDocumentCountersBox(screen());
 }
 
 // --- The header ------------------------------------------------------------------

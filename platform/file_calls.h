@@ -1,5 +1,5 @@
-// The operating system calls of the record and text files, behind one
-// interface, so that a test can put a failure in front of any of them: a
+// The operating system calls of the record and text files and of the
+// printer's job files, behind one interface, so that a test can put a failure in front of any of them: a
 // full disk on the n-th write, a read error, a record that another open file
 // keeps locked for a long time. FileCalls itself is the real backend (each
 // call is the POSIX call of its name); FaultyFileCalls fails the calls it is

@@ -527,25 +527,45 @@ TextFile::~TextFile() {
 
 void TextFile::Write(std::string_view bytes) {
   if (mode_ == Mode::kInput) throw SystemError(kErrBadFileMode, place_, "Archivo abierto para leer");
-  buffer_.append(bytes);
-  if (buffer_.size() >= kTextBuffer) Flush();
+  if (bytes.size() < kTextBuffer) {
+    buffer_.append(bytes);
+    if (buffer_.size() >= kTextBuffer) Flush();
+    return;
+  }
+  // A large block: what waits goes first, then the block from where it lies.
+  Flush();
+  std::size_t done = 0;
+  try {
+    WriteOut(bytes, done);
+  } catch (const SystemError&) {
+    buffer_.assign(bytes.substr(done));  // what a later Flush tries again
+    throw;
+  }
 }
 
 void TextFile::Flush() {
   if (mode_ == Mode::kInput) return;
   std::size_t done = 0;
-  while (done < buffer_.size()) {
-    ssize_t put = CurrentFileCalls().Write(fd_, buffer_.data() + done, buffer_.size() - done);
+  try {
+    WriteOut(buffer_, done);
+  } catch (const SystemError&) {
+    buffer_.erase(0, done);
+    throw;
+  }
+  buffer_.clear();
+}
+
+void TextFile::WriteOut(std::string_view bytes, std::size_t& done) {
+  while (done < bytes.size()) {
+    ssize_t put = CurrentFileCalls().Write(fd_, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       int error = put < 0 ? errno : ENOSPC;
-      buffer_.erase(0, done);
       int number = (error == ENOSPC || error == EDQUOT) ? kErrDiskFull : kErrDeviceIo;
       throw SystemError(number, place_, std::string("No se pudo escribir: ") + std::strerror(error));
     }
     done += static_cast<std::size_t>(put);
   }
-  buffer_.clear();
 }
 
 bool TextFile::ReadLine(std::string& line) {

@@ -213,12 +213,17 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  void Write(std::string_view bytes);  // as given; programs send CR LF
+  // As given (programs send CR LF), through a buffer of 64 KiB; a block of
+  // that size or more is written from where it lies, after what waits.
+  void Write(std::string_view bytes);
   // Input: the next line without its CR LF; false at the end.
   bool ReadLine(std::string& line);
   void Flush();
 
  private:
+  // Writes bytes[done..] (done moves on); a failure throws, `done` telling
+  // what was written.
+  void WriteOut(std::string_view bytes, std::size_t& done);
   int fd_ = -1;
   int place_;
   Mode mode_;

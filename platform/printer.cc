@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <system_error>
+
+#include "platform/byte_scan.h"
+#include "platform/file_calls.h"
 
 extern char** environ;
 
@@ -29,6 +31,8 @@ namespace {
 // sends; a program that waits for the user delivers them at once.
 constexpr std::size_t kPrinterBuffer = 64 * 1024;
 constexpr std::int64_t kDeliveryIntervalMs = 20;
+// A delivery writes the job and its readable form this much at a time.
+constexpr std::size_t kDeliverySlice = 1024 * 1024;
 
 // Milliseconds of the system's coarse monotonic clock: a few milliseconds'
 // resolution is enough to space deliveries, and a look at it at every send
@@ -47,10 +51,11 @@ std::atomic<unsigned> job_sequence{0};
 
 [[noreturn]] void Fault(const std::string& what, int error) { Fault(what + ": " + std::strerror(error)); }
 
-// Writes all of `bytes` to `fd`; false with errno set when it cannot.
+// Writes all of `bytes` to the job file `fd`; false with errno set when it
+// cannot. Job files go through the file seam as the record files do.
 bool WriteAll(int fd, std::string_view bytes, std::size_t& done) {
   while (done < bytes.size()) {
-    ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    ssize_t put = CurrentFileCalls().Write(fd, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       if (put == 0) errno = ENOSPC;
@@ -61,50 +66,14 @@ bool WriteAll(int fd, std::string_view bytes, std::size_t& done) {
   return true;
 }
 
-// Eight bytes at a time: a byte takes a print position when its high bit is
-// set or its low seven bits are 32 or more, which adding 0x60 to them shows
-// in the high bit (no carry reaches the next byte).
-constexpr std::uint64_t kLowSeven = 0x7F7F7F7F7F7F7F7Full;
-constexpr std::uint64_t kAddSixty = 0x6060606060606060ull;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-std::uint64_t Load8(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof(word));
-  return word;
-}
-
-// The high bit of each byte of the word that takes a print position.
-std::uint64_t PrintingBytes(std::uint64_t word) { return (((word & kLowSeven) + kAddSixty) | word) & kHighBits; }
-
 }  // namespace
 
 std::size_t CountPrinting(std::string_view bytes) {
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  std::size_t count = 0;
-  for (; end - p >= 8; p += 8) {
-    // One per byte that prints, summed by the multiplication into the top byte.
-    count += static_cast<std::size_t>(((PrintingBytes(Load8(p)) >> 7) * 0x0101010101010101ull) >> 56);
-  }
-  for (; p < end; ++p) count += static_cast<unsigned char>(*p) >= 32 ? 1 : 0;
-  return count;
+  return bytes.size() - byte_scan::CountControls(bytes.data(), bytes.data() + bytes.size());
 }
 
 std::size_t PrintingRun(std::string_view bytes) {
-  const char* const start = bytes.data();
-  const char* p = start;
-  const char* const end = p + bytes.size();
-  for (; end - p >= 8; p += 8) {
-    const std::uint64_t control = ~PrintingBytes(Load8(p)) & kHighBits;
-    if (control != 0) {
-      const int bit =
-          std::endian::native == std::endian::little ? std::countr_zero(control) : std::countl_zero(control);
-      return static_cast<std::size_t>(p - start) + static_cast<std::size_t>(bit / 8);
-    }
-  }
-  while (p < end && static_cast<unsigned char>(*p) >= 32) ++p;
-  return static_cast<std::size_t>(p - start);
+  return static_cast<std::size_t>(byte_scan::FindControl(bytes.data(), bytes.data() + bytes.size()) - bytes.data());
 }
 
 Printer::Printer(fs::path installation, const Settings& settings)
@@ -125,7 +94,7 @@ void Printer::Open() {
   job_open_ = true;
   position_ = 0;
   pending_.clear();
-  readable_pending_.clear();
+  readable_size_ = 0;
   readable_ = ReadablePrintout();
   converted_ = 0;
   fed_ = 0;
@@ -151,25 +120,48 @@ void Printer::Place(std::string_view bytes) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (p < end) {
+    // Up to the next CR, LF or FF: most lines end before the printer's
+    // width and go in with one copy, with the byte that ends them.
+    std::size_t controls = 0;
+    const char* const line_end = byte_scan::FindLineEnd(p, end, controls);
+    const auto printing = static_cast<std::size_t>(line_end - p) - controls;
+    if (width_ <= 0 || static_cast<std::size_t>(position_) + printing <= static_cast<std::size_t>(width_)) {
+      if (line_end < end) {
+        pending_.append(p, static_cast<std::size_t>(line_end + 1 - p));
+        position_ = 0;
+        p = line_end + 1;
+      } else {
+        pending_.append(p, static_cast<std::size_t>(end - p));
+        position_ += static_cast<int>(printing);
+        p = end;
+      }
+      continue;
+    }
+    PlaceBreaking(std::string_view(p, static_cast<std::size_t>(line_end - p)));
+    p = line_end;
+  }
+}
+
+void Printer::PlaceBreaking(std::string_view bytes) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end) {
     // A run of bytes that take a position each, up to the next control byte.
     const char* const run_end = p + PrintingRun(std::string_view(p, static_cast<std::size_t>(end - p)));
     while (p < run_end) {
       // The printer's line is full: it goes on at the start of the next one.
-      if (width_ > 0 && position_ >= width_) {
+      if (position_ >= width_) {
         pending_ += "\r\n";
         position_ = 0;
       }
-      std::size_t take = static_cast<std::size_t>(run_end - p);
-      if (width_ > 0) take = std::min(take, static_cast<std::size_t>(width_ - position_));
+      const std::size_t take =
+          std::min(static_cast<std::size_t>(run_end - p), static_cast<std::size_t>(width_ - position_));
       pending_.append(p, take);
       position_ += static_cast<int>(take);
       p += take;
     }
-    // Control bytes take no position; CR, LF and FF start a line.
-    for (; p < end && static_cast<unsigned char>(*p) < 32; ++p) {
-      if (*p == '\r' || *p == '\n' || *p == '\f') position_ = 0;
-      pending_.push_back(*p);
-    }
+    // The other control bytes take no position (no CR, LF or FF is here).
+    for (; p < end && static_cast<unsigned char>(*p) < 32; ++p) pending_.push_back(*p);
   }
 }
 
@@ -217,7 +209,7 @@ void Printer::DeliverWaiting() {
 }
 
 bool Printer::flush_due() const {
-  return job_open_ && !delivering_ && !given_up_ && (Waiting() > 0 || !readable_pending_.empty());
+  return job_open_ && !delivering_ && !given_up_ && (Waiting() > 0 || readable_size_ > 0);
 }
 
 void Printer::Flush() {
@@ -230,7 +222,7 @@ void Printer::Close() {
     Delivering delivering(delivering_);
     if (to_command()) {
       if (!pending_.empty()) WithRetries(handler(), [&] { FinishCommand(); });
-    } else if (!pending_.empty() || !readable_pending_.empty()) {
+    } else if (!pending_.empty() || readable_size_ > 0) {
       WithRetries(handler(), [&] { Deliver(); });
     }
   } catch (...) {
@@ -242,14 +234,15 @@ void Printer::Close() {
 
 void Printer::EndJob() {
   if (command_pid_ > 0) StopCommand();
-  if (fd_ >= 0) ::close(fd_);
-  if (readable_fd_ >= 0) ::close(readable_fd_);
+  if (fd_ >= 0) CurrentFileCalls().Close(fd_);
+  if (readable_fd_ >= 0) CurrentFileCalls().Close(readable_fd_);
   fd_ = -1;
   readable_fd_ = -1;
   job_open_ = false;
   position_ = 0;
   pending_.clear();
-  readable_pending_.clear();
+  readable_size_ = 0;
+  readable_pending_ = std::string();
   converted_ = 0;
   fed_ = 0;
   job_path_.clear();
@@ -271,7 +264,7 @@ void Printer::OpenTarget() {
     directory = fs::is_directory(target, ec);
   }
   if (!directory) {
-    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    int fd = CurrentFileCalls().Open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) Fault("No se pudo escribir en " + target.string(), errno);
     fd_ = fd;
     job_path_ = target;
@@ -288,14 +281,14 @@ void Printer::OpenTarget() {
   prefix.append("-").append(std::to_string(::getpid()));
   for (int attempt = 0;; ++attempt) {
     fs::path name = target / (prefix + "-" + std::to_string(++job_sequence) + ".PRN");
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = CurrentFileCalls().Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       // The job's name is its own, so its readable form's is too.
       const fs::path readable = ReadablePath(name);
-      int readable_fd = ::open(readable.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      int readable_fd = CurrentFileCalls().Open(readable.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
       if (readable_fd < 0) {
         int error = errno;
-        ::close(fd);
+        CurrentFileCalls().Close(fd);
         ::unlink(name.c_str());
         Fault("No se pudo crear " + readable.string(), error);
       }
@@ -311,22 +304,43 @@ void Printer::OpenTarget() {
 
 void Printer::Deliver() {
   if (fd_ < 0) OpenTarget();
-  if (readable_fd_ >= 0 && converted_ < pending_.size()) {
-    readable_.Add(std::string_view(pending_).substr(converted_), readable_pending_);
-    converted_ = pending_.size();
+  // A slice at a time: its readable form made, the job's bytes written, then
+  // the readable form; so the readable form waiting stays small whatever the
+  // size of a send. Whatever was written is forgotten before a fault shows,
+  // and the retry goes on from the bytes not yet written.
+  std::size_t done = 0;  // bytes of pending_ written
+  auto forget_written = [&] {
+    pending_.erase(0, done);
+    converted_ = readable_fd_ >= 0 ? converted_ - done : 0;
+    done = 0;
+  };
+  while (done < pending_.size() || readable_size_ > 0) {
+    const std::size_t slice_end = std::min(pending_.size(), done + kDeliverySlice);
+    if (readable_fd_ >= 0 && converted_ < slice_end) {
+      const std::string_view fresh = std::string_view(pending_).substr(converted_, slice_end - converted_);
+      const std::size_t room = readable_size_ + ReadablePrintout::MaxSize(fresh.size());
+      if (readable_pending_.size() < room) readable_pending_.resize(room);
+      char* const out = readable_.Add(fresh, readable_pending_.data() + readable_size_);
+      readable_size_ = static_cast<std::size_t>(out - readable_pending_.data());
+      converted_ = slice_end;
+    }
+    if (!WriteAll(fd_, std::string_view(pending_).substr(0, slice_end), done)) {
+      const int error = errno;
+      forget_written();
+      Fault("No se pudo escribir en " + job_path_.string(), error);
+    }
+    if (readable_fd_ < 0) continue;
+    std::size_t readable_done = 0;
+    const bool ok = WriteAll(readable_fd_, std::string_view(readable_pending_.data(), readable_size_), readable_done);
+    const int error = errno;
+    std::memmove(readable_pending_.data(), readable_pending_.data() + readable_done, readable_size_ - readable_done);
+    readable_size_ -= readable_done;
+    if (!ok) {
+      forget_written();
+      Fault("No se pudo escribir en " + ReadablePath(job_path_).string(), error);
+    }
   }
-  std::size_t done = 0;
-  bool ok = WriteAll(fd_, pending_, done);
-  int error = errno;
-  pending_.erase(0, done);
-  converted_ = readable_fd_ >= 0 ? converted_ - done : 0;
-  if (!ok) Fault("No se pudo escribir en " + job_path_.string(), error);
-  if (readable_fd_ < 0) return;
-  done = 0;
-  ok = WriteAll(readable_fd_, readable_pending_, done);
-  error = errno;
-  readable_pending_.erase(0, done);
-  if (!ok) Fault("No se pudo escribir en " + ReadablePath(job_path_).string(), error);
+  forget_written();
 }
 
 // --- A command --------------------------------------------------------------------------

@@ -92,6 +92,7 @@ class Printer {
   FailureHandler* handler() const { return handler_ != nullptr ? *handler_ : nullptr; }
   bool to_command() const { return destination_.starts_with('|'); }
   void Place(std::string_view bytes);  // adds the bytes to the pending ones, breaking full lines
+  void PlaceBreaking(std::string_view bytes);  // bytes without CR, LF or FF that pass the width
   void Sent();                         // delivers the waiting bytes when they are due
   std::size_t Waiting() const;         // bytes sent and not yet delivered
   void DeliverWaiting();               // delivers them, with retries
@@ -120,7 +121,8 @@ class Printer {
   std::string pending_;       // bytes not yet written (the whole job for a command)
   std::size_t converted_ = 0;  // bytes of pending_ already in readable_pending_
   ReadablePrintout readable_;
-  std::string readable_pending_;
+  std::string readable_pending_;  // its first readable_size_ bytes: the readable form not yet written
+  std::size_t readable_size_ = 0;
   int command_pid_ = -1;
   int command_fd_ = -1;         // the write end of the command's input
   int command_input_fd_ = -1;   // its read end, kept to count what the command left unread

@@ -10,6 +10,7 @@
 #ifndef COMPRAS_PLATFORM_READABLE_PRINTOUT_H_
 #define COMPRAS_PLATFORM_READABLE_PRINTOUT_H_
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,6 +21,12 @@ class ReadablePrintout {
  public:
   // Appends to `utf8` the readable form of `bytes`, the job's next bytes.
   void Add(std::string_view bytes, std::string& utf8);
+  // The same written at `out`, which has room for MaxSize(bytes.size())
+  // bytes; returns the end of what was written.
+  char* Add(std::string_view bytes, char* out);
+  // The most bytes the readable form of n bytes takes (three a character,
+  // and one of padding).
+  static constexpr std::size_t MaxSize(std::size_t n) { return 3 * n + 1; }
 
  private:
   enum class State { kText, kEscape, kModeNumber };

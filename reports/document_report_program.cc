@@ -6,6 +6,7 @@
 #include "common/start_up.h"
 #include "platform/cp437.h"
 #include "reports/spreadsheet.h"
+#include "reports/summary_item_lines.h"
 
 namespace compras {
 
@@ -118,6 +119,29 @@ void WriteDocumentCsvHeading(SpreadsheetExport& csv, const SystemProgram& progra
                 .Text(s.warehouse == 0 ? std::string(" ") : std::to_string(s.warehouse))
                 .Text(s.warehouse_name)
                 .Fillers(range_fillers));
+}
+
+void ListedDocument::Figure() {
+  const PurchaseDocument& d = *document;
+  supplier = d.supplier_number.get();
+  for (std::size_t k = 0; k < amounts.size(); ++k) {
+    amounts[k] = d.class_amounts[k].get();
+    subtotal += amounts[k];
+  }
+}
+
+void SendDocumentLines(ReportPages& pages, SpreadsheetExport* csv, std::size_t count, int parts,
+                       const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make) {
+  const bool printing = pages.printing();
+  const MadeItemLines made = MakeItemLinesInParts(count, printing, make, {.parts = parts, .line_ends = true});
+  // A page at a time: the lines that go on one page, then their rows.
+  for (std::size_t k = 0; k < count;) {
+    const std::size_t page_end = k + pages.PageBreakForLines(count - k);
+    std::size_t taken;
+    for (std::size_t j = k; printing && j < page_end; j += taken) pages.SendLines(made.Lines(j, page_end, taken));
+    for (; csv != nullptr && k < page_end; k += taken) csv->WriteRows(made.Rows(k, page_end, taken));
+    k = page_end;
+  }
 }
 
 DocumentReportProgram::DocumentReportProgram(Workstation& ws, const DocumentReportStyle& style)

@@ -19,17 +19,26 @@
 #define COMPRAS_REPORTS_DOCUMENT_REPORT_PROGRAM_H_
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/print_helpers.h"
+#include "common/records/category_records.h"
+#include "common/work_parts.h"
 #include "common/system_program.h"
 #include "reports/document_scan.h"
 #include "reports/page_frame.h"
 #include "reports/selection_steps.h"
+#include "reports/spreadsheet.h"
 
 namespace compras {
+
+// Below this many listed documents their figures are made in one part.
+inline constexpr std::uint64_t kListedPerPart = 2048;
 
 // Which prompts a report asks after the dates.
 enum class DocumentReportPrompts {
@@ -76,9 +85,47 @@ std::string ColumnHeads(std::string_view lead, std::span<const std::string> name
 // The first three rows of a report's spreadsheet file: the title, the
 // company name, each with 13 fillers; the dates, the type, the warehouse,
 // then `range_fillers` fillers.
-class SpreadsheetExport;
 void WriteDocumentCsvHeading(SpreadsheetExport& csv, const SystemProgram& program, std::string_view title,
                              const ReportSelection& s, int range_fillers);
+
+// What every report takes of a document it lists: handed on by the scan
+// (its number, the document in the run's copy, its tax), then figured once
+// the scan is over (Figure: its supplier, its class amounts and their sum,
+// the subtotal), the documents in parts side by side.
+struct ListedDocument {
+  explicit ListedDocument(const ScannedDocument& doc) : number(doc.number), document(&doc.document), tax(doc.tax) {}
+  // Reads only the document.
+  void Figure();
+
+  int number;
+  const PurchaseDocument* document;
+  double tax;
+  int supplier = 0;
+  std::array<double, kSubcategoryCount> amounts{};
+  double subtotal = 0;
+};
+
+// Calls figure(listed[k]) for every k, in parts side by side (`parts` 0: as
+// many as the count is worth); `figure` reads only memory and changes only
+// the listing it is given.
+template <class Listing, class Figure>
+void FigureInParts(std::vector<Listing>& listed, int parts, Figure&& figure) {
+  const std::size_t count = listed.size();
+  RunInParts(parts > 0 ? parts : WorkParts(count, kListedPerPart), count,
+             [&](int, std::uint64_t begin, std::uint64_t end) {
+               for (std::uint64_t k = begin; k < end; ++k) figure(listed[static_cast<std::size_t>(k)]);
+             });
+}
+
+// The lines of the documents a report lists, made once the scan is over
+// and sent in order: for document k of `count`, the page control, its line,
+// then its row to `csv` (when given; also when only the file is written).
+// `make(k, line, row)` makes document k's printed line in `line` (null when
+// the run only writes the file) and its row in `row`, both given empty; it
+// reads only memory and may run on any thread, the documents cut into
+// `parts` parts side by side (0: as many as their count is worth).
+void SendDocumentLines(ReportPages& pages, SpreadsheetExport* csv, std::size_t count, int parts,
+                       const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make);
 
 class DocumentReportProgram : public SystemProgram {
  public:
@@ -99,6 +146,9 @@ class DocumentReportProgram : public SystemProgram {
   void EndProgram() { end_program_ = true; }
   // The selection screen and its chain, until the user leaves it.
   virtual void RunChain();
+  // The parts the listed documents' lines are made in (0: by their count).
+  int line_parts() const { return line_parts_; }
+  void set_line_parts(int parts) { line_parts_ = parts; }
 
  private:
   void ClearFields();
@@ -110,6 +160,7 @@ class DocumentReportProgram : public SystemProgram {
   std::string group_entry_ = " ";
   int selection_group_ = 1;
   bool end_program_ = false;
+  int line_parts_ = 0;
 };
 
 }  // namespace compras

@@ -11,28 +11,32 @@ namespace {
 constexpr std::string_view kInvalidSupplier = "Numero de proveedor invalido";
 constexpr std::string_view kFreedSupplier = "El proveedor esta dado de baja";
 
-double ClassAmount(const PurchaseDocument& d, int k) { return d.class_amounts[static_cast<std::size_t>(k - 1)].get(); }
+
+const Mask kNumberMask("#####");
+const Mask kSupplierMask("####");
 
 // The start of every document line: mode 4 and the document number.
-void StartDocumentLine(PrintLine& line, int number) {
-  line.Clear();
-  line.Mode(kPrintModeCondensed).Text(FormatMask("#####", number));
-}
+void StartDocumentLine(PrintLine& line, int number) { line.Mode(kPrintModeCondensed).Text(kNumberMask, number); }
+
 
 }  // namespace
 
 DocumentSupplierNames::DocumentSupplierNames(SystemProgram& program, int capacity)
     : program_(program), capacity_(capacity < 0 ? 0 : capacity) {}
 
-std::string DocumentSupplierNames::Name(int supplier, std::size_t width) {
-  if (supplier < 1 || supplier > capacity_) return std::string(kInvalidSupplier);
-  if (names_.empty()) names_.resize(static_cast<std::size_t>(capacity_));
+std::string_view DocumentSupplierNames::Name(int supplier, std::size_t width) {
+  if (supplier < 1 || supplier > capacity_) return kInvalidSupplier;
+  if (names_.empty()) {
+    names_.resize(static_cast<std::size_t>(capacity_));
+    records_.emplace(program_.channels()[kSupplierFileChannel], static_cast<std::uint64_t>(capacity_));
+  }
   std::optional<Entry>& entry = names_[static_cast<std::size_t>(supplier - 1)];
   if (!entry) {
-    const SupplierRecord record = ReadSupplier(program_, supplier);
+    const SupplierRecord record = records_->Get<SupplierRecord>(static_cast<std::uint64_t>(supplier));
     entry = record.InUse() ? Entry{record.name.str(), false} : Entry{std::string(kFreedSupplier), true};
   }
-  return entry->message ? entry->text : entry->text.substr(0, width);
+  const std::string_view text = entry->text;
+  return entry->message ? text : text.substr(0, width);
 }
 
 // --- Purchases by subcategory ------------------------------------------------------------
@@ -75,24 +79,28 @@ void PurchasesBySubcategory::PrintReport() {
   int count = 0;
   std::array<double, kSubcategoryCount> sums{};
   double subtotal_sum = 0;
-  PrintLine line;
-  const DocumentScanResult scan = ScanDocuments(*this, Filter(), [&](const ScannedDocument& doc) {
-    const PurchaseDocument& d = doc.document;
-    const double subtotal = d.Subtotal();
-    pages.PageBreak();
-    StartDocumentLine(line, doc.number);
-    line.At(8, d.invoice_number.view()).At(15, d.invoice_date.view());
-    for (int k = 1; k <= kSubcategoryCount; ++k) {
-      const double a = ClassAmount(d, k);
-      if (a != 0) line.At(SubcategoryColumn(k), kColumnMask, a);
-      sums[static_cast<std::size_t>(k - 1)] += a;
-    }
-    if (subtotal != 0) line.At(122, kSubtotalMask, subtotal);
-    line.At(133, FormatMask("####", d.supplier_number.get())).Mode(kPrintModeNormal);
-    pages.Send(line);
+  std::vector<ListedDocument> listed;
+  const DocumentScanResult scan =
+      ScanDocuments(*this, Filter(), [&](const ScannedDocument& doc) { listed.emplace_back(doc); });
+  FigureInParts(listed, line_parts(), [](ListedDocument& doc) { doc.Figure(); });
+  for (const ListedDocument& doc : listed) {
+    for (std::size_t k = 0; k < sums.size(); ++k) sums[k] += doc.amounts[k];
     ++count;
-    subtotal_sum += subtotal;
+    subtotal_sum += doc.subtotal;
+  }
+  SendDocumentLines(pages, nullptr, listed.size(), line_parts(), [&](std::size_t j, PrintLine* line, CsvRow&) {
+    const ListedDocument& doc = listed[j];
+    const PurchaseDocument& d = *doc.document;
+    StartDocumentLine(*line, doc.number);
+    line->At(8, d.invoice_number.view()).At(15, d.invoice_date.view());
+    for (int k = 1; k <= kSubcategoryCount; ++k) {
+      const double a = doc.amounts[static_cast<std::size_t>(k - 1)];
+      if (a != 0) line->At(SubcategoryColumn(k), kColumnMask, a);
+    }
+    if (doc.subtotal != 0) line->At(122, kSubtotalMask, doc.subtotal);
+    line->At(133, kSupplierMask, doc.supplier).Mode(kPrintModeNormal);
   });
+  PrintLine line;
   if (scan.passed_dates) {
     line.Clear();
     line.Mode(kPrintModeCondensedDoubleStrike).Text(FormatMask("##### Facturas", count));
@@ -145,26 +153,35 @@ void PurchasesByAmount::PrintReport() {
   filter.read_tax = true;
   int count = 0;
   double subtotal_sum = 0, tax_sum = 0;
-  PrintLine line;
-  const DocumentScanResult scan = ScanDocuments(*this, filter, [&](const ScannedDocument& doc) {
-    const PurchaseDocument& d = doc.document;
-    const double subtotal = d.Subtotal();
-    const int supplier = d.supplier_number.get();
-    pages.PageBreak();
-    StartDocumentLine(line, doc.number);
-    line.At(8, d.invoice_number.view())
-        .At(15, d.invoice_date.view())
-        .At(22, FormatMask("####", supplier))
-        .At(27, suppliers.Name(supplier, kSupplierNameWidth))
-        .At(58, kAmountMask, subtotal)
-        .At(72, kAmountMask, doc.tax)
-        .At(86, kAmountMask, subtotal + doc.tax)
-        .At(100, AmountClassNames(d.class_amounts, *class_names_, kDescriptionWidth));
-    pages.Send(line);
+  std::vector<ListedDocument> listed;
+  const DocumentScanResult scan =
+      ScanDocuments(*this, filter, [&](const ScannedDocument& doc) { listed.emplace_back(doc); });
+  FigureInParts(listed, line_parts(), [](ListedDocument& doc) { doc.Figure(); });
+  // The suppliers and the classes' names are read here, in the order of the
+  // documents; the lines only look them up.
+  std::vector<std::string_view> names;
+  names.reserve(listed.size());
+  for (const ListedDocument& doc : listed) {
+    names.push_back(suppliers.Name(doc.supplier, kSupplierNameWidth));
+    ForEachNamedClass(doc.amounts, [&](int k) { class_names_->Name(k); });
     ++count;
-    subtotal_sum += subtotal;
+    subtotal_sum += doc.subtotal;
     tax_sum += doc.tax;
+  }
+  SendDocumentLines(pages, nullptr, listed.size(), line_parts(), [&](std::size_t j, PrintLine* line, CsvRow&) {
+    const ListedDocument& doc = listed[j];
+    const PurchaseDocument& d = *doc.document;
+    StartDocumentLine(*line, doc.number);
+    line->At(8, d.invoice_number.view())
+        .At(15, d.invoice_date.view())
+        .At(22, kSupplierMask, doc.supplier)
+        .At(27, names[j])
+        .At(58, kAmountMask, doc.subtotal)
+        .At(72, kAmountMask, doc.tax)
+        .At(86, kAmountMask, doc.subtotal + doc.tax)
+        .At(100, AmountClassNames(doc.amounts, [&](int k) { return class_names_->Name(k); }, kDescriptionWidth));
   });
+  PrintLine line;
   if (scan.cancelled) {
     // A cancel ends the program: no totals, no fill, no message.
     pages.EndJob();

@@ -16,6 +16,8 @@
 #include "common/print_lines.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
+#include "platform/program.h"
+#include "programs/all_programs.h"
 #include "reports/report_output_test.h"
 #include "testkit/installations.h"
 #include "testkit/testkit.h"
@@ -771,6 +773,80 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectionCase{"Group2", "2", {"1", "IMPORTADO", "3", "4", "5", "6", "7", "8", "9", "10"},
                                     GroupTwoColumns()}),
     [](const ::testing::TestParamInfo<SelectionCase>& i) { return i.param.name; });
+
+// A report whose listed documents' lines are made in `kParts` parts.
+template <class Report, int kParts>
+class ReportInParts : public Report {
+ public:
+  explicit ReportInParts(Workstation& ws) : Report(ws) { this->set_line_parts(kParts); }
+};
+
+template <class Report>
+void RegisterInParts(ProgramRegistry& registry, const std::string& name) {
+  registry.Register("\\PRUEBA\\" + name + "1", FactoryOf<ReportInParts<Report, 1>>());
+  registry.Register("\\PRUEBA\\" + name + "4", FactoryOf<ReportInParts<Report, 4>>());
+  registry.Register("\\PRUEBA\\" + name + "9", FactoryOf<ReportInParts<Report, 9>>());
+}
+
+// Fifty-five documents of every kind over two pages, their lines made at
+// one part and at several: the same print job and the same files, also
+// after a cancel half way.
+TEST_F(SelectionReportTest, LinesMadeInPartsAreTheLinesMadeInOne) {
+  const std::array<std::string, 5> codes = {"1010002", "1010003", "1010004", "1020002", "1020003"};
+  const std::array<int, 4> suppliers = {a_, b_, freed_, 3000};
+  for (int n = 1; n <= 55; ++n) {
+    DocumentSpec d{.invoice_number = "P-" + std::to_string(n), .date = n % 2 == 0 ? "240105" : "240612",
+                   .supplier = suppliers[static_cast<std::size_t>(n % 4)],
+                   .lines = {{codes[static_cast<std::size_t>(n % 5)], static_cast<double>(n % 3 + 1), 1.25 * n},
+                             {codes[static_cast<std::size_t>((n + 2) % 5)], 1, 0.333}},
+                   .class_amounts = Amounts({{n % 10 + 1, 10.5 * n}, {(n + 3) % 10 + 1, n % 2 == 0 ? 0.0 : 3.0}}),
+                   .vat = n % 3 == 0 ? 0.0 : 1.6 * n, .warehouse = n % 7 == 0 ? '2' : '1'};
+    if (n == 20) d.type = kCancelledDocument;
+    company_.AddDocument(d);
+  }
+  ProgramRegistry registry = AllPrograms();
+  RegisterInParts<PurchasesByCategory>(registry, "LCT");
+  RegisterInParts<PurchasesBySelection>(registry, "LSL");
+  RegisterInParts<PurchasesByAmount>(registry, "LAM");
+  RegisterInParts<PurchasesBySubcategory>(registry, "LSC");
+  const std::string chars = DataFileName(company_.data_file_names()[0]).CompanyChars();
+  struct Run {
+    std::string report;
+    std::string keys;  // after the dates
+    std::vector<std::string> files;
+  };
+  const std::vector<Run> runs = {
+      {"LCT", "\r\r\r\r1", {"CXC", "CAN"}},
+      {"LCT", "\r\r1\r1", {"CXC", "CAN"}},  // only the file
+      {"LSL", "\r\r\r\r1", {"CXS"}},
+      {"LSL", "\r\r\r21", {"CXS"}},
+      {"LAM", "\r1", {}},
+      {"LSC", "\r1", {}},
+      {"LSC", "\r1xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxPC", {}},  // a cancel at document 40
+      {"LAM", "\r1xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxPC", {}},
+  };
+  for (const Run& run : runs) {
+    std::vector<std::string> of_one_part;
+    for (const char* parts : {"1", "4", "9"}) {
+      HeadlessSession s(inst_, Today(), &registry);
+      s.Press(kEnter).Type("240101").Type("241231").Type(run.keys).WaitForRead();
+      ASSERT_TRUE(s.Start("\\PRUEBA\\" + run.report + parts));
+      std::vector<std::string> out = s.PrintJobs();
+      for (const std::string& code : run.files) out.push_back(s.FileBytes(code + chars + ".CSV"));
+      if (of_one_part.empty()) {
+        of_one_part = out;
+        continue;
+      }
+      EXPECT_EQ(out, of_one_part) << run.report << " " << run.keys << " in " << parts << " parts";
+    }
+    ASSERT_FALSE(of_one_part.empty());
+    const bool only_file = run.keys == "\r\r1\r1";
+    EXPECT_EQ(of_one_part.size(), run.files.size() + (only_file ? 0u : 1u)) << run.report << " " << run.keys;
+    if (!only_file && run.keys.size() < 10) {
+      EXPECT_EQ(PrintedPages(of_one_part[0]).size(), 2u) << run.report << " " << run.keys;
+    }
+  }
+}
 
 TEST_F(SelectionReportTest, GroupThreeIsRefused) {
   HeadlessSession s(inst_, Today());

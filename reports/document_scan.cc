@@ -1,6 +1,9 @@
 #include "reports/document_scan.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
+#include <vector>
 
 #include "common/data_files.h"
 #include "common/file_set.h"
@@ -9,8 +12,51 @@
 #include "common/record_copy.h"
 #include "common/records/document_tax_record.h"
 #include "common/screen_frame.h"
+#include "common/work_parts.h"
+#include "reports/walk_hand_on.h"
 
 namespace compras {
+
+namespace {
+
+// Below this many documents the tests are made in one part.
+constexpr std::uint64_t kDocumentsPerPart = 4096;
+
+// A document taken: its number - 1 and its tax.
+struct DocumentPass {
+  std::uint32_t entry;
+  double tax;
+};
+
+// The documents of one part that were taken, and the first of the part
+// that passed the dates (none: the largest number).
+struct PartPasses {
+  std::vector<DocumentPass> taken;
+  std::uint64_t first_past_dates = std::numeric_limits<std::uint64_t>::max();
+};
+
+const PurchaseDocument& DocumentAt(const RecordCopy& documents, std::uint64_t n) {
+  return *reinterpret_cast<const PurchaseDocument*>(documents.RecordIfRead(n).data());
+}
+
+// The progress figure of the scan, which keeps the document it stands at
+// (the one whose pause check comes next).
+class ScanProgress {
+ public:
+  ScanProgress(Screen& screen, std::uint64_t last)
+      : figure_(screen, kPrintProgressRow, kPrintProgressCol, "###.##%", kFace, last) {}
+  void Show(std::uint64_t n) {
+    at_ = n;
+    figure_.Show(n);
+  }
+  std::uint64_t at() const { return at_; }
+
+ private:
+  ProgressFigure figure_;
+  std::uint64_t at_ = 0;
+};
+
+}  // namespace
 
 DocumentScanFilter DocumentScanFilter::Of(const ReportSelection& s) {
   DocumentScanFilter f;
@@ -54,24 +100,53 @@ DocumentScanResult ScanDocuments(SystemProgram& program, const DocumentScanFilte
   const auto last = static_cast<std::uint64_t>(last_number);
   Screen& screen = program.screen();
   PreparePrintProgress(screen);
-  ProgressFigure progress(screen, kPrintProgressRow, kPrintProgressCol, "###.##%", kFace, last);
-  RecordCopy documents(program.channels()[kPurchaseDocumentFileChannel], last);
+  ScanProgress progress(screen, last);
+  result.documents = std::make_unique<RecordCopy>(program.channels()[kPurchaseDocumentFileChannel], last);
+  RecordCopy& documents = *result.documents;
   std::optional<RecordCopy> taxes;
-  if (filter.read_tax) taxes.emplace(OpenDocumentTaxFile(program), last);
-  for (std::uint64_t n = 1; n <= last; ++n) {
-    const PurchaseDocument d = documents.Get<PurchaseDocument>(n);
-    progress.Show(n);
-    if (CheckPrintPause(program.ws()) == PrintState::kCancel) {
-      result.cancelled = true;
-      break;
-    }
-    if (!filter.PassesDates(d)) continue;
-    result.passed_dates = true;
-    if (!filter.PassesKind(d)) continue;
-    const double tax = taxes ? taxes->Get<DocumentTaxRecord>(n).vat.get() : 0.0;
-    if (!filter.PassesTax(tax)) continue;
-    take(ScannedDocument{static_cast<int>(n), d, tax});
+  if (filter.read_tax) {
+    taxes.emplace(OpenDocumentTaxFile(program), last);
+    RecordCopy::LoadAll({&documents, &*taxes});
+  } else {
+    documents.LoadAll();
   }
+
+  // The tests, in memory, the documents in parts.
+  const int parts = WorkParts(last, kDocumentsPerPart);
+  std::vector<PartPasses> found(static_cast<std::size_t>(parts));
+  RunInParts(parts, last, [&](int p, std::uint64_t begin, std::uint64_t end) {
+    PartPasses& part = found[static_cast<std::size_t>(p)];
+    for (std::uint64_t n = begin + 1; n <= end; ++n) {
+      const PurchaseDocument& d = DocumentAt(documents, n);
+      if (!filter.PassesDates(d)) continue;
+      part.first_past_dates = std::min(part.first_past_dates, n);
+      if (!filter.PassesKind(d)) continue;
+      const double tax = taxes ? taxes->Get<DocumentTaxRecord>(n).vat.get() : 0.0;
+      if (!filter.PassesTax(tax)) continue;
+      part.taken.push_back(DocumentPass{static_cast<std::uint32_t>(n - 1), tax});
+    }
+  });
+  std::vector<std::vector<DocumentPass>> taken;
+  taken.reserve(found.size());
+  std::uint64_t first_past_dates = std::numeric_limits<std::uint64_t>::max();
+  for (PartPasses& part : found) {
+    first_past_dates = std::min(first_past_dates, part.first_past_dates);
+    taken.push_back(std::move(part.taken));
+  }
+
+  // In order: the progress and the pause after each document, then the
+  // document to the report when it was taken.
+  const WalkEnd end = HandOnInIndexOrder(
+      program.ws(), progress, last, taken,
+      [&](const DocumentPass& pass) {
+        const std::uint64_t n = std::uint64_t{pass.entry} + 1;
+        take(ScannedDocument{static_cast<int>(n), DocumentAt(documents, n), pass.tax});
+      },
+      [&](const DocumentPass& pass) { documents.Prefetch(std::uint64_t{pass.entry} + 1); });
+  result.cancelled = end == WalkEnd::kCancelled;
+  // A cancel at document n leaves it and those after it unread.
+  const std::uint64_t examined = result.cancelled ? progress.at() - 1 : last;
+  result.passed_dates = first_past_dates <= examined;
   taxes.reset();
   if (filter.read_tax) program.channels().Close(kDocumentTaxFileChannel);
   return result;

@@ -16,13 +16,22 @@
 // The document tax file is opened once for the scan (channel 21) and read
 // only when the scan needs the tax. A cancel at the pause stops the scan
 // where it stands: the report decides what follows.
+//
+// How it goes fast: the document file (and the tax file) are read whole
+// into copies for the run first, block by block with their locks tested in
+// order; the tests above are then made in memory, the documents cut into
+// parts side by side; last the documents are gone through in order, the
+// progress and the pause after each, and those taken handed to the report.
+// What the report is handed, and when, is the same as in one pass.
 #ifndef COMPRAS_REPORTS_DOCUMENT_SCAN_H_
 #define COMPRAS_REPORTS_DOCUMENT_SCAN_H_
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "common/record_copy.h"
 #include "common/records/purchase_document.h"
 #include "common/system_program.h"
 #include "reports/report_selection.h"
@@ -66,6 +75,9 @@ struct DocumentScanResult {
   bool cancelled = false;
   // Some document passed status, dates and supplier.
   bool passed_dates = false;
+  // The run's copy of the document file: a document handed to the report
+  // stays where it was handed as long as the result is kept.
+  std::unique_ptr<RecordCopy> documents;
 };
 
 // Runs the scan, calling `take` for each document taken, in number order.

@@ -120,8 +120,16 @@ void ReorderBySupplier(MovementRunFiles::IndexedMovements& in_order, LargeBuffer
     std::uint32_t* const c = places.data() + static_cast<std::size_t>(p) * kKeys;
     for (std::uint64_t k = begin; k < end; ++k) ++c[keys[k]];
   });
+  // Few of the keys are used: the parts' counts are added up key by key,
+  // in the order the counts lie, and only the keys used are placed.
+  std::vector<std::uint32_t> totals(kKeys, 0);
+  for (std::size_t p = 0; p < static_cast<std::size_t>(parts); ++p) {
+    const std::uint32_t* const c = places.data() + p * kKeys;
+    for (std::size_t key = 0; key < kKeys; ++key) totals[key] += c[key];
+  }
   std::uint32_t position = 0;
   for (std::size_t key = 0; key < kKeys; ++key) {
+    if (totals[key] == 0) continue;
     for (std::size_t p = 0; p < static_cast<std::size_t>(parts); ++p) {
       std::uint32_t& c = places[p * kKeys + key];
       const std::uint32_t here = c;

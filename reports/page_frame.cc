@@ -1,5 +1,7 @@
 #include "reports/page_frame.h"
 
+#include <algorithm>
+
 #include "common/masks.h"
 #include "common/messages.h"
 #include "common/screen_frame.h"
@@ -35,11 +37,11 @@ ReportPages::ReportPages(SystemProgram& program, PageHeadingSpec heading, bool p
 ReportPages::~ReportPages() = default;
 
 void ReportPages::PageBreak() {
+  if (!NextLineStartsPage()) {
+    ++line_counter_;
+    return;
+  }
   if (page_started_) {
-    if (line_counter_ < lengths_.body_lines) {
-      ++line_counter_;
-      return;
-    }
     Send(kFormFeed);
   } else {
     page_started_ = true;
@@ -47,6 +49,14 @@ void ReportPages::PageBreak() {
   ++page_;
   PrintHeading();
   line_counter_ = 1;
+}
+
+std::size_t ReportPages::PageBreakForLines(std::size_t wanted) {
+  PageBreak();
+  const auto room = static_cast<std::size_t>(std::max(0, lengths_.body_lines - line_counter_));
+  const std::size_t more = std::min(wanted - 1, room);
+  line_counter_ += static_cast<int>(more);
+  return 1 + more;
 }
 
 void ReportPages::PrintHeading() {
@@ -90,6 +100,11 @@ void ReportPages::Send(const PrintLine& line) { Send(std::string_view(line.bytes
 void ReportPages::Send(std::string_view bytes) {
   if (!printing_) return;
   SendLine(program_.ws().printer(), bytes);
+}
+
+void ReportPages::SendLines(std::string_view lines) {
+  if (!printing_) return;
+  program_.ws().printer().Send(lines);
 }
 
 void ReportPages::SendEndedByFill(const PrintLine& line) {

@@ -92,6 +92,12 @@ class ReportPages {
   // form feed unless it is the first page, the page number, the heading,
   // the counter at 1).
   void PageBreak();
+  // The same for a run of `wanted` counted lines (at least one): PageBreak
+  // for the first, then as many of the others as the page holds are
+  // counted. Returns how many of the run go on this page.
+  std::size_t PageBreakForLines(std::size_t wanted);
+  // Whether the next PageBreak starts a new page (and prints its heading).
+  bool NextLineStartsPage() const { return !page_started_ || line_counter_ >= lengths_.body_lines; }
   // The heading of the current page (nothing when not printing).
   void PrintHeading();
 
@@ -100,6 +106,8 @@ class ReportPages {
   void Send(const PrintLine& line);
   void Send(std::string_view bytes);
   void EmptyLine() { Send(std::string_view()); }
+  // Lines made beforehand, each with its CR LF, sent as they are.
+  void SendLines(std::string_view lines);
 
   // A closing line that is not counted and that the first line of the
   // last-page fill ends (at once when the fill has no lines): the page

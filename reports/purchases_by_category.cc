@@ -3,6 +3,8 @@
 // in "CXCeee.CSV", and the period's amounts by month in "CANeee.CSV".
 #include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/data_files.h"
 #include "common/masks.h"
@@ -68,13 +70,36 @@ void PutCategories(CsvRow& row, const Categories& c) {
   for (double v : c) row.Double(v);
 }
 
+const Mask kNumberMask("#####");
+const Mask kSupplierMask("####");
+
+// A document the report lists, with its categories and month, and the
+// supplier column's text (whole).
+struct CategoryListing : ListedDocument {
+  using ListedDocument::ListedDocument;
+  Categories categories{};
+  int month = 0;
+  std::string_view name;
+};
+
+// The month of the document's date: the numeric value of its third and
+// fourth characters.
+int MonthOf(const PurchaseDocument& d) {
+  const std::string_view digits = d.invoice_date.view().substr(2, 2);
+  if (digits[0] >= '0' && digits[0] <= '9' && digits[1] >= '0' && digits[1] <= '9') {
+    return (digits[0] - '0') * 10 + (digits[1] - '0');
+  }
+  return static_cast<int>(NumericValue(digits));
+}
+
 }  // namespace
 
-std::array<double, kCategoryCount> CategoryAmounts(const PurchaseDocument& d, const ClassCategories& categories) {
+std::array<double, kCategoryCount> CategoryAmounts(const std::array<double, kSubcategoryCount>& amounts,
+                                                   const ClassCategories& categories) {
   std::array<double, kCategoryCount> c{};
   for (int k = 1; k <= kSubcategoryCount; ++k) {
     const std::optional<int> g = categories[static_cast<std::size_t>(k - 1)];
-    if (g) c[static_cast<std::size_t>(*g - 1)] += d.class_amounts[static_cast<std::size_t>(k - 1)].get();
+    if (g) c[static_cast<std::size_t>(*g - 1)] += amounts[static_cast<std::size_t>(k - 1)];
   }
   return c;
 }
@@ -118,43 +143,49 @@ void PurchasesByCategory::PrintReport() {
   filter.read_tax = true;
   CategorySums all, with_tax, without_tax;
   std::array<std::array<double, kMonths>, 7> year{};
-  PrintLine line;
-  CsvRow row;
-  const DocumentScanResult scan = ScanDocuments(*this, filter, [&](const ScannedDocument& doc) {
-    const PurchaseDocument& d = doc.document;
-    const double subtotal = d.Subtotal();
-    const Categories c = CategoryAmounts(d, *categories_);
-    const double total = subtotal + doc.tax;
-    const int supplier = d.supplier_number.get();
-    const std::string name = suppliers.Name(supplier, kPaperNameWidth);
-    pages.PageBreak();
-    if (printing) {
-      line.Clear();
-      line.Mode(kPrintModeCondensed)
-          .Text(FormatMask("#####", doc.number))
-          .At(8, d.invoice_number.view())
-          .At(15, d.invoice_date.view())
-          .At(21, FormatMask("####", supplier))
-          .At(26, std::string_view(name).substr(0, kPaperNameWidth));
-      PutAmounts(line, c, subtotal, subtotal != 0, doc.tax, total);
-      line.At(134, std::string(1, d.receiving_warehouse.ch()));
-      pages.Send(line);
-    }
-    row.Clear();
-    row.Single(doc.number).Text(d.invoice_number.view()).Text(d.invoice_date.view()).Single(supplier).Text(name);
-    PutCategories(row, c);
-    row.Double(subtotal).Double(doc.tax).Double(total).Text(std::string(1, d.receiving_warehouse.ch()));
-    csv.Write(row);
-    all.Add(subtotal, doc.tax, c);
-    (doc.tax != 0 ? with_tax : without_tax).Add(subtotal, doc.tax, c);
-    const int m = static_cast<int>(NumericValue(d.invoice_date.view().substr(2, 2)));
-    if (m >= 1 && m <= kMonths) {
-      const auto month = static_cast<std::size_t>(m - 1);
+  std::vector<CategoryListing> listed;
+  const DocumentScanResult scan =
+      ScanDocuments(*this, filter, [&](const ScannedDocument& doc) { listed.emplace_back(doc); });
+  FigureInParts(listed, line_parts(), [this](CategoryListing& doc) {
+    doc.Figure();
+    doc.categories = CategoryAmounts(doc.amounts, *categories_);
+    doc.month = MonthOf(*doc.document);
+  });
+  for (CategoryListing& doc : listed) {
+    // The suppliers are read here, in the order of the documents.
+    doc.name = suppliers.Name(doc.supplier, kPaperNameWidth);
+    const Categories& c = doc.categories;
+    all.Add(doc.subtotal, doc.tax, c);
+    (doc.tax != 0 ? with_tax : without_tax).Add(doc.subtotal, doc.tax, c);
+    if (doc.month >= 1 && doc.month <= kMonths) {
+      const auto month = static_cast<std::size_t>(doc.month - 1);
       for (std::size_t k = 0; k < c.size(); ++k) year[k][month] += c[k];
       year[5][month] += doc.tax;
       year[6][month] += 1;
     }
+  }
+  SendDocumentLines(pages, &csv, listed.size(), line_parts(), [&](std::size_t j, PrintLine* line, CsvRow& row) {
+    const CategoryListing& doc = listed[j];
+    const PurchaseDocument& d = *doc.document;
+    const double total = doc.subtotal + doc.tax;
+    const int supplier = doc.supplier;
+    const std::string_view warehouse(reinterpret_cast<const char*>(&d.receiving_warehouse.byte), 1);
+    if (line != nullptr) {
+      line->Mode(kPrintModeCondensed)
+          .Text(kNumberMask, doc.number)
+          .At(8, d.invoice_number.view())
+          .At(15, d.invoice_date.view())
+          .At(21, kSupplierMask, supplier)
+          .At(26, doc.name.substr(0, kPaperNameWidth));
+      PutAmounts(*line, doc.categories, doc.subtotal, doc.subtotal != 0, doc.tax, total);
+      line->At(134, warehouse);
+    }
+    row.Single(doc.number).Text(d.invoice_number.view()).Text(d.invoice_date.view()).Single(supplier).Text(doc.name);
+    PutCategories(row, doc.categories);
+    row.Double(doc.subtotal).Double(doc.tax).Double(total).Text(warehouse);
   });
+  PrintLine line;
+  CsvRow row;
 
   if (scan.passed_dates) {
     const double total = all.subtotal + all.tax;

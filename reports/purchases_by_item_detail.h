@@ -27,11 +27,15 @@ class PurchasesByItemDetail : public ItemReportProgram {
 
  protected:
   void RunDetailReport();
+  // How many parts the run's work on memory is cut into (0: as the machine
+  // says). The printout and the file are the same whatever the number.
+  void set_parts(int parts) { parts_ = parts; }
 
  private:
   void RunChain() override;
   void PrintReport(MovementRunFiles& files);
 
+  int parts_ = 0;
   bool last_extreme_high_ = false;  // the item sums' flag; nothing here prints it
 };
 

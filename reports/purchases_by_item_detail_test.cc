@@ -175,6 +175,44 @@ TEST_F(DetailReportTest, PrintsOneItemAPageWithItsStockAcrossAPageBreak) {
   EXPECT_EQ(Utf8(pages[6].lines), last);
 }
 
+// The report with its work on memory cut into a number of parts.
+class DetailInParts : public PurchasesByItemDetail {
+ public:
+  DetailInParts(Workstation& ws, int parts) : PurchasesByItemDetail(ws) { set_parts(parts); }
+};
+
+TEST_F(DetailReportTest, TheSameBytesWhateverTheNumberOfParts) {
+  const struct {
+    std::string stock, one_per_page, choice;
+  } cases[] = {{"SI", "NO", ""}, {"NO", "SI", ""}, {"SI", "SI", "1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stock + c.one_per_page + c.choice);
+    std::string job_in_one, csv_in_one;
+    // The movement lines are cut inside the beans, whose lines go over a page.
+    for (const int parts : {1, 2, 3, 5, 12}) {
+      SCOPED_TRACE(parts);
+      ProgramRegistry registry;
+      registry.Register(kL22, [parts](Workstation& ws) -> std::unique_ptr<Program> {
+        return std::make_unique<DetailInParts>(ws, parts);
+      });
+      HeadlessSession s(f_.inst, test::TodaySettings(), &registry);
+      Report(s, "", c.stock, c.one_per_page, c.choice);
+      ASSERT_TRUE(s.Start(kL22));
+      const std::vector<std::string> jobs = s.PrintJobs();
+      ASSERT_EQ(jobs.size(), c.choice == "1" ? 0u : 1u);
+      const std::string job = jobs.empty() ? "" : jobs[0];
+      if (parts == 1) {
+        job_in_one = job;
+        csv_in_one = Csv(s);
+        ASSERT_EQ(PrintedPages(job).size(), c.choice == "1" ? 0u : c.one_per_page == "SI" ? 7u : 2u);
+      } else {
+        EXPECT_EQ(job, job_in_one);
+        EXPECT_EQ(Csv(s), csv_in_one);
+      }
+    }
+  }
+}
+
 // The model purchases with the transfer and the stock, printed or written
 // alone.
 class DetailFileTest : public ::testing::Test {

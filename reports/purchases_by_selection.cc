@@ -2,15 +2,19 @@
 // item lines split into ten item selections (1-10 or 11-20), with the
 // document's subtotal, on paper and in "CXSeee.CSV".
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/data_files.h"
 #include "common/item_check.h"
 #include "common/item_code.h"
 #include "common/masks.h"
 #include "common/money.h"
+#include "common/record_copy.h"
 #include "common/records/item_accumulators.h"
+#include "common/work_parts.h"
 #include "platform/cp437.h"
 #include "reports/document_reports.h"
 #include "reports/spreadsheet.h"
@@ -28,6 +32,8 @@ constexpr std::string_view kBottom =
     "└────┴───┴──────┴──────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴───────────┘"_cp;
 constexpr int kColumns = 10;
 
+const Mask kNumberMask("#####");
+const Mask kSupplierMask("####");
 const Mask kColumnMask("######.##");
 const Mask kSubtotalMask("########.##");
 
@@ -68,19 +74,51 @@ void PurchasesBySelection::OpenReportFiles() {
   OpenItemFile(*this);
 }
 
-const std::array<char, kItemSelectionFlags>& PurchasesBySelection::FlagsOf(std::string_view code) {
-  if (item_flags_.empty()) item_flags_.resize(static_cast<std::size_t>(ItemSlotCount(dims)) + 1);
-  // The slot as ReadItemByCode finds it; the flags are those of the
-  // accumulator record of the same number, whatever the slot holds.
-  const std::uint64_t record = ItemFileRecordOf(dims, code);
-  const auto n = static_cast<std::size_t>(record);
-  if (n == 0 || n >= item_flags_.size()) {
-    static const std::array<char, kItemSelectionFlags> none{};
-    return none;
+// A document listed, with its columns.
+struct PurchasesBySelection::Listing : ListedDocument {
+  using ListedDocument::ListedDocument;
+  Columns columns{};
+};
+
+namespace {
+
+// Calls item(record, line) for each line of the document whose code is an
+// item code (so blank lines and concept lines are left out), with the
+// record of the item's slot as ReadItemByCode finds it: the flags are those
+// of the accumulator record of the same number, whatever the slot holds.
+template <class Item>
+void ForEachItemLine(const PurchaseDocument& d, const ItemDimensions& dims, Item&& item) {
+  for (int i = 1; i <= kDocumentLineCount; ++i) {
+    const std::string_view code = d.line_codes[PurchaseDocument::Index(i)].view();
+    if (IsValidItemCode(code, dims)) item(ItemFileRecordOf(dims, code), i);
   }
-  std::optional<std::array<char, kItemSelectionFlags>>& flags = item_flags_[n];
-  if (!flags) flags = ItemSelectionFlags(channels()[kItemAccumulatorFileChannel].Get<ItemAccumulators>(record));
-  return *flags;
+}
+
+}  // namespace
+
+void PurchasesBySelection::ReadFlagsOfItemsOf(const std::vector<Listing>& listed) {
+  if (!flags_) {
+    flags_.emplace(channels()[kItemAccumulatorFileChannel], ItemSlotCount(dims),
+                   offsetof(ItemAccumulators, selection_flags), kItemSelectionFlags);
+  }
+  // The blocks the documents' items lie in, found in parts.
+  const int parts = line_parts() > 0 ? line_parts() : WorkParts(listed.size(), kListedPerPart);
+  std::vector<std::vector<std::uint8_t>> of_part(static_cast<std::size_t>(parts));
+  RunInParts(parts, listed.size(), [&](int p, std::uint64_t begin, std::uint64_t end) {
+    std::vector<std::uint8_t>& blocks = of_part[static_cast<std::size_t>(p)];
+    blocks.assign(static_cast<std::size_t>(flags_->block_count()), 0);
+    for (std::uint64_t k = begin; k < end; ++k) {
+      ForEachItemLine(*listed[static_cast<std::size_t>(k)].document, dims, [&](std::uint64_t record, int) {
+        if (record >= 1 && record <= flags_->last()) blocks[static_cast<std::size_t>(flags_->BlockOf(record))] = 1;
+      });
+    }
+  });
+  std::vector<std::uint8_t> wanted(static_cast<std::size_t>(flags_->block_count()), 0);
+  for (const std::vector<std::uint8_t>& blocks : of_part) {
+    for (std::size_t b = 0; b < blocks.size(); ++b) wanted[b] |= blocks[b];
+  }
+  const RecordCopy::Wanted read[] = {{&*flags_, &wanted}};
+  RecordCopy::Load(read);
 }
 
 void PurchasesBySelection::PrintReport() {
@@ -118,41 +156,49 @@ void PurchasesBySelection::PrintReport() {
   int count = 0;
   Columns sums{};
   double subtotal_sum = 0;
-  PrintLine line;
-  CsvRow row;
-  const DocumentScanResult scan = ScanDocuments(*this, filter, [&](const ScannedDocument& doc) {
-    const PurchaseDocument& d = doc.document;
-    const double subtotal = d.Subtotal();
-    Columns columns{};
-    for (int i = 1; i <= kDocumentLineCount; ++i) {
-      const std::string_view code = d.line_codes[PurchaseDocument::Index(i)].view();
-      if (!IsValidItemCode(code, dims)) continue;
-      const int c = FirstSelectionOfGroup(FlagsOf(code), group);
-      if (c == 0) continue;
+  std::vector<Listing> listed;
+  const DocumentScanResult scan =
+      ScanDocuments(*this, filter, [&](const ScannedDocument& doc) { listed.emplace_back(doc); });
+  ReadFlagsOfItemsOf(listed);
+  // Each line's value (quantity x unit cost) to the column of its item's
+  // first selection of the group, the column at whole cents after each
+  // addition.
+  FigureInParts(listed, line_parts(), [&](Listing& doc) {
+    doc.Figure();
+    const PurchaseDocument& d = *doc.document;
+    ForEachItemLine(d, dims, [&](std::uint64_t record, int i) {
+      std::array<char, kItemSelectionFlags> flags;
+      std::memcpy(flags.data(), flags_->RecordIfRead(record).data(), flags.size());
+      const int c = FirstSelectionOfGroup(flags, group);
+      if (c == 0) return;
       const double value =
           d.line_quantities[PurchaseDocument::Index(i)].get() * d.line_unit_costs[PurchaseDocument::Index(i)].get();
-      double& column = columns[static_cast<std::size_t>(c - 1)];
+      double& column = doc.columns[static_cast<std::size_t>(c - 1)];
       column = RoundedToCents(column + value);
-    }
-    pages.PageBreak();
-    if (printing) {
-      line.Clear();
-      line.Mode(kPrintModeCondensed)
-          .Text(FormatMask("#####", doc.number))
-          .At(7, FormatMask("####", d.supplier_number.get()))
+    });
+  });
+  for (const Listing& doc : listed) {
+    ++count;
+    subtotal_sum += doc.subtotal;
+    for (std::size_t c = 0; c < sums.size(); ++c) sums[c] += doc.columns[c];
+  }
+  SendDocumentLines(pages, &csv, listed.size(), line_parts(), [&](std::size_t j, PrintLine* line, CsvRow& row) {
+    const Listing& doc = listed[j];
+    const PurchaseDocument& d = *doc.document;
+    if (line != nullptr) {
+      line->Mode(kPrintModeCondensed)
+          .Text(kNumberMask, doc.number)
+          .At(7, kSupplierMask, doc.supplier)
           .At(12, d.invoice_number.view())
           .At(19, d.invoice_date.view());
-      PutColumns(line, columns, subtotal);
-      pages.Send(line);
+      PutColumns(*line, doc.columns, doc.subtotal);
     }
-    row.Clear();
-    row.Single(doc.number).Single(d.supplier_number.get()).Text(d.invoice_number.view()).Text(d.invoice_date.view());
-    for (double v : columns) row.Double(v);
-    csv.Write(row.Double(subtotal));
-    ++count;
-    subtotal_sum += subtotal;
-    for (std::size_t c = 0; c < sums.size(); ++c) sums[c] += columns[c];
+    row.Single(doc.number).Single(doc.supplier).Text(d.invoice_number.view()).Text(d.invoice_date.view());
+    for (double v : doc.columns) row.Double(v);
+    row.Double(doc.subtotal);
   });
+  PrintLine line;
+  CsvRow row;
 
   if (scan.passed_dates) {
     line.Clear();

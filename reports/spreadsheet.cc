@@ -442,6 +442,8 @@ void SpreadsheetExport::Write(std::string_view fields) {
   file.Write("\r\n");
 }
 
+void SpreadsheetExport::WriteRows(std::string_view rows) { program_.channels().Text(kExportChannel).Write(rows); }
+
 void SpreadsheetExport::Close() {
   if (!open_) return;
   open_ = false;

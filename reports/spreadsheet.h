@@ -88,6 +88,8 @@ class SpreadsheetExport {
   void Write(const CsvRow& row);
   // A row's fields made beforehand (CsvRow::fields()).
   void Write(std::string_view fields);
+  // Rows made beforehand, each with its CR LF, written as they are.
+  void WriteRows(std::string_view rows);
   // Closes channel 26 (also done when the object goes).
   void Close();
   bool is_open() const { return open_; }

@@ -48,16 +48,26 @@ ItemFigures FiguresOf(const EndedItem& ended) {
 }
 
 std::string_view MadeItemLines::Piece(const std::vector<Part>& parts, std::size_t k) {
-  auto part = std::upper_bound(parts.begin(), parts.end(), k,
+  std::size_t taken;
+  return Pieces(parts, k, k + 1, taken);
+}
+
+std::string_view MadeItemLines::Pieces(const std::vector<Part>& parts, std::size_t first, std::size_t end,
+                                       std::size_t& taken) {
+  auto part = std::upper_bound(parts.begin(), parts.end(), first,
                                [](std::size_t item, const Part& p) { return item < p.first; }) - 1;
-  const std::size_t j = k - part->first;
+  const std::size_t j = first - part->first;
+  taken = std::min(end - first, part->ends.size() - j);
   const std::size_t begin = j == 0 ? 0 : part->ends[j - 1];
-  return std::string_view(part->bytes).substr(begin, part->ends[j] - begin);
+  return std::string_view(part->bytes).substr(begin, part->ends[j + taken - 1] - begin);
 }
 
 MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
-                                   const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make) {
-  const int parts = WorkParts(count, 1024);
+                                   const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make,
+                                   MadeLinesOptions options) {
+  constexpr std::string_view kLineEnd = "\r\n";
+  const std::string_view line_end = options.line_ends ? kLineEnd : std::string_view();
+  const int parts = options.parts > 0 ? options.parts : WorkParts(count, 1024);
   MadeItemLines made;
   made.lines_.resize(static_cast<std::size_t>(parts));
   made.rows_.resize(static_cast<std::size_t>(parts));
@@ -80,9 +90,9 @@ MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
         if (printing) lines.bytes.reserve((line.bytes().size() * 3 / 2 + 8) * items);
         rows.bytes.reserve((row.fields().size() * 3 / 2 + 8) * items);
       }
-      if (printing) lines.bytes += line.bytes();
+      if (printing) lines.bytes.append(line.bytes()).append(line_end);
       lines.ends.push_back(lines.bytes.size());
-      rows.bytes += row.fields();
+      rows.bytes.append(row.fields()).append(line_end);
       rows.ends.push_back(rows.bytes.size());
     }
     made.lines_[static_cast<std::size_t>(p)] = std::move(lines);

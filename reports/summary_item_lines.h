@@ -43,16 +43,38 @@ struct ItemFigures {
 
 ItemFigures FiguresOf(const EndedItem& ended);
 
-// The printed lines (without their CR LF; empty when not printing) and the
-// spreadsheet rows (their fields) of the items, in the items' order.
+// How the lines and rows are made: in how many parts (0: as the machine
+// and the count say; the pieces are the same whatever the number), and
+// whether each line and row is followed by its CR LF, so that pieces one
+// after the other are the lines (the rows) one after the other as they are
+// sent.
+struct MadeLinesOptions {
+  int parts = 0;
+  bool line_ends = false;
+};
+
+// The printed lines (without their CR LF unless the options say so; empty
+// when not printing) and the spreadsheet rows (their fields) of the items,
+// in the items' order.
 class MadeItemLines {
  public:
   std::string_view Line(std::size_t k) const { return Piece(lines_, k); }
   std::string_view Row(std::size_t k) const { return Piece(rows_, k); }
+  // Pieces `first`, `first` + 1, ... one after the other, up to `end`
+  // (excluded) or to the last piece of the part that holds `first`,
+  // whichever comes first; `taken` is how many they are (at least one).
+  // REQUIRES: first < end <= the count.
+  std::string_view Lines(std::size_t first, std::size_t end, std::size_t& taken) const {
+    return Pieces(lines_, first, end, taken);
+  }
+  std::string_view Rows(std::size_t first, std::size_t end, std::size_t& taken) const {
+    return Pieces(rows_, first, end, taken);
+  }
 
  private:
   friend MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
-                                            const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make);
+                                            const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make,
+                                            MadeLinesOptions options);
   // The pieces of a part's items one after the other.
   struct Part {
     std::string bytes;
@@ -60,6 +82,8 @@ class MadeItemLines {
     std::size_t first = 0;          // the part's first item
   };
   static std::string_view Piece(const std::vector<Part>& parts, std::size_t k);
+  static std::string_view Pieces(const std::vector<Part>& parts, std::size_t first, std::size_t end,
+                                 std::size_t& taken);
   std::vector<Part> lines_, rows_;
 };
 
@@ -70,7 +94,8 @@ using SummaryItemLines = MadeItemLines;
 // printing) and its row in `row`, both given empty. `make` reads only
 // memory and may run on any thread.
 MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
-                                   const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make);
+                                   const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make,
+                                   MadeLinesOptions options = {});
 
 SummaryItemLines MakeSummaryItemLines(const std::vector<EndedItem>& ended, bool printing);
 

@@ -7,7 +7,6 @@
 #include "common/screen_frame.h"
 #include "platform/cp437.h"
 #include "reports/selection_steps.h"
-#include "reports/summary_item_lines.h"
 
 namespace compras {
 
@@ -18,8 +17,6 @@ constexpr std::string_view kAllSuppliers = "TODOS LOS PROVEEDORES               
 static_assert(kAllSuppliers.size() == 45);
 // The index notices are followed by 32 blanks.
 constexpr int kNoticeFill = 32;
-// Lines made at once, in parts side by side, before they are sent.
-constexpr std::size_t kBatch = std::size_t{1} << 16;
 
 // The selection screen.
 constexpr SelField kSupplierField{9, 14, 4, 19, 30};
@@ -133,6 +130,15 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
   current_supplier_.reset();
   grand_lines_ = grand_amount_ = 0;
   batch_.clear();
+  // A batch still being made when the run ends by a failure reads the
+  // run's copies: it ends first.
+  struct EndMaking {
+    std::future<Batch>& making;
+    ~EndMaking() {
+      if (making.valid()) making.wait();
+      making = {};
+    }
+  } end_making{making_};
 
   csv.Write(CsvRow()
                 .Text(kReportTitle)
@@ -160,7 +166,7 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
   if (pages.anything_reported()) {
     EndPendingLine();
     EndSupplier();
-    Flush();
+    EndBatches();
     csv.Write(CsvRow().Fillers(10));
     PrintLine line;
     CsvRow row;
@@ -185,6 +191,9 @@ void SupplierReportProgram::EnterSupplier(const PassingMovement& m) {
   current_supplier_ = m.supplier_number;
   supplier_sums_ = SupplierReportEntry{};
   supplier_sums_.kind = SupplierReportEntry::Kind::kTotals;
+  SupplierReportEntry space;
+  space.kind = SupplierReportEntry::Kind::kSpace;
+  Add(space);
   SupplierReportEntry heading;
   heading.kind = SupplierReportEntry::Kind::kHeading;
   heading.supplier = m.supplier_number;
@@ -204,16 +213,45 @@ void SupplierReportProgram::AddToSums(double quantity, double amount) {
 
 void SupplierReportProgram::Add(const SupplierReportEntry& e) {
   batch_.push_back(e);
-  if (batch_.size() >= kBatch) Flush();
+  if (batch_.size() >= batch_size_) Flush();
 }
 
 void SupplierReportProgram::Flush() {
-  ReportPages& pages = *pages_;
-  SpreadsheetExport& csv = *csv_;
-  const MadeItemLines made =
-      MakeItemLinesInParts(batch_.size(), pages.printing(), [this](std::size_t k, PrintLine* line, CsvRow& row) {
-        const SupplierReportEntry& e = batch_[k];
+  if (batch_.empty()) return;
+  // One batch is made at a time, with every part the machine gives.
+  std::optional<Batch> made;
+  if (making_.valid()) made = making_.get();
+  making_ = std::async(std::launch::async, [this, printing = pages_->printing(), entries = std::move(batch_)]() mutable {
+    Batch batch;
+    batch.made = MakeLines(entries, printing);
+    batch.entries = std::move(entries);
+    return batch;
+  });
+  // The entries' room is used again by the next batch but one (taking
+  // fresh memory for each costs more than filling it).
+  batch_ = std::move(spare_);
+  batch_.clear();
+  batch_.reserve(batch_size_);
+  if (made) {
+    Send(*made);
+    spare_ = std::move(made->entries);
+  }
+}
+
+void SupplierReportProgram::EndBatches() {
+  Flush();
+  if (making_.valid()) Send(making_.get());
+}
+
+MadeItemLines SupplierReportProgram::MakeLines(const std::vector<SupplierReportEntry>& entries, bool printing) const {
+  return MakeItemLinesInParts(
+      entries.size(), printing,
+      [this, &entries](std::size_t k, PrintLine* line, CsvRow& row) {
+        const SupplierReportEntry& e = entries[k];
         switch (e.kind) {
+          case SupplierReportEntry::Kind::kSpace:
+            row.Fillers(10);  // the line is empty
+            break;
           case SupplierReportEntry::Kind::kHeading:
             if (line != nullptr) line->Mode(kPrintModeItalicEmphasized).Text(FormatMask("#### ", e.supplier)).At(13, e.name);
             row.Single(e.supplier);
@@ -227,31 +265,42 @@ void SupplierReportProgram::Flush() {
             MakeTotals(e, line, row);
             break;
         }
-      });
-  for (std::size_t k = 0; k < batch_.size(); ++k) {
-    switch (batch_[k].kind) {
-      case SupplierReportEntry::Kind::kHeading:
-        // A heading never starts on the last three lines of a page.
-        if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
-        csv.Write(CsvRow().Fillers(10));
-        pages.PageBreak();
-        pages.EmptyLine();
-        pages.Send(made.Line(k));
-        pages.AddLines(1);
-        break;
-      case SupplierReportEntry::Kind::kLine:
-        pages.PageBreak();
-        pages.Send(made.Line(k));
-        break;
-      case SupplierReportEntry::Kind::kTotals:
-        // Counted without a page check.
-        pages.Send(made.Line(k));
-        pages.AddLines(1);
-        break;
+      },
+      MadeLinesOptions{.parts = making_parts_, .line_ends = true});
+}
+
+void SupplierReportProgram::Send(const Batch& batch) {
+  ReportPages& pages = *pages_;
+  const MadeItemLines& made = batch.made;
+  const std::size_t count = batch.entries.size();
+  std::size_t taken = 0;
+  if (pages.printing()) {
+    // The lines from `run` on wait to be sent together, up to the next page
+    // break.
+    std::size_t run = 0;
+    auto send_run = [&](std::size_t end) {
+      for (; run < end; run += taken) pages.SendLines(made.Lines(run, end, taken));
+    };
+    for (std::size_t k = 0; k < count; ++k) {
+      switch (batch.entries[k].kind) {
+        case SupplierReportEntry::Kind::kSpace:
+          // A heading never starts on the last three lines of a page.
+          if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
+          [[fallthrough]];
+        case SupplierReportEntry::Kind::kLine:
+          if (pages.NextLineStartsPage()) send_run(k);
+          pages.PageBreak();
+          break;
+        case SupplierReportEntry::Kind::kHeading:
+        case SupplierReportEntry::Kind::kTotals:
+          // Counted without a page check.
+          pages.AddLines(1);
+          break;
+      }
     }
-    csv.Write(made.Row(k));
+    send_run(count);
   }
-  batch_.clear();
+  for (std::size_t k = 0; k < count; k += taken) csv_->WriteRows(made.Rows(k, count, taken));
 }
 
 // --- L27COM, in summary -------------------------------------------------------------------------

@@ -14,13 +14,15 @@
 // supplier, 0 included.
 //
 // Lines are kept as the walk ends them and made into their printed lines
-// and spreadsheet rows in batches, in parts side by side, then sent in
-// order, each after its page break.
+// and spreadsheet rows in batches, in parts side by side, while the walk
+// goes on and the batch before is sent: in order, the lines between two
+// page breaks at once, and the rows of each part at once.
 #ifndef COMPRAS_REPORTS_SUPPLIER_REPORTS_H_
 #define COMPRAS_REPORTS_SUPPLIER_REPORTS_H_
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,7 @@
 #include "reports/item_report_program.h"
 #include "reports/page_frame.h"
 #include "reports/spreadsheet.h"
+#include "reports/summary_item_lines.h"
 
 namespace compras {
 
@@ -39,7 +42,10 @@ inline constexpr std::string_view kPurchasesBySupplierDetailName = "L26COM";
 // an item or a movement, a supplier's totals. The texts point into the
 // run's copies.
 struct SupplierReportEntry {
-  enum class Kind : std::uint8_t { kHeading, kLine, kTotals };
+  // kSpace: what comes before a supplier's heading (a new page when the
+  // heading would begin on one of the last three lines, an empty line, a
+  // row of fillers).
+  enum class Kind : std::uint8_t { kSpace, kHeading, kLine, kTotals };
   Kind kind = Kind::kLine;
   char movement_type = ' ';
   bool transfer = false;
@@ -95,15 +101,37 @@ class SupplierReportProgram : public ItemReportProgram {
   // The supplier sums of the section, and the grand ones.
   void AddToSums(double quantity, double amount);
 
+  // The lines made in `parts` parts side by side (0: as many as their
+  // count says), `batch` entries at a time. The printout and the file are
+  // the same whatever the numbers.
+  void set_making(int parts, std::size_t batch) {
+    making_parts_ = parts;
+    batch_size_ = batch;
+  }
+
  private:
+  // Entries and their lines and rows.
+  struct Batch {
+    std::vector<SupplierReportEntry> entries;
+    MadeItemLines made;
+  };
+
   void RunChain() override;
   void PrintReport(MovementRunFiles& files);
   // The movement's supplier: a new section when it is not the current one.
   void EnterSupplier(const PassingMovement& m);
   void EndSupplier();
+  // Hands the entries gathered to be made, and sends the batch made
+  // before; EndBatches sends what is left.
   void Flush();
+  void EndBatches();
+  MadeItemLines MakeLines(const std::vector<SupplierReportEntry>& entries, bool printing) const;
+  // The batch's lines with their page breaks, and its rows.
+  void Send(const Batch& batch);
 
   const Style& style_;
+  int making_parts_ = 0;
+  std::size_t batch_size_ = std::size_t{1} << 15;
   // The run's state.
   ReportPages* pages_ = nullptr;
   SpreadsheetExport* csv_ = nullptr;
@@ -112,6 +140,8 @@ class SupplierReportProgram : public ItemReportProgram {
   double grand_lines_ = 0;
   double grand_amount_ = 0;
   std::vector<SupplierReportEntry> batch_;
+  std::vector<SupplierReportEntry> spare_;  // a batch's entries once sent
+  std::future<Batch> making_;  // the batch being made
 };
 
 class PurchasesBySupplierSummary : public SupplierReportProgram {

@@ -436,6 +436,73 @@ TEST_F(SupplierReportTest, SuppliersAboveTwoHundredFiftyFiveComeInTheOrderOfThei
   EXPECT_EQ(sections, (std::vector<std::string>{"0", "256", "1", "2", "44", "300", "45", "0"}));
 }
 
+// A report whose lines are made in `Parts` parts, `Batch` entries at a time.
+template <class Report, int Parts, std::size_t Batch>
+class MadeInParts : public Report {
+ public:
+  explicit MadeInParts(Workstation& ws) : Report(ws) { this->set_making(Parts, Batch); }
+};
+
+TEST_F(SupplierReportTest, LinesMadeInOnePartOrSeveralAndInBatchesOfAnySizePrintAndWriteTheSameBytes) {
+  // Enough suppliers and lines for several pages, headings near their ends
+  // included.
+  f_.company.UpdateCompany([](CompanyRecord& r) { r.supplier_capacity.set(400); });
+  const char* const codes[] = {"1010002", "1010003", "1020002", "1030002", "2010002"};
+  for (int n = 3; n <= 36; ++n) {
+    f_.company.UpdateSupplier(n, [](SupplierRecord& r) { r.status.set(kFreeSlotMark); });
+    f_.company.AddSupplierAt(n, "PROVEEDOR " + std::to_string(n));
+    DocumentSpec doc{.invoice_number = "P-" + std::to_string(n), .date = "2402" + std::to_string(10 + n % 9),
+                     .supplier = n};
+    for (int k = 0; k <= n % 5; ++k) doc.lines.push_back({codes[(n + k) % 5], 1.5 + k, 10.25 * (n % 7 + 1)});
+    f_.AddPurchase(doc);
+  }
+  ProgramRegistry registry;
+  registry.Register("SUM-1-ALL", FactoryOf<MadeInParts<PurchasesBySupplierSummary, 1, 1 << 15>>());
+  registry.Register("SUM-3-7", FactoryOf<MadeInParts<PurchasesBySupplierSummary, 3, 7>>());
+  registry.Register("SUM-5-1", FactoryOf<MadeInParts<PurchasesBySupplierSummary, 5, 1>>());
+  registry.Register("DET-1-ALL", FactoryOf<MadeInParts<PurchasesBySupplierDetail, 1, 1 << 15>>());
+  registry.Register("DET-4-9", FactoryOf<MadeInParts<PurchasesBySupplierDetail, 4, 9>>());
+  registry.Register("DET-2-1", FactoryOf<MadeInParts<PurchasesBySupplierDetail, 2, 1>>());
+  struct Case {
+    std::string_view code;
+    std::vector<std::string> programs;  // the first made in one part, in one batch
+  };
+  const Case cases[] = {{"CRP", {"SUM-1-ALL", "SUM-3-7", "SUM-5-1"}}, {"CIP", {"DET-1-ALL", "DET-4-9", "DET-2-1"}}};
+  for (const Case& c : cases) {
+    for (const std::string choice : {"2", "1"}) {
+      std::string job_one_part, csv_one_part;
+      for (const std::string& program : c.programs) {
+        SCOPED_TRACE(program + " " + choice);
+        HeadlessSession s(f_.inst, test::TodaySettings(), &registry);
+        DefaultReport(s, choice);
+        ASSERT_TRUE(s.Start(program));
+        const std::vector<std::string> jobs = s.PrintJobs();
+        const std::string csv = CsvOf(s, c.code);
+        if (choice == "1") {
+          EXPECT_TRUE(jobs.empty());
+        } else {
+          ASSERT_EQ(jobs.size(), 1u);
+          if (program == c.programs[0]) {
+            // Every page opens with its heading (after the rest of the form
+            // feed's line on the later ones).
+            const std::vector<PrintedPage> pages = PrintedPages(jobs[0]);
+            ASSERT_GE(pages.size(), 3u);
+            for (std::size_t p = 0; p < pages.size(); ++p) {
+              const std::size_t hoja = p == 0 ? 2 : 3;
+              ASSERT_GT(pages[p].lines.size(), hoja);
+              EXPECT_EQ(pages[p].lines[hoja].substr(67), FormatMask("HOJA: ###", static_cast<double>(p + 1)));
+            }
+            job_one_part = jobs[0];
+          }
+          EXPECT_EQ(jobs[0], job_one_part);
+        }
+        if (program == c.programs[0]) csv_one_part = csv;
+        EXPECT_EQ(csv, csv_one_part);
+      }
+    }
+  }
+}
+
 TEST_F(SupplierReportTest, ACancelStillPrintsTheTotalsOfWhatWasRead) {
   HeadlessSession s(f_.inst, test::TodaySettings());
   DefaultReport(s, "");

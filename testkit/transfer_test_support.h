@@ -13,9 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "common/file_names.h"
 #include "common/mbf.h"
@@ -159,6 +162,37 @@ inline std::string HeaderRecord(int last_record, const std::string& last_invoice
   std::string count = " " + std::to_string(last_record);
   count.resize(6, ' ');
   return count + last_invoice.substr(6);
+}
+
+// The records of a transfer file: the invoice numbers of records 2 to the
+// last, which record 1 counts; a file that is not whole fails the test.
+inline std::vector<std::string> Invoices(const std::string& bytes) {
+  std::vector<std::string> invoices;
+  if (bytes.size() < 128) return invoices;
+  const int last = std::stoi(bytes.substr(0, 6));
+  EXPECT_EQ(bytes.size(), static_cast<std::size_t>(last) * 128) << "the file is whole";
+  for (int r = 2; r <= last && static_cast<std::size_t>(r) * 128 <= bytes.size(); ++r) {
+    std::string invoice = bytes.substr(static_cast<std::size_t>(r - 1) * 128 + 24, 6);
+    invoice.erase(invoice.find_last_not_of(' ') + 1);
+    invoices.push_back(invoice);
+  }
+  return invoices;
+}
+
+// The invoices APTCOM sends from the company (record 12 included), and
+// their documents.
+inline std::multiset<std::string> FixtureInvoices() { return {"123", "A-17", "5001", "777777", "94"}; }
+inline constexpr int kFixtureSent[] = {1, 7, 10, 11, 12};
+
+// The invoices in the file now and those `sent_before` (in files the
+// payables system took) are those of the range, each once, and marked.
+inline void ExpectAllSentOnceAndMarked(TransferCompany& t, const std::multiset<std::string>& sent_before) {
+  std::multiset<std::string> sent = sent_before;
+  if (std::filesystem::exists(t.TransferPath())) {
+    for (const std::string& i : Invoices(t.TransferBytes())) sent.insert(i);
+  }
+  EXPECT_EQ(sent, FixtureInvoices());
+  for (int n : kFixtureSent) EXPECT_EQ(t.Marks(n), "1  ") << "document " << n;
 }
 
 }  // namespace compras::transfer_test

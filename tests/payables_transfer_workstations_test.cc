@@ -41,21 +41,6 @@ using testkit::HeadlessSession;
 using testkit::WorkstationProcess;
 using namespace transfer_test;
 
-// The records of a transfer file: the invoice numbers of records 2 to the
-// last, which record 1 counts.
-std::vector<std::string> Invoices(const std::string& bytes) {
-  std::vector<std::string> invoices;
-  if (bytes.size() < 128) return invoices;
-  const int last = std::stoi(bytes.substr(0, 6));
-  EXPECT_EQ(bytes.size(), static_cast<std::size_t>(last) * 128) << "the file is whole";
-  for (int r = 2; r <= last && static_cast<std::size_t>(r) * 128 <= bytes.size(); ++r) {
-    std::string invoice = bytes.substr(static_cast<std::size_t>(r - 1) * 128 + 24, 6);
-    invoice.erase(invoice.find_last_not_of(' ') + 1);
-    invoices.push_back(invoice);
-  }
-  return invoices;
-}
-
 class TransferWorkstationsTest : public ::testing::Test {
  protected:
   // A normal run of APTCOM over every record, "SI", "NO", "1", a key for
@@ -68,21 +53,6 @@ class TransferWorkstationsTest : public ::testing::Test {
     EXPECT_FALSE(session_->script_ended());
     return *session_;
   }
-  // The invoices APTCOM sends from the fixture (record 12 included).
-  static std::multiset<std::string> FixtureInvoices() { return {"123", "A-17", "5001", "777777", "94"}; }
-  static constexpr int kFixtureSent[] = {1, 7, 10, 11, 12};
-
-  // The invoices in the file now and those `sent_before` (in files the
-  // payables system took) are those of the range, each once, and marked.
-  static void ExpectAllSentOnceAndMarked(TransferCompany& t, const std::multiset<std::string>& sent_before) {
-    std::multiset<std::string> sent = sent_before;
-    if (fs::exists(t.TransferPath())) {
-      for (const std::string& i : Invoices(t.TransferBytes())) sent.insert(i);
-    }
-    EXPECT_EQ(sent, FixtureInvoices());
-    for (int n : kFixtureSent) EXPECT_EQ(t.Marks(n), "1  ") << "document " << n;
-  }
-
   TransferCompany t_;
   std::unique_ptr<HeadlessSession> session_;
 };

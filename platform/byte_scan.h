@@ -1,0 +1,108 @@
+// Scans over the bytes a program prints: where the first control byte, the
+// first end of a printer line or the first byte that is not plain ASCII
+// text lies, and how many control bytes come before it. Every scan gives the
+// same result as a look at each byte in turn; where the processor has SSE2
+// it looks at sixteen bytes at a time (a printout is long runs of letters,
+// digits, blanks and rules with a mode code and a CR LF now and then).
+#ifndef COMPRAS_PLATFORM_BYTE_SCAN_H_
+#define COMPRAS_PLATFORM_BYTE_SCAN_H_
+
+#include <bit>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace compras::byte_scan {
+
+// A control byte: code below 32 (it takes no print position).
+inline bool IsControl(char c) { return static_cast<unsigned char>(c) < 32; }
+// A byte that ends a printer line: CR, LF or FF.
+inline bool EndsLine(char c) { return c == '\r' || c == '\n' || c == '\f'; }
+// Plain ASCII text, which reads the same in UTF-8: codes 32 to 126.
+inline bool IsAsciiText(char c) { return static_cast<unsigned char>(c) - 32u < 95u; }
+
+#if defined(__SSE2__)
+namespace internal {
+
+inline __m128i Load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline unsigned Bits(__m128i flags) { return static_cast<unsigned>(_mm_movemask_epi8(flags)); }
+// One bit per byte below 32.
+inline unsigned ControlBits(__m128i v) { return Bits(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(31)), v)); }
+inline unsigned LineEndBits(__m128i v) {
+  return Bits(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                           _mm_cmpeq_epi8(v, _mm_set1_epi8('\f'))));
+}
+// One bit per byte below 32 or above 126.
+inline unsigned NotAsciiBits(__m128i v) {
+  return ControlBits(v) | Bits(_mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(127)), v));
+}
+// The set bits of a mask with few of them.
+inline std::size_t FewBits(unsigned bits) {
+  std::size_t n = 0;
+  for (; bits != 0; bits &= bits - 1) ++n;
+  return n;
+}
+
+}  // namespace internal
+#endif
+
+// The first CR, LF or FF from p on (or end), with the control bytes before
+// it added to `controls`.
+inline const char* FindLineEnd(const char* p, const char* end, std::size_t& controls) {
+#if defined(__SSE2__)
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = internal::Load16(p);
+    const unsigned control = internal::ControlBits(v);
+    if (control == 0) continue;
+    const unsigned line_end = internal::LineEndBits(v);
+    if (line_end != 0) {
+      const unsigned before = (1u << std::countr_zero(line_end)) - 1;
+      controls += internal::FewBits(control & before);
+      return p + std::countr_zero(line_end);
+    }
+    controls += internal::FewBits(control);
+  }
+#endif
+  for (; p < end && !EndsLine(*p); ++p) controls += IsControl(*p) ? 1 : 0;
+  return p;
+}
+
+// The first control byte from p on (or end).
+inline const char* FindControl(const char* p, const char* end) {
+#if defined(__SSE2__)
+  for (; end - p >= 16; p += 16) {
+    const unsigned control = internal::ControlBits(internal::Load16(p));
+    if (control != 0) return p + std::countr_zero(control);
+  }
+#endif
+  while (p < end && !IsControl(*p)) ++p;
+  return p;
+}
+
+// The control bytes from p to end.
+inline std::size_t CountControls(const char* p, const char* end) {
+  std::size_t controls = 0;
+#if defined(__SSE2__)
+  for (; end - p >= 16; p += 16) controls += internal::FewBits(internal::ControlBits(internal::Load16(p)));
+#endif
+  for (; p < end; ++p) controls += IsControl(*p) ? 1 : 0;
+  return controls;
+}
+
+// The first byte from p on that is not plain ASCII text (or end).
+inline const char* FindNotAscii(const char* p, const char* end) {
+#if defined(__SSE2__)
+  for (; end - p >= 16; p += 16) {
+    const unsigned other = internal::NotAsciiBits(internal::Load16(p));
+    if (other != 0) return p + std::countr_zero(other);
+  }
+#endif
+  while (p < end && IsAsciiText(*p)) ++p;
+  return p;
+}
+
+}  // namespace compras::byte_scan
+
+#endif  // COMPRAS_PLATFORM_BYTE_SCAN_H_

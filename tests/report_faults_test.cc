@@ -1,0 +1,237 @@
+// Whole report programs on a copy of the demo company with faults at the
+// file seam in the middle of their output: the disk fills while the
+// spreadsheet file (channel 26) is written, a data file cannot be read, a
+// record is held by another workstation, the disk fills under the print job.
+// The system's message shows (the data-error line, "pd...", "Verifique el
+// impresor..."), the program ends or retries as the error handler says, no
+// data file changes, and a rerun (or the retry) writes the same spreadsheet
+// files and the same print job as a run without faults.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/file_calls.h"
+#include "testkit/fault_test_support.h"
+#include "testkit/testkit.h"
+
+namespace compras {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace fault_test;
+using testkit::TempInstallation;
+
+// One report program with its keys; the report ends back at its first
+// prompt, where the script ends.
+struct ReportCase {
+  const char* label;
+  const char* path;
+  const char* keys;
+  std::vector<std::string> spreadsheets;  // host names in the installation
+};
+
+void PrintTo(const ReportCase& report, std::ostream* out) { *out << report.label; }
+
+std::vector<ReportCase> Reports() {
+  return {
+      // Purchases by item in summary: every answer as offered, totals of
+      // selections 1 to 3, printed as well.
+      {"L23COM", "\\ZORCOM2\\L23COM", "\r\r\r\r\r\r3\r\r1", {"CIRDEM.CSV"}},
+      // Purchases by item in detail over the whole history, the largest
+      // spreadsheet file.
+      {"L22COM", "\\ZORCOM2\\L22COM", "\r\r\r230101241231\r\r\r\r\r1", {"CIDDEM.CSV"}},
+      // Purchases by category over the year: two spreadsheet files.
+      {"LCTCOM", "\\ZORCOM2\\LCTCOM", "\r240101241231\r\r\r\r1", {"CXCDEM.CSV", "CANDEM.CSV"}},
+  };
+}
+
+class ReportRunner {
+ public:
+  explicit ReportRunner(const ReportCase& report) : report_(report) {
+    CopyInstallation(DemoWithHistory(), inst_.dir());
+  }
+
+  // Runs the report with `calls` in front of every file of the process.
+  FaultRun Run(FileCalls& calls, FaultyFileCalls* mend_at_printer_message = nullptr, std::string_view answers = "") {
+    return RunWithFileCalls(inst_.dir(), report_.path, report_.keys, calls, mend_at_printer_message, answers);
+  }
+
+  // The data files and the files of the installation that the report must
+  // leave alone: all but the spreadsheet files, the print jobs and the
+  // workstation's own directory (its work files).
+  std::map<std::string, std::string> StoredFiles() const {
+    std::map<std::string, std::string> tree = testkit::TreeOf(inst_.dir());
+    std::erase_if(tree, [&](const auto& entry) {
+      const std::string& name = entry.first;
+      if (name.rfind("IMPRESOR", 0) == 0 || name.rfind("ESTACION", 0) == 0) return true;
+      for (const std::string& csv : report_.spreadsheets)
+        if (name == csv) return true;
+      return false;
+    });
+    return tree;
+  }
+
+  std::vector<std::string> Spreadsheets() const {
+    std::vector<std::string> files;
+    for (const std::string& csv : report_.spreadsheets) files.push_back(inst_.ReadFile(csv));
+    return files;
+  }
+
+  // The print jobs written since the last call, each job followed by its
+  // readable form, in the order of their names.
+  std::vector<std::string> NewPrintJobs() {
+    std::vector<std::string> jobs;
+    for (const auto& [name, bytes] : testkit::TreeOf(inst_.dir())) {
+      if (name.rfind("IMPRESOR/", 0) != 0 || seen_.count(name) > 0) continue;
+      seen_.insert(name);
+      jobs.push_back(bytes);
+    }
+    return jobs;
+  }
+
+ private:
+  const ReportCase& report_;
+  TempInstallation inst_;
+  std::set<std::string> seen_;
+};
+
+// Where two lists of files first differ ("" when they are the same), told
+// shortly: the files are whole print jobs.
+std::string Difference(const std::vector<std::string>& got, const std::vector<std::string>& want) {
+  if (got.size() != want.size())
+    return std::to_string(got.size()) + " files where " + std::to_string(want.size()) + " were expected";
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (got[i] == want[i]) continue;
+    std::size_t at = 0;
+    while (at < got[i].size() && at < want[i].size() && got[i][at] == want[i][at]) ++at;
+    return "file " + std::to_string(i + 1) + ": " + std::to_string(got[i].size()) + " bytes where " +
+           std::to_string(want[i].size()) + " were expected, the first difference at byte " + std::to_string(at);
+  }
+  return "";
+}
+
+class ReportFaultsTest : public ::testing::TestWithParam<ReportCase> {
+ protected:
+  // A run without faults: its spreadsheet files, its print job, and the
+  // writes it made to the files whose path holds `part`.
+  struct Clean {
+    std::vector<std::string> spreadsheets;
+    std::vector<std::string> jobs;
+    std::uint64_t writes = 0;
+    std::uint64_t reads = 0;
+  };
+  Clean CleanRun(const std::string& part) {
+    ReportRunner runner(GetParam());
+    FaultyFileCalls counter;
+    counter.OnlyFilesContaining(part);
+    const FaultRun run = runner.Run(counter);
+    EXPECT_FALSE(run.ended);  // back at the first prompt
+    EXPECT_EQ(run.row23.find("Error"), std::string::npos) << run.row23;
+    return {runner.Spreadsheets(), runner.NewPrintJobs(), counter.writes(), counter.reads()};
+  }
+};
+
+TEST_P(ReportFaultsTest, AFullDiskUnderTheSpreadsheetFileEndsOnTheDataErrorAndARerunWritesItWhole) {
+  const Clean clean = CleanRun(".CSV");
+  ASSERT_GE(clean.writes, 1u);
+  RecordProperty("spreadsheet_writes", static_cast<int>(clean.writes));
+  std::vector<std::uint64_t> fault_points = {1, (clean.writes + 1) / 2, clean.writes};
+  for (std::uint64_t n : std::set<std::uint64_t>(fault_points.begin(), fault_points.end())) {
+    SCOPED_TRACE("the disk fills at spreadsheet write " + std::to_string(n) + " of " + std::to_string(clean.writes));
+    ReportRunner runner(GetParam());
+    const auto stored = runner.StoredFiles();
+    FaultyFileCalls faulty;
+    faulty.OnlyFilesContaining(".CSV");
+    faulty.FailWritesFrom(n);
+    const FaultRun failed = runner.Run(faulty);
+    EXPECT_GE(faulty.failures(), 1u);
+    EXPECT_EQ(failed.row23.rfind(DataErrorOf(kErrDiskFull), 0), 0u) << failed.row23;
+    EXPECT_TRUE(runner.StoredFiles() == stored) << "a data file changed";
+    runner.NewPrintJobs();  // what reached the printer before the fault
+
+    FileCalls real;
+    const FaultRun rerun = runner.Run(real);
+    EXPECT_EQ(rerun.row23.find("Error"), std::string::npos) << rerun.row23;
+    EXPECT_EQ(Difference(runner.Spreadsheets(), clean.spreadsheets), "");
+    EXPECT_EQ(Difference(runner.NewPrintJobs(), clean.jobs), "");
+    EXPECT_TRUE(runner.StoredFiles() == stored);
+  }
+}
+
+TEST_P(ReportFaultsTest, AFullDiskUnderThePrintJobAsksForThePrinterAndTheRetryPrintsItWhole) {
+  const Clean clean = CleanRun("IMPRESOR");
+  ASSERT_EQ(clean.jobs.size(), 2u) << "a job and its readable form";
+  ASSERT_GE(clean.writes, 2u);
+  // Every delivery writes the job and then its readable form; at least one
+  // delivery is made for each full buffer and one at the end.
+  const std::uint64_t sure_writes = 2 * (clean.jobs[0].size() / (64 * 1024) + 1);
+  RecordProperty("print_writes", static_cast<int>(clean.writes));
+  for (std::uint64_t n : std::set<std::uint64_t>{1, 2, sure_writes / 2 + 1, sure_writes}) {
+    SCOPED_TRACE("the disk fills at print write " + std::to_string(n));
+    ReportRunner runner(GetParam());
+    const auto stored = runner.StoredFiles();
+    FaultyFileCalls faulty;
+    faulty.OnlyFilesContaining("IMPRESOR");
+    faulty.FailWritesFrom(n);
+    const FaultRun run = runner.Run(faulty, &faulty, "\r");
+    EXPECT_EQ(faulty.failures(), 1u);
+    EXPECT_EQ(run.printer_messages, 1);
+    EXPECT_EQ(run.row23.find("Error"), std::string::npos) << run.row23;
+    EXPECT_EQ(Difference(runner.NewPrintJobs(), clean.jobs), "");
+    EXPECT_EQ(Difference(runner.Spreadsheets(), clean.spreadsheets), "");
+    EXPECT_TRUE(runner.StoredFiles() == stored);
+  }
+}
+
+TEST_P(ReportFaultsTest, AReadErrorEndsOnTheDataErrorAndARerunCompletes) {
+  const Clean clean = CleanRun("/F/");
+  ReportRunner runner(GetParam());
+  const auto stored = runner.StoredFiles();
+  FaultyFileCalls faulty;
+  faulty.OnlyFilesContaining("/F/");
+  ASSERT_GE(clean.reads, 4u);
+  faulty.FailReadAt(clean.reads / 2);  // in the middle of the report's reads
+  const FaultRun failed = runner.Run(faulty);
+  EXPECT_EQ(faulty.failures(), 1u);
+  EXPECT_EQ(failed.row23.rfind(DataErrorOf(kErrDeviceIo), 0), 0u) << failed.row23;
+  EXPECT_TRUE(runner.StoredFiles() == stored);
+  runner.NewPrintJobs();
+
+  FileCalls real;
+  runner.Run(real);
+  EXPECT_EQ(Difference(runner.Spreadsheets(), clean.spreadsheets), "");
+  EXPECT_EQ(Difference(runner.NewPrintJobs(), clean.jobs), "");
+}
+
+TEST_P(ReportFaultsTest, ARecordHeldByAnotherWorkstationShowsTheLockNoticeAndTheRunGoesOn) {
+  const Clean clean = CleanRun("/F/");
+  ReportRunner runner(GetParam());
+  const auto stored = runner.StoredFiles();
+  FaultyFileCalls faulty;
+  faulty.OnlyFilesContaining("/F/");
+  // A file waits briefly by itself for a record held elsewhere; a record
+  // held longer than that shows the notice, once for every retry.
+  faulty.HoldLocksFor(30);
+  const FaultRun run = runner.Run(faulty);
+  EXPECT_EQ(faulty.failures(), 30u);
+  EXPECT_GE(run.lock_notices, 3);
+  EXPECT_EQ(run.row23.find("Error"), std::string::npos) << run.row23;
+  EXPECT_EQ(Difference(runner.Spreadsheets(), clean.spreadsheets), "");
+  EXPECT_EQ(Difference(runner.NewPrintJobs(), clean.jobs), "");
+  EXPECT_TRUE(runner.StoredFiles() == stored);
+}
+
+std::string ReportName(const ::testing::TestParamInfo<ReportCase>& info) { return info.param.label; }
+
+INSTANTIATE_TEST_SUITE_P(Reports, ReportFaultsTest, ::testing::ValuesIn(Reports()), ReportName);
+
+}  // namespace
+}  // namespace compras
