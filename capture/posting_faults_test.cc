@@ -116,6 +116,32 @@ TEST(PostingFaultsTest, ADiskThatFillsInTheMiddleOfARecordEndsOnTheDataErrorWith
   }
 }
 
+// Whichever read of the posting fails: the data-error line, whole records,
+// and the purchase registers once the disk reads again.
+TEST(PostingFaultsTest, EveryReadOfThePostingFailingEndsOnTheDataErrorWithWholeRecords) {
+  FileCalls real;
+  PostingOnAFullDisk counted;
+  FaultyFileCalls counter;
+  counter.OnlyFilesContaining("/F/");
+  ASSERT_EQ(counted.Post(counter).registered_number, 1);
+  const std::uint64_t reads = counter.reads();
+  ASSERT_GT(reads, 3u);
+  for (std::uint64_t n = 1; n <= reads; ++n) {
+    SCOPED_TRACE("read " + std::to_string(n) + " of " + std::to_string(reads) + " fails");
+    PostingOnAFullDisk company;
+    FaultyFileCalls faulty;
+    faulty.OnlyFilesContaining("/F/");
+    faulty.FailReadAt(n);
+    const PostingRun failed = company.Post(faulty);
+    EXPECT_EQ(faulty.failures(), 1u);
+    EXPECT_NE(failed.row23.find("Error en los datos  " + std::to_string(kErrDeviceIo) + "  Linea "), std::string::npos)
+        << failed.row23;
+    EXPECT_EQ(company.PartRecords(), "");
+    const PostingRun rerun = company.Post(real);
+    EXPECT_GE(rerun.registered_number, 1) << rerun.row23;
+  }
+}
+
 // Every record the posting locks is held by another workstation a while:
 // "pd..." and the retries, and the purchase registers as it does at once.
 TEST(PostingFaultsTest, RecordsHeldByAnotherWorkstationAreWaitedForAndThePurchaseRegisters) {
