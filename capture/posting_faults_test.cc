@@ -88,5 +88,46 @@ TEST(PostingFaultsTest, EveryWriteOfThePostingOnAFullDiskEndsOnTheDataErrorWithW
   }
 }
 
+// The disk fills in the middle of a record of the posting, at every tenth
+// of the bytes the posting writes: the same data-error line, whole records
+// (the part of a record the disk took is dropped), and the purchase
+// registers once there is room again.
+TEST(PostingFaultsTest, ADiskThatFillsInTheMiddleOfARecordEndsOnTheDataErrorWithWholeRecords) {
+  FileCalls real;
+  PostingOnAFullDisk counted;
+  FaultyFileCalls counter;
+  counter.OnlyFilesContaining("/F/");
+  ASSERT_EQ(counted.Post(counter).registered_number, 1);
+  const std::uint64_t bytes = counter.bytes_written();
+  for (std::uint64_t room = 1; room < bytes; room += bytes / 10) {
+    SCOPED_TRACE("room for " + std::to_string(room) + " of " + std::to_string(bytes) + " bytes");
+    PostingOnAFullDisk company;
+    FaultyFileCalls faulty;
+    faulty.OnlyFilesContaining("/F/");
+    faulty.FillDiskAfter(room);
+    const PostingRun failed = company.Post(faulty);
+    EXPECT_TRUE(failed.script_ended);
+    EXPECT_NE(failed.row23.find("Error en los datos  " + std::to_string(kErrDiskFull) + "  Linea "), std::string::npos)
+        << failed.row23;
+    EXPECT_EQ(company.PartRecords(), "");
+    const PostingRun rerun = company.Post(real);
+    EXPECT_GE(rerun.registered_number, 1) << rerun.row23;
+    EXPECT_EQ(company.PartRecords(), "");
+  }
+}
+
+// Every record the posting locks is held by another workstation a while:
+// "pd..." and the retries, and the purchase registers as it does at once.
+TEST(PostingFaultsTest, RecordsHeldByAnotherWorkstationAreWaitedForAndThePurchaseRegisters) {
+  PostingOnAFullDisk company;
+  FaultyFileCalls faulty;
+  faulty.OnlyFilesContaining("/F/");
+  faulty.HoldLocksFor(30);
+  const PostingRun run = company.Post(faulty);
+  EXPECT_EQ(faulty.failures(), 30u);
+  EXPECT_EQ(run.registered_number, 1) << run.row23;
+  EXPECT_EQ(company.PartRecords(), "");
+}
+
 }  // namespace
 }  // namespace compras

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "common/print_helpers.h"
 #include "common/program_password.h"
 #include "platform/cp437.h"
+#include "platform/large_buffer.h"
 #include "reports/annual_purchases_by_item.h"
 #include "reports/item_groups.h"
 #include "reports/model_report.h"
@@ -99,6 +101,25 @@ struct DetailPass {
   }
 };
 
+// The passes kept, in room for every movement of the index: large memory
+// whose pages come as the passes fill it, a few large pages rather than
+// many small ones, never moved while it fills.
+class KeptPasses {
+ public:
+  explicit KeptPasses(std::size_t room) : room_(LargeArray<DetailPass>::ForOverwrite(room)) {}
+  // The walk hands on one movement per index record at most.
+  void Add(const DetailPass& pass) {
+    if (size_ == room_.size()) throw std::length_error("more passing movements than index records");
+    room_[size_++] = pass;
+  }
+  std::size_t size() const { return size_; }
+  std::span<const DetailPass> passes() const { return {room_.data(), size_}; }
+
+ private:
+  LargeArray<DetailPass> room_;
+  std::size_t size_ = 0;
+};
+
 struct DetailItem {
   std::string_view code, name, unit;
   std::uint64_t item_record;
@@ -122,7 +143,7 @@ void ReadItemStocks(MovementRunFiles& files, int warehouse, int period, std::vec
 }
 
 // The lines and rows of the passing movements, each with its line end.
-MadeItemLines MakeMovementLines(const std::vector<DetailPass>& passes, bool printing, int parts) {
+MadeItemLines MakeMovementLines(std::span<const DetailPass> passes, bool printing, int parts) {
   static const Mask kDocumentMask("#####");
   static const Mask kSupplierMask("####");
   return MakeItemLinesInParts(
@@ -259,6 +280,7 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
   heading.centre_width = 71;
   heading.line6 = [&sel](PrintLine& line) { TypeHeadingLine6(line, sel, 83); };
   heading.box = {kBoxTop, kBoxTitles, kBoxBottom};
+  heading.same_on_every_page = true;
   ReportPages pages(*this, std::move(heading), printing);
 
   SpreadsheetExport csv(*this, kReportCode);
@@ -290,11 +312,8 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
   PreparePrintProgress(screen());
 
   // The walk: what it hands on is kept, each item with its sums.
-  std::vector<DetailPass> passes;
+  KeptPasses passes(static_cast<std::size_t>(index().count()));
   std::vector<DetailItem> detail_items;
-  // Room for every movement of the index: only the pages the passing ones
-  // fill are ever touched, and the vector is never moved while it grows.
-  passes.reserve(static_cast<std::size_t>(index().count()));
   double report_lines = 0;
   double report_amount = 0;
   ItemGroupWalker items(last_extreme_high_);
@@ -305,7 +324,7 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
       if (!detail_items.empty()) detail_items.back().end = passes.size();
       detail_items.push_back({m.item_code, m.item_name, m.purchase_unit, m.item_record, passes.size(), 0, {}});
     }
-    passes.push_back(DetailPass::Of(m));
+    passes.Add(DetailPass::Of(m));
     report_lines += 1;
     report_amount += m.amount;
   };
@@ -317,7 +336,7 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
     items.Finish();
     detail_items.back().end = passes.size();
     if (with_stock) ReadItemStocks(files, sel.warehouse, MovementMonth(sign_on.work_date), detail_items);
-    const MadeItemLines movement_lines = MakeMovementLines(passes, printing, parts_);
+    const MadeItemLines movement_lines = MakeMovementLines(passes.passes(), printing, parts_);
     const MadeItemLines item_lines = MakeItemPieces(detail_items, with_stock, printing, parts_);
     const std::size_t per_item = ItemPieceCount(with_stock);
     // One piece of the item lines: its line and its row.

@@ -436,6 +436,40 @@ TEST_P(KeystrokeStormTest, NothingEscapesAndEveryFileKeepsWholeRecords) {
   EXPECT_TRUE(PrintJobsOf(tree_first) == PrintJobsOf(tree_second)) << start.name;
 }
 
+// Every record file of the company cut in the middle of its last record,
+// as a disk that filled or a workstation switched off in the middle of an
+// append can leave it.
+void CutEveryRecordFileShort(const fs::path& dir) {
+  const CompanyFiles company(dir, StormSettings());
+  for (const auto& [name, length] : testkit::CompanyRecordFiles(company)) {
+    const fs::path path = company.files().Resolve(name);
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size >= length && length > 1) fs::resize_file(path, size - length / 2);
+  }
+}
+
+// The same storms on files cut short: a record that is only partly there
+// reads as its bytes and zeros after them, so nothing escapes the runner
+// there either, and the same seed still writes the same bytes.
+TEST_P(KeystrokeStormTest, OnFilesCutShortNothingEscapes) {
+  const StormStart& start = GetParam();
+  StormTree first, second;
+  CutEveryRecordFileShort(first.Installation());
+  CutEveryRecordFileShort(second.Installation());
+  const auto outside_before = first.Outside();
+  StormOutcome outcome;
+  first.Inside([&] { outcome = RunStorm(first.Installation(), start, SeedOf(start.name) + 1); });
+  EXPECT_EQ(outcome.failure, "") << start.name;
+  EXPECT_TRUE(first.Outside() == outside_before) << start.name << ": a file outside the installation";
+  StormOutcome again;
+  second.Inside([&] { again = RunStorm(second.Installation(), start, SeedOf(start.name) + 1); });
+  EXPECT_EQ(again.keys_sent, outcome.keys_sent) << start.name;
+  EXPECT_TRUE(FilesBesidePrintJobs(testkit::TreeOf(first.Installation())) ==
+              FilesBesidePrintJobs(testkit::TreeOf(second.Installation())))
+      << start.name;
+}
+
 void PrintTo(const StormStart& start, std::ostream* out) { *out << start.name; }
 
 std::string StartName(const ::testing::TestParamInfo<StormStart>& info) { return info.param.name; }

@@ -139,18 +139,32 @@ class ReportFaultsTest : public ::testing::TestWithParam<ReportCase> {
   }
 };
 
+// The disk fills at the n-th write of the spreadsheet files (the first, one
+// in the middle, the last), or in the middle of a write (room for half of the
+// first file).
 TEST_P(ReportFaultsTest, AFullDiskUnderTheSpreadsheetFileEndsOnTheDataErrorAndARerunWritesItWhole) {
   const Clean clean = CleanRun(".CSV");
   ASSERT_GE(clean.writes, 1u);
   RecordProperty("spreadsheet_writes", static_cast<int>(clean.writes));
-  std::vector<std::uint64_t> fault_points = {1, (clean.writes + 1) / 2, clean.writes};
-  for (std::uint64_t n : std::set<std::uint64_t>(fault_points.begin(), fault_points.end())) {
-    SCOPED_TRACE("the disk fills at spreadsheet write " + std::to_string(n) + " of " + std::to_string(clean.writes));
+  struct Fault {
+    std::uint64_t from_write = 0;
+    std::uint64_t room = 0;
+  };
+  std::vector<Fault> faults;
+  for (std::uint64_t n : std::set<std::uint64_t>{1, (clean.writes + 1) / 2, clean.writes}) faults.push_back({n, 0});
+  faults.push_back({0, clean.spreadsheets[0].size() / 2});
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE("the disk fills at spreadsheet write " + std::to_string(fault.from_write) + " of " +
+                 std::to_string(clean.writes) + ", room " + std::to_string(fault.room));
     ReportRunner runner(GetParam());
     const auto stored = runner.StoredFiles();
     FaultyFileCalls faulty;
     faulty.OnlyFilesContaining(".CSV");
-    faulty.FailWritesFrom(n);
+    if (fault.from_write > 0) {
+      faulty.FailWritesFrom(fault.from_write);
+    } else {
+      faulty.FillDiskAfter(fault.room);
+    }
     const FaultRun failed = runner.Run(faulty);
     EXPECT_GE(faulty.failures(), 1u);
     EXPECT_EQ(failed.row23.rfind(DataErrorOf(kErrDiskFull), 0), 0u) << failed.row23;
@@ -188,6 +202,26 @@ TEST_P(ReportFaultsTest, AFullDiskUnderThePrintJobAsksForThePrinterAndTheRetryPr
     EXPECT_EQ(Difference(runner.NewPrintJobs(), clean.jobs), "");
     EXPECT_EQ(Difference(runner.Spreadsheets(), clean.spreadsheets), "");
     EXPECT_TRUE(runner.StoredFiles() == stored);
+  }
+}
+
+// The disk fills in the middle of a write of the print job: the part that
+// fitted stays, the printer message asks, and the retry goes on from the
+// first byte that did not fit.
+TEST_P(ReportFaultsTest, ADiskThatFillsInTheMiddleOfAPrintWriteGoesOnWhereItStopped) {
+  const Clean clean = CleanRun("IMPRESOR");
+  ASSERT_EQ(clean.jobs.size(), 2u);
+  const std::uint64_t job = clean.jobs[0].size();
+  for (std::uint64_t room : std::set<std::uint64_t>{1, job / 2, job - 1, job + clean.jobs[1].size() / 2}) {
+    SCOPED_TRACE("room for " + std::to_string(room) + " bytes of a job of " + std::to_string(job));
+    ReportRunner runner(GetParam());
+    FaultyFileCalls faulty;
+    faulty.OnlyFilesContaining("IMPRESOR");
+    faulty.FillDiskAfter(room);
+    const FaultRun run = runner.Run(faulty, &faulty, "\r");
+    EXPECT_EQ(run.printer_messages, 1);
+    EXPECT_EQ(run.row23.find("Error"), std::string::npos) << run.row23;
+    EXPECT_EQ(Difference(runner.NewPrintJobs(), clean.jobs), "");
   }
 }
 
