@@ -67,13 +67,14 @@ struct DocumentScanFilter {
 
 struct ScannedDocument {
   int number = 0;
-  const PurchaseDocument& document;
+  const PurchaseDocument& document;  // in the run's copy (DocumentScanResult)
   double tax = 0;  // 0 when the scan does not read the tax
 };
 
 struct DocumentScanResult {
   bool cancelled = false;
-  // Some document passed status, dates and supplier.
+  // Some document read passed status, dates and supplier (after a cancel:
+  // some document before the one at whose pause it came).
   bool passed_dates = false;
   // The run's copy of the document file: a document handed to the report
   // stays where it was handed as long as the result is kept.
