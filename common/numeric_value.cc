@@ -1,12 +1,36 @@
 #include "common/numeric_value.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
 namespace compras {
 
+namespace {
+
+// The most digits whose whole number a double holds exactly (below 2^53).
+constexpr int kExactDigits = 15;
+
+// The value of a text of blanks and at most 15 digits alone (a warehouse
+// character, a month, a count typed in a field): the digits' whole number,
+// which is exactly what strtod reads from them. False for any other text.
+bool PlainDigitsValue(std::string_view text, double& value) {
+  std::uint64_t number = 0;
+  int digits = 0;
+  for (char c : text) {
+    if (c == ' ') continue;
+    if (c < '0' || c > '9' || ++digits > kExactDigits) return false;
+    number = number * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  value = static_cast<double>(number);
+  return true;
+}
+
+}  // namespace
+
 double NumericValue(std::string_view text) {
+  if (double value; PlainDigitsValue(text, value)) return value;
   // The characters that make the number, blanks left out, in a form strtod
   // reads exactly as written.
   std::string number;

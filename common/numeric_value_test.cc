@@ -1,6 +1,10 @@
 #include "common/numeric_value.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,29 @@ TEST(NumericValue, ReadsAsTheFieldsAreRead) {
       {"-0", 0},        {"9999.99", 9999.99},
   };
   for (const auto& c : cases) EXPECT_EQ(NumericValue(c.text), c.value) << '"' << c.text << '"';
+}
+
+// Texts of blanks and digits alone are read without strtod: the value must
+// be the one strtod reads from the digits, up to the longest numbers and past
+// them (more than 15 digits go the general way).
+TEST(NumericValue, DigitsAndBlanksReadAsStrtodReadsTheDigits) {
+  std::mt19937_64 random(20241231);
+  const char alphabet[] = "0123456789 ";
+  for (int i = 0; i < 20000; ++i) {
+    std::string text(random() % 22, ' ');
+    for (char& c : text) c = alphabet[random() % 11];
+    if (i % 2 == 0) text.resize(std::min<std::size_t>(text.size(), 3));
+    std::string digits;
+    for (char c : text) {
+      if (c != ' ') digits.push_back(c);
+    }
+    const double expected = digits.empty() ? 0 : std::strtod(digits.c_str(), nullptr);
+    ASSERT_EQ(NumericValue(text), expected) << '"' << text << '"';
+  }
+  EXPECT_EQ(NumericValue("999999999999999"), 999999999999999.0);
+  EXPECT_EQ(NumericValue("9007199254740993"), 9007199254740992.0);  // rounded as strtod rounds
+  EXPECT_EQ(NumericValue(" 0 7"), 7);
+  EXPECT_FALSE(std::signbit(NumericValue("000")));
 }
 
 TEST(NumericValue, NoNegativeZeroAndNoInfinity) {

@@ -1,5 +1,7 @@
 #include "common/work_file.h"
 
+#include <new>
+
 #include "common/file_names.h"
 #include "common/messages.h"
 #include "common/printed_number.h"
@@ -21,6 +23,22 @@ std::string SortErrorLine(const SortMessages& messages, int error, std::uint64_t
   return line;
 }
 
+namespace {
+
+// A failed sort: the error line at the cursor, one key, every file closed,
+// the program ended.
+[[noreturn]] void EndOnSortError(SystemProgram& program, const SortMessages& messages, const SortResult& result) {
+  Screen& screen = program.screen();
+  screen.Print("\r\n");
+  screen.Print(SortErrorLine(messages, result.error, result.count) + "\r\n");
+  // The message stays until the user has read it.
+  program.ws().ReadKey();
+  program.channels().CloseAll();
+  throw ProgramEnd{.on_error = true};
+}
+
+}  // namespace
+
 std::uint64_t SortWorkFile(SystemProgram& program, const WorkFileSpec& desc, std::size_t record_length,
                            const SortMessages& messages) {
   const std::string name = WorkFileName(program, desc.number);
@@ -28,17 +46,33 @@ std::uint64_t SortWorkFile(SystemProgram& program, const WorkFileSpec& desc, std
   if (!messages.busy_notice.empty()) ShowNotice(program.screen(), messages.busy_notice);
 
   SortResult result = RunSortKit(program.ws().files(), SortCommandString(name, record_length, desc.keys));
-  if (result.error != kSortOk) {
-    Screen& screen = program.screen();
-    screen.Print("\r\n");
-    screen.Print(SortErrorLine(messages, result.error, result.count) + "\r\n");
-    // The message stays until the user has read it.
-    program.ws().ReadKey();
-    program.channels().CloseAll();
-    throw ProgramEnd{.on_error = true};
-  }
+  if (result.error != kSortOk) EndOnSortError(program, messages, result);
   OpenWorkFile(program, desc, record_length);
   return result.count;
+}
+
+std::vector<std::uint8_t> SortWorkRecords(SystemProgram& program, const WorkFileSpec& desc,
+                                          std::size_t record_length, std::vector<std::uint8_t> records,
+                                          const SortMessages& messages) {
+  if (!messages.busy_notice.empty()) ShowNotice(program.screen(), messages.busy_notice);
+  SortCommand command;
+  const std::string name = WorkFileName(program, desc.number);
+  SortResult result{.error = ParseSortCommand(SortCommandString(name, record_length, desc.keys), command)};
+  std::vector<std::uint8_t> sorted;
+  if (result.error == kSortOk) {
+    try {
+      // A builder that adds its records in the order of the sort (a scan of
+      // documents by date) hands them on as they are.
+      sorted = InSortedForm(command, records) ? std::move(records) : SortRecords(command, records);
+    } catch (const std::bad_alloc&) {
+      result.error = kSortOutOfMemory;
+    }
+  }
+  if (result.error != kSortOk) EndOnSortError(program, messages, result);
+  RecordFile& file = program.channels().IsOpen(desc.channel) ? program.channels()[desc.channel]
+                                                             : OpenWorkFile(program, desc, record_length);
+  file.WriteRecords(1, sorted);
+  return sorted;
 }
 
 }  // namespace compras

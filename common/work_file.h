@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -75,6 +76,18 @@ RecordFile& OpenWorkFile(SystemProgram& program, const WorkFileSpec& desc, std::
 std::uint64_t SortWorkFile(SystemProgram& program, const WorkFileSpec& desc, std::size_t record_length,
                            const SortMessages& messages);
 
+// The sort step for records the program holds in memory (whole records of
+// `record_length` bytes, their markers set): put in the order the kit gives
+// (the same command, so the same order and the same records kept), written
+// as the work file in one write (the file a builder has just made empty,
+// open on its channel), and returned, one after the other. A sort error
+// (memory short) shows the error line, waits for one key and ends the
+// program as SortWorkFile does; a failed write goes to the failure handler
+// as any file error does.
+std::vector<std::uint8_t> SortWorkRecords(SystemProgram& program, const WorkFileSpec& desc,
+                                          std::size_t record_length, std::vector<std::uint8_t> records,
+                                          const SortMessages& messages);
+
 // The error line of a failed sort, as printed at the cursor (BASIC prints a
 // number with a blank before it for its sign and one after it):
 // "<text> 61 " or, with the count, "<text> 61 - 0 ".
@@ -103,12 +116,21 @@ class WorkList {
   bool built() const { return program_ != nullptr; }
   const WorkFileSpec& desc() const { return spec_; }
 
-  // Record i, 1 <= i <= count(), read on the work file's channel.
-  R Read(std::uint64_t i) const { return program_->channels()[spec_.channel].template Get<R>(i); }
+  // Record i, 1 <= i <= count(), read on the work file's channel (or taken
+  // from the sorted records the list holds).
+  R Read(std::uint64_t i) const {
+    if (held_ != nullptr) return HeldRecord(i);
+    return program_->channels()[spec_.channel].template Get<R>(i);
+  }
 
-  // f(i, record) for records 1 to count() in order, read ahead in blocks.
+  // f(i, record) for records 1 to count() in order, read ahead in blocks
+  // (or taken from the sorted records the list holds).
   template <class F>
   void ForEach(F&& f) const {
+    if (held_ != nullptr) {
+      for (std::uint64_t i = 1; i <= count_; ++i) f(i, HeldRecord(i));
+      return;
+    }
     RecordFile& file = program_->channels()[spec_.channel];
     RecordFile::Scan scan(file, 1, count_);
     for (auto bytes = scan.Next(); !bytes.empty(); bytes = scan.Next()) {
@@ -139,11 +161,21 @@ class WorkList {
   friend class WorkFileBuilder;
   WorkList(SystemProgram& program, const WorkFileSpec& desc, std::uint64_t written, std::uint64_t count)
       : program_(&program), spec_(desc), written_(written), count_(count) {}
+  // A list that also holds the sorted file's records, as written.
+  WorkList(SystemProgram& program, const WorkFileSpec& desc, std::uint64_t written,
+           std::shared_ptr<const std::vector<std::uint8_t>> held)
+      : program_(&program), spec_(desc), written_(written), count_(held->size() / sizeof(R)), held_(std::move(held)) {}
+  R HeldRecord(std::uint64_t i) const {
+    R record;
+    std::memcpy(&record, held_->data() + (i - 1) * sizeof(R), sizeof(R));
+    return record;
+  }
 
   SystemProgram* program_ = nullptr;
   WorkFileSpec spec_;
   std::uint64_t written_ = 0;
   std::uint64_t count_ = 0;
+  std::shared_ptr<const std::vector<std::uint8_t>> held_;  // null: read on the channel
 };
 
 // How a builder writes its records.
@@ -212,6 +244,18 @@ class WorkFileBuilder {
   // them.
   void Reserve(std::uint64_t records) {
     if (writes_ == WorkFileWrites::kAtTheSort) held_.reserve(held_.size() + records * sizeof(R));
+  }
+
+  // The sort step done in memory (SortWorkRecords) for the records held
+  // (kAtTheSort): the sorted file written once, and a list that also holds
+  // its records, for a program that reads them all at once. A builder that
+  // wrote each record sorts the file (Sort).
+  WorkList<R> SortInMemory(const SortMessages& messages) && {
+    if (writes_ == WorkFileWrites::kEachRecord) return std::move(*this).Sort(messages);
+    auto sorted = std::make_shared<const std::vector<std::uint8_t>>(
+        SortWorkRecords(program_, spec_, sizeof(R), std::move(held_), messages));
+    held_.clear();
+    return WorkList<R>(program_, spec_, written_, std::move(sorted));
   }
 
   // The sort step (SortWorkFile); the list of the sorted records.

@@ -152,7 +152,7 @@ void PurchaseRecalculationProgram::Recalculate() {
   ShowStatusNotice(s, 1, kBuildingNotice, 0);
   DocumentIndexBuild build = BuildDocumentIndex(*this, selection);
   ShowStatusNotice(s, 1, kSortingNotice, 0);
-  const WorkList<DocumentIndexEntry> index = SortDocumentIndex(std::move(build));
+  const WorkList<DocumentIndexEntry> index = SortDocumentIndex(std::move(build), DocumentIndexUse::kReadOnce);
   s.SetAttr(kMessage);
   s.PrintAt(kStatusRow, 2, std::string(78, ' '));
 

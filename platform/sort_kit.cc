@@ -547,6 +547,10 @@ std::vector<std::uint8_t> SortRecords(const SortCommand& command, std::span<cons
   return out;
 }
 
+bool InSortedForm(const SortCommand& command, std::span<const std::uint8_t> records) {
+  return AlreadySorted(command, records);
+}
+
 SortResult RunSortKit(const FileSystem& fs, std::string_view command) {
   try {
     return SortFile(fs, command);

@@ -109,6 +109,11 @@ int ParseSortCommand(std::string_view command, SortCommand& out);
 std::vector<std::uint8_t> SortRecords(const SortCommand& command,
                                       std::span<const std::uint8_t> records);
 
+// Whether `records` are already their own sorted form: every record kept
+// and each key not below the one before (the kit leaves such a file as it
+// is; SortRecords would return them unchanged).
+bool InSortedForm(const SortCommand& command, std::span<const std::uint8_t> records);
+
 // Runs the kit on a file named by DOS names of `fs`. Never throws.
 SortResult RunSortKit(const FileSystem& fs, std::string_view command);
 

@@ -1,5 +1,8 @@
 #include "queries/document_index.h"
 
+#include <array>
+#include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "common/amount_class_names.h"
@@ -19,33 +22,45 @@ RecordFile& OpenDocumentIndex(SystemProgram& program) {
   return OpenWorkFile(program, kDocumentIndexSpec, sizeof(DocumentIndexEntry));
 }
 
-DocumentIndexBuild BuildDocumentIndex(SystemProgram& program, const DocumentSelection& selection) {
+DocumentIndexBuild BuildDocumentIndex(SystemProgram& program, const DocumentSelection& selection, int parts) {
   // The index of tens of thousands of documents is written in one write.
   DocumentIndexBuild build(program, kDocumentIndexSpec, WorkFileWrites::kAtTheSort);
+  if (selection.last_document <= 0) return build;
+  build.Reserve(static_cast<std::uint64_t>(selection.last_document));
   const DocumentFilter filter{.type = selection.type,
                               .warehouse = selection.warehouse,
                               .supplier_first = 1,
                               .supplier_last = selection.supplier_capacity,
                               .date_from = selection.date_from,
                               .date_to = selection.date_to};
-  SubcategoryNames class_names(program);
-  ScanDocuments(program, selection.last_document, filter, [&](const PurchaseDocument& document, int number) {
-    DocumentIndexEntry entry;
-    entry.supplier_number = document.supplier_number;
-    entry.invoice_number = document.invoice_number;
-    entry.date = document.invoice_date;
-    entry.document_type = document.document_type;
-    entry.warehouse = document.receiving_warehouse;
-    entry.amount.set(document.Subtotal());
-    entry.class_names.Set(AmountClassNames(document.class_amounts, class_names, kClassNamesWidth));
-    entry.document_number.set(number);
-    entry.marker.set(0);
-    build.Add(entry);
-  });
+  // The ten class names, read before the parts make the records: no program
+  // of the system writes the category file.
+  SubcategoryNames read_names(program);
+  std::array<std::string_view, kSubcategoryCount> class_names;
+  for (int k = 1; k <= kSubcategoryCount; ++k) class_names[static_cast<std::size_t>(k - 1)] = read_names.Name(k);
+  ScanDocumentsInParts(
+      program, selection.last_document, filter,
+      [&](const PurchaseDocument& document, int number) {
+        DocumentIndexEntry entry;
+        entry.supplier_number = document.supplier_number;
+        entry.invoice_number = document.invoice_number;
+        entry.date = document.invoice_date;
+        entry.document_type = document.document_type;
+        entry.warehouse = document.receiving_warehouse;
+        entry.amount.set(document.Subtotal());
+        entry.class_names.Set(AmountClassNames(
+            document.class_amounts, [&](int k) { return class_names[static_cast<std::size_t>(k - 1)]; },
+            kClassNamesWidth));
+        entry.document_number.set(number);
+        entry.marker.set(0);
+        return entry;
+      },
+      [&](const DocumentIndexEntry& entry) { build.Add(entry); }, parts);
   return build;
 }
 
-WorkList<DocumentIndexEntry> SortDocumentIndex(DocumentIndexBuild&& build) {
+WorkList<DocumentIndexEntry> SortDocumentIndex(DocumentIndexBuild&& build, DocumentIndexUse use) {
+  if (use == DocumentIndexUse::kReadOnce) return std::move(build).SortInMemory(kSortMessages);
   return std::move(build).Sort(kSortMessages);
 }
 

@@ -72,15 +72,31 @@ RecordFile& OpenDocumentIndex(SystemProgram& program);
 // file. A document counts only when it is registered (status 0): a slot that
 // is free or a document another system withdrew is left out, as is one whose
 // receiving warehouse is not 1 to 9 (blank, "0", a letter). Shows n x 100 /
-// last with "###.##%" at row 23, column 70 in 16 on 15 as it reads document n;
+// last with "###.##%" at row 23, column 70 in 16 on 15 for each document n;
 // the colour is left at 7 on 0.
+//
+// The documents are read first (ScanDocumentsInParts), their records made
+// in parts side by side (`parts` 0: as many as the count wants) and handed
+// on in the order of the documents: the file is the same whatever the
+// number of parts.
 // REQUIRES: the system files are open (documents 13, suppliers 14, classes 2).
-DocumentIndexBuild BuildDocumentIndex(SystemProgram& program, const DocumentSelection& selection);
+DocumentIndexBuild BuildDocumentIndex(SystemProgram& program, const DocumentSelection& selection, int parts = 0);
 
-// Sorts the built index in place and opens it again on channel 22; the list
-// of its records. A sort error shows its line with the code and the count,
-// waits for a key and ends the program.
-WorkList<DocumentIndexEntry> SortDocumentIndex(DocumentIndexBuild&& build);
+// How the sorted index is read by its program.
+enum class DocumentIndexUse {
+  // A list reads its records as it shows them: the kit sorts the file.
+  kBrowsed,
+  // Every record read once, right after the sort (the recalculation): the
+  // records are put in the kit's order in memory, the sorted file written
+  // in one write, and the list hands on the records it holds.
+  kReadOnce,
+};
+
+// Sorts the built index and opens it again on channel 22; the list of its
+// records. The file holds the same bytes either way. A sort error shows its
+// line with the code and the count, waits for a key and ends the program.
+WorkList<DocumentIndexEntry> SortDocumentIndex(DocumentIndexBuild&& build,
+                                               DocumentIndexUse use = DocumentIndexUse::kBrowsed);
 
 }  // namespace compras
 

@@ -32,22 +32,55 @@ struct IndexCase {
 
 class DocumentIndexTest : public ::testing::Test {
  protected:
-  // The index of `selection` as the sort left it.
+  // The index of `selection` as the sort left it. It is built in every way
+  // (the records made in one part and in several, sorted by the kit in the
+  // file and in memory): the list, the file and the screen are the same.
   std::vector<DocumentIndexEntry> Index(DocumentSelection selection) {
-    std::vector<DocumentIndexEntry> records;
-    auto beeps = f_.Run([&](SystemProgram& p) {
-      selection.supplier_capacity = ReadCompanyRecord(p).supplier_capacity.get();
-      selection.last_document = LastDocumentNumber(p);
-      // What an earlier build left, longer than this one: nothing of it stays.
-      OpenDocumentIndex(p).WriteRecords(1, std::vector<std::uint8_t>(40 * sizeof(DocumentIndexEntry), 'x'));
-      WorkList<DocumentIndexEntry> list = SortDocumentIndex(BuildDocumentIndex(p, selection));
-      list.ForEach([&](std::uint64_t, const DocumentIndexEntry& e) { records.push_back(e); });
-      EXPECT_EQ(p.channels()[kDocumentIndexSpec.channel].RecordCount(), list.count());
-      progress_ = std::string(p.screen().RowText(23).substr(69, 7));
-      progress_attr_ = p.screen().at(23, 70).attr;
-    });
-    EXPECT_TRUE(beeps.has_value());
-    return records;
+    struct Way {
+      int parts;
+      DocumentIndexUse use;
+    };
+    const Way ways[] = {{1, DocumentIndexUse::kBrowsed}, {3, DocumentIndexUse::kReadOnce},
+                        {1, DocumentIndexUse::kReadOnce}, {7, DocumentIndexUse::kBrowsed}};
+    std::vector<DocumentIndexEntry> first;
+    std::string first_file;
+    for (const Way& way : ways) {
+      SCOPED_TRACE(testing::Message() << way.parts << " parts, use " << static_cast<int>(way.use));
+      std::vector<DocumentIndexEntry> records, read;
+      std::string file;
+      auto beeps = f_.Run([&](SystemProgram& p) {
+        selection.supplier_capacity = ReadCompanyRecord(p).supplier_capacity.get();
+        selection.last_document = LastDocumentNumber(p);
+        // What an earlier build left, longer than this one: nothing of it stays.
+        OpenDocumentIndex(p).WriteRecords(1, std::vector<std::uint8_t>(40 * sizeof(DocumentIndexEntry), 'x'));
+        WorkList<DocumentIndexEntry> list =
+            SortDocumentIndex(BuildDocumentIndex(p, selection, way.parts), way.use);
+        list.ForEach([&](std::uint64_t, const DocumentIndexEntry& e) { records.push_back(e); });
+        for (std::uint64_t i = 1; i <= list.count(); ++i) read.push_back(list.Read(i));
+        RecordFile& index = p.channels()[kDocumentIndexSpec.channel];
+        EXPECT_EQ(index.RecordCount(), list.count());
+        for (std::uint64_t i = 1; i <= index.RecordCount(); ++i) {
+          const DocumentIndexEntry e = index.Get<DocumentIndexEntry>(i);
+          file += Bytes(&e, sizeof e);
+        }
+        progress_ = std::string(p.screen().RowText(23).substr(69, 7));
+        progress_attr_ = p.screen().at(23, 70).attr;
+      });
+      EXPECT_TRUE(beeps.has_value());
+      EXPECT_EQ(AllBytes(read), AllBytes(records));
+      if (way.parts == ways[0].parts && way.use == ways[0].use) {
+        first = records;
+        first_file = file;
+      } else {
+        EXPECT_EQ(AllBytes(records), AllBytes(first));
+        EXPECT_EQ(file, first_file);
+      }
+    }
+    return first;
+  }
+  static std::string Bytes(const void* p, std::size_t n) { return std::string(static_cast<const char*>(p), n); }
+  static std::string AllBytes(const std::vector<DocumentIndexEntry>& records) {
+    return Bytes(records.data(), records.size() * sizeof(DocumentIndexEntry));
   }
 
   DocumentFixture f_;

@@ -1,5 +1,6 @@
 #include "queries/document_scan.h"
 
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -41,9 +42,11 @@ bool Passes(const DocumentFilter& f, const PurchaseDocument& d, InUse&& in_use) 
   return f.date_to == "      " || date <= std::string_view(f.date_to);
 }
 
+}  // namespace
+
 // The status of suppliers first..last, read once in blocks: the scan of
 // thousands of documents asks it for each document that has come so far.
-class SupplierStatuses {
+class DocumentsRead::SupplierStatuses {
  public:
   SupplierStatuses(SystemProgram& program, int first, int last) : first_(first) {
     if (last < first || first < 1) return;
@@ -62,7 +65,20 @@ class SupplierStatuses {
   std::vector<std::uint8_t> statuses_;
 };
 
-}  // namespace
+DocumentsRead::DocumentsRead(SystemProgram& program, int last, const DocumentFilter& filter)
+    : filter_(filter),
+      count_(static_cast<std::uint64_t>(last)),
+      statuses_(std::make_unique<const SupplierStatuses>(program, filter.supplier_first, filter.supplier_last)),
+      documents_(program.channels()[kPurchaseDocumentFileChannel], count_) {
+  documents_.LoadAll();
+}
+
+DocumentsRead::~DocumentsRead() = default;
+
+bool DocumentsRead::Passing(std::uint64_t n, PurchaseDocument& out) const {
+  std::memcpy(&out, documents_.RecordIfRead(n).data(), sizeof out);
+  return Passes(filter_, out, [&](int supplier) { return statuses_->InUse(supplier); });
+}
 
 bool DocumentPasses(SystemProgram& program, const DocumentFilter& f, const PurchaseDocument& d) {
   return Passes(f, d, [&](int supplier) { return ReadSupplier(program, supplier).InUse(); });
@@ -72,7 +88,7 @@ void ScanDocuments(SystemProgram& program, int last, const DocumentFilter& filte
                    const std::function<void(const PurchaseDocument&, int number)>& kept) {
   if (last <= 0) return;
   const auto count = static_cast<std::uint64_t>(last);
-  const SupplierStatuses suppliers(program, filter.supplier_first, filter.supplier_last);
+  const DocumentsRead::SupplierStatuses suppliers(program, filter.supplier_first, filter.supplier_last);
   ScanWithProgress<PurchaseDocument>(program, kPurchaseDocumentFileChannel, count, count,
                                      {kStatusRow, kProgressCol, "###.##%", kMessage},
                                      [&](std::uint64_t n, const PurchaseDocument& document) {
