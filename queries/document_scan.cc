@@ -1,5 +1,6 @@
 #include "queries/document_scan.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -75,8 +76,19 @@ DocumentsRead::DocumentsRead(SystemProgram& program, int last, const DocumentFil
 
 DocumentsRead::~DocumentsRead() = default;
 
+namespace {
+
+// The bytes of a document that the lists built in parts look at.
+constexpr std::size_t kHeadEnd = offsetof(PurchaseDocument, exchange_rate);
+constexpr std::size_t kKindBegin = offsetof(PurchaseDocument, document_type);
+
+}  // namespace
+
 bool DocumentsRead::Passing(std::uint64_t n, PurchaseDocument& out) const {
-  std::memcpy(&out, documents_.RecordIfRead(n).data(), sizeof out);
+  const std::uint8_t* bytes = documents_.RecordIfRead(n).data();
+  auto* to = reinterpret_cast<std::uint8_t*>(&out);
+  std::memcpy(to, bytes, kHeadEnd);
+  std::memcpy(to + kKindBegin, bytes + kKindBegin, sizeof(PurchaseDocument) - kKindBegin);
   return Passes(filter_, out, [&](int supplier) { return statuses_->InUse(supplier); });
 }
 

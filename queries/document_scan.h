@@ -71,7 +71,10 @@ class DocumentsRead {
 
   std::uint64_t count() const { return count_; }
   // Whether document n (1 to count) passes the filter; when it does, its
-  // record is copied to `out`.
+  // head and its kind are copied to `out` (positions 1 to 95: status,
+  // invoice, date, supplier, class amounts; 692 to 699: type, transfer
+  // mark, warehouses, marker). The rest of `out` is left as it was: a
+  // pass over thousands of documents brings only these bytes from memory.
   bool Passing(std::uint64_t n, PurchaseDocument& out) const;
 
   // The statuses of the filter's suppliers, read once in blocks.
@@ -91,7 +94,9 @@ inline constexpr std::uint64_t kDocumentsPerPart = 4096;
 // ScanDocuments with the work on each document that passes done in parts
 // side by side: the documents read as DocumentsRead reads them,
 // `make(document, number)` called in the parts for each that passes (it
-// touches nothing but what it returns: no file, no screen), then, in number
+// touches nothing but what it returns: no file, no screen; of the document
+// it has the head and the kind that DocumentsRead::Passing copies, its
+// lines are zero bytes), then, in number
 // order, the figure of each document shown as ScanDocuments shows it and
 // `take(result)` called for each that passed. What the caller gets is the
 // same whatever the number of parts (`parts` 0: as many as the count
@@ -108,7 +113,7 @@ void ScanDocumentsInParts(SystemProgram& program, int last, const DocumentFilter
   RunInParts(parts, count, [&](int part, std::uint64_t begin, std::uint64_t end) {
     auto& out = made[static_cast<std::size_t>(part)];
     out.reserve(end - begin);
-    PurchaseDocument document;
+    PurchaseDocument document{};
     for (std::uint64_t r = begin; r < end; ++r) {
       if (documents.Passing(r + 1, document)) out.emplace_back(r + 1, make(document, static_cast<int>(r + 1)));
     }
