@@ -39,12 +39,15 @@ class SubcategoryNames {
 };
 
 // Calls named(k) for each class k whose name the document's names take:
-// the first three with an amount that is not 0, in class order.
-template <class Named>
-void ForEachNamedClass(const ClassAmounts& amounts, Named&& named) {
+// the first three with an amount that is not 0, in class order. The
+// amounts are those of the document as stored, or read from it.
+inline double AmountOfClass(const MbfDouble& amount) { return amount.get(); }
+inline double AmountOfClass(double amount) { return amount; }
+template <class Amounts, class Named>
+void ForEachNamedClass(const Amounts& amounts, Named&& named) {
   int count = 0;
   for (int k = 1; k <= kSubcategoryCount && count < kNamedAmountClasses; ++k) {
-    if (amounts[static_cast<std::size_t>(k - 1)].get() == 0) continue;
+    if (AmountOfClass(amounts[static_cast<std::size_t>(k - 1)]) == 0) continue;
     named(k);
     ++count;
   }
@@ -52,8 +55,8 @@ void ForEachNamedClass(const ClassAmounts& amounts, Named&& named) {
 
 // The names joined, with `name_of(k)` giving the name of class k (only the
 // first 10 characters are used); asked only for the classes named.
-template <class NameOf>
-std::string AmountClassNames(const ClassAmounts& amounts, NameOf&& name_of, std::size_t width) {
+template <class Amounts, class NameOf>
+std::string AmountClassNames(const Amounts& amounts, NameOf&& name_of, std::size_t width) {
   std::string names;
   bool first = true;
   ForEachNamedClass(amounts, [&](int k) {

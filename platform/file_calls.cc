@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace compras {
@@ -72,8 +73,29 @@ ssize_t FaultyFileCalls::Pread(int fd, void* out, std::size_t size, off_t offset
   return ReadFails(fd) ? -1 : FileCalls::Pread(fd, out, size, offset);
 }
 
+std::size_t FaultyFileCalls::Room(int fd, std::size_t size) {
+  if (!room_limited_ || !Counted(fd)) return size;
+  if (room_ == 0) {
+    ++failures_;
+    errno = ENOSPC;
+    return 0;
+  }
+  return static_cast<std::size_t>(std::min<std::uint64_t>(size, room_));
+}
+
+void FaultyFileCalls::Wrote(int fd, ssize_t put) {
+  if (put <= 0 || !Counted(fd)) return;
+  bytes_written_ += static_cast<std::uint64_t>(put);
+  if (room_limited_) room_ -= static_cast<std::uint64_t>(put);
+}
+
 ssize_t FaultyFileCalls::Pwrite(int fd, const void* in, std::size_t size, off_t offset) {
-  return WriteFails(fd) ? -1 : FileCalls::Pwrite(fd, in, size, offset);
+  if (WriteFails(fd)) return -1;
+  const std::size_t fits = Room(fd, size);
+  if (fits == 0 && size > 0) return -1;
+  const ssize_t put = FileCalls::Pwrite(fd, in, fits, offset);
+  Wrote(fd, put);
+  return put;
 }
 
 ssize_t FaultyFileCalls::Read(int fd, void* out, std::size_t size) {
@@ -81,7 +103,12 @@ ssize_t FaultyFileCalls::Read(int fd, void* out, std::size_t size) {
 }
 
 ssize_t FaultyFileCalls::Write(int fd, const void* in, std::size_t size) {
-  return WriteFails(fd) ? -1 : FileCalls::Write(fd, in, size);
+  if (WriteFails(fd)) return -1;
+  const std::size_t fits = Room(fd, size);
+  if (fits == 0 && size > 0) return -1;
+  const ssize_t put = FileCalls::Write(fd, in, fits);
+  Wrote(fd, put);
+  return put;
 }
 
 int FaultyFileCalls::Fcntl(int fd, int command, struct flock* lock) {

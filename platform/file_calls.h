@@ -63,6 +63,13 @@ class FaultyFileCalls : public FileCalls {
     fail_writes_from_ = n;
     write_error_ = error;
   }
+  // The disk has room for `bytes` more bytes of the counted files: the write
+  // that reaches the end of the room writes what fits (a short write, as a
+  // filling disk gives) and every write after it fails with ENOSPC.
+  void FillDiskAfter(std::uint64_t bytes) {
+    room_ = bytes;
+    room_limited_ = true;
+  }
   // The n-th read fails with EIO, once.
   void FailReadAt(std::uint64_t n) { fail_read_at_ = n; }
   // The next `count` lock tests and lock requests find the records locked by
@@ -72,12 +79,14 @@ class FaultyFileCalls : public FileCalls {
   void OnlyFilesContaining(std::string part) { only_ = std::move(part); }
   // The disk has room again: nothing fails any more.
   void Mend() {
+    room_limited_ = false;
     fail_writes_from_ = 0;
     fail_read_at_ = 0;
     locked_answers_ = 0;
   }
 
   std::uint64_t writes() const { return writes_; }
+  std::uint64_t bytes_written() const { return bytes_written_; }
   std::uint64_t reads() const { return reads_; }
   std::uint64_t failures() const { return failures_; }
 
@@ -92,6 +101,11 @@ class FaultyFileCalls : public FileCalls {
  private:
   bool Counted(int fd) const;
   bool WriteFails(int fd);
+  // The part of a write of `size` bytes the room takes (all of it when the
+  // room is not limited); 0 with errno ENOSPC when there is none left.
+  std::size_t Room(int fd, std::size_t size);
+  // Takes what a counted write put from the room and counts it.
+  void Wrote(int fd, ssize_t put);
   bool ReadFails(int fd);
   std::map<int, std::string> paths_;  // open files by descriptor
   std::string only_;
@@ -99,7 +113,10 @@ class FaultyFileCalls : public FileCalls {
   int write_error_ = ENOSPC;
   std::uint64_t fail_read_at_ = 0;
   std::uint64_t locked_answers_ = 0;
+  bool room_limited_ = false;
+  std::uint64_t room_ = 0;
   std::uint64_t writes_ = 0;
+  std::uint64_t bytes_written_ = 0;
   std::uint64_t reads_ = 0;
   std::uint64_t failures_ = 0;
 };

@@ -172,5 +172,39 @@ TEST(FaultyFileCallsTest, ATextFileOnAFullDiskFailsWhenItsBytesGoOut) {
   EXPECT_EQ(ReadWhole(dir / "OTRO.TXT"), "kept\r\n");
 }
 
+// A disk that fills in the middle of a write of several records: the write
+// is short, the part record it leaves at the end is dropped, and what came
+// before stays whole.
+TEST(FaultyFileCallsTest, ADiskThatFillsInTheMiddleOfAWriteLeavesWholeRecords) {
+  for (std::uint64_t room : {0u, 5u, 10u, 25u, 39u}) {
+    SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
+    ScratchDir dir;
+    FaultyFileCalls faulty;
+    faulty.FillDiskAfter(room);
+    std::vector<std::uint8_t> four;
+    for (char c : std::string("WXYZ")) {
+      const std::vector<std::uint8_t> r = RecordOf(c);
+      four.insert(four.end(), r.begin(), r.end());
+    }
+    {
+      ScopedFileCalls scoped(faulty);
+      RecordFile file(dir / "DATOS.ALM", kLength, 3);
+      try {
+        file.WriteRecords(1, four);
+        ADD_FAILURE() << "the write did not fail";
+      } catch (const SystemError& e) {
+        EXPECT_EQ(e.number(), kErrDiskFull);
+      }
+    }
+    EXPECT_EQ(ReadWhole(dir / "DATOS.ALM"),
+              std::string(reinterpret_cast<const char*>(four.data()), room / kLength * kLength));
+    faulty.Mend();
+    ScopedFileCalls scoped(faulty);
+    RecordFile file(dir / "DATOS.ALM", kLength, 3);
+    file.WriteRecords(1, four);
+    EXPECT_EQ(ReadWhole(dir / "DATOS.ALM").size(), 4 * kLength);
+  }
+}
+
 }  // namespace
 }  // namespace compras

@@ -121,6 +121,15 @@ void WriteDocumentCsvHeading(SpreadsheetExport& csv, const SystemProgram& progra
                 .Fillers(range_fillers));
 }
 
+void ListedDocument::Figure() {
+  const PurchaseDocument& d = *document;
+  supplier = d.supplier_number.get();
+  for (std::size_t k = 0; k < amounts.size(); ++k) {
+    amounts[k] = d.class_amounts[k].get();
+    subtotal += amounts[k];
+  }
+}
+
 void SendDocumentLines(ReportPages& pages, SpreadsheetExport* csv, std::size_t count, int parts,
                        const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make) {
   const bool printing = pages.printing();

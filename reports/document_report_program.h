@@ -24,8 +24,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/print_helpers.h"
+#include "common/records/category_records.h"
+#include "common/work_parts.h"
 #include "common/system_program.h"
 #include "reports/document_scan.h"
 #include "reports/page_frame.h"
@@ -33,6 +36,9 @@
 #include "reports/spreadsheet.h"
 
 namespace compras {
+
+// Below this many listed documents their figures are made in one part.
+inline constexpr std::uint64_t kListedPerPart = 2048;
 
 // Which prompts a report asks after the dates.
 enum class DocumentReportPrompts {
@@ -81,6 +87,44 @@ std::string ColumnHeads(std::string_view lead, std::span<const std::string> name
 // then `range_fillers` fillers.
 void WriteDocumentCsvHeading(SpreadsheetExport& csv, const SystemProgram& program, std::string_view title,
                              const ReportSelection& s, int range_fillers);
+
+// What every report takes of a document it lists: handed on by the scan
+// (its number, the document in the run's copy, its tax), then figured once
+// the scan is over (Figure: its supplier, its class amounts and their sum,
+// the subtotal), the documents in parts side by side.
+struct ListedDocument {
+  explicit ListedDocument(const ScannedDocument& doc) : number(doc.number), document(&doc.document), tax(doc.tax) {}
+  // Reads only the document.
+  void Figure();
+
+  int number;
+  const PurchaseDocument* document;
+  double tax;
+  int supplier = 0;
+  std::array<double, kSubcategoryCount> amounts{};
+  double subtotal = 0;
+};
+
+// Runs the scan (ScanDocuments), listing the documents it takes in order.
+template <class Listing>
+DocumentScanResult ListDocuments(SystemProgram& program, const DocumentScanFilter& filter,
+                                 std::vector<Listing>& listed) {
+  return ScanDocuments(
+      program, filter, [&](const ScannedDocument& doc) { listed.emplace_back(doc); },
+      [&](std::size_t count) { listed.reserve(listed.size() + count); });
+}
+
+// Calls figure(listed[k]) for every k, in parts side by side (`parts` 0: as
+// many as the count is worth); `figure` reads only memory and changes only
+// the listing it is given.
+template <class Listing, class Figure>
+void FigureInParts(std::vector<Listing>& listed, int parts, Figure&& figure) {
+  const std::size_t count = listed.size();
+  RunInParts(parts > 0 ? parts : WorkParts(count, kListedPerPart), count,
+             [&](int, std::uint64_t begin, std::uint64_t end) {
+               for (std::uint64_t k = begin; k < end; ++k) figure(listed[static_cast<std::size_t>(k)]);
+             });
+}
 
 // The lines of the documents a report lists, made once the scan is over
 // and sent in order: for document k of `count`, the page control, its line,

@@ -11,7 +11,6 @@ namespace {
 constexpr std::string_view kInvalidSupplier = "Numero de proveedor invalido";
 constexpr std::string_view kFreedSupplier = "El proveedor esta dado de baja";
 
-double ClassAmount(const PurchaseDocument& d, int k) { return d.class_amounts[static_cast<std::size_t>(k - 1)].get(); }
 
 const Mask kNumberMask("#####");
 const Mask kSupplierMask("####");
@@ -19,13 +18,6 @@ const Mask kSupplierMask("####");
 // The start of every document line: mode 4 and the document number.
 void StartDocumentLine(PrintLine& line, int number) { line.Mode(kPrintModeCondensed).Text(kNumberMask, number); }
 
-// A document a report lists, as the scan handed it.
-struct ListedDocument {
-  int number;
-  const PurchaseDocument* document;
-  double subtotal;
-  double tax;
-};
 
 }  // namespace
 
@@ -34,10 +26,13 @@ DocumentSupplierNames::DocumentSupplierNames(SystemProgram& program, int capacit
 
 std::string_view DocumentSupplierNames::Name(int supplier, std::size_t width) {
   if (supplier < 1 || supplier > capacity_) return kInvalidSupplier;
-  if (names_.empty()) names_.resize(static_cast<std::size_t>(capacity_));
+  if (names_.empty()) {
+    names_.resize(static_cast<std::size_t>(capacity_));
+    records_.emplace(program_.channels()[kSupplierFileChannel], static_cast<std::uint64_t>(capacity_));
+  }
   std::optional<Entry>& entry = names_[static_cast<std::size_t>(supplier - 1)];
   if (!entry) {
-    const SupplierRecord record = ReadSupplier(program_, supplier);
+    const SupplierRecord record = records_->Get<SupplierRecord>(static_cast<std::uint64_t>(supplier));
     entry = record.InUse() ? Entry{record.name.str(), false} : Entry{std::string(kFreedSupplier), true};
   }
   const std::string_view text = entry->text;
@@ -85,25 +80,24 @@ void PurchasesBySubcategory::PrintReport() {
   std::array<double, kSubcategoryCount> sums{};
   double subtotal_sum = 0;
   std::vector<ListedDocument> listed;
-  const DocumentScanResult scan = ScanDocuments(*this, Filter(), [&](const ScannedDocument& doc) {
-    const PurchaseDocument& d = doc.document;
-    const double subtotal = d.Subtotal();
-    for (int k = 1; k <= kSubcategoryCount; ++k) sums[static_cast<std::size_t>(k - 1)] += ClassAmount(d, k);
+  const DocumentScanResult scan = ListDocuments(*this, Filter(), listed);
+  FigureInParts(listed, line_parts(), [](ListedDocument& doc) { doc.Figure(); });
+  for (const ListedDocument& doc : listed) {
+    for (std::size_t k = 0; k < sums.size(); ++k) sums[k] += doc.amounts[k];
     ++count;
-    subtotal_sum += subtotal;
-    listed.push_back(ListedDocument{doc.number, &d, subtotal, 0});
-  });
+    subtotal_sum += doc.subtotal;
+  }
   SendDocumentLines(pages, nullptr, listed.size(), line_parts(), [&](std::size_t j, PrintLine* line, CsvRow&) {
     const ListedDocument& doc = listed[j];
     const PurchaseDocument& d = *doc.document;
     StartDocumentLine(*line, doc.number);
     line->At(8, d.invoice_number.view()).At(15, d.invoice_date.view());
     for (int k = 1; k <= kSubcategoryCount; ++k) {
-      const double a = ClassAmount(d, k);
+      const double a = doc.amounts[static_cast<std::size_t>(k - 1)];
       if (a != 0) line->At(SubcategoryColumn(k), kColumnMask, a);
     }
     if (doc.subtotal != 0) line->At(122, kSubtotalMask, doc.subtotal);
-    line->At(133, kSupplierMask, d.supplier_number.get()).Mode(kPrintModeNormal);
+    line->At(133, kSupplierMask, doc.supplier).Mode(kPrintModeNormal);
   });
   PrintLine line;
   if (scan.passed_dates) {
@@ -159,31 +153,31 @@ void PurchasesByAmount::PrintReport() {
   int count = 0;
   double subtotal_sum = 0, tax_sum = 0;
   std::vector<ListedDocument> listed;
+  const DocumentScanResult scan = ListDocuments(*this, filter, listed);
+  FigureInParts(listed, line_parts(), [](ListedDocument& doc) { doc.Figure(); });
+  // The suppliers and the classes' names are read here, in the order of the
+  // documents; the lines only look them up.
   std::vector<std::string_view> names;
-  const DocumentScanResult scan = ScanDocuments(*this, filter, [&](const ScannedDocument& doc) {
-    const PurchaseDocument& d = doc.document;
-    const double subtotal = d.Subtotal();
-    // The supplier and the classes' names are read here, in the order of
-    // the documents; the lines only look them up.
-    names.push_back(suppliers.Name(d.supplier_number.get(), kSupplierNameWidth));
-    ForEachNamedClass(d.class_amounts, [&](int k) { class_names_->Name(k); });
+  names.reserve(listed.size());
+  for (const ListedDocument& doc : listed) {
+    names.push_back(suppliers.Name(doc.supplier, kSupplierNameWidth));
+    ForEachNamedClass(doc.amounts, [&](int k) { class_names_->Name(k); });
     ++count;
-    subtotal_sum += subtotal;
+    subtotal_sum += doc.subtotal;
     tax_sum += doc.tax;
-    listed.push_back(ListedDocument{doc.number, &d, subtotal, doc.tax});
-  });
+  }
   SendDocumentLines(pages, nullptr, listed.size(), line_parts(), [&](std::size_t j, PrintLine* line, CsvRow&) {
     const ListedDocument& doc = listed[j];
     const PurchaseDocument& d = *doc.document;
     StartDocumentLine(*line, doc.number);
     line->At(8, d.invoice_number.view())
         .At(15, d.invoice_date.view())
-        .At(22, kSupplierMask, d.supplier_number.get())
+        .At(22, kSupplierMask, doc.supplier)
         .At(27, names[j])
         .At(58, kAmountMask, doc.subtotal)
         .At(72, kAmountMask, doc.tax)
         .At(86, kAmountMask, doc.subtotal + doc.tax)
-        .At(100, AmountClassNames(d.class_amounts, *class_names_, kDescriptionWidth));
+        .At(100, AmountClassNames(doc.amounts, [&](int k) { return class_names_->Name(k); }, kDescriptionWidth));
   });
   PrintLine line;
   if (scan.cancelled) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/amount_class_names.h"
+#include "common/record_copy.h"
 #include "common/records/category_records.h"
 #include "common/records/item_accumulators.h"
 #include "reports/document_report_program.h"
@@ -38,7 +39,7 @@ inline constexpr int kPurchasesBySelectionNumber = 322;
 // The supplier column of a document line: the supplier's stored name, or
 // "Numero de proveedor invalido" for a number outside 1..capacity, or "El
 // proveedor esta dado de baja" for a freed one. Each supplier is read once
-// per run.
+// per run, from a copy of the supplier file read a block at a time.
 class DocumentSupplierNames {
  public:
   DocumentSupplierNames(SystemProgram& program, int capacity);
@@ -54,6 +55,8 @@ class DocumentSupplierNames {
   SystemProgram& program_;
   int capacity_;
   std::vector<std::optional<Entry>> names_;
+  // The supplier file for the run, read in blocks when first asked.
+  std::optional<RecordCopy> records_;
 };
 
 class PurchasesBySubcategory : public DocumentReportProgram {
@@ -84,8 +87,9 @@ class PurchasesByAmount : public DocumentReportProgram {
 // one, nothing for the others (their amounts stay in the subtotal alone).
 using ClassCategories = std::array<std::optional<int>, kSubcategoryCount>;
 
-// A document's five category amounts.
-std::array<double, kCategoryCount> CategoryAmounts(const PurchaseDocument& d, const ClassCategories& categories);
+// A document's five category amounts from its ten class amounts.
+std::array<double, kCategoryCount> CategoryAmounts(const std::array<double, kSubcategoryCount>& amounts,
+                                                   const ClassCategories& categories);
 
 class PurchasesByCategory : public DocumentReportProgram {
  public:
@@ -124,9 +128,12 @@ class PurchasesBySelection : public DocumentReportProgram {
   void PrintReport() override;
 
  private:
-  // The flags of the item of `code` (valid), read once per item per run.
-  const std::array<char, kItemSelectionFlags>& FlagsOf(std::string_view code);
-  std::vector<std::optional<std::array<char, kItemSelectionFlags>>> item_flags_;
+  // The items' flags, from the run's copy of the flags of the accumulator
+  // file: its blocks are read the first time a document listed names one of
+  // their items, so an item's flags are read once per run.
+  struct Listing;
+  void ReadFlagsOfItemsOf(const std::vector<Listing>& listed);
+  std::optional<RecordCopy> flags_;
   // The 9-character names of selections 1 to 20, read once per run.
   std::optional<std::array<std::string, kSelectionCount>> selection_names_;
 };

@@ -425,6 +425,46 @@ TEST_F(DocumentReportTest, ACancelEndsTheByAmountProgramAndClosesTheOthersWithTh
   EXPECT_EQ(lines[11].substr(120), "     181.75 ");
 }
 
+// A cancel decides the totals by the documents read before it: those
+// that passed the dates up to the one at whose pause it came.
+struct CancelCase {
+  std::string name;
+  std::string pauses;  // the keys the documents' pause checks read
+  bool printed;
+  std::size_t totals_at;  // the line of the totals in the job
+  std::string totals;     // how the totals line begins
+};
+
+class CancelPointTest : public DocumentReportTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelPointTest, TheTotalsCountWhatPassedTheDatesBeforeTheCancel) {
+  company_.AddDocument({.invoice_number = "O-1", .date = "231231", .class_amounts = kSomeAmount});
+  company_.AddDocument({.invoice_number = "O-2", .date = "231231", .class_amounts = kSomeAmount});
+  company_.AddDocument({.invoice_number = "E-3", .date = "240105", .class_amounts = kSomeAmount,
+                        .type = kEntriesDocument});
+  company_.AddDocument({.invoice_number = "C-4", .date = "240106", .class_amounts = kSomeAmount});
+  const CancelCase& c = GetParam();
+  HeadlessSession s(inst_, Today());
+  YearOfPurchases(s).Type(c.pauses).WaitForRead();
+  ASSERT_TRUE(s.Start(kLsc));
+  EXPECT_TRUE(s.script_ended());
+  if (!c.printed) {
+    EXPECT_TRUE(s.PrintJobs().empty());
+    return;
+  }
+  ASSERT_EQ(s.PrintJobs().size(), 1u);
+  const std::vector<std::string> lines = Utf8Lines(s.PrintJobs()[0]);
+  ASSERT_GT(lines.size(), c.totals_at);
+  EXPECT_EQ(lines[c.totals_at].substr(0, c.totals.size()), c.totals);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cancels, CancelPointTest,
+    ::testing::Values(CancelCase{"AtTheFirstDocumentInTheDates", "xxPC", false, 0, ""},
+                      CancelCase{"AfterADocumentInTheDates", "xxxPC", true, 0, "    0 Facturas "},
+                      CancelCase{"None", "", true, 10, "    1 Facturas          10.00"}),
+    [](const ::testing::TestParamInfo<CancelCase>& i) { return i.param.name; });
+
 // --- Purchases by category -------------------------------------------------------------------
 
 constexpr std::string_view kLct = "\\ZORCOM2\\LCTCOM";

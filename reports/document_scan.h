@@ -26,6 +26,7 @@
 #ifndef COMPRAS_REPORTS_DOCUMENT_SCAN_H_
 #define COMPRAS_REPORTS_DOCUMENT_SCAN_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,22 +68,26 @@ struct DocumentScanFilter {
 
 struct ScannedDocument {
   int number = 0;
-  const PurchaseDocument& document;
+  const PurchaseDocument& document;  // in the run's copy (DocumentScanResult)
   double tax = 0;  // 0 when the scan does not read the tax
 };
 
 struct DocumentScanResult {
   bool cancelled = false;
-  // Some document passed status, dates and supplier.
+  // Some document read passed status, dates and supplier (after a cancel:
+  // some document before the one at whose pause it came).
   bool passed_dates = false;
   // The run's copy of the document file: a document handed to the report
   // stays where it was handed as long as the result is kept.
   std::unique_ptr<RecordCopy> documents;
 };
 
-// Runs the scan, calling `take` for each document taken, in number order.
+// Runs the scan, calling `take` for each document taken, in number order;
+// `expect`, when given, is told first how many documents that is when no
+// cancel comes.
 DocumentScanResult ScanDocuments(SystemProgram& program, const DocumentScanFilter& filter,
-                                 const std::function<void(const ScannedDocument&)>& take);
+                                 const std::function<void(const ScannedDocument&)>& take,
+                                 const std::function<void(std::size_t)>& expect = {});
 
 }  // namespace compras
 

@@ -86,24 +86,36 @@ void ReorderMovements(std::uint8_t* bytes, std::uint32_t* numbers, std::size_t f
   }
 }
 
-// The two stored bytes of the supplier of each laid-out movement (entries
-// 0 to count - 1 of `bytes`), the first byte high: they order as the bytes
-// do. The supplier is that of the movement's document in `documents` (read
-// whole); 0 for a document number outside 1 to `last_document`.
-void SupplierKeysOf(const std::uint8_t* bytes, std::uint64_t count, RecordCopy& documents, int last_document,
-                    std::uint16_t* keys, int parts) {
+// The two stored bytes of the supplier of each laid-out movement (the
+// movement of kardex record numbers[k] for k = 0 to count - 1), the first
+// byte high: they order as the bytes do. The supplier is that of the
+// movement's document in `documents` (read whole); 0 for a document number
+// outside 1 to `last_document`. The suppliers are found in the order of the
+// kardex, where the movements of one document follow each other, and then
+// taken for the laid-out movements.
+void SupplierKeysOf(const std::uint8_t* kardex, std::uint64_t records, const std::uint32_t* numbers,
+                    std::uint64_t count, RecordCopy& documents, int last_document, std::uint16_t* keys, int parts) {
   constexpr std::size_t kWidth = sizeof(StockMovement);
-  RunInParts(parts, count, [&](int, std::uint64_t begin, std::uint64_t end) {
-    for (std::uint64_t k = begin; k < end; ++k) {
-      const int document = MovementSelector::DocumentNumber(bytes + k * kWidth);
-      std::uint16_t key = 0;
-      if (document >= 1 && document <= last_document) {
-        const std::uint8_t* d =
-            documents.RecordIfRead(static_cast<std::uint64_t>(document)).data() + offsetof(PurchaseDocument, supplier_number);
-        key = static_cast<std::uint16_t>((d[0] << 8) | d[1]);
+  LargeArray<std::uint16_t> of_record = LargeArray<std::uint16_t>::ForOverwrite(static_cast<std::size_t>(records));
+  RunInParts(parts, records, [&](int, std::uint64_t begin, std::uint64_t end) {
+    int last = 0;  // the document of the movement before, and its key
+    std::uint16_t last_key = 0;
+    for (std::uint64_t r = begin; r < end; ++r) {
+      const int document = MovementSelector::DocumentNumber(kardex + r * kWidth);
+      if (document != last || r == begin) {
+        last = document;
+        last_key = 0;
+        if (document >= 1 && document <= last_document) {
+          const std::uint8_t* d = documents.RecordIfRead(static_cast<std::uint64_t>(document)).data() +
+                                  offsetof(PurchaseDocument, supplier_number);
+          last_key = static_cast<std::uint16_t>((d[0] << 8) | d[1]);
+        }
       }
-      keys[k] = key;
+      of_record[static_cast<std::size_t>(r)] = last_key;
     }
+  });
+  RunInParts(parts, count, [&](int, std::uint64_t begin, std::uint64_t end) {
+    for (std::uint64_t k = begin; k < end; ++k) keys[k] = of_record[numbers[k] - 1];
   });
 }
 
@@ -120,8 +132,16 @@ void ReorderBySupplier(MovementRunFiles::IndexedMovements& in_order, LargeBuffer
     std::uint32_t* const c = places.data() + static_cast<std::size_t>(p) * kKeys;
     for (std::uint64_t k = begin; k < end; ++k) ++c[keys[k]];
   });
+  // Few of the keys are used: the parts' counts are added up key by key,
+  // in the order the counts lie, and only the keys used are placed.
+  std::vector<std::uint32_t> totals(kKeys, 0);
+  for (std::size_t p = 0; p < static_cast<std::size_t>(parts); ++p) {
+    const std::uint32_t* const c = places.data() + p * kKeys;
+    for (std::size_t key = 0; key < kKeys; ++key) totals[key] += c[key];
+  }
   std::uint32_t position = 0;
   for (std::size_t key = 0; key < kKeys; ++key) {
+    if (totals[key] == 0) continue;
     for (std::size_t p = 0; p < static_cast<std::size_t>(parts); ++p) {
       std::uint32_t& c = places[p * kKeys + key];
       const std::uint32_t here = c;
@@ -226,11 +246,11 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   // records of valid codes), then by date; movements of one item and date
   // in the order of the kardex. The movements themselves are laid out in
   // that order first (kept for the walk of this run), the index records are
-  // then made from them.
+  // then made from them. Every place of both tables is written.
   MovementRunFiles::IndexedMovements in_order;
   in_order.count = kept;
-  in_order.bytes = LargeBuffer(static_cast<std::size_t>(kept) * kWidth);
-  in_order.records = LargeBuffer(static_cast<std::size_t>(kept) * sizeof(std::uint32_t));
+  in_order.bytes = LargeBuffer::ForOverwrite(static_cast<std::size_t>(kept) * kWidth);
+  in_order.records = LargeBuffer::ForOverwrite(static_cast<std::size_t>(kept) * sizeof(std::uint32_t));
   std::uint8_t* const bytes = in_order.bytes.data();
   std::uint32_t* const numbers = reinterpret_cast<std::uint32_t*>(in_order.records.data());
   auto date_of = [bytes](std::size_t k) {
@@ -311,7 +331,7 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   LargeBuffer supplier_keys;
   if (kind_.supplier_first) {
     supplier_keys = LargeBuffer::ForOverwrite(static_cast<std::size_t>(kept) * sizeof(std::uint16_t));
-    SupplierKeysOf(bytes, kept, files.documents(), files.last_document(),
+    SupplierKeysOf(kardex, n, numbers, kept, files.documents(), files.last_document(),
                    reinterpret_cast<std::uint16_t*>(supplier_keys.data()), files.Parts(kept));
     ReorderBySupplier(in_order, supplier_keys, files.Parts(kept));
   }
@@ -324,7 +344,8 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   const std::uint8_t* const laid = in_order.bytes.data();
   const std::uint32_t* const laid_numbers = reinterpret_cast<const std::uint32_t*>(in_order.records.data());
   const std::uint16_t* const keys = reinterpret_cast<const std::uint16_t*>(supplier_keys.data());
-  LargeBuffer records(static_cast<std::size_t>(kept) * record_size);
+  // Every byte of every record is written.
+  LargeBuffer records = LargeBuffer::ForOverwrite(static_cast<std::size_t>(kept) * record_size);
   RunInParts(files.Parts(kept), kept, [&](int, std::uint64_t begin, std::uint64_t end) {
     Int16 marker;
     marker.set(kRecordMarker);

@@ -61,38 +61,52 @@ std::size_t ReportPages::PageBreakForLines(std::size_t wanted) {
 
 void ReportPages::PrintHeading() {
   if (!printing_) return;
+  if (heading_top_.empty() || !heading_.same_on_every_page) MakeHeadingLines();
   const SignOnValues& sign_on = program_.sign_on;
-  Send(PrintLine().Mode(kPrintModeEmphasized).Text(" "));
-  PrintLine rule(std::string(static_cast<std::size_t>(heading_.rule_width), kDoubleRule));
-  rule.Mode(kPrintModeNormal);
-  if (heading_.rule_ends_in_blank) rule.Text(" ");
-  Send(rule);
+  SendLines(heading_top_);
   Send(PrintLine()
            .At(2, "FECHA: ")
            .Text(sign_on.work_day + "-" + sign_on.work_month + "-" + sign_on.work_year)
            .At(heading_.page_column, FormatMask("HOJA: ###", page_)));
-  Send(PrintLine().Mode(kPrintModeDoubleWidthEmphasized).At(heading_.title_column, heading_.title));
-  Send(PrintLine()
-           .Mode(kPrintModeNormal)
-           .At(CentreColumn(sign_on.company_name, heading_.centre_width), sign_on.company_name));
+  SendLines(heading_rest_);
+}
+
+void ReportPages::MakeHeadingLines() {
+  const SignOnValues& sign_on = program_.sign_on;
+  std::string* out = &heading_top_;
+  auto add = [&out](std::string_view bytes) { out->append(bytes).append(kLineEnd); };
+  heading_top_.clear();
+  heading_rest_.clear();
+  add(PrintLine().Mode(kPrintModeEmphasized).Text(" ").bytes());
+  PrintLine rule(std::string(static_cast<std::size_t>(heading_.rule_width), kDoubleRule));
+  rule.Mode(kPrintModeNormal);
+  if (heading_.rule_ends_in_blank) rule.Text(" ");
+  add(rule.bytes());
+  // The page number's line is made for each page.
+  out = &heading_rest_;
+  add(PrintLine().Mode(kPrintModeDoubleWidthEmphasized).At(heading_.title_column, heading_.title).bytes());
+  add(PrintLine()
+          .Mode(kPrintModeNormal)
+          .At(CentreColumn(sign_on.company_name, heading_.centre_width), sign_on.company_name)
+          .bytes());
   PrintLine line6;
   line6.At(2, "SISTEMA DE COMPRAS");
   if (heading_.line6) heading_.line6(line6);
-  Send(line6);
+  add(line6.bytes());
   if (heading_.box_in_condensed) {
-    Send(PrintLine().Mode(kPrintModeCondensed).Text(heading_.box[0]));
+    add(PrintLine().Mode(kPrintModeCondensed).Text(heading_.box[0]).bytes());
   } else {
-    Send(heading_.box[0]);
+    add(heading_.box[0]);
   }
-  Send(heading_.box[1]);
+  add(heading_.box[1]);
   if (heading_.ends_in_normal) {
-    Send(PrintLine(heading_.box[2]).Mode(kPrintModeNormal).Text(" "));
+    add(PrintLine(heading_.box[2]).Mode(kPrintModeNormal).Text(" ").bytes());
   } else if (heading_.box_ends_in_normal_mode) {
-    Send(PrintLine(heading_.box[2]).Mode(kPrintModeNormal));
+    add(PrintLine(heading_.box[2]).Mode(kPrintModeNormal).bytes());
   } else {
-    Send(heading_.box[2]);
+    add(heading_.box[2]);
   }
-  if (heading_.normal_line_after_box) Send(PrintLine().Mode(kPrintModeNormal).Text(" "));
+  if (heading_.normal_line_after_box) add(PrintLine().Mode(kPrintModeNormal).Text(" ").bytes());
 }
 
 void ReportPages::Send(const PrintLine& line) { Send(std::string_view(line.bytes())); }

@@ -47,6 +47,9 @@ struct PageHeadingSpec {
   bool rule_ends_in_blank = true;       // line 2: mode 0, then " " (else mode 0 alone)
   bool box_ends_in_normal_mode = false; // mode 0 alone after the box (no blank)
   bool normal_line_after_box = false;   // a tenth line: mode 0 and " "
+  // Every line but the page number's is the same on every page (line 6
+  // reads nothing that changes during the run): those lines are made once.
+  bool same_on_every_page = false;
 };
 
 // How many counted body lines a page holds (51; 50 in the suggested
@@ -131,6 +134,10 @@ class ReportPages {
   bool page_started_ = false;
   bool anything_reported_ = false;
   int ended_by_fill_ = 0;  // lines the fill's first lines end
+  // The heading's lines before the page number's line and after it, each
+  // with its CR LF; kept from page to page when they are the same.
+  std::string heading_top_, heading_rest_;
+  void MakeHeadingLines();
 };
 
 // The run's closing (FinishReportPrinting): when something was reported and

@@ -73,14 +73,13 @@ void PutCategories(CsvRow& row, const Categories& c) {
 const Mask kNumberMask("#####");
 const Mask kSupplierMask("####");
 
-// A document the report lists, with what the scan found of it.
-struct ListedDocument {
-  int number = 0;
-  const PurchaseDocument* document = nullptr;
-  double subtotal = 0;
-  double tax = 0;
+// A document the report lists, with its categories and month, and the
+// supplier column's text (whole).
+struct CategoryListing : ListedDocument {
+  using ListedDocument::ListedDocument;
   Categories categories{};
-  std::string_view name;  // the supplier column's text, whole
+  int month = 0;
+  std::string_view name;
 };
 
 // The month of the document's date: the numeric value of its third and
@@ -95,11 +94,12 @@ int MonthOf(const PurchaseDocument& d) {
 
 }  // namespace
 
-std::array<double, kCategoryCount> CategoryAmounts(const PurchaseDocument& d, const ClassCategories& categories) {
+std::array<double, kCategoryCount> CategoryAmounts(const std::array<double, kSubcategoryCount>& amounts,
+                                                   const ClassCategories& categories) {
   std::array<double, kCategoryCount> c{};
   for (int k = 1; k <= kSubcategoryCount; ++k) {
     const std::optional<int> g = categories[static_cast<std::size_t>(k - 1)];
-    if (g) c[static_cast<std::size_t>(*g - 1)] += d.class_amounts[static_cast<std::size_t>(k - 1)].get();
+    if (g) c[static_cast<std::size_t>(*g - 1)] += amounts[static_cast<std::size_t>(k - 1)];
   }
   return c;
 }
@@ -143,33 +143,31 @@ void PurchasesByCategory::PrintReport() {
   filter.read_tax = true;
   CategorySums all, with_tax, without_tax;
   std::array<std::array<double, kMonths>, 7> year{};
-  std::vector<ListedDocument> listed;
-  const DocumentScanResult scan = ScanDocuments(*this, filter, [&](const ScannedDocument& doc) {
-    const PurchaseDocument& d = doc.document;
-    ListedDocument& listing = listed.emplace_back();
-    listing.number = doc.number;
-    listing.document = &d;
-    listing.subtotal = d.Subtotal();
-    listing.tax = doc.tax;
-    listing.categories = CategoryAmounts(d, *categories_);
-    // The supplier is read here, in the order of the documents.
-    listing.name = suppliers.Name(d.supplier_number.get(), kPaperNameWidth);
-    const Categories& c = listing.categories;
-    all.Add(listing.subtotal, doc.tax, c);
-    (doc.tax != 0 ? with_tax : without_tax).Add(listing.subtotal, doc.tax, c);
-    const int m = MonthOf(d);
-    if (m >= 1 && m <= kMonths) {
-      const auto month = static_cast<std::size_t>(m - 1);
+  std::vector<CategoryListing> listed;
+  const DocumentScanResult scan = ListDocuments(*this, filter, listed);
+  FigureInParts(listed, line_parts(), [this](CategoryListing& doc) {
+    doc.Figure();
+    doc.categories = CategoryAmounts(doc.amounts, *categories_);
+    doc.month = MonthOf(*doc.document);
+  });
+  for (CategoryListing& doc : listed) {
+    // The suppliers are read here, in the order of the documents.
+    doc.name = suppliers.Name(doc.supplier, kPaperNameWidth);
+    const Categories& c = doc.categories;
+    all.Add(doc.subtotal, doc.tax, c);
+    (doc.tax != 0 ? with_tax : without_tax).Add(doc.subtotal, doc.tax, c);
+    if (doc.month >= 1 && doc.month <= kMonths) {
+      const auto month = static_cast<std::size_t>(doc.month - 1);
       for (std::size_t k = 0; k < c.size(); ++k) year[k][month] += c[k];
       year[5][month] += doc.tax;
       year[6][month] += 1;
     }
-  });
+  }
   SendDocumentLines(pages, &csv, listed.size(), line_parts(), [&](std::size_t j, PrintLine* line, CsvRow& row) {
-    const ListedDocument& doc = listed[j];
+    const CategoryListing& doc = listed[j];
     const PurchaseDocument& d = *doc.document;
     const double total = doc.subtotal + doc.tax;
-    const int supplier = d.supplier_number.get();
+    const int supplier = doc.supplier;
     const std::string_view warehouse(reinterpret_cast<const char*>(&d.receiving_warehouse.byte), 1);
     if (line != nullptr) {
       line->Mode(kPrintModeCondensed)

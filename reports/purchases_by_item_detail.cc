@@ -1,6 +1,8 @@
 #include "reports/purchases_by_item_detail.h"
 
+#include <array>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "common/print_helpers.h"
 #include "common/program_password.h"
 #include "platform/cp437.h"
+#include "platform/large_buffer.h"
 #include "reports/annual_purchases_by_item.h"
 #include "reports/item_groups.h"
 #include "reports/model_report.h"
@@ -58,9 +61,178 @@ std::vector<ScreenLabel> Labels() {
   return labels;
 }
 
-constexpr std::string_view kQuantity = "#########.##";
-constexpr std::string_view kCost = "#,###,###,###.##";
-constexpr std::string_view kAmount = "##,###,###,###.##";
+// The masks of the quantity, cost and amount columns, read once.
+const Mask& QuantityMask() {
+  static const Mask mask("#########.##");
+  return mask;
+}
+const Mask& CostMask() {
+  static const Mask mask("#,###,###,###.##");
+  return mask;
+}
+const Mask& AmountMask() {
+  static const Mask mask("##,###,###,###.##");
+  return mask;
+}
+
+// What the walk leaves of each passing movement and of each item; the
+// lines and rows are made once the walk is over, in parts side by side,
+// then sent in order with the page logic. The texts of the items point
+// into the run's copies.
+struct DetailPass {
+  std::string_view supplier_name;  // in the run's copies
+  double quantity, unit_cost, amount;
+  int document, supplier;
+  std::array<char, 6> date;        // "aammdd"
+  std::array<char, 6> invoice;
+  char type;
+  bool transfer;
+
+  static DetailPass Of(const PassingMovement& m) {
+    DetailPass pass{m.supplier_name, m.quantity,     m.unit_cost, m.amount, m.document_number,
+                    m.supplier_number, {},           {},          m.movement_type, m.transfer};
+    CopyText(m.date, pass.date);
+    CopyText(m.invoice_number, pass.invoice);
+    return pass;
+  }
+  static void CopyText(std::string_view text, std::array<char, 6>& to) {
+    to.fill(' ');
+    text.copy(to.data(), to.size());
+  }
+};
+
+// The passes kept, in room for every movement of the index: large memory
+// whose pages come as the passes fill it, a few large pages rather than
+// many small ones, never moved while it fills.
+class KeptPasses {
+ public:
+  explicit KeptPasses(std::size_t room) : room_(LargeArray<DetailPass>::ForOverwrite(room)) {}
+  // The walk hands on one movement per index record at most.
+  void Add(const DetailPass& pass) {
+    if (size_ == room_.size()) throw std::length_error("more passing movements than index records");
+    room_[size_++] = pass;
+  }
+  std::size_t size() const { return size_; }
+  std::span<const DetailPass> passes() const { return {room_.data(), size_}; }
+
+ private:
+  LargeArray<DetailPass> room_;
+  std::size_t size_ = 0;
+};
+
+struct DetailItem {
+  std::string_view code, name, unit;
+  std::uint64_t item_record;
+  std::size_t first, end;  // its passes
+  ItemCostSums sums;
+  double stock = 0, last_cost = 0;  // with the stock lines
+};
+
+// The stock of each item in warehouse `warehouse` in period `period` (the
+// working month; 0 where the opening is not kept), and its last cost, read
+// item after item.
+void ReadItemStocks(MovementRunFiles& files, int warehouse, int period, std::vector<DetailItem>& items) {
+  for (DetailItem& item : items) {
+    item.last_cost = files.ItemLastCost(item.item_record);
+    item.stock = 0;
+    if (period != 0) {
+      const MovementRunFiles::StockFigures s = files.ItemStock(item.item_record, warehouse, period);
+      if (s.opening != kUntrackedOpeningStock) item.stock = s.opening + s.entries - s.exits;
+    }
+  }
+}
+
+// The lines and rows of the passing movements, each with its line end.
+MadeItemLines MakeMovementLines(std::span<const DetailPass> passes, bool printing, int parts) {
+  static const Mask kDocumentMask("#####");
+  static const Mask kSupplierMask("####");
+  return MakeItemLinesInParts(
+      passes.size(), printing,
+      [&](std::size_t k, PrintLine* line, CsvRow& row) {
+        const DetailPass& m = passes[k];
+        const std::string date_text = ReportDateTextOrBlank(std::string_view(m.date.data(), m.date.size()));
+        const std::string_view invoice(m.invoice.data(), m.invoice.size());
+        const std::string_view type_name = MovementTypeName(m.type, m.transfer);
+        const std::string_view type_letter(&m.type, 1);
+        if (line != nullptr) {
+          line->Mode(kPrintModeCondensed)
+              .At(1, date_text)
+              .At(13, kDocumentMask, m.document)
+              .At(21, invoice)
+              .At(29, type_letter)
+              .At(31, type_name)
+              .At(39, kSupplierMask, m.supplier)
+              .At(44, m.supplier_name)
+              .At(76, QuantityMask(), m.quantity)
+              .At(89, CostMask(), m.unit_cost)
+              .At(106, AmountMask(), m.amount);
+        }
+        row.Text(date_text)
+            .Single(m.document)
+            .Text(invoice)
+            .Text(type_letter)
+            .Text(type_name)
+            .Single(m.supplier)
+            .Text(m.supplier_name)
+            .Double(m.quantity)
+            .Double(m.unit_cost)
+            .Double(m.amount);
+      },
+      {.parts = parts, .line_ends = true});
+}
+
+// The pieces of an item's lines, in the order of the item's pieces: its
+// heading, its totals and, with the stock lines, its stock line.
+enum ItemPiece : std::size_t { kItemHeading, kItemTotals, kItemStock };
+std::size_t ItemPieceCount(bool with_stock) { return with_stock ? 3 : 2; }
+
+// The lines and rows of the items' pieces, each with its line end.
+MadeItemLines MakeItemPieces(const std::vector<DetailItem>& items, bool with_stock, bool printing, int parts) {
+  static const Mask kLinesMask("#####  Facturas");
+  const std::size_t per_item = ItemPieceCount(with_stock);
+  return MakeItemLinesInParts(
+      items.size() * per_item, printing,
+      [&](std::size_t k, PrintLine* line, CsvRow& row) {
+        const DetailItem& item = items[k / per_item];
+        switch (static_cast<ItemPiece>(k % per_item)) {
+          case kItemHeading:
+            if (line != nullptr) {
+              line->Mode(kPrintModeItalicEmphasized).Text(item.code).At(13, item.name).At(60, item.unit);
+            }
+            row.Text(item.code).Fillers(1).Text(item.name).Fillers(5).Text(item.unit).Fillers(1);
+            break;
+          case kItemStock: {
+            // The stock of the warehouse in the working month, at the last cost.
+            const double value = item.last_cost * item.stock;
+            if (line != nullptr) {
+              line->Mode(kPrintModeCondensedDoubleStrike)
+                  .At(62, "EXISTENCIA:")
+                  .At(76, QuantityMask(), item.stock)
+                  .At(89, CostMask(), item.last_cost)
+                  .At(106, AmountMask(), value)
+                  .Mode(kPrintModeCondensed);
+            }
+            row.Fillers(6).Text("EXISTENCIA:").Double(item.stock).Double(item.last_cost).Double(value);
+            break;
+          }
+          case kItemTotals: {
+            const ItemCostSums& sums = item.sums;
+            const double average = sums.AverageCost();
+            if (line != nullptr) {
+              line->Mode(kPrintModeCondensedDoubleStrike).At(38, kLinesMask, sums.lines);
+              if (sums.quantity != 0) line->At(76, QuantityMask(), sums.quantity);
+              if (average != 0) line->At(89, CostMask(), average);
+              if (sums.amount != 0) line->At(106, AmountMask(), sums.amount);
+              line->Mode(kPrintModeCondensed);
+            }
+            row.Fillers(5).Single(sums.lines).Text("Facturas").Double(sums.quantity).Double(average).Double(
+                sums.amount);
+            break;
+          }
+        }
+      },
+      {.parts = parts, .line_ends = true});
+}
 
 }  // namespace
 
@@ -108,6 +280,7 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
   heading.centre_width = 71;
   heading.line6 = [&sel](PrintLine& line) { TypeHeadingLine6(line, sel, 83); };
   heading.box = {kBoxTop, kBoxTitles, kBoxBottom};
+  heading.same_on_every_page = true;
   ReportPages pages(*this, std::move(heading), printing);
 
   SpreadsheetExport csv(*this, kReportCode);
@@ -138,94 +311,11 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
                 .Text("EXTENSION"));
   PreparePrintProgress(screen());
 
-  static const Mask kQuantityMask(kQuantity);
-  static const Mask kCostMask(kCost);
-  static const Mask kAmountMask(kAmount);
-  static const Mask kDocumentMask("#####");
-  static const Mask kSupplierMask("####");
-  const int stock_period = MovementMonth(sign_on.work_date);
+  // The walk: what it hands on is kept, each item with its sums.
+  KeptPasses passes(static_cast<std::size_t>(index().count()));
+  std::vector<DetailItem> detail_items;
   double report_lines = 0;
   double report_amount = 0;
-  PrintLine line;
-  CsvRow row;
-
-  auto item_totals = [&](const ItemCostSums& item) {
-    const double average = item.AverageCost();
-    if (printing) {
-      line.Clear();
-      line.Mode(kPrintModeCondensedDoubleStrike).At(38, FormatMask("#####  Facturas", item.lines));
-      if (item.quantity != 0) line.At(76, kQuantityMask, item.quantity);
-      if (average != 0) line.At(89, kCostMask, average);
-      if (item.amount != 0) line.At(106, kAmountMask, item.amount);
-      pages.Send(line.Mode(kPrintModeCondensed));
-    }
-    pages.AddLines(1);
-    row.Clear();
-    csv.Write(row.Fillers(5).Single(item.lines).Text("Facturas").Double(item.quantity).Double(average).Double(
-        item.amount));
-  };
-
-  // What the walk leaves of each passing movement and of each item; the
-  // lines and rows of the movements are made once the walk is over, in
-  // parts side by side, then sent in order with the items' headings, stock
-  // lines and totals. The texts point into the run's copies.
-  struct DetailPass {
-    std::string_view date;
-    std::string_view invoice;
-    std::string_view supplier_name;
-    double quantity, unit_cost, amount;
-    int document, supplier;
-    char type;
-    bool transfer;
-  };
-  struct DetailItem {
-    std::string_view code, name, unit;
-    std::uint64_t item_record;
-    std::size_t first, end;  // its passes
-    ItemCostSums sums;
-  };
-  std::vector<DetailPass> passes;
-  std::vector<DetailItem> detail_items;
-  // Room for every movement of the index: only the pages the passing ones
-  // fill are ever touched, and the vector is never moved while it grows.
-  passes.reserve(static_cast<std::size_t>(index().count()));
-
-  auto item_heading = [&](const DetailItem& item) {
-    if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
-    csv.Write(CsvRow().Fillers(10));
-    pages.PageBreak();
-    if (printing) {
-      pages.EmptyLine();
-      pages.Send(PrintLine()
-                     .Mode(kPrintModeItalicEmphasized)
-                     .Text(item.code)
-                     .At(13, item.name)
-                     .At(60, item.unit));
-    }
-    csv.Write(CsvRow().Text(item.code).Fillers(1).Text(item.name).Fillers(5).Text(item.unit).Fillers(1));
-    pages.AddLines(1);
-    if (!with_stock) return;
-    // The stock of the warehouse in the working month, at the last cost.
-    const double last_cost = files.ItemLastCost(item.item_record);
-    double stock = 0;
-    if (stock_period != 0) {
-      const MovementRunFiles::StockFigures s = files.ItemStock(item.item_record, sel.warehouse, stock_period);
-      if (s.opening != kUntrackedOpeningStock) stock = s.opening + s.entries - s.exits;
-    }
-    const double value = last_cost * stock;
-    if (printing) {
-      pages.Send(PrintLine()
-                     .Mode(kPrintModeCondensedDoubleStrike)
-                     .At(62, "EXISTENCIA:")
-                     .At(76, kQuantityMask, stock)
-                     .At(89, kCostMask, last_cost)
-                     .At(106, kAmountMask, value)
-                     .Mode(kPrintModeCondensed));
-    }
-    pages.AddLines(1);
-    csv.Write(CsvRow().Fillers(6).Text("EXISTENCIA:").Double(stock).Double(last_cost).Double(value));
-  };
-
   ItemGroupWalker items(last_extreme_high_);
   items.on_item_end = [&](const PendingItem& item) { detail_items.back().sums = item.sums; };
   items.on_add = [&](const PassingMovement& m) {
@@ -234,12 +324,10 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
       if (!detail_items.empty()) detail_items.back().end = passes.size();
       detail_items.push_back({m.item_code, m.item_name, m.purchase_unit, m.item_record, passes.size(), 0, {}});
     }
-    passes.push_back({m.date, m.invoice_number, m.supplier_name, m.quantity, m.unit_cost, m.amount,
-                      m.document_number, m.supplier_number, m.movement_type, m.transfer});
+    passes.Add(DetailPass::Of(m));
     report_lines += 1;
     report_amount += m.amount;
   };
-
   if (parts_ > 0) files.set_parts(parts_);
   WalkItemMovementIndex(*this, index(), files, MovementFilter::Of(sel),
                         [&items](const PassingMovement& m) { items.Pass(m); });
@@ -247,64 +335,52 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
   if (pages.anything_reported()) {
     items.Finish();
     detail_items.back().end = passes.size();
-    const MadeItemLines made = MakeItemLinesInParts(
-        passes.size(), printing,
-        [&](std::size_t k, PrintLine* line, CsvRow& row) {
-          const DetailPass& m = passes[k];
-          const std::string date_text = ReportDateTextOrBlank(m.date);
-          const std::string_view type_name = MovementTypeName(m.type, m.transfer);
-          const std::string_view type_letter(&m.type, 1);
-          if (line != nullptr) {
-            line->Mode(kPrintModeCondensed)
-                .At(1, date_text)
-                .At(13, kDocumentMask, m.document)
-                .At(21, m.invoice)
-                .At(29, type_letter)
-                .At(31, type_name)
-                .At(39, kSupplierMask, m.supplier)
-                .At(44, m.supplier_name)
-                .At(76, kQuantityMask, m.quantity)
-                .At(89, kCostMask, m.unit_cost)
-                .At(106, kAmountMask, m.amount);
-          }
-          row.Text(date_text)
-              .Single(m.document)
-              .Text(m.invoice)
-              .Text(type_letter)
-              .Text(type_name)
-              .Single(m.supplier)
-              .Text(m.supplier_name)
-              .Double(m.quantity)
-              .Double(m.unit_cost)
-              .Double(m.amount);
-        },
-        {.parts = parts_, .line_ends = true});
+    if (with_stock) ReadItemStocks(files, sel.warehouse, MovementMonth(sign_on.work_date), detail_items);
+    const MadeItemLines movement_lines = MakeMovementLines(passes.passes(), printing, parts_);
+    const MadeItemLines item_lines = MakeItemPieces(detail_items, with_stock, printing, parts_);
+    const std::size_t per_item = ItemPieceCount(with_stock);
+    // One piece of the item lines: its line and its row.
+    auto send_piece = [&](std::size_t k) {
+      pages.SendLines(item_lines.Line(k));
+      pages.AddLines(1);
+      csv.WriteRows(item_lines.Row(k));
+    };
+    CsvRow fillers;
+    fillers.Fillers(10);
+    const std::string block_start = fillers.fields() + "\r\n";
     for (std::size_t i = 0; i < detail_items.size(); ++i) {
+      const std::size_t piece = i * per_item;
       if (i > 0) {
-        item_totals(detail_items[i - 1].sums);
+        send_piece(piece - per_item + kItemTotals);
         if (one_per_page) pages.ForceNewPage();
       }
-      item_heading(detail_items[i]);
+      // The item's heading and stock line together, after an empty line.
+      if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
+      csv.WriteRows(block_start);
+      pages.PageBreak();
+      pages.EmptyLine();
+      send_piece(piece + kItemHeading);
+      if (with_stock) send_piece(piece + kItemStock);
       // The item's movements a page at a time: the lines that go on one
       // page, then their rows.
       const std::size_t end = detail_items[i].end;
       for (std::size_t k = detail_items[i].first; k < end;) {
         const std::size_t page_end = k + pages.PageBreakForLines(end - k);
         std::size_t taken;
-        for (std::size_t j = k; printing && j < page_end; j += taken) pages.SendLines(made.Lines(j, page_end, taken));
-        for (; k < page_end; k += taken) csv.WriteRows(made.Rows(k, page_end, taken));
+        for (std::size_t j = k; printing && j < page_end; j += taken) {
+          pages.SendLines(movement_lines.Lines(j, page_end, taken));
+        }
+        for (; k < page_end; k += taken) csv.WriteRows(movement_lines.Rows(k, page_end, taken));
       }
     }
-    item_totals(detail_items.back().sums);
-    csv.Write(CsvRow().Fillers(10));
-    if (printing) {
-      pages.EmptyLine();
-      pages.Send(PrintLine()
-                     .Mode(kPrintModeCondensedDoubleStrike)
-                     .At(31, FormatMask("TOTAL: #####  Facturas", report_lines))
-                     .At(106, kAmountMask, report_amount)
-                     .Mode(kPrintModeCondensed));
-    }
+    send_piece((detail_items.size() - 1) * per_item + kItemTotals);
+    csv.WriteRows(block_start);
+    pages.EmptyLine();
+    pages.Send(PrintLine()
+                   .Mode(kPrintModeCondensedDoubleStrike)
+                   .At(31, FormatMask("TOTAL: #####  Facturas", report_lines))
+                   .At(106, AmountMask(), report_amount)
+                   .Mode(kPrintModeCondensed));
     pages.AddLines(2);
     csv.Write(CsvRow()
                   .Fillers(4)

@@ -2,6 +2,7 @@
 // item lines split into ten item selections (1-10 or 11-20), with the
 // document's subtotal, on paper and in "CXSeee.CSV".
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "common/item_code.h"
 #include "common/masks.h"
 #include "common/money.h"
+#include "common/record_copy.h"
 #include "common/records/item_accumulators.h"
+#include "common/work_parts.h"
 #include "platform/cp437.h"
 #include "reports/document_reports.h"
 #include "reports/spreadsheet.h"
@@ -71,19 +74,51 @@ void PurchasesBySelection::OpenReportFiles() {
   OpenItemFile(*this);
 }
 
-const std::array<char, kItemSelectionFlags>& PurchasesBySelection::FlagsOf(std::string_view code) {
-  if (item_flags_.empty()) item_flags_.resize(static_cast<std::size_t>(ItemSlotCount(dims)) + 1);
-  // The slot as ReadItemByCode finds it; the flags are those of the
-  // accumulator record of the same number, whatever the slot holds.
-  const std::uint64_t record = ItemFileRecordOf(dims, code);
-  const auto n = static_cast<std::size_t>(record);
-  if (n == 0 || n >= item_flags_.size()) {
-    static const std::array<char, kItemSelectionFlags> none{};
-    return none;
+// A document listed, with its columns.
+struct PurchasesBySelection::Listing : ListedDocument {
+  using ListedDocument::ListedDocument;
+  Columns columns{};
+};
+
+namespace {
+
+// Calls item(record, line) for each line of the document whose code is an
+// item code (so blank lines and concept lines are left out), with the
+// record of the item's slot as ReadItemByCode finds it: the flags are those
+// of the accumulator record of the same number, whatever the slot holds.
+template <class Item>
+void ForEachItemLine(const PurchaseDocument& d, const ItemDimensions& dims, Item&& item) {
+  for (int i = 1; i <= kDocumentLineCount; ++i) {
+    const std::string_view code = d.line_codes[PurchaseDocument::Index(i)].view();
+    if (IsValidItemCode(code, dims)) item(ItemFileRecordOf(dims, code), i);
   }
-  std::optional<std::array<char, kItemSelectionFlags>>& flags = item_flags_[n];
-  if (!flags) flags = ItemSelectionFlags(channels()[kItemAccumulatorFileChannel].Get<ItemAccumulators>(record));
-  return *flags;
+}
+
+}  // namespace
+
+void PurchasesBySelection::ReadFlagsOfItemsOf(const std::vector<Listing>& listed) {
+  if (!flags_) {
+    flags_.emplace(channels()[kItemAccumulatorFileChannel], ItemSlotCount(dims),
+                   offsetof(ItemAccumulators, selection_flags), kItemSelectionFlags);
+  }
+  // The blocks the documents' items lie in, found in parts.
+  const int parts = line_parts() > 0 ? line_parts() : WorkParts(listed.size(), kListedPerPart);
+  std::vector<std::vector<std::uint8_t>> of_part(static_cast<std::size_t>(parts));
+  RunInParts(parts, listed.size(), [&](int p, std::uint64_t begin, std::uint64_t end) {
+    std::vector<std::uint8_t>& blocks = of_part[static_cast<std::size_t>(p)];
+    blocks.assign(static_cast<std::size_t>(flags_->block_count()), 0);
+    for (std::uint64_t k = begin; k < end; ++k) {
+      ForEachItemLine(*listed[static_cast<std::size_t>(k)].document, dims, [&](std::uint64_t record, int) {
+        if (record >= 1 && record <= flags_->last()) blocks[static_cast<std::size_t>(flags_->BlockOf(record))] = 1;
+      });
+    }
+  });
+  std::vector<std::uint8_t> wanted(static_cast<std::size_t>(flags_->block_count()), 0);
+  for (const std::vector<std::uint8_t>& blocks : of_part) {
+    for (std::size_t b = 0; b < blocks.size(); ++b) wanted[b] |= blocks[b];
+  }
+  const RecordCopy::Wanted read[] = {{&*flags_, &wanted}};
+  RecordCopy::Load(read);
 }
 
 void PurchasesBySelection::PrintReport() {
@@ -121,46 +156,43 @@ void PurchasesBySelection::PrintReport() {
   int count = 0;
   Columns sums{};
   double subtotal_sum = 0;
-  // The documents listed, with their columns: the items' flags are read
-  // here, in the order of the documents.
-  struct ListedDocument {
-    int number;
-    const PurchaseDocument* document;
-    double subtotal;
-    Columns columns;
-  };
-  std::vector<ListedDocument> listed;
-  const DocumentScanResult scan = ScanDocuments(*this, filter, [&](const ScannedDocument& doc) {
-    const PurchaseDocument& d = doc.document;
-    const double subtotal = d.Subtotal();
-    Columns columns{};
-    for (int i = 1; i <= kDocumentLineCount; ++i) {
-      const std::string_view code = d.line_codes[PurchaseDocument::Index(i)].view();
-      if (!IsValidItemCode(code, dims)) continue;
-      const int c = FirstSelectionOfGroup(FlagsOf(code), group);
-      if (c == 0) continue;
+  std::vector<Listing> listed;
+  const DocumentScanResult scan = ListDocuments(*this, filter, listed);
+  ReadFlagsOfItemsOf(listed);
+  // Each line's value (quantity x unit cost) to the column of its item's
+  // first selection of the group, the column at whole cents after each
+  // addition.
+  FigureInParts(listed, line_parts(), [&](Listing& doc) {
+    doc.Figure();
+    const PurchaseDocument& d = *doc.document;
+    ForEachItemLine(d, dims, [&](std::uint64_t record, int i) {
+      std::array<char, kItemSelectionFlags> flags;
+      std::memcpy(flags.data(), flags_->RecordIfRead(record).data(), flags.size());
+      const int c = FirstSelectionOfGroup(flags, group);
+      if (c == 0) return;
       const double value =
           d.line_quantities[PurchaseDocument::Index(i)].get() * d.line_unit_costs[PurchaseDocument::Index(i)].get();
-      double& column = columns[static_cast<std::size_t>(c - 1)];
+      double& column = doc.columns[static_cast<std::size_t>(c - 1)];
       column = RoundedToCents(column + value);
-    }
-    ++count;
-    subtotal_sum += subtotal;
-    for (std::size_t c = 0; c < sums.size(); ++c) sums[c] += columns[c];
-    listed.push_back(ListedDocument{doc.number, &d, subtotal, columns});
+    });
   });
+  for (const Listing& doc : listed) {
+    ++count;
+    subtotal_sum += doc.subtotal;
+    for (std::size_t c = 0; c < sums.size(); ++c) sums[c] += doc.columns[c];
+  }
   SendDocumentLines(pages, &csv, listed.size(), line_parts(), [&](std::size_t j, PrintLine* line, CsvRow& row) {
-    const ListedDocument& doc = listed[j];
+    const Listing& doc = listed[j];
     const PurchaseDocument& d = *doc.document;
     if (line != nullptr) {
       line->Mode(kPrintModeCondensed)
           .Text(kNumberMask, doc.number)
-          .At(7, kSupplierMask, d.supplier_number.get())
+          .At(7, kSupplierMask, doc.supplier)
           .At(12, d.invoice_number.view())
           .At(19, d.invoice_date.view());
       PutColumns(*line, doc.columns, doc.subtotal);
     }
-    row.Single(doc.number).Single(d.supplier_number.get()).Text(d.invoice_number.view()).Text(d.invoice_date.view());
+    row.Single(doc.number).Single(doc.supplier).Text(d.invoice_number.view()).Text(d.invoice_date.view());
     for (double v : doc.columns) row.Double(v);
     row.Double(doc.subtotal);
   });

@@ -431,7 +431,14 @@ SpreadsheetExport::SpreadsheetExport(SystemProgram& program, std::string_view re
 }
 
 SpreadsheetExport::~SpreadsheetExport() {
-  if (open_) program_.channels().Close(kExportChannel);
+  if (!open_) return;
+  try {
+    program_.channels().Close(kExportChannel);
+  } catch (const SystemError&) {
+    // The file goes while a failure is on its way to the error handler (a
+    // full disk under its rows): its last bytes cannot be written either,
+    // and the failure being handled is the one reported.
+  }
 }
 
 void SpreadsheetExport::Write(const CsvRow& row) { Write(std::string_view(row.fields())); }

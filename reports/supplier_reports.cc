@@ -227,9 +227,15 @@ void SupplierReportProgram::Flush() {
     batch.entries = std::move(entries);
     return batch;
   });
-  batch_ = {};
+  // The entries' room is used again by the next batch but one (taking
+  // fresh memory for each costs more than filling it).
+  batch_ = std::move(spare_);
+  batch_.clear();
   batch_.reserve(batch_size_);
-  if (made) Send(*made);
+  if (made) {
+    Send(*made);
+    spare_ = std::move(made->entries);
+  }
 }
 
 void SupplierReportProgram::EndBatches() {

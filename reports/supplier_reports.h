@@ -140,6 +140,7 @@ class SupplierReportProgram : public ItemReportProgram {
   double grand_lines_ = 0;
   double grand_amount_ = 0;
   std::vector<SupplierReportEntry> batch_;
+  std::vector<SupplierReportEntry> spare_;  // a batch's entries once sent
   std::future<Batch> making_;  // the batch being made
 };
 

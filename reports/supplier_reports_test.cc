@@ -23,6 +23,8 @@
 #include "common/records/company_record.h"
 #include "common/records/supplier_record.h"
 #include "platform/cp437.h"
+#include "platform/errors.h"
+#include "platform/file_calls.h"
 #include "reports/report_fixture_test.h"
 #include "reports/report_output_test.h"
 
@@ -443,19 +445,27 @@ class MadeInParts : public Report {
   explicit MadeInParts(Workstation& ws) : Report(ws) { this->set_making(Parts, Batch); }
 };
 
-TEST_F(SupplierReportTest, LinesMadeInOnePartOrSeveralAndInBatchesOfAnySizePrintAndWriteTheSameBytes) {
-  // Enough suppliers and lines for several pages, headings near their ends
-  // included.
-  f_.company.UpdateCompany([](CompanyRecord& r) { r.supplier_capacity.set(400); });
+// Enough suppliers and lines for several pages, headings near their ends
+// included: suppliers 3 to 36, a document each with one to five items and
+// `more` movements more.
+void AddManySuppliers(test::ReportFixture& f, int more = 0) {
+  f.company.UpdateCompany([](CompanyRecord& r) { r.supplier_capacity.set(400); });
   const char* const codes[] = {"1010002", "1010003", "1020002", "1030002", "2010002"};
   for (int n = 3; n <= 36; ++n) {
-    f_.company.UpdateSupplier(n, [](SupplierRecord& r) { r.status.set(kFreeSlotMark); });
-    f_.company.AddSupplierAt(n, "PROVEEDOR " + std::to_string(n));
-    DocumentSpec doc{.invoice_number = "P-" + std::to_string(n), .date = "2402" + std::to_string(10 + n % 9),
-                     .supplier = n};
+    f.company.UpdateSupplier(n, [](SupplierRecord& r) { r.status.set(kFreeSlotMark); });
+    f.company.AddSupplierAt(n, "PROVEEDOR " + std::to_string(n));
+    const std::string date = "2402" + std::to_string(10 + n % 9);
+    DocumentSpec doc{.invoice_number = "P-" + std::to_string(n), .date = date, .supplier = n};
     for (int k = 0; k <= n % 5; ++k) doc.lines.push_back({codes[(n + k) % 5], 1.5 + k, 10.25 * (n % 7 + 1)});
-    f_.AddPurchase(doc);
+    const int document = f.AddPurchase(doc);
+    for (int k = 0; k < more; ++k) {
+      f.Add({.code = codes[k % 5], .date = date, .document = document, .quantity = 2.0 + k, .unit_cost = 3.5});
+    }
   }
+}
+
+TEST_F(SupplierReportTest, LinesMadeInOnePartOrSeveralAndInBatchesOfAnySizePrintAndWriteTheSameBytes) {
+  AddManySuppliers(f_);
   ProgramRegistry registry;
   registry.Register("SUM-1-ALL", FactoryOf<MadeInParts<PurchasesBySupplierSummary, 1, 1 << 15>>());
   registry.Register("SUM-3-7", FactoryOf<MadeInParts<PurchasesBySupplierSummary, 3, 7>>());
@@ -500,6 +510,41 @@ TEST_F(SupplierReportTest, LinesMadeInOnePartOrSeveralAndInBatchesOfAnySizePrint
         EXPECT_EQ(csv, csv_one_part);
       }
     }
+  }
+}
+
+TEST_F(SupplierReportTest, AFullDiskWhileLaterLinesAreBeingMadeEndsOnTheDataErrorAndARerunWritesTheFileWhole) {
+  // Rows enough for the file to be written while the report goes on, in
+  // batches of a few lines: the disk fills while the next batch is made.
+  AddManySuppliers(f_, 50);
+  ProgramRegistry registry;
+  registry.Register("DET-3-7", FactoryOf<MadeInParts<PurchasesBySupplierDetail, 3, 7>>());
+  std::string clean;
+  {
+    HeadlessSession s(f_.inst, test::TodaySettings(), &registry);
+    DefaultReport(s, "1");
+    ASSERT_TRUE(s.Start("DET-3-7"));
+    clean = CsvOf(s, "CIP");
+  }
+  ASSERT_GT(clean.size(), 3u * 64 * 1024);
+  for (std::uint64_t write : {1, 2}) {
+    SCOPED_TRACE(write);
+    FaultyFileCalls faulty;
+    faulty.OnlyFilesContaining(".CSV");
+    faulty.FailWritesFrom(write);
+    {
+      ScopedFileCalls scoped(faulty);
+      HeadlessSession s(f_.inst, test::TodaySettings(), &registry);
+      DefaultReport(s, "1");
+      ASSERT_TRUE(s.Start("DET-3-7"));
+      EXPECT_GE(faulty.failures(), 1u);
+      EXPECT_EQ(s.Row(23).rfind("Error en los datos  " + std::to_string(kErrDiskFull) + "  Linea ", 0), 0u)
+          << s.Row(23);
+    }
+    HeadlessSession s(f_.inst, test::TodaySettings(), &registry);
+    DefaultReport(s, "1");
+    ASSERT_TRUE(s.Start("DET-3-7"));
+    EXPECT_EQ(CsvOf(s, "CIP"), clean);
   }
 }
 

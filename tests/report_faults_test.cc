@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <memory>
@@ -137,23 +138,19 @@ class ReportFaultsTest : public ::testing::TestWithParam<ReportCase> {
     EXPECT_EQ(run.row23.find("Error"), std::string::npos) << run.row23;
     return {runner.Spreadsheets(), runner.NewPrintJobs(), counter.writes(), counter.reads()};
   }
-};
 
-TEST_P(ReportFaultsTest, AFullDiskUnderTheSpreadsheetFileEndsOnTheDataErrorAndARerunWritesItWhole) {
-  const Clean clean = CleanRun(".CSV");
-  ASSERT_GE(clean.writes, 1u);
-  RecordProperty("spreadsheet_writes", static_cast<int>(clean.writes));
-  std::vector<std::uint64_t> fault_points = {1, (clean.writes + 1) / 2, clean.writes};
-  for (std::uint64_t n : std::set<std::uint64_t>(fault_points.begin(), fault_points.end())) {
-    SCOPED_TRACE("the disk fills at spreadsheet write " + std::to_string(n) + " of " + std::to_string(clean.writes));
+  // A run with the fault that `fault` sets ends on the data-error line of
+  // `error` without touching a data file; a rerun without faults writes the
+  // spreadsheet files and the print job of the clean run.
+  void ExpectTheDataErrorAndACleanRerun(const Clean& clean, int error,
+                                        const std::function<void(FaultyFileCalls&)>& fault) {
     ReportRunner runner(GetParam());
     const auto stored = runner.StoredFiles();
     FaultyFileCalls faulty;
-    faulty.OnlyFilesContaining(".CSV");
-    faulty.FailWritesFrom(n);
+    fault(faulty);
     const FaultRun failed = runner.Run(faulty);
     EXPECT_GE(faulty.failures(), 1u);
-    EXPECT_EQ(failed.row23.rfind(DataErrorOf(kErrDiskFull), 0), 0u) << failed.row23;
+    EXPECT_EQ(failed.row23.rfind(DataErrorOf(error), 0), 0u) << failed.row23;
     EXPECT_TRUE(runner.StoredFiles() == stored) << "a data file changed";
     runner.NewPrintJobs();  // what reached the printer before the fault
 
@@ -163,6 +160,52 @@ TEST_P(ReportFaultsTest, AFullDiskUnderTheSpreadsheetFileEndsOnTheDataErrorAndAR
     EXPECT_EQ(Difference(runner.Spreadsheets(), clean.spreadsheets), "");
     EXPECT_EQ(Difference(runner.NewPrintJobs(), clean.jobs), "");
     EXPECT_TRUE(runner.StoredFiles() == stored);
+  }
+
+  // A run with the fault that `fault` sets under the print job shows the
+  // printer message once; the user makes room, presses a key, and the job,
+  // the spreadsheet files and the data files end as in the clean run.
+  void ExpectThePrinterMessageAndTheWholeJob(const Clean& clean, const std::function<void(FaultyFileCalls&)>& fault) {
+    ReportRunner runner(GetParam());
+    const auto stored = runner.StoredFiles();
+    FaultyFileCalls faulty;
+    faulty.OnlyFilesContaining("IMPRESOR");
+    fault(faulty);
+    const FaultRun run = runner.Run(faulty, &faulty, "\r");
+    EXPECT_GE(faulty.failures(), 1u);
+    EXPECT_EQ(run.printer_messages, 1);
+    EXPECT_EQ(run.row23.find("Error"), std::string::npos) << run.row23;
+    EXPECT_EQ(Difference(runner.NewPrintJobs(), clean.jobs), "");
+    EXPECT_EQ(Difference(runner.Spreadsheets(), clean.spreadsheets), "");
+    EXPECT_TRUE(runner.StoredFiles() == stored);
+  }
+};
+
+// The disk fills at the n-th write of the spreadsheet files (the first, one
+// in the middle, the last), or in the middle of a write (room for half of the
+// first file).
+TEST_P(ReportFaultsTest, AFullDiskUnderTheSpreadsheetFileEndsOnTheDataErrorAndARerunWritesItWhole) {
+  const Clean clean = CleanRun(".CSV");
+  ASSERT_GE(clean.writes, 1u);
+  RecordProperty("spreadsheet_writes", static_cast<int>(clean.writes));
+  struct Fault {
+    std::uint64_t from_write = 0;
+    std::uint64_t room = 0;
+  };
+  std::vector<Fault> faults;
+  for (std::uint64_t n : std::set<std::uint64_t>{1, (clean.writes + 1) / 2, clean.writes}) faults.push_back({n, 0});
+  faults.push_back({0, clean.spreadsheets[0].size() / 2});
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE("the disk fills at spreadsheet write " + std::to_string(fault.from_write) + " of " +
+                 std::to_string(clean.writes) + ", room " + std::to_string(fault.room));
+    ExpectTheDataErrorAndACleanRerun(clean, kErrDiskFull, [&](FaultyFileCalls& faulty) {
+      faulty.OnlyFilesContaining(".CSV");
+      if (fault.from_write > 0) {
+        faulty.FailWritesFrom(fault.from_write);
+      } else {
+        faulty.FillDiskAfter(fault.room);
+      }
+    });
   }
 }
 
@@ -176,39 +219,30 @@ TEST_P(ReportFaultsTest, AFullDiskUnderThePrintJobAsksForThePrinterAndTheRetryPr
   RecordProperty("print_writes", static_cast<int>(clean.writes));
   for (std::uint64_t n : std::set<std::uint64_t>{1, 2, sure_writes / 2 + 1, sure_writes}) {
     SCOPED_TRACE("the disk fills at print write " + std::to_string(n));
-    ReportRunner runner(GetParam());
-    const auto stored = runner.StoredFiles();
-    FaultyFileCalls faulty;
-    faulty.OnlyFilesContaining("IMPRESOR");
-    faulty.FailWritesFrom(n);
-    const FaultRun run = runner.Run(faulty, &faulty, "\r");
-    EXPECT_EQ(faulty.failures(), 1u);
-    EXPECT_EQ(run.printer_messages, 1);
-    EXPECT_EQ(run.row23.find("Error"), std::string::npos) << run.row23;
-    EXPECT_EQ(Difference(runner.NewPrintJobs(), clean.jobs), "");
-    EXPECT_EQ(Difference(runner.Spreadsheets(), clean.spreadsheets), "");
-    EXPECT_TRUE(runner.StoredFiles() == stored);
+    ExpectThePrinterMessageAndTheWholeJob(clean, [n](FaultyFileCalls& f) { f.FailWritesFrom(n); });
+  }
+}
+
+// The disk fills in the middle of a write of the print job: the part that
+// fitted stays, the printer message asks, and the retry goes on from the
+// first byte that did not fit.
+TEST_P(ReportFaultsTest, ADiskThatFillsInTheMiddleOfAPrintWriteGoesOnWhereItStopped) {
+  const Clean clean = CleanRun("IMPRESOR");
+  ASSERT_EQ(clean.jobs.size(), 2u);
+  const std::uint64_t job = clean.jobs[0].size();
+  for (std::uint64_t room : std::set<std::uint64_t>{1, job / 2, job - 1, job + clean.jobs[1].size() / 2}) {
+    SCOPED_TRACE("room for " + std::to_string(room) + " bytes of a job of " + std::to_string(job));
+    ExpectThePrinterMessageAndTheWholeJob(clean, [room](FaultyFileCalls& f) { f.FillDiskAfter(room); });
   }
 }
 
 TEST_P(ReportFaultsTest, AReadErrorEndsOnTheDataErrorAndARerunCompletes) {
   const Clean clean = CleanRun("/F/");
-  ReportRunner runner(GetParam());
-  const auto stored = runner.StoredFiles();
-  FaultyFileCalls faulty;
-  faulty.OnlyFilesContaining("/F/");
   ASSERT_GE(clean.reads, 4u);
-  faulty.FailReadAt(clean.reads / 2);  // in the middle of the report's reads
-  const FaultRun failed = runner.Run(faulty);
-  EXPECT_EQ(faulty.failures(), 1u);
-  EXPECT_EQ(failed.row23.rfind(DataErrorOf(kErrDeviceIo), 0), 0u) << failed.row23;
-  EXPECT_TRUE(runner.StoredFiles() == stored);
-  runner.NewPrintJobs();
-
-  FileCalls real;
-  runner.Run(real);
-  EXPECT_EQ(Difference(runner.Spreadsheets(), clean.spreadsheets), "");
-  EXPECT_EQ(Difference(runner.NewPrintJobs(), clean.jobs), "");
+  ExpectTheDataErrorAndACleanRerun(clean, kErrDeviceIo, [&](FaultyFileCalls& faulty) {
+    faulty.OnlyFilesContaining("/F/");
+    faulty.FailReadAt(clean.reads / 2);  // in the middle of the report's reads
+  });
 }
 
 TEST_P(ReportFaultsTest, ARecordHeldByAnotherWorkstationShowsTheLockNoticeAndTheRunGoesOn) {
