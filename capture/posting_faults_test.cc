@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "capture/posting.h"
 #include "platform/errors.h"
@@ -62,24 +63,33 @@ class PostingOnAFullDisk {
   ProgramRegistry registry_;
 };
 
-TEST(PostingFaultsTest, EveryWriteOfThePostingOnAFullDiskEndsOnTheDataErrorWithWholeRecords) {
-  FileCalls real;
+// A clean posting's calls on the data files, counted.
+FaultyFileCalls CountedPosting() {
   PostingOnAFullDisk counted;
   FaultyFileCalls counter;
   counter.OnlyFilesContaining("/F/");
-  ASSERT_EQ(counted.Post(counter).registered_number, 1);
-  const std::uint64_t writes = counter.writes();
-  ASSERT_GT(writes, 3u);
+  EXPECT_EQ(counted.Post(counter).registered_number, 1);
+  return counter;
+}
 
-  for (std::uint64_t n = 1; n <= writes; ++n) {
-    SCOPED_TRACE("the disk fills at write " + std::to_string(n) + " of " + std::to_string(writes));
+// For each of `points`, a posting on a fresh company with the fault that
+// `fault` sets for the point: it ends on the data-error line of `error`
+// (which waits for a key) with whole records, and the same purchase
+// registers once the fault is gone.
+void ExpectEachFaultEndsOnTheDataErrorWithWholeRecords(const std::vector<std::uint64_t>& points, int error,
+                                                        const std::function<void(FaultyFileCalls&, std::uint64_t)>& fault,
+                                                        const std::string& what) {
+  FileCalls real;
+  for (std::uint64_t point : points) {
+    SCOPED_TRACE(what + " " + std::to_string(point));
     PostingOnAFullDisk company;
     FaultyFileCalls faulty;
     faulty.OnlyFilesContaining("/F/");
-    faulty.FailWritesFrom(n);
+    fault(faulty, point);
     const PostingRun failed = company.Post(faulty);
+    EXPECT_GE(faulty.failures(), 1u);
     EXPECT_TRUE(failed.script_ended);  // the data-error line waits for a key
-    EXPECT_NE(failed.row23.find("Error en los datos  " + std::to_string(kErrDiskFull) + "  Linea "), std::string::npos)
+    EXPECT_NE(failed.row23.find("Error en los datos  " + std::to_string(error) + "  Linea "), std::string::npos)
         << failed.row23;
     EXPECT_EQ(company.PartRecords(), "");
     const PostingRun rerun = company.Post(real);
@@ -88,32 +98,41 @@ TEST(PostingFaultsTest, EveryWriteOfThePostingOnAFullDiskEndsOnTheDataErrorWithW
   }
 }
 
+std::vector<std::uint64_t> OneTo(std::uint64_t last) {
+  std::vector<std::uint64_t> points;
+  for (std::uint64_t n = 1; n <= last; ++n) points.push_back(n);
+  return points;
+}
+
+TEST(PostingFaultsTest, EveryWriteOfThePostingOnAFullDiskEndsOnTheDataErrorWithWholeRecords) {
+  const std::uint64_t writes = CountedPosting().writes();
+  ASSERT_GT(writes, 3u);
+  ExpectEachFaultEndsOnTheDataErrorWithWholeRecords(
+      OneTo(writes), kErrDiskFull, [](FaultyFileCalls& f, std::uint64_t n) { f.FailWritesFrom(n); },
+      "of " + std::to_string(writes) + " writes, the disk fills from write");
+}
+
 // The disk fills in the middle of a record of the posting, at every tenth
 // of the bytes the posting writes: the same data-error line, whole records
 // (the part of a record the disk took is dropped), and the purchase
 // registers once there is room again.
 TEST(PostingFaultsTest, ADiskThatFillsInTheMiddleOfARecordEndsOnTheDataErrorWithWholeRecords) {
-  FileCalls real;
-  PostingOnAFullDisk counted;
-  FaultyFileCalls counter;
-  counter.OnlyFilesContaining("/F/");
-  ASSERT_EQ(counted.Post(counter).registered_number, 1);
-  const std::uint64_t bytes = counter.bytes_written();
-  for (std::uint64_t room = 1; room < bytes; room += bytes / 10) {
-    SCOPED_TRACE("room for " + std::to_string(room) + " of " + std::to_string(bytes) + " bytes");
-    PostingOnAFullDisk company;
-    FaultyFileCalls faulty;
-    faulty.OnlyFilesContaining("/F/");
-    faulty.FillDiskAfter(room);
-    const PostingRun failed = company.Post(faulty);
-    EXPECT_TRUE(failed.script_ended);
-    EXPECT_NE(failed.row23.find("Error en los datos  " + std::to_string(kErrDiskFull) + "  Linea "), std::string::npos)
-        << failed.row23;
-    EXPECT_EQ(company.PartRecords(), "");
-    const PostingRun rerun = company.Post(real);
-    EXPECT_GE(rerun.registered_number, 1) << rerun.row23;
-    EXPECT_EQ(company.PartRecords(), "");
-  }
+  const std::uint64_t bytes = CountedPosting().bytes_written();
+  std::vector<std::uint64_t> rooms;
+  for (std::uint64_t room = 1; room < bytes; room += bytes / 10) rooms.push_back(room);
+  ExpectEachFaultEndsOnTheDataErrorWithWholeRecords(
+      rooms, kErrDiskFull, [](FaultyFileCalls& f, std::uint64_t room) { f.FillDiskAfter(room); },
+      "of " + std::to_string(bytes) + " bytes written, the disk has room for");
+}
+
+// Whichever read of the posting fails: the data-error line, whole records,
+// and the purchase registers once the disk reads again.
+TEST(PostingFaultsTest, EveryReadOfThePostingFailingEndsOnTheDataErrorWithWholeRecords) {
+  const std::uint64_t reads = CountedPosting().reads();
+  ASSERT_GT(reads, 3u);
+  ExpectEachFaultEndsOnTheDataErrorWithWholeRecords(
+      OneTo(reads), kErrDeviceIo, [](FaultyFileCalls& f, std::uint64_t n) { f.FailReadAt(n); },
+      "of " + std::to_string(reads) + " reads, this one fails:");
 }
 
 // Every record the posting locks is held by another workstation a while:

@@ -27,6 +27,7 @@
 #ifndef COMPRAS_COMMON_PRINT_HELPERS_H_
 #define COMPRAS_COMMON_PRINT_HELPERS_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -163,6 +164,16 @@ enum class PrintState {
 // the console that finds no "P" is all it costs.)
 inline PrintState CheckPrintPause(Workstation& ws);
 
+// The checks of `records` records one after the other, as that many
+// CheckPrintPause calls make them, up to the first that pauses: the state
+// of that one (kNoPause when none paused) and how many checks were made.
+// A console that knows no key will come answers the checks at once.
+struct PrintPauseChecks {
+  PrintState state = PrintState::kNoPause;
+  std::uint64_t checks = 0;
+};
+inline PrintPauseChecks CheckPrintPauses(Workstation& ws, std::uint64_t records);
+
 // Between steps of a long process: the same check with its own prompt
 // " <Enter> continuar   <C> cancelar" and no message either way.
 inline PrintState CheckPause(Workstation& ws);
@@ -173,6 +184,19 @@ PrintState AnswerPause(Workstation& ws);
 
 inline PrintState CheckPrintPause(Workstation& ws) {
   return ws.console().PollKeyCode(ws.screen()) == 'P' ? AnswerPrintPause(ws) : PrintState::kNoPause;
+}
+
+inline PrintPauseChecks CheckPrintPauses(Workstation& ws, std::uint64_t records) {
+  PrintPauseChecks made;
+  while (made.checks < records) {
+    const Console::Polled polled = ws.console().PollKeyCodes(ws.screen(), records - made.checks);
+    made.checks += polled.polls;
+    if (polled.key == 'P') {
+      made.state = AnswerPrintPause(ws);
+      return made;
+    }
+  }
+  return made;
 }
 
 inline PrintState CheckPause(Workstation& ws) {

@@ -29,6 +29,9 @@ class ProgressFigure {
   // Shows the figure of `done` steps out of the total when its text is not
   // the one shown last; whether it wrote. Nothing is shown for a total of 0.
   bool Show(std::uint64_t done) { return done >= next_ && ShowChanged(done); }
+  // The least count that Show may write for: below it (and above the last
+  // count shown) the text would not change, and Show writes nothing.
+  std::uint64_t next_change() const { return next_; }
 
  private:
   bool ShowChanged(std::uint64_t done);

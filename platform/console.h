@@ -4,6 +4,7 @@
 #define COMPRAS_PLATFORM_CONSOLE_H_
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -54,6 +55,23 @@ class Console {
   // A key if one is waiting, at once: the key, or kNoKey. (A plain number:
   // the pause checks of the long walks ask once per record.)
   virtual Key PollKeyCode(const Screen& screen) = 0;
+  // Up to `polls` polls one after the other, as that many PollKeyCode
+  // calls would make them, stopping at the first that gives a key: that key
+  // (kNoKey when none did) and the polls made. A console that can tell at
+  // once that no key will come answers many polls in one.
+  struct Polled {
+    Key key = kNoKey;
+    std::uint64_t polls = 0;
+  };
+  virtual Polled PollKeyCodes(const Screen& screen, std::uint64_t polls) {
+    Polled polled;
+    while (polled.polls < polls) {
+      ++polled.polls;
+      polled.key = PollKeyCode(screen);
+      if (polled.key != kNoKey) break;
+    }
+    return polled;
+  }
   std::optional<Key> PollKey(const Screen& screen) {
     const Key key = PollKeyCode(screen);
     return key == kNoKey ? std::nullopt : std::optional<Key>(key);

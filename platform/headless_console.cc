@@ -1,5 +1,7 @@
 #include "platform/headless_console.h"
 
+#include <typeinfo>
+
 namespace compras {
 
 void HeadlessConsole::Append(Key key, int times) {
@@ -79,6 +81,18 @@ Key HeadlessConsole::PollKeyCode(const Screen& screen) {
   Key key = script_.front();
   script_.pop_front();
   return key;
+}
+
+Console::Polled HeadlessConsole::PollKeyCodes(const Screen& screen, std::uint64_t polls) {
+  // A console made from this one may watch every poll or presentation:
+  // it is polled one poll at a time.
+  if (typeid(*this) != typeid(HeadlessConsole)) return Console::PollKeyCodes(screen, polls);
+  if (polls == 0) return {};
+  SkipToKey(false);
+  if (!script_.empty() && script_.front() != kWaitForRead) return {PollKeyCode(screen), 1};
+  // Each poll would find the same: no key, the script as it is.
+  presents_ += polls;
+  return {kNoKey, polls};
 }
 
 void HeadlessConsole::Delay(std::chrono::milliseconds ms) { delayed_ += ms; }

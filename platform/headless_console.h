@@ -48,11 +48,15 @@ class HeadlessConsole : public Console {
   Key ReadKey(const Screen& screen) override;
   KeyOrPaste ReadKeyOrPaste(const Screen& screen) override;
   Key PollKeyCode(const Screen& screen) override;
+  // With no key before the next wait in the script, every poll is answered
+  // at once (by this class itself; a class made from it is polled one poll
+  // at a time, so that what it does at each poll is done).
+  Polled PollKeyCodes(const Screen& screen, std::uint64_t polls) override;
   void Delay(std::chrono::milliseconds ms) override;
 
   // What the session did, for tests: how often the picture was brought up to
   // date, and the delays asked for (which took no time).
-  int present_count() const { return presents_; }
+  int present_count() const { return static_cast<int>(presents_); }
   std::chrono::milliseconds delayed() const { return delayed_; }
 
  private:
@@ -62,7 +66,7 @@ class HeadlessConsole : public Console {
   // Passes over the waits (when asked) and the pastes at the front.
   void SkipToKey(bool past_waits);
   std::deque<Key> script_;
-  int presents_ = 0;
+  std::uint64_t presents_ = 0;
   std::chrono::milliseconds delayed_{0};
 };
 

@@ -1,7 +1,9 @@
 #include "reports/cost_changes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/item_code.h"
 #include "common/masks.h"
@@ -14,6 +16,7 @@
 #include "reports/model_report.h"
 #include "reports/page_frame.h"
 #include "reports/spreadsheet.h"
+#include "reports/summary_item_lines.h"
 
 namespace compras {
 
@@ -112,83 +115,30 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
                 .Text("UNID"));
   PreparePrintProgress(screen());
 
-  int listed = 0;
-  std::string current_group = "00";
-  const ValidItemSlots slots(dims);
-  static const Mask kCostMask("###,###.##");
-  static const Mask kSupplierMask("####");
-  static const Mask kPercentMask("####.#%");
-
-  // The item being gone through: its reference, its first and last points.
-  std::string reference;
+  // Each item's first and last passing movements are kept as the walk ends
+  // it; once the walk is over, the lines and rows of the items listed are
+  // made in parts side by side, then sent in order with the page logic of
+  // every item, listed or not.
+  struct EndedItem {
+    PendingItem item;
+    std::string_view reference;  // in the run's copy
+    CostPoint first, last;
+    bool Listed() const { return RoundToCents(first.cost) != RoundToCents(last.cost); }
+  };
+  std::vector<EndedItem> ended;
   int movements = 0;
   CostPoint first, last;
-
-  auto print_item = [&](const PendingItem& item) {
-    if (RoundToCents(first.cost) == RoundToCents(last.cost)) return;
-    const std::string group = item.code.substr(1, 2);
-    if (group != current_group) {
-      current_group = group;
-      const std::string title_code = item.code.substr(0, 3) + "0001";
-      if (const std::uint64_t title = slots.RecordOf(title_code.data()); title != 0) {
-        const std::span<const std::uint8_t> head = files.items().Record(title);
-        const std::string_view name(reinterpret_cast<const char*>(head.data()) + offsetof(ItemRecord, name),
-                                    sizeof(ItemRecord::name));
-        if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.set_line_counter(kBodyLinesPerPage);
-        pages.PageBreak();
-        pages.EmptyLine();
-        pages.Send(PrintLine().Mode(kPrintModeEmphasized).At(13, name));
-        pages.AddLines(1);
-      }
-    }
-    pages.PageBreak();
-    const std::string first_date = ReportDateTextOrBlank(first.date);
-    const std::string last_date = ReportDateTextOrBlank(last.date);
-    const double difference = last.cost - first.cost;
-    const double percent = CostChangePercent(first.cost, last.cost);
-    pages.Send(PrintLine()
-                   .Mode(kPrintModeCondensed)
-                   .At(3, item.code)
-                   .At(11, std::string_view(reference).substr(0, 10))
-                   .At(22, std::string_view(item.name).substr(0, 36))
-                   .At(59, kCostMask, first.cost)
-                   .At(70, first_date)
-                   .At(79, kSupplierMask, first.supplier)
-                   .At(84, kCostMask, last.cost)
-                   .At(95, last_date)
-                   .At(104, kSupplierMask, last.supplier)
-                   .At(109, kCostMask, difference)
-                   .At(120, kPercentMask, percent)
-                   .At(128, item.unit));
-    ++listed;
-    csv.Write(CsvRow()
-                  .Text(item.code)
-                  .Text(reference)
-                  .Text(item.name)
-                  .Double(first.cost)
-                  .Text(first_date)
-                  .Single(first.supplier)
-                  .Double(last.cost)
-                  .Text(last_date)
-                  .Single(last.supplier)
-                  .Double(difference)
-                  .Single(percent)
-                  .Text(item.unit));
-  };
+  std::string_view reference;
+  files.AskReferencesAhead();
 
   ItemGroupWalker items(last_extreme_high_);
-  items.on_item_end = print_item;
-  items.on_new_item = [&](const PendingItem&) {
-    // Keeps a new item off the last three counted lines of a page, listed
-    // or not.
-    if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
-    movements = 0;
-  };
+  items.on_new_item = [&](const PendingItem&) { movements = 0; };
+  items.on_item_end = [&](const PendingItem& item) { ended.push_back(EndedItem{item, reference, first, last}); };
   items.on_add = [&](const PassingMovement& m) {
     pages.MarkReported();
     if (movements++ == 0) {
       first.Take(m);
-      reference.assign(files.ItemReference(m.item_record));
+      reference = files.ItemReference(m.item_record);
     }
     last.Take(m);
   };
@@ -198,6 +148,76 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
 
   if (pages.anything_reported()) {
     items.Finish();
+    static const Mask kCostMask("###,###.##");
+    static const Mask kSupplierMask("####");
+    static const Mask kPercentMask("####.#%");
+    const MadeItemLines made =
+        MakeItemLinesInParts(ended.size(), true, [&](std::size_t k, PrintLine* line, CsvRow& row) {
+          const EndedItem& e = ended[k];
+          if (!e.Listed()) return;
+          const PendingItem& item = e.item;
+          const ReportDateChars first_date = ReportDateCharsOrBlank(e.first.date);
+          const ReportDateChars last_date = ReportDateCharsOrBlank(e.last.date);
+          const std::string_view first_text = first_date.view();
+          const std::string_view last_text = last_date.view();
+          const double difference = e.last.cost - e.first.cost;
+          const double percent = CostChangePercent(e.first.cost, e.last.cost);
+          line->Mode(kPrintModeCondensed)
+              .At(3, item.code)
+              .At(11, e.reference.substr(0, 10))
+              .At(22, std::string_view(item.name).substr(0, 36))
+              .At(59, kCostMask, e.first.cost)
+              .At(70, first_text)
+              .At(79, kSupplierMask, e.first.supplier)
+              .At(84, kCostMask, e.last.cost)
+              .At(95, last_text)
+              .At(104, kSupplierMask, e.last.supplier)
+              .At(109, kCostMask, difference)
+              .At(120, kPercentMask, percent)
+              .At(128, item.unit);
+          row.Text(item.code)
+              .Text(e.reference)
+              .Text(item.name)
+              .Double(e.first.cost)
+              .Text(first_text)
+              .Single(e.first.supplier)
+              .Double(e.last.cost)
+              .Text(last_text)
+              .Single(e.last.supplier)
+              .Double(difference)
+              .Single(percent)
+              .Text(item.unit);
+        });
+
+    int listed = 0;
+    char current_group[2] = {'0', '0'};
+    const ValidItemSlots slots(dims);
+    for (std::size_t k = 0; k < ended.size(); ++k) {
+      // Keeps a new item off the last three counted lines of a page, listed
+      // or not.
+      if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
+      if (!ended[k].Listed()) continue;
+      const std::string& code = ended[k].item.code;
+      // Group headings are told apart by code characters 2 and 3.
+      if (std::memcmp(current_group, code.data() + 1, sizeof(current_group)) != 0) {
+        std::memcpy(current_group, code.data() + 1, sizeof(current_group));
+        const std::string title_code = code.substr(0, 3) + "0001";
+        if (const std::uint64_t title = slots.RecordOf(title_code.data()); title != 0) {
+          const std::span<const std::uint8_t> head = files.items().Record(title);
+          const std::string_view name(reinterpret_cast<const char*>(head.data()) + offsetof(ItemRecord, name),
+                                      sizeof(ItemRecord::name));
+          if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.set_line_counter(kBodyLinesPerPage);
+          pages.PageBreak();
+          pages.EmptyLine();
+          pages.Send(PrintLine().Mode(kPrintModeEmphasized).At(13, name));
+          pages.AddLines(1);
+        }
+      }
+      pages.PageBreak();
+      pages.Send(made.Line(k));
+      ++listed;
+      csv.Write(made.Row(k));
+    }
     PrintLine count_line;
     count_line.Mode(kPrintModeCondensedDoubleStrike);
     if (listed > 0) count_line.At(3, FormatMask("TOTAL:       ##### INSUMOS", listed));

@@ -106,12 +106,18 @@ void ReadWhatTheMovementsNeed(MovementRunFiles& files, const ItemDimensions& dim
                    [](const std::uint8_t* m, LastItem&) -> std::int64_t { return MovementSelector::DocumentNumber(m); });
   std::vector<RecordCopy::Wanted> wanted = {
       {&files.documents(), &document_blocks}, {&files.items(), nullptr}, {&files.suppliers(), nullptr}};
-  std::vector<std::uint8_t> flag_blocks;
+  // The blocks of the accumulator slices that hold the items of the dates.
+  auto item_of = [](const std::uint8_t* m, LastItem& last) {
+    return static_cast<std::int64_t>(last.RecordOf(CodeOf(m)));
+  };
+  std::vector<std::uint8_t> flag_blocks, reference_blocks;
   if (MovementSelector::SelectsByFlags(filter)) {
-    flag_blocks = MarkedBlocks(files.selection_flags(), laid, dims, dates, parts, [](const std::uint8_t* m, LastItem& last) {
-      return static_cast<std::int64_t>(last.RecordOf(CodeOf(m)));
-    });
+    flag_blocks = MarkedBlocks(files.selection_flags(), laid, dims, dates, parts, item_of);
     wanted.push_back({&files.selection_flags(), &flag_blocks});
+  }
+  if (files.references_ahead()) {
+    reference_blocks = MarkedBlocks(files.references(), laid, dims, dates, parts, item_of);
+    wanted.push_back({&files.references(), &reference_blocks});
   }
   // Read side by side.
   RecordCopy::Load(wanted);

@@ -17,6 +17,7 @@
 #ifndef COMPRAS_REPORTS_WALK_HAND_ON_H_
 #define COMPRAS_REPORTS_WALK_HAND_ON_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -37,9 +38,18 @@ WalkEnd HandOnInIndexOrder(Workstation& ws, Progress& progress, std::uint64_t co
                            const std::vector<std::vector<Pass>>& passed, HandOn&& hand_on, AskAhead&& ask_ahead) {
   std::uint64_t i = 1;
   auto walk_to = [&](std::uint64_t last) __attribute__((always_inline)) {
-    for (; i <= last; ++i) {
+    while (i <= last) {
       progress.Show(i);
-      if (CheckPrintPause(ws) == PrintState::kCancel) return false;
+      // The records up to the figure's next change show nothing of their
+      // own: their pause checks are made one after the other at once.
+      std::uint64_t quiet = i;
+      if constexpr (requires { progress.next_change(); }) {
+        const std::uint64_t next = progress.next_change();
+        if (next > i + 1) quiet = std::min(last, next - 1);
+      }
+      const PrintPauseChecks checks = CheckPrintPauses(ws, quiet - i + 1);
+      if (checks.state == PrintState::kCancel) return false;
+      i += checks.checks;
     }
     return true;
   };

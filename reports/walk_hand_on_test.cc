@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/print_helpers.h"
+#include "common/progress_figure.h"
 #include "testkit/testkit.h"
 
 namespace compras {
@@ -84,6 +86,82 @@ TEST(WalkHandOnTest, EveryPassIsHandedOnOnceAndThoseAheadAskedForOnce) {
   }
   EXPECT_EQ(handed, all);
   for (std::size_t k = 1; k < asked.size(); ++k) EXPECT_LT(asked[k - 1], asked[k]);
+}
+
+// With the real progress figure the checks of the records whose figure
+// does not change are made at once: the walk still reads the keys at the
+// same records, pauses and cancels at the same record with the same figure
+// on the screen, and hands on the same passes, as a walk that shows the
+// figure and checks the pause key record by record.
+TEST(WalkHandOnTest, ChecksMadeAtOnceReadTheKeysAtTheSameRecordsAsOneByOne) {
+  constexpr std::uint64_t kCount = 200000;  // the figure changes every 20 records
+  const std::vector<std::vector<Pass>> passed = {{{0}, {5}, {37}, {1000}}, {}, {{150000}, {199999}}};
+  struct Case {
+    std::string what;
+    std::function<void(testkit::HeadlessSession&)> script;
+  };
+  const std::vector<Case> cases = {
+      {"no key", [](testkit::HeadlessSession&) {}},
+      {"keys that do not pause", [](testkit::HeadlessSession& s) { s.Type("xyp"); }},
+      {"a pause at the third record, then Enter", [](testkit::HeadlessSession& s) { s.Type("ab").Type("P\r"); }},
+      {"a pause, then C", [](testkit::HeadlessSession& s) { s.Type("abcdP").Type("C"); }},
+      {"a pause whose answer comes after a wait", [](testkit::HeadlessSession& s) { s.Type("P").WaitForRead().Type("\r"); }},
+      {"keys after a wait, never polled", [](testkit::HeadlessSession& s) { s.Type("x").WaitForRead().Type("PC"); }},
+  };
+  struct Result {
+    WalkEnd end;
+    std::vector<std::uint32_t> handed;
+    std::string screen;
+    std::size_t keys_left;
+  };
+  auto walk = [&](const Case& c, bool one_by_one) {
+    testkit::TempInstallation inst;
+    testkit::HeadlessSession session(inst);
+    c.script(session);
+    ProgressFigure progress(session.screen(), 19, 70, "###.##", 0x70, kCount);
+    Result r;
+    auto hand_on = [&](const Pass& p) { r.handed.push_back(p.entry); };
+    if (one_by_one) {
+      // The walk record by record.
+      r.end = WalkEnd::kCompleted;
+      std::uint64_t i = 1;
+      auto walk_to = [&](std::uint64_t last) {
+        for (; i <= last; ++i) {
+          progress.Show(i);
+          if (CheckPrintPause(session.ws()) == PrintState::kCancel) return false;
+        }
+        return true;
+      };
+      for (const auto& part : passed) {
+        for (const Pass& p : part) {
+          if (!walk_to(std::uint64_t{p.entry} + 1)) {
+            r.end = WalkEnd::kCancelled;
+            break;
+          }
+          hand_on(p);
+        }
+        if (r.end == WalkEnd::kCancelled) break;
+      }
+      if (r.end == WalkEnd::kCompleted && !walk_to(kCount)) r.end = WalkEnd::kCancelled;
+    } else {
+      r.end = HandOnInIndexOrder(session.ws(), progress, kCount, passed, hand_on, [](const Pass&) {});
+    }
+    r.screen = session.Dump();
+    r.keys_left = session.keys_left();
+    return r;
+  };
+  for (const Case& c : cases) {
+    const Result fast = walk(c, false);
+    const Result plain = walk(c, true);
+    EXPECT_EQ(fast.end, plain.end) << c.what;
+    EXPECT_EQ(fast.handed, plain.handed) << c.what;
+    EXPECT_EQ(fast.screen, plain.screen) << c.what;
+    EXPECT_EQ(fast.keys_left, plain.keys_left) << c.what;
+  }
+  // The cases reach what they say: a cancel stops early, a wait keeps its keys.
+  EXPECT_EQ(walk(cases[3], false).end, WalkEnd::kCancelled);
+  EXPECT_EQ(walk(cases[3], false).handed, (std::vector<std::uint32_t>{0}));
+  EXPECT_EQ(walk(cases[5], false).keys_left, 2u);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ constexpr std::size_t kItemHead = offsetof(ItemRecord, purchase_price);  // code
 constexpr std::size_t kFlagsAt = offsetof(ItemAccumulators, selection_flags);
 constexpr std::size_t kDocumentHead = offsetof(PurchaseDocument, exchange_rate) + sizeof(MbfDouble);
 constexpr std::size_t kSupplierHead = offsetof(SupplierRecord, last_purchase_date);  // status and name
+constexpr std::size_t kReferenceAt = offsetof(ItemAccumulators, reference);
 
 }  // namespace
 
@@ -39,6 +40,8 @@ MovementRunFiles::MovementRunFiles(SystemProgram& program) {
                                             static_cast<std::uint64_t>(last_document_), 0, kDocumentHead);
   suppliers_ = std::make_unique<RecordCopy>(channels[kSupplierFileChannel],
                                             static_cast<std::uint64_t>(supplier_capacity_), 0, kSupplierHead);
+  references_ = std::make_unique<RecordCopy>(channels[kItemAccumulatorFileChannel], slots, kReferenceAt,
+                                             sizeof(ItemAccumulators::reference));
   accumulator_file_ = &channels[kItemAccumulatorFileChannel];
   item_slots_ = slots;
 }
@@ -49,9 +52,8 @@ RecordCopy& MovementRunFiles::Accumulators() {
 }
 
 std::string_view MovementRunFiles::ItemReference(std::uint64_t item_record) {
-  const std::span<const std::uint8_t> record = Accumulators().Record(item_record);
-  return std::string_view(reinterpret_cast<const char*>(record.data()) + offsetof(ItemAccumulators, reference),
-                          sizeof(ItemAccumulators::reference));
+  const std::span<const std::uint8_t> record = references_->Record(item_record);
+  return std::string_view(reinterpret_cast<const char*>(record.data()), record.size());
 }
 
 double MovementRunFiles::ItemLastCost(std::uint64_t item_record) {

@@ -96,6 +96,14 @@ class MovementRunFiles {
   // its records is asked for (a run that asks for none reads none).
   // REQUIRES: 1 <= item_record <= the item slots (outside: zero bytes).
   std::string_view ItemReference(std::uint64_t item_record);  // the 12 characters at 2896
+  // The references as a copy of their own (12 bytes a record). A report
+  // that will ask for the references of the items it lists says so before
+  // its walk (AskReferencesAhead): the walk then reads, with the other
+  // blocks its movements need and side by side, the blocks of the
+  // accumulator file that hold the items of the movements of its dates.
+  RecordCopy& references() { return *references_; }
+  void AskReferencesAhead() { references_ahead_ = true; }
+  bool references_ahead() const { return references_ahead_; }
   double ItemLastCost(std::uint64_t item_record);              // the last unit cost, at 2825
   // Opening, entries and exits of warehouse w (1-9) in period p (1-13).
   struct StockFigures {
@@ -140,6 +148,8 @@ class MovementRunFiles {
   RecordFile* accumulator_file_ = nullptr;
   std::uint64_t item_slots_ = 0;
   std::unique_ptr<RecordCopy> accumulators_;
+  std::unique_ptr<RecordCopy> references_;
+  bool references_ahead_ = false;
   IndexedMovements indexed_;
   std::vector<std::unique_ptr<LaidOutMovements>> kept_;
 };

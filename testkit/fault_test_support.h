@@ -35,15 +35,17 @@ inline Settings FaultSettings() {
 }
 
 // The demo company with its history of purchases, made once per test
-// process; each test copies it.
+// process (each test copies it) and removed with the process, as every
+// temporary installation is.
 inline const std::filesystem::path& DemoWithHistory() {
-  static testkit::TempInstallation* const demo = [] {
-    auto* inst = new testkit::TempInstallation;
-    const testkit::TestCompany company = testkit::MakeDemoCompany(inst->dir(), FaultSettings());
-    AddDemoHistory(inst->dir(), company.demo(), FaultSettings());
-    return inst;
+  static const testkit::TempInstallation demo;
+  static const bool made = [] {
+    const testkit::TestCompany company = testkit::MakeDemoCompany(demo.dir(), FaultSettings());
+    AddDemoHistory(demo.dir(), company.demo(), FaultSettings());
+    return true;
   }();
-  return demo->dir();
+  (void)made;
+  return demo.dir();
 }
 
 inline void CopyInstallation(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -50,14 +51,15 @@ struct ProgramCase {
 // The small company of the tests: a supplier capacity of 20, supplier 1 in
 // use; the enlargement takes it to 60.
 const fs::path& SmallCompany() {
-  static TempInstallation* const inst = [] {
-    auto* made = new TempInstallation;
-    testkit::TestCompany company = testkit::MakeEmptyCompany(made->dir(), testkit::SmallCompanyOptions(),
-                                                            FaultSettings());
+  static const TempInstallation inst;  // removed with the test process
+  static const bool made = [] {
+    testkit::TestCompany company =
+        testkit::MakeEmptyCompany(inst.dir(), testkit::SmallCompanyOptions(), FaultSettings());
     company.AddSupplierAt(1, "ACEROS DEL NORTE");
-    return made;
+    return true;
   }();
-  return inst->dir();
+  (void)made;
+  return inst.dir();
 }
 
 void PrintTo(const ProgramCase& c, std::ostream* out) { *out << c.label; }
@@ -84,6 +86,7 @@ class RewritingFaultsTest : public ::testing::TestWithParam<ProgramCase> {
     std::map<std::string, std::string> files;
     std::uint64_t writes = 0;
     std::uint64_t reads = 0;
+    std::uint64_t bytes = 0;
   };
   Clean CleanRun() {
     TempInstallation inst;
@@ -93,14 +96,24 @@ class RewritingFaultsTest : public ::testing::TestWithParam<ProgramCase> {
     const FaultRun run = Run(inst, counter);
     EXPECT_TRUE(run.ended) << run.row23;
     EXPECT_EQ(run.row23.find("Error"), std::string::npos) << run.row23;
-    return {DataFiles(inst.dir()), counter.writes(), counter.reads()};
+    return {DataFiles(inst.dir()), counter.writes(), counter.reads(), counter.bytes_written()};
   }
   FaultRun Run(const TempInstallation& inst, FileCalls& calls) {
     return RunWithFileCalls(inst.dir(), GetParam().path, GetParam().keys, calls);
   }
-  // After a run that ended on a fault: whole records, and a rerun that
-  // meets none ends as the clean run did.
-  void ExpectWholeAndARerunCompletes(const TempInstallation& inst, const Clean& clean) {
+  // A run with the fault that `fault` sets ends on the data-error line of
+  // `error` with whole records, and a rerun that meets none ends as the
+  // clean run did.
+  void ExpectTheDataErrorAndARerunAsClean(const Clean& clean, int error,
+                                          const std::function<void(FaultyFileCalls&)>& fault) {
+    TempInstallation inst;
+    CopyInstallation(GetParam().company(), inst.dir());
+    FaultyFileCalls faulty;
+    faulty.OnlyFilesContaining("/F/");
+    fault(faulty);
+    const FaultRun failed = Run(inst, faulty);
+    EXPECT_GE(faulty.failures(), 1u);
+    EXPECT_EQ(failed.row23.rfind(DataErrorOf(error), 0), 0u) << failed.row23;
     EXPECT_EQ(PartRecords(inst.dir()), "");
     FileCalls real;
     const FaultRun rerun = Run(inst, real);
@@ -117,15 +130,17 @@ TEST_P(RewritingFaultsTest, AFullDiskAtAnyOfItsWritesEndsOnTheDataErrorAndARerun
   std::erase_if(fault_points, [&](std::uint64_t n) { return n < 1 || n > clean.writes; });
   for (std::uint64_t n : fault_points) {
     SCOPED_TRACE("the disk fills at write " + std::to_string(n) + " of " + std::to_string(clean.writes));
-    TempInstallation inst;
-    CopyInstallation(GetParam().company(), inst.dir());
-    FaultyFileCalls faulty;
-    faulty.OnlyFilesContaining("/F/");
-    faulty.FailWritesFrom(n);
-    const FaultRun failed = Run(inst, faulty);
-    EXPECT_GE(faulty.failures(), 1u);
-    EXPECT_EQ(failed.row23.rfind(DataErrorOf(kErrDiskFull), 0), 0u) << failed.row23;
-    ExpectWholeAndARerunCompletes(inst, clean);
+    ExpectTheDataErrorAndARerunAsClean(clean, kErrDiskFull, [n](FaultyFileCalls& f) { f.FailWritesFrom(n); });
+  }
+}
+
+// The disk fills in the middle of a write: what fitted stays, the rest of
+// the records are as they were, and a rerun ends as a clean run.
+TEST_P(RewritingFaultsTest, ADiskThatFillsInTheMiddleOfAWriteEndsOnTheDataErrorAndARerunEndsAsACleanRun) {
+  const Clean clean = CleanRun();
+  for (std::uint64_t room : std::set<std::uint64_t>{1, clean.bytes / 2, clean.bytes - 1}) {
+    SCOPED_TRACE("room for " + std::to_string(room) + " of " + std::to_string(clean.bytes) + " bytes");
+    ExpectTheDataErrorAndARerunAsClean(clean, kErrDiskFull, [room](FaultyFileCalls& f) { f.FillDiskAfter(room); });
   }
 }
 
@@ -133,15 +148,7 @@ TEST_P(RewritingFaultsTest, AReadErrorEndsOnTheDataErrorAndARerunEndsAsACleanRun
   const Clean clean = CleanRun();
   for (std::uint64_t n : std::set<std::uint64_t>{clean.reads / 2, clean.reads}) {
     SCOPED_TRACE("read " + std::to_string(n) + " of " + std::to_string(clean.reads) + " fails");
-    TempInstallation inst;
-    CopyInstallation(GetParam().company(), inst.dir());
-    FaultyFileCalls faulty;
-    faulty.OnlyFilesContaining("/F/");
-    faulty.FailReadAt(n);
-    const FaultRun failed = Run(inst, faulty);
-    EXPECT_EQ(faulty.failures(), 1u);
-    EXPECT_EQ(failed.row23.rfind(DataErrorOf(kErrDeviceIo), 0), 0u) << failed.row23;
-    ExpectWholeAndARerunCompletes(inst, clean);
+    ExpectTheDataErrorAndARerunAsClean(clean, kErrDeviceIo, [n](FaultyFileCalls& f) { f.FailReadAt(n); });
   }
 }
 
@@ -220,6 +227,18 @@ void ExpectTheNextRunsSendEachInvoiceOnce(TransferCompany& t) {
   ExpectAllSentOnceAndMarked(t, sent);
 }
 
+// A run of `path` with the fault that `fault` sets on the data files: it
+// ends on the data-error line of `error`.
+void ExpectTheDataError(TransferCompany& t, std::string_view path, int error,
+                        const std::function<void(FaultyFileCalls&)>& fault) {
+  FaultyFileCalls faulty;
+  faulty.OnlyFilesContaining("/F/");
+  fault(faulty);
+  const FaultRun failed = RunTransfer(t, path, faulty);
+  EXPECT_GE(faulty.failures(), 1u);
+  EXPECT_EQ(failed.row23.rfind(DataErrorOf(error), 0), 0u) << failed.row23;
+}
+
 struct TransferClean {
   std::string file;
   std::uint64_t writes = 0;
@@ -241,12 +260,7 @@ TEST(TransferFaultsTest, AFullDiskAtAnyWriteLeavesTheFileWholeOrAbsentAndTheNext
   for (std::uint64_t n = 1; n <= clean.writes; ++n) {
     SCOPED_TRACE("the disk fills at write " + std::to_string(n) + " of " + std::to_string(clean.writes));
     TransferCompany t;
-    FaultyFileCalls faulty;
-    faulty.OnlyFilesContaining("/F/");
-    faulty.FailWritesFrom(n);
-    const FaultRun failed = RunTransfer(t, kAptcomPath, faulty);
-    EXPECT_GE(faulty.failures(), 1u);
-    EXPECT_EQ(failed.row23.rfind(DataErrorOf(kErrDiskFull), 0), 0u) << failed.row23;
+    ExpectTheDataError(t, kAptcomPath, kErrDiskFull, [n](FaultyFileCalls& f) { f.FailWritesFrom(n); });
     ExpectWholeOrAbsent(t, FixtureInvoices());
     ExpectTheNextRunsSendEachInvoiceOnce(t);
   }
@@ -259,11 +273,7 @@ TEST(TransferFaultsTest, TheSecondBuildOnAFullDiskLeavesTheFileWholeOrAbsentAndA
   for (std::uint64_t n = 1; n <= clean.writes; ++n) {
     SCOPED_TRACE("the disk fills at write " + std::to_string(n) + " of " + std::to_string(clean.writes));
     TransferCompany t;
-    FaultyFileCalls faulty;
-    faulty.OnlyFilesContaining("/F/");
-    faulty.FailWritesFrom(n);
-    const FaultRun failed = RunTransfer(t, kAptcom2Path, faulty);
-    EXPECT_EQ(failed.row23.rfind(DataErrorOf(kErrDiskFull), 0), 0u) << failed.row23;
+    ExpectTheDataError(t, kAptcom2Path, kErrDiskFull, [n](FaultyFileCalls& f) { f.FailWritesFrom(n); });
     ExpectWholeOrAbsent(t, std::multiset<std::string>(invoices.begin(), invoices.end()));
     // The payables system takes what was published; the build runs again.
     fs::remove(t.TransferPath());
@@ -278,12 +288,7 @@ TEST(TransferFaultsTest, AReadErrorEndsOnTheDataErrorAndTheNextRunsSendEachInvoi
   for (std::uint64_t n : std::set<std::uint64_t>{clean.reads / 2, clean.reads}) {
     SCOPED_TRACE("read " + std::to_string(n) + " of " + std::to_string(clean.reads) + " fails");
     TransferCompany t;
-    FaultyFileCalls faulty;
-    faulty.OnlyFilesContaining("/F/");
-    faulty.FailReadAt(n);
-    const FaultRun failed = RunTransfer(t, kAptcomPath, faulty);
-    EXPECT_EQ(faulty.failures(), 1u);
-    EXPECT_EQ(failed.row23.rfind(DataErrorOf(kErrDeviceIo), 0), 0u) << failed.row23;
+    ExpectTheDataError(t, kAptcomPath, kErrDeviceIo, [n](FaultyFileCalls& f) { f.FailReadAt(n); });
     ExpectWholeOrAbsent(t, FixtureInvoices());
     ExpectTheNextRunsSendEachInvoiceOnce(t);
   }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <memory>
@@ -137,6 +138,47 @@ class ReportFaultsTest : public ::testing::TestWithParam<ReportCase> {
     EXPECT_EQ(run.row23.find("Error"), std::string::npos) << run.row23;
     return {runner.Spreadsheets(), runner.NewPrintJobs(), counter.writes(), counter.reads()};
   }
+
+  // A run with the fault that `fault` sets ends on the data-error line of
+  // `error` without touching a data file; a rerun without faults writes the
+  // spreadsheet files and the print job of the clean run.
+  void ExpectTheDataErrorAndACleanRerun(const Clean& clean, int error,
+                                        const std::function<void(FaultyFileCalls&)>& fault) {
+    ReportRunner runner(GetParam());
+    const auto stored = runner.StoredFiles();
+    FaultyFileCalls faulty;
+    fault(faulty);
+    const FaultRun failed = runner.Run(faulty);
+    EXPECT_GE(faulty.failures(), 1u);
+    EXPECT_EQ(failed.row23.rfind(DataErrorOf(error), 0), 0u) << failed.row23;
+    EXPECT_TRUE(runner.StoredFiles() == stored) << "a data file changed";
+    runner.NewPrintJobs();  // what reached the printer before the fault
+
+    FileCalls real;
+    const FaultRun rerun = runner.Run(real);
+    EXPECT_EQ(rerun.row23.find("Error"), std::string::npos) << rerun.row23;
+    EXPECT_EQ(Difference(runner.Spreadsheets(), clean.spreadsheets), "");
+    EXPECT_EQ(Difference(runner.NewPrintJobs(), clean.jobs), "");
+    EXPECT_TRUE(runner.StoredFiles() == stored);
+  }
+
+  // A run with the fault that `fault` sets under the print job shows the
+  // printer message once; the user makes room, presses a key, and the job,
+  // the spreadsheet files and the data files end as in the clean run.
+  void ExpectThePrinterMessageAndTheWholeJob(const Clean& clean, const std::function<void(FaultyFileCalls&)>& fault) {
+    ReportRunner runner(GetParam());
+    const auto stored = runner.StoredFiles();
+    FaultyFileCalls faulty;
+    faulty.OnlyFilesContaining("IMPRESOR");
+    fault(faulty);
+    const FaultRun run = runner.Run(faulty, &faulty, "\r");
+    EXPECT_GE(faulty.failures(), 1u);
+    EXPECT_EQ(run.printer_messages, 1);
+    EXPECT_EQ(run.row23.find("Error"), std::string::npos) << run.row23;
+    EXPECT_EQ(Difference(runner.NewPrintJobs(), clean.jobs), "");
+    EXPECT_EQ(Difference(runner.Spreadsheets(), clean.spreadsheets), "");
+    EXPECT_TRUE(runner.StoredFiles() == stored);
+  }
 };
 
 // The disk fills at the n-th write of the spreadsheet files (the first, one
@@ -156,27 +198,14 @@ TEST_P(ReportFaultsTest, AFullDiskUnderTheSpreadsheetFileEndsOnTheDataErrorAndAR
   for (const Fault& fault : faults) {
     SCOPED_TRACE("the disk fills at spreadsheet write " + std::to_string(fault.from_write) + " of " +
                  std::to_string(clean.writes) + ", room " + std::to_string(fault.room));
-    ReportRunner runner(GetParam());
-    const auto stored = runner.StoredFiles();
-    FaultyFileCalls faulty;
-    faulty.OnlyFilesContaining(".CSV");
-    if (fault.from_write > 0) {
-      faulty.FailWritesFrom(fault.from_write);
-    } else {
-      faulty.FillDiskAfter(fault.room);
-    }
-    const FaultRun failed = runner.Run(faulty);
-    EXPECT_GE(faulty.failures(), 1u);
-    EXPECT_EQ(failed.row23.rfind(DataErrorOf(kErrDiskFull), 0), 0u) << failed.row23;
-    EXPECT_TRUE(runner.StoredFiles() == stored) << "a data file changed";
-    runner.NewPrintJobs();  // what reached the printer before the fault
-
-    FileCalls real;
-    const FaultRun rerun = runner.Run(real);
-    EXPECT_EQ(rerun.row23.find("Error"), std::string::npos) << rerun.row23;
-    EXPECT_EQ(Difference(runner.Spreadsheets(), clean.spreadsheets), "");
-    EXPECT_EQ(Difference(runner.NewPrintJobs(), clean.jobs), "");
-    EXPECT_TRUE(runner.StoredFiles() == stored);
+    ExpectTheDataErrorAndACleanRerun(clean, kErrDiskFull, [&](FaultyFileCalls& faulty) {
+      faulty.OnlyFilesContaining(".CSV");
+      if (fault.from_write > 0) {
+        faulty.FailWritesFrom(fault.from_write);
+      } else {
+        faulty.FillDiskAfter(fault.room);
+      }
+    });
   }
 }
 
@@ -190,18 +219,7 @@ TEST_P(ReportFaultsTest, AFullDiskUnderThePrintJobAsksForThePrinterAndTheRetryPr
   RecordProperty("print_writes", static_cast<int>(clean.writes));
   for (std::uint64_t n : std::set<std::uint64_t>{1, 2, sure_writes / 2 + 1, sure_writes}) {
     SCOPED_TRACE("the disk fills at print write " + std::to_string(n));
-    ReportRunner runner(GetParam());
-    const auto stored = runner.StoredFiles();
-    FaultyFileCalls faulty;
-    faulty.OnlyFilesContaining("IMPRESOR");
-    faulty.FailWritesFrom(n);
-    const FaultRun run = runner.Run(faulty, &faulty, "\r");
-    EXPECT_EQ(faulty.failures(), 1u);
-    EXPECT_EQ(run.printer_messages, 1);
-    EXPECT_EQ(run.row23.find("Error"), std::string::npos) << run.row23;
-    EXPECT_EQ(Difference(runner.NewPrintJobs(), clean.jobs), "");
-    EXPECT_EQ(Difference(runner.Spreadsheets(), clean.spreadsheets), "");
-    EXPECT_TRUE(runner.StoredFiles() == stored);
+    ExpectThePrinterMessageAndTheWholeJob(clean, [n](FaultyFileCalls& f) { f.FailWritesFrom(n); });
   }
 }
 
@@ -214,35 +232,17 @@ TEST_P(ReportFaultsTest, ADiskThatFillsInTheMiddleOfAPrintWriteGoesOnWhereItStop
   const std::uint64_t job = clean.jobs[0].size();
   for (std::uint64_t room : std::set<std::uint64_t>{1, job / 2, job - 1, job + clean.jobs[1].size() / 2}) {
     SCOPED_TRACE("room for " + std::to_string(room) + " bytes of a job of " + std::to_string(job));
-    ReportRunner runner(GetParam());
-    FaultyFileCalls faulty;
-    faulty.OnlyFilesContaining("IMPRESOR");
-    faulty.FillDiskAfter(room);
-    const FaultRun run = runner.Run(faulty, &faulty, "\r");
-    EXPECT_EQ(run.printer_messages, 1);
-    EXPECT_EQ(run.row23.find("Error"), std::string::npos) << run.row23;
-    EXPECT_EQ(Difference(runner.NewPrintJobs(), clean.jobs), "");
+    ExpectThePrinterMessageAndTheWholeJob(clean, [room](FaultyFileCalls& f) { f.FillDiskAfter(room); });
   }
 }
 
 TEST_P(ReportFaultsTest, AReadErrorEndsOnTheDataErrorAndARerunCompletes) {
   const Clean clean = CleanRun("/F/");
-  ReportRunner runner(GetParam());
-  const auto stored = runner.StoredFiles();
-  FaultyFileCalls faulty;
-  faulty.OnlyFilesContaining("/F/");
   ASSERT_GE(clean.reads, 4u);
-  faulty.FailReadAt(clean.reads / 2);  // in the middle of the report's reads
-  const FaultRun failed = runner.Run(faulty);
-  EXPECT_EQ(faulty.failures(), 1u);
-  EXPECT_EQ(failed.row23.rfind(DataErrorOf(kErrDeviceIo), 0), 0u) << failed.row23;
-  EXPECT_TRUE(runner.StoredFiles() == stored);
-  runner.NewPrintJobs();
-
-  FileCalls real;
-  runner.Run(real);
-  EXPECT_EQ(Difference(runner.Spreadsheets(), clean.spreadsheets), "");
-  EXPECT_EQ(Difference(runner.NewPrintJobs(), clean.jobs), "");
+  ExpectTheDataErrorAndACleanRerun(clean, kErrDeviceIo, [&](FaultyFileCalls& faulty) {
+    faulty.OnlyFilesContaining("/F/");
+    faulty.FailReadAt(clean.reads / 2);  // in the middle of the report's reads
+  });
 }
 
 TEST_P(ReportFaultsTest, ARecordHeldByAnotherWorkstationShowsTheLockNoticeAndTheRunGoesOn) {
