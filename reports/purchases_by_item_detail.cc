@@ -147,7 +147,8 @@ MadeItemLines MakeMovementLines(std::span<const DetailPass> passes, bool printin
       passes.size(), printing,
       [&](std::size_t k, PrintLine* line, CsvRow& row) {
         const DetailPass& m = passes[k];
-        const std::string date_text = ReportDateTextOrBlank(std::string_view(m.date.data(), m.date.size()));
+        const ReportDateChars date_chars = ReportDateCharsOrBlank(std::string_view(m.date.data(), m.date.size()));
+        const std::string_view date_text = date_chars.view();
         const std::string_view type_name = MovementTypeName(m.type, m.transfer);
         const std::string_view type_letter(&m.type, 1);
         if (line != nullptr) {
