@@ -86,7 +86,8 @@ Key HeadlessConsole::PollKeyCode(const Screen& screen) {
 Console::Polled HeadlessConsole::PollKeyCodes(const Screen& screen, std::uint64_t polls) {
   // A console made from this one may watch every poll or presentation:
   // it is polled one poll at a time.
-  if (typeid(*this) != typeid(HeadlessConsole)) return Console::PollKeyCodes(screen, polls);
+  if (polled_at_once_ < 0) polled_at_once_ = typeid(*this) == typeid(HeadlessConsole) ? 1 : 0;
+  if (polled_at_once_ == 0) return Console::PollKeyCodes(screen, polls);
   if (polls == 0) return {};
   SkipToKey(false);
   if (!script_.empty() && script_.front() != kWaitForRead) return {PollKeyCode(screen), 1};

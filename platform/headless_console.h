@@ -67,6 +67,7 @@ class HeadlessConsole : public Console {
   void SkipToKey(bool past_waits);
   std::deque<Key> script_;
   std::uint64_t presents_ = 0;
+  int polled_at_once_ = -1;  // whether PollKeyCodes answers at once (-1: not known yet)
   std::chrono::milliseconds delayed_{0};
 };
 
