@@ -105,6 +105,15 @@ struct ListedDocument {
   double subtotal = 0;
 };
 
+// Runs the scan (ScanDocuments), listing the documents it takes in order.
+template <class Listing>
+DocumentScanResult ListDocuments(SystemProgram& program, const DocumentScanFilter& filter,
+                                 std::vector<Listing>& listed) {
+  return ScanDocuments(
+      program, filter, [&](const ScannedDocument& doc) { listed.emplace_back(doc); },
+      [&](std::size_t count) { listed.reserve(listed.size() + count); });
+}
+
 // Calls figure(listed[k]) for every k, in parts side by side (`parts` 0: as
 // many as the count is worth); `figure` reads only memory and changes only
 // the listing it is given.

@@ -80,8 +80,7 @@ void PurchasesBySubcategory::PrintReport() {
   std::array<double, kSubcategoryCount> sums{};
   double subtotal_sum = 0;
   std::vector<ListedDocument> listed;
-  const DocumentScanResult scan =
-      ScanDocuments(*this, Filter(), [&](const ScannedDocument& doc) { listed.emplace_back(doc); });
+  const DocumentScanResult scan = ListDocuments(*this, Filter(), listed);
   FigureInParts(listed, line_parts(), [](ListedDocument& doc) { doc.Figure(); });
   for (const ListedDocument& doc : listed) {
     for (std::size_t k = 0; k < sums.size(); ++k) sums[k] += doc.amounts[k];
@@ -154,8 +153,7 @@ void PurchasesByAmount::PrintReport() {
   int count = 0;
   double subtotal_sum = 0, tax_sum = 0;
   std::vector<ListedDocument> listed;
-  const DocumentScanResult scan =
-      ScanDocuments(*this, filter, [&](const ScannedDocument& doc) { listed.emplace_back(doc); });
+  const DocumentScanResult scan = ListDocuments(*this, filter, listed);
   FigureInParts(listed, line_parts(), [](ListedDocument& doc) { doc.Figure(); });
   // The suppliers and the classes' names are read here, in the order of the
   // documents; the lines only look them up.

@@ -93,7 +93,8 @@ bool DocumentScanFilter::PassesTax(double tax) const {
 }
 
 DocumentScanResult ScanDocuments(SystemProgram& program, const DocumentScanFilter& filter,
-                                 const std::function<void(const ScannedDocument&)>& take) {
+                                 const std::function<void(const ScannedDocument&)>& take,
+                                 const std::function<void(std::size_t)>& expect) {
   DocumentScanResult result;
   const int last_number = LastDocumentNumber(program);
   if (last_number < 1) return result;
@@ -129,10 +130,13 @@ DocumentScanResult ScanDocuments(SystemProgram& program, const DocumentScanFilte
   std::vector<std::vector<DocumentPass>> taken;
   taken.reserve(found.size());
   std::uint64_t first_past_dates = std::numeric_limits<std::uint64_t>::max();
+  std::size_t taken_count = 0;
   for (PartPasses& part : found) {
     first_past_dates = std::min(first_past_dates, part.first_past_dates);
+    taken_count += part.taken.size();
     taken.push_back(std::move(part.taken));
   }
+  if (expect) expect(taken_count);
 
   // In order: the progress and the pause after each document, then the
   // document to the report when it was taken.

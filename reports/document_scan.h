@@ -26,6 +26,7 @@
 #ifndef COMPRAS_REPORTS_DOCUMENT_SCAN_H_
 #define COMPRAS_REPORTS_DOCUMENT_SCAN_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -81,9 +82,12 @@ struct DocumentScanResult {
   std::unique_ptr<RecordCopy> documents;
 };
 
-// Runs the scan, calling `take` for each document taken, in number order.
+// Runs the scan, calling `take` for each document taken, in number order;
+// `expect`, when given, is told first how many documents that is when no
+// cancel comes.
 DocumentScanResult ScanDocuments(SystemProgram& program, const DocumentScanFilter& filter,
-                                 const std::function<void(const ScannedDocument&)>& take);
+                                 const std::function<void(const ScannedDocument&)>& take,
+                                 const std::function<void(std::size_t)>& expect = {});
 
 }  // namespace compras
 

@@ -144,8 +144,7 @@ void PurchasesByCategory::PrintReport() {
   CategorySums all, with_tax, without_tax;
   std::array<std::array<double, kMonths>, 7> year{};
   std::vector<CategoryListing> listed;
-  const DocumentScanResult scan =
-      ScanDocuments(*this, filter, [&](const ScannedDocument& doc) { listed.emplace_back(doc); });
+  const DocumentScanResult scan = ListDocuments(*this, filter, listed);
   FigureInParts(listed, line_parts(), [this](CategoryListing& doc) {
     doc.Figure();
     doc.categories = CategoryAmounts(doc.amounts, *categories_);

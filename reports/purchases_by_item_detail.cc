@@ -80,24 +80,21 @@ const Mask& AmountMask() {
 // then sent in order with the page logic. The texts of the items point
 // into the run's copies.
 struct DetailPass {
-  std::string_view supplier_name;  // in the run's copies
+  // In the run's copies: the document's invoice is read when the line is
+  // made, in parts, not as the walk goes.
+  std::string_view supplier_name, invoice;
   double quantity, unit_cost, amount;
   int document, supplier;
-  std::array<char, 6> date;        // "aammdd"
-  std::array<char, 6> invoice;
+  std::array<char, 6> date;  // "aammdd"
   char type;
   bool transfer;
 
   static DetailPass Of(const PassingMovement& m) {
-    DetailPass pass{m.supplier_name, m.quantity,     m.unit_cost, m.amount, m.document_number,
-                    m.supplier_number, {},           {},          m.movement_type, m.transfer};
-    CopyText(m.date, pass.date);
-    CopyText(m.invoice_number, pass.invoice);
+    DetailPass pass{m.supplier_name,   m.invoice_number, m.quantity, m.unit_cost,     m.amount,
+                    m.document_number, m.supplier_number, {},        m.movement_type, m.transfer};
+    pass.date.fill(' ');
+    m.date.copy(pass.date.data(), pass.date.size());
     return pass;
-  }
-  static void CopyText(std::string_view text, std::array<char, 6>& to) {
-    to.fill(' ');
-    text.copy(to.data(), to.size());
   }
 };
 
@@ -150,15 +147,15 @@ MadeItemLines MakeMovementLines(std::span<const DetailPass> passes, bool printin
       passes.size(), printing,
       [&](std::size_t k, PrintLine* line, CsvRow& row) {
         const DetailPass& m = passes[k];
-        const std::string date_text = ReportDateTextOrBlank(std::string_view(m.date.data(), m.date.size()));
-        const std::string_view invoice(m.invoice.data(), m.invoice.size());
+        const ReportDateChars date_chars = ReportDateCharsOrBlank(std::string_view(m.date.data(), m.date.size()));
+        const std::string_view date_text = date_chars.view();
         const std::string_view type_name = MovementTypeName(m.type, m.transfer);
         const std::string_view type_letter(&m.type, 1);
         if (line != nullptr) {
           line->Mode(kPrintModeCondensed)
               .At(1, date_text)
               .At(13, kDocumentMask, m.document)
-              .At(21, invoice)
+              .At(21, m.invoice)
               .At(29, type_letter)
               .At(31, type_name)
               .At(39, kSupplierMask, m.supplier)
@@ -169,7 +166,7 @@ MadeItemLines MakeMovementLines(std::span<const DetailPass> passes, bool printin
         }
         row.Text(date_text)
             .Single(m.document)
-            .Text(invoice)
+            .Text(m.invoice)
             .Text(type_letter)
             .Text(type_name)
             .Single(m.supplier)

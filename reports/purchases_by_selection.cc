@@ -157,8 +157,7 @@ void PurchasesBySelection::PrintReport() {
   Columns sums{};
   double subtotal_sum = 0;
   std::vector<Listing> listed;
-  const DocumentScanResult scan =
-      ScanDocuments(*this, filter, [&](const ScannedDocument& doc) { listed.emplace_back(doc); });
+  const DocumentScanResult scan = ListDocuments(*this, filter, listed);
   ReadFlagsOfItemsOf(listed);
   // Each line's value (quantity x unit cost) to the column of its item's
   // first selection of the group, the column at whole cents after each

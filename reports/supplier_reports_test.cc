@@ -548,6 +548,31 @@ TEST_F(SupplierReportTest, AFullDiskWhileLaterLinesAreBeingMadeEndsOnTheDataErro
   }
 }
 
+TEST_F(SupplierReportTest, ALaterReportOfTheProgramRunListsFromTheIndexOfTheFirstAsAFirstReportWould) {
+  AddManySuppliers(f_);
+  // The second report: February 12 to 15, printed.
+  const std::string later_keys = "\r\r240212240215\r\r\r1";
+  for (const auto& [program, code] : {std::pair{kL27, "CRP"}, std::pair{kL26, "CIP"}}) {
+    SCOPED_TRACE(program);
+    std::string first_job, first_csv;
+    {
+      HeadlessSession s(f_.inst, test::TodaySettings());
+      s.Type(later_keys);
+      ASSERT_TRUE(s.Start(program));
+      ASSERT_EQ(s.PrintJobs().size(), 1u);
+      first_job = s.PrintJobs()[0];
+      first_csv = CsvOf(s, code);
+    }
+    HeadlessSession s(f_.inst, test::TodaySettings());
+    DefaultReport(s, "1");
+    s.WaitForRead().Type(later_keys);
+    ASSERT_TRUE(s.Start(program));
+    ASSERT_EQ(s.PrintJobs().size(), 1u);  // the first report only wrote its file
+    EXPECT_EQ(s.PrintJobs()[0], first_job);
+    EXPECT_EQ(CsvOf(s, code), first_csv);
+  }
+}
+
 TEST_F(SupplierReportTest, ACancelStillPrintsTheTotalsOfWhatWasRead) {
   HeadlessSession s(f_.inst, test::TodaySettings());
   DefaultReport(s, "");
