@@ -19,6 +19,7 @@
 
 #include "platform/byte_scan.h"
 #include "platform/file_calls.h"
+#include "platform/write_behind.h"
 
 extern char** environ;
 
@@ -31,6 +32,10 @@ namespace {
 // sends; a program that waits for the user delivers them at once.
 constexpr std::size_t kPrinterBuffer = 64 * 1024;
 constexpr std::int64_t kDeliveryIntervalMs = 20;
+// With the writes made behind the program, a delivery is handed over at
+// this much, once the one before is written: the bytes of both stay below
+// kPrinterBuffer for sends of up to 2 KiB.
+constexpr std::size_t kHandOverAt = kPrinterBuffer / 2 - 1024;
 // A delivery writes the job and its readable form this much at a time.
 constexpr std::size_t kDeliverySlice = 1024 * 1024;
 
@@ -173,10 +178,11 @@ void Printer::Sent() {
   // The first send opens the destination (or starts the command), so a
   // printer that is off shows at once.
   const bool opened = to_command() ? command_pid_ > 0 : fd_ >= 0;
-  if (opened && waiting < kPrinterBuffer && CoarseMilliseconds() - delivered_at_ < kDeliveryIntervalMs) {
+  const std::size_t due = behind_ ? kHandOverAt : kPrinterBuffer;
+  if (opened && waiting < due && CoarseMilliseconds() - delivered_at_ < kDeliveryIntervalMs) {
     return;
   }
-  DeliverWaiting();
+  DeliverWaiting(false);
 }
 
 namespace {
@@ -196,25 +202,27 @@ class Delivering {
 
 }  // namespace
 
-void Printer::DeliverWaiting() {
+void Printer::DeliverWaiting(bool finish) {
   Delivering delivering(delivering_);
   given_up_ = true;
   if (to_command()) {
     WithRetries(handler(), [&] { FeedCommand(); });
   } else {
-    WithRetries(handler(), [&] { Deliver(); });
+    WithRetries(handler(), [&] { Deliver(finish); });
   }
   given_up_ = false;
   delivered_at_ = CoarseMilliseconds();
 }
 
 bool Printer::flush_due() const {
-  return job_open_ && !delivering_ && !given_up_ && (Waiting() > 0 || readable_size_ > 0);
+  return job_open_ && !delivering_ && !given_up_ && (Waiting() > 0 || readable_size_ > 0 || WritingBehind());
 }
 
 void Printer::Flush() {
-  if (flush_due()) DeliverWaiting();
+  if (flush_due()) DeliverWaiting(true);
 }
+
+bool Printer::WritingBehind() const { return behind_ && writer_->busy(); }
 
 void Printer::Close() {
   if (!job_open_) return;
@@ -222,8 +230,8 @@ void Printer::Close() {
     Delivering delivering(delivering_);
     if (to_command()) {
       if (!pending_.empty()) WithRetries(handler(), [&] { FinishCommand(); });
-    } else if (!pending_.empty() || readable_size_ > 0) {
-      WithRetries(handler(), [&] { Deliver(); });
+    } else if (!pending_.empty() || readable_size_ > 0 || behind_) {
+      WithRetries(handler(), [&] { Deliver(true); });
     }
   } catch (...) {
     EndJob();
@@ -234,6 +242,13 @@ void Printer::Close() {
 
 void Printer::EndJob() {
   if (command_pid_ > 0) StopCommand();
+  if (behind_) {
+    // The files are closed once nothing is being written to them; what a
+    // fault given up left unwritten is dropped with the job.
+    std::vector<WriteBehind::Unwritten> dropped;
+    writer_->Wait(dropped);
+    behind_ = false;
+  }
   if (fd_ >= 0) CurrentFileCalls().Close(fd_);
   if (readable_fd_ >= 0) CurrentFileCalls().Close(readable_fd_);
   fd_ = -1;
@@ -302,8 +317,74 @@ void Printer::OpenTarget() {
   }
 }
 
-void Printer::Deliver() {
-  if (fd_ < 0) OpenTarget();
+void Printer::Deliver(bool finish) {
+  if (fd_ < 0) {
+    OpenTarget();
+    // The writes go to a thread of their own unless a test has put a
+    // backend of its own in front of the files. The first delivery is in
+    // the file when the first send returns.
+    behind_ = WriteBehind::SeamAllowsThreads();
+    if (behind_ && writer_ == nullptr) writer_ = std::make_unique<WriteBehind>();
+    finish = true;
+  }
+  if (!behind_) {
+    WriteWaiting();
+    return;
+  }
+  // A fault found by the writer shows at the next delivery (or, at the
+  // latest, when the program waits or the job ends).
+  // The delivery before is written first: at most one is under way, so
+  // what waits in memory stays below kPrinterBuffer.
+  TakeBackUnwritten();
+  HandOver();
+  if (finish) TakeBackUnwritten();
+}
+
+void Printer::HandOver() {
+  if (pending_.empty() && readable_size_ == 0) return;
+  // The job's bytes, then their readable form, as a delivery of its own writes them.
+  std::string readable;
+  if (readable_fd_ >= 0) {
+    ConvertWaiting(pending_.size());
+    readable = writer_->Recycled();
+    readable.assign(readable_pending_.data(), readable_size_);
+    readable_size_ = 0;
+  }
+  std::string job = std::exchange(pending_, writer_->Recycled());
+  converted_ = 0;
+  writer_->Put(fd_, std::move(job));
+  if (readable_fd_ >= 0) writer_->Put(readable_fd_, std::move(readable));
+}
+
+void Printer::TakeBackUnwritten() {
+  std::vector<WriteBehind::Unwritten> rest;
+  const int error = writer_->Wait(rest);
+  if (error == 0) return;
+  // What was not written goes before what has been sent since; the job's
+  // bytes given back have their readable form among the readable bytes.
+  std::string job;
+  std::string readable;
+  for (const WriteBehind::Unwritten& u : rest) (u.fd == fd_ ? job : readable) += u.bytes;
+  readable.append(readable_pending_.data(), readable_size_);
+  readable_size_ = readable.size();
+  readable_pending_ = std::move(readable);
+  converted_ = job.size();
+  pending_.insert(0, job);
+  const bool in_job = !rest.empty() && rest.front().fd == fd_;
+  Fault("No se pudo escribir en " + (in_job ? job_path_ : ReadablePath(job_path_)).string(), error);
+}
+
+void Printer::ConvertWaiting(std::size_t end) {
+  if (converted_ >= end) return;
+  const std::string_view fresh = std::string_view(pending_).substr(converted_, end - converted_);
+  const std::size_t room = readable_size_ + ReadablePrintout::MaxSize(fresh.size());
+  if (readable_pending_.size() < room) readable_pending_.resize(room);
+  char* const out = readable_.Add(fresh, readable_pending_.data() + readable_size_);
+  readable_size_ = static_cast<std::size_t>(out - readable_pending_.data());
+  converted_ = end;
+}
+
+void Printer::WriteWaiting() {
   // A slice at a time: its readable form made, the job's bytes written, then
   // the readable form; so the readable form waiting stays small whatever the
   // size of a send. Whatever was written is forgotten before a fault shows,
@@ -316,14 +397,7 @@ void Printer::Deliver() {
   };
   while (done < pending_.size() || readable_size_ > 0) {
     const std::size_t slice_end = std::min(pending_.size(), done + kDeliverySlice);
-    if (readable_fd_ >= 0 && converted_ < slice_end) {
-      const std::string_view fresh = std::string_view(pending_).substr(converted_, slice_end - converted_);
-      const std::size_t room = readable_size_ + ReadablePrintout::MaxSize(fresh.size());
-      if (readable_pending_.size() < room) readable_pending_.resize(room);
-      char* const out = readable_.Add(fresh, readable_pending_.data() + readable_size_);
-      readable_size_ = static_cast<std::size_t>(out - readable_pending_.data());
-      converted_ = slice_end;
-    }
+    if (readable_fd_ >= 0) ConvertWaiting(slice_end);
     if (!WriteAll(fd_, std::string_view(pending_).substr(0, slice_end), done)) {
       const int error = errno;
       forget_written();

@@ -16,15 +16,21 @@
 // whatever is waiting is delivered when the program stops for the user
 // (Flush, which the workstation calls before it waits for a key or a
 // moment). So a job holds everything printed before the program waits,
-// without a system call per line.
+// without a system call per line. The writes themselves are made by a
+// thread of the printer's own (write_behind.h), in the order of the
+// deliveries, while the program goes on: a delivery is then handed over at
+// 31 KiB once the one before is written, so that what waits in memory stays
+// within the 64 KiB; the first delivery of a job, Flush and Close return once
+// the bytes are in the file. A report may send many finished lines in one Send: the bytes,
+// the breaks and the deliveries are those of sending them line by line.
 //
 // A destination that cannot be written, or a command that cannot start,
 // fails, or ends without taking the whole job, is a printer fault
 // (kErrPrinterFault), retried through the failure handler when one is set:
 // a file goes on from the bytes not yet written; a command is started again
-// and given the whole job from its start. A command's fault shows at the
-// delivery that finds it or, at the latest, at Close, which waits for the
-// command to end.
+// and given the whole job from its start. A write's fault, like a command's,
+// shows at the delivery that finds it or, at the latest, at Flush or Close,
+// which wait for the writes (or the command) to end.
 //
 // Bytes are sent as the programs give them (CR LF, form feeds, Epson mode
 // codes); a line that passes 150 print positions is broken there with CR LF,
@@ -43,6 +49,7 @@
 #include "platform/errors.h"
 #include "platform/readable_printout.h"
 #include "platform/settings.h"
+#include "platform/write_behind.h"
 
 namespace compras {
 
@@ -95,9 +102,15 @@ class Printer {
   void PlaceBreaking(std::string_view bytes);  // bytes without CR, LF or FF that pass the width
   void Sent();                         // delivers the waiting bytes when they are due
   std::size_t Waiting() const;         // bytes sent and not yet delivered
-  void DeliverWaiting();               // delivers them, with retries
+  // Delivers them, with retries; `finish`: the bytes are in their files on return.
+  void DeliverWaiting(bool finish);
   // A file or directory destination.
-  void Deliver();     // writes the pending bytes, opening the destination first
+  void Deliver(bool finish);  // delivers the pending bytes, opening the destination first
+  void WriteWaiting();        // writes them and their readable form in this thread
+  void HandOver();            // hands them and their readable form to the writer
+  void TakeBackUnwritten();   // waits for the writer; after a fault takes back what it left and throws
+  void ConvertWaiting(std::size_t end);  // the readable form of pending_ up to `end`
+  bool WritingBehind() const;  // the writer has bytes of this job to write
   void OpenTarget();  // the job file (and its readable form), or the file jobs are appended to
   // A command destination: the job so far is pending_, fed_ bytes of it
   // given to the running command.
@@ -123,6 +136,8 @@ class Printer {
   ReadablePrintout readable_;
   std::string readable_pending_;  // its first readable_size_ bytes: the readable form not yet written
   std::size_t readable_size_ = 0;
+  std::unique_ptr<WriteBehind> writer_;  // kept from job to job
+  bool behind_ = false;                  // this job's files are written by writer_
   int command_pid_ = -1;
   int command_fd_ = -1;         // the write end of the command's input
   int command_input_fd_ = -1;   // its read end, kept to count what the command left unread

@@ -8,8 +8,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "platform/file_size_limit_for_tests.h"
 #include "platform/scratch_dir_for_tests.h"
 
 namespace compras {
@@ -401,6 +405,44 @@ TEST_F(PrinterTest, AFaultIsRetriedUntilTheDestinationCanBeWritten) {
   EXPECT_EQ(handler.calls, 1);
   EXPECT_EQ(handler.last_number, kErrPrinterFault);
   EXPECT_EQ(ReadWhole(dir / "SALIDA.PRN"), "hola\r\n");
+}
+
+TEST_F(PrinterTest, AFullDiskUnderALongJobIsAskedAboutAndTheJobGoesOnFromTheBytesNotWritten) {
+  // A job of many deliveries, in lines and in large blocks, with rules whose
+  // readable form is longer than the job; the disk fills at its 300,000th
+  // byte of a file, while the writes go on behind the program.
+  std::string job;
+  std::vector<std::string> sends;
+  for (int n = 0; n < 6000; ++n) {
+    std::string line = "\x1b!\x04" + std::string(static_cast<std::size_t>(n % 160), n % 5 == 0 ? '\xcd' : 'L') + "\r\n";
+    if (n % 100 == 99) line += "\f";
+    job += line;
+    if (n % 1000 < 500) {
+      sends.push_back(line);
+    } else if (sends.empty() || sends.back().size() > 200000) {
+      sends.push_back(line);
+    } else {
+      sends.back() += line;
+    }
+  }
+  std::unique_ptr<testing_support::FileSizeLimit> limit;
+  CountingHandler handler([&] {
+    limit->Lift();  // the user makes room and answers
+    return true;
+  });
+  FailureHandler* slot = &handler;
+  Printer printer(scratch_.dir(), Settings());
+  printer.set_failure_handler(&slot);
+  limit = std::make_unique<testing_support::FileSizeLimit>(300000);
+  for (const std::string& send : sends) printer.Send(send);
+  printer.Close();
+  limit.reset();
+  EXPECT_EQ(handler.calls, 1);
+  EXPECT_EQ(handler.last_number, kErrPrinterFault);
+  ASSERT_EQ(printer.jobs().size(), 1u);
+  const std::string printed = BrokenAtWidth(job, 150);
+  EXPECT_EQ(ReadWhole(printer.jobs()[0]), printed);
+  EXPECT_EQ(ReadWhole(ReadablePath(printer.jobs()[0])), ReadableJob(printed));
 }
 
 TEST_F(PrinterTest, AFailingCommandIsRunAgainOnRetry) {

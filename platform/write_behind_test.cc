@@ -1,0 +1,99 @@
+#include "platform/write_behind.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/file_size_limit_for_tests.h"
+#include "platform/scratch_dir_for_tests.h"
+
+namespace compras {
+namespace {
+
+using testing_support::FileSizeLimit;
+using testing_support::ReadWhole;
+using testing_support::ScratchDir;
+
+// Blocks of different sizes and contents, the k-th for file f.
+std::string Block(int f, int k) { return std::string(static_cast<std::size_t>(1 + (k * 7919) % 20000), static_cast<char>('a' + (f * 3 + k) % 26)); }
+
+class WriteBehindTest : public ::testing::Test {
+ protected:
+  int OpenNew(const std::string& name) {
+    const int fd = ::open((scratch_ / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    EXPECT_GE(fd, 0);
+    fds_.push_back(fd);
+    return fd;
+  }
+  void TearDown() override {
+    for (int fd : fds_) ::close(fd);
+  }
+  ScratchDir scratch_;
+  std::vector<int> fds_;
+};
+
+TEST_F(WriteBehindTest, BlocksForSeveralFilesAreWrittenInTheOrderTheyWereHandedOver) {
+  const int one = OpenNew("UNO");
+  const int two = OpenNew("DOS");
+  std::string want_one;
+  std::string want_two;
+  WriteBehind writer;
+  for (int k = 0; k < 600; ++k) {  // more than the writer lets wait at once
+    std::string block = writer.Recycled();
+    EXPECT_TRUE(block.empty());
+    block = Block(1, k);
+    want_one += block;
+    writer.Put(one, std::move(block));
+    if (k % 3 == 0) {
+      want_two += Block(2, k);
+      writer.Put(two, Block(2, k));
+    }
+  }
+  std::vector<WriteBehind::Unwritten> rest;
+  EXPECT_EQ(writer.Wait(rest), 0);
+  EXPECT_TRUE(rest.empty());
+  EXPECT_FALSE(writer.busy());
+  EXPECT_EQ(ReadWhole(scratch_ / "UNO"), want_one);
+  EXPECT_EQ(ReadWhole(scratch_ / "DOS"), want_two);
+}
+
+TEST_F(WriteBehindTest, AFailedWriteGivesBackEveryByteNotWrittenAndTheWriterGoesOnAfter) {
+  const int one = OpenNew("UNO");
+  const int two = OpenNew("DOS");
+  std::string want_one;
+  std::string want_two;
+  FileSizeLimit limit(100000);  // the disk fills at the 100,000th byte of a file
+  WriteBehind writer;
+  for (int k = 0; k < 40; ++k) {
+    want_one += Block(1, k);
+    writer.Put(one, Block(1, k));
+    want_two += Block(2, k);
+    writer.Put(two, Block(2, k));
+  }
+  std::vector<WriteBehind::Unwritten> rest;
+  EXPECT_EQ(writer.Wait(rest), EFBIG);
+  EXPECT_FALSE(writer.failed());
+  ASSERT_FALSE(rest.empty());
+  // What reached each file and what came back make up what was handed over.
+  std::string back_one;
+  std::string back_two;
+  for (const WriteBehind::Unwritten& u : rest) (u.fd == one ? back_one : back_two) += u.bytes;
+  const bool one_full = ReadWhole(scratch_ / "UNO").size() == 100000u;
+  EXPECT_TRUE(one_full || ReadWhole(scratch_ / "DOS").size() == 100000u);
+  EXPECT_EQ(ReadWhole(scratch_ / "UNO") + back_one, want_one);
+  EXPECT_EQ(ReadWhole(scratch_ / "DOS") + back_two, want_two);
+
+  limit.Lift();
+  for (WriteBehind::Unwritten& u : rest) writer.Put(u.fd, std::move(u.bytes));
+  rest.clear();
+  EXPECT_EQ(writer.Wait(rest), 0);
+  EXPECT_EQ(ReadWhole(scratch_ / "UNO"), want_one);
+  EXPECT_EQ(ReadWhole(scratch_ / "DOS"), want_two);
+}
+
+}  // namespace
+}  // namespace compras
