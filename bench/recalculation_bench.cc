@@ -4,10 +4,11 @@
 // the suppliers' months):
 //
 //   BM_ReadFilesBaseline   every file the recalculation reads (the
-//                          documents, the suppliers, the amount classes,
-//                          the company record and the document index it
-//                          builds), each read once from start to end in
-//                          1 MiB read() calls
+//                          documents, the suppliers, the amount classes
+//                          and the company record), each read once from
+//                          start to end in 1 MiB read() calls; the
+//                          document index it only writes (it adds up the
+//                          sorted records it holds)
 //   BM_Recalculation       RCLCOM for the whole year 2024 from its keys to
 //                          its end: the index built and sorted, every
 //                          total worked out, every slot written (goal:
@@ -22,10 +23,8 @@
 #include <vector>
 
 #include "bench/large_installation.h"
-#include "common/file_names.h"
 #include "install/company_files.h"
 #include "maintenance/purchase_recalculation.h"
-#include "queries/document_index.h"
 #include "testkit/testkit.h"
 
 namespace compras {
@@ -65,14 +64,13 @@ void RunRecalculation() {
 }
 
 std::vector<fs::path> RecalculationFiles() {
-  RunRecalculation();  // so that the index is there
   testkit::HeadlessSession session(Installation(), bench::LargeInstallationSettings());
   const FileSystem& files = session.ws().files();
   CompanyFiles company(Installation(), bench::LargeInstallationSettings());
   const std::array<std::string, 9>& names = company.data_file_names();
   std::vector<fs::path> paths;
+  // The categories, the company, the documents, the suppliers.
   for (int i : {1, 3, 7, 8}) paths.push_back(files.Resolve(names[static_cast<std::size_t>(i)]));
-  paths.push_back(files.Resolve(DataFileName(names[0]).WorkFileName(kDocumentIndexSpec.number)));
   return paths;
 }
 

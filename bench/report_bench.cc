@@ -19,7 +19,8 @@
 // the file": DetailOnlyFile), CostChanges (L12COM).
 // Argument 12: the whole year 2024; argument 1: March 2024. A report prints
 // and writes its file (choice "2") unless said otherwise, for warehouse 1,
-// all items and all selections, purchases, without stock lines.
+// all items and all selections, purchases, without stock lines
+// (DetailWithStock: with them).
 //
 // Any filter runs on a fresh installation: the index the baseline reads is
 // built first when it is missing.
@@ -63,7 +64,8 @@ void RemovePrintJobs() {
   fs::remove_all(Installation() / "IMPRESOR", ec);
 }
 
-void ChooseMonths(ReportSelection& s, const ItemDimensions& dims, int months, std::string_view choice) {
+void ChooseMonths(ReportSelection& s, const ItemDimensions& dims, int months, std::string_view choice,
+                  std::string_view stock = "NO") {
   s.warehouse = 1;
   s.warehouse_name = "ALMACEN GENERAL     ";
   s.item_from = "1010001";
@@ -80,7 +82,7 @@ void ChooseMonths(ReportSelection& s, const ItemDimensions& dims, int months, st
   s.spreadsheet_choice = std::string(choice);
   s.movement_type = "C";
   s.movement_type_name = "Compras     ";
-  s.stock_option = "NO";
+  s.stock_option = std::string(stock);
   s.one_item_per_page = "NO";
 }
 
@@ -95,12 +97,13 @@ class Benched : public Report {
   static inline Mode mode = Mode::kFirstReport;
   static inline int months = 12;
   static inline std::string_view choice = "2";
+  static inline std::string_view stock = "NO";
 
   using Report::Report;
 
  private:
   void RunChain() override {
-    ChooseMonths(this->selection(), this->dims, months, choice);
+    ChooseMonths(this->selection(), this->dims, months, choice, stock);
     switch (mode) {
       case Mode::kBuildOnce: {
         MovementRunFiles files(*this);
@@ -183,7 +186,8 @@ using BenchedDetail = Benched<PurchasesByItemDetail, Runs::kDetail>;
 using BenchedCostChanges = Benched<CostChanges, Runs::kCostChanges>;
 
 template <class B>
-void RunBenched(benchmark::State* state, Mode mode, int months, std::string_view choice = "2") {
+void RunBenched(benchmark::State* state, Mode mode, int months, std::string_view choice = "2",
+                std::string_view stock = "NO") {
   static const ProgramRegistry registry = [] {
     ProgramRegistry r;
     r.Register("BENCH", FactoryOf<B>());
@@ -193,6 +197,7 @@ void RunBenched(benchmark::State* state, Mode mode, int months, std::string_view
   B::mode = mode;
   B::months = months;
   B::choice = choice;
+  B::stock = stock;
   testkit::HeadlessSession session(Installation(), bench::LargeInstallationSettings(), &registry);
   session.Start("BENCH");
   RemovePrintJobs();
@@ -239,6 +244,11 @@ void BM_LaterReport(benchmark::State& state, std::string_view choice) {
   RunBenched<B>(&state, Mode::kLaterReport, static_cast<int>(state.range(0)), choice);
 }
 
+// The detail with the stock line of each item.
+void BM_DetailWithStockFirstReport(benchmark::State& state) {
+  RunBenched<BenchedDetail>(&state, Mode::kFirstReport, static_cast<int>(state.range(0)), "2", "SI");
+}
+
 void BM_WalkOnly(benchmark::State& state) {
   RunBenched<BenchedSummary>(&state, Mode::kWalkOnly, static_cast<int>(state.range(0)));
 }
@@ -261,6 +271,7 @@ COMPRAS_REPORT_BENCH(Detail, BenchedDetail, "2");
 COMPRAS_REPORT_BENCH(DetailOnlyFile, BenchedDetail, "1");
 COMPRAS_REPORT_BENCH(CostChanges, BenchedCostChanges, "2");
 #undef COMPRAS_REPORT_BENCH
+BENCHMARK(BM_DetailWithStockFirstReport)->Arg(12)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The walk alone, every passing movement handed to a counter.
 BENCHMARK(BM_WalkOnly)->Arg(12)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The walk of the first report alone (the build not timed).

@@ -60,8 +60,12 @@ std::string AmountClassNames(const Amounts& amounts, NameOf&& name_of, std::size
   std::string names;
   bool first = true;
   ForEachNamedClass(amounts, [&](int k) {
-    if (!first) names += ',';
-    names += std::string_view(name_of(k)).substr(0, kAmountClassNameLength);
+    const std::string_view name = std::string_view(name_of(k)).substr(0, kAmountClassNameLength);
+    // What would follow a full field is cut off: it is not joined at all.
+    if (names.size() < width) {
+      if (!first) names += ',';
+      names += name;
+    }
     first = false;
   });
   if (names.size() > width) names.resize(width);

@@ -19,10 +19,19 @@ ProgressFigure::ProgressFigure(Screen& screen, int row, int col, std::string_vie
   scale_ = decimals == 1 ? 10 : 100;
 }
 
-std::string ProgressFigure::Text(std::uint64_t units, double percent) const {
+namespace {
+
+// 10 to the `places`: the least whole part too wide for them.
+std::uint64_t Limit(int places) {
   std::uint64_t limit = 1;
-  for (int k = 0; k < whole_places_; ++k) limit *= 10;
-  if (whole_places_ == 0 || units / scale_ >= limit) return FormatMask(mask_, percent);
+  for (int k = 0; k < places; ++k) limit *= 10;
+  return limit;
+}
+
+}  // namespace
+
+std::string ProgressFigure::Text(std::uint64_t units, double percent) const {
+  if (whole_places_ == 0 || units / scale_ >= Limit(whole_places_)) return FormatMask(mask_, percent);
   // As the mask writes it: the whole part right-aligned with a 0 before the
   // point, the decimals, the character after them.
   std::string text(mask_);
@@ -51,7 +60,52 @@ bool ProgressFigure::ShowChanged(std::uint64_t done) {
   next_ = ((2 * units + 1) * total_ + per - 1) / per;  // the least d with per d >= (2 u + 1) total
   if (next_ <= done) next_ = done + 1;
   screen_.SetAttr(attr_);
-  screen_.PrintAt(row_, col_, Text(units, static_cast<double>(done) * 100 / static_cast<double>(total_)));
+  if (!shown_.empty() && units == shown_units_ + 1) {
+    const int from = CountOn();
+    if (from >= 0) {
+      shown_units_ = units;
+      if (ScreenShows(from)) {
+        screen_.PrintAt(row_, col_ + from, std::string_view(shown_).substr(static_cast<std::size_t>(from)));
+      } else {
+        screen_.PrintAt(row_, col_, shown_);
+      }
+      return true;
+    }
+  }
+  std::string text = Text(units, static_cast<double>(done) * 100 / static_cast<double>(total_));
+  screen_.PrintAt(row_, col_, text);
+  const bool from_units = whole_places_ != 0 && units / scale_ < Limit(whole_places_);
+  shown_ = from_units ? std::move(text) : std::string();
+  shown_units_ = units;
+  return true;
+}
+
+int ProgressFigure::CountOn() {
+  // The last decimal, then leftwards over the point: a 9 turns 0 and
+  // carries, a blank before the whole part takes the 1.
+  for (int at = whole_places_ + decimals_; at >= 0; --at) {
+    if (at == whole_places_) continue;  // the point
+    char& c = shown_[static_cast<std::size_t>(at)];
+    if (c == '9') {
+      c = '0';
+      continue;
+    }
+    c = c == ' ' ? '1' : static_cast<char>(c + 1);
+    return at;
+  }
+  shown_.clear();  // past the places: the mask writes it otherwise
+  return -1;
+}
+
+bool ProgressFigure::ScreenShows(int count) const {
+  if (col_ < 1 || col_ + static_cast<int>(shown_.size()) - 1 > Screen::kCols || row_ < 1 || row_ > Screen::kRows) {
+    return false;
+  }
+  const Screen& screen = screen_;
+  for (int i = 0; i < count; ++i) {
+    const Cell& cell = screen.at(row_, col_ + i);
+    if (cell.ch != static_cast<std::uint8_t>(shown_[static_cast<std::size_t>(i)]) || cell.attr != attr_) return false;
+  }
   return true;
 }
 

@@ -11,6 +11,12 @@
 // one more character (the percent sign) is written from the whole tenths or
 // hundredths themselves, rounded half up as the mask rounds; any other mask
 // goes through FormatMask. The colour is left at the figure's.
+//
+// A task counted step by step moves the figure one unit at a time: the text
+// shown is then counted on by one in place, and only the characters from
+// the first one that changed are written again (the screen ends exactly as
+// a write of the whole text leaves it), unless something else has written
+// over the figure meanwhile.
 #ifndef COMPRAS_COMMON_PROGRESS_FIGURE_H_
 #define COMPRAS_COMMON_PROGRESS_FIGURE_H_
 
@@ -38,6 +44,12 @@ class ProgressFigure {
   // The figure of `units` (tenths or hundredths of `percent`) as the mask
   // writes it.
   std::string Text(std::uint64_t units, double percent) const;
+  // Counts the shown text on by one unit in place; the first character that
+  // changed, or -1 when the figure no longer fits the mask's places.
+  int CountOn();
+  // Whether the screen still shows the first `count` characters of the text
+  // shown, in the figure's colour.
+  bool ScreenShows(int count) const;
   Screen& screen_;
   int row_, col_;
   std::string_view mask_;
@@ -47,6 +59,10 @@ class ProgressFigure {
   int whole_places_ = 0;    // the #'s before the point; 0: the mask is not of the percentage's form
   int decimals_ = 2;        // the #'s after the point
   std::uint64_t scale_ = 100;  // 10 to the decimals: units per percent
+  // The text last written from the units, and its units; empty when the
+  // last one came from FormatMask or none has been written.
+  std::string shown_;
+  std::uint64_t shown_units_ = 0;
 };
 
 }  // namespace compras

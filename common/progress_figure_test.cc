@@ -45,6 +45,31 @@ TEST(ProgressFigureTest, ReadsAsTheMaskWritesAndIsWrittenOnlyWhenItChanges) {
   }
 }
 
+// A figure counted on by one unit writes only what changed; something
+// written over it meanwhile (a notice, another colour) is written over again.
+TEST(ProgressFigureTest, AFigureWrittenOverIsWrittenWholeAgain) {
+  Screen screen;
+  ProgressFigure figure(screen, 23, 70, "###.##%", Attr(15, 4), 10000);
+  for (std::uint64_t done = 1; done <= 10000; ++done) {
+    if (done % 997 == 0) {
+      screen.SetAttr(Attr(7, 0));
+      screen.PrintAt(23, 68, done % 2 == 0 ? "xxxxxxxxxxx" : "  ");
+    }
+    figure.Show(done);
+    const std::string expected = FormatMask("###.##%", static_cast<double>(done) / 100);
+    ASSERT_EQ(std::string(screen.RowText(23).substr(69, 7)), expected) << done;
+    for (int col = 70; col < 77; ++col) ASSERT_EQ(screen.at(23, col).attr, Attr(15, 4)) << done << " " << col;
+    ASSERT_EQ(screen.cursor_col(), 77) << done;
+  }
+  // Past the mask's places the figure is the mask's own text again.
+  ProgressFigure narrow(screen, 10, 1, "#.#%", Attr(15, 4), 4000);
+  for (std::uint64_t done = 1; done <= 4000; ++done) {
+    narrow.Show(done);
+    const std::string expected = FormatMask("#.#%", static_cast<double>(done) / 40);
+    ASSERT_EQ(std::string(screen.RowText(10).substr(0, expected.size())), expected) << done;
+  }
+}
+
 TEST(ProgressFigureTest, NothingIsShownOfATaskOfNoSteps) {
   Screen screen;
   ProgressFigure figure(screen, 23, 70, "###.#%", Attr(15, 4), 0);

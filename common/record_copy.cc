@@ -60,7 +60,14 @@ void RecordCopy::LoadAll(std::initializer_list<RecordCopy*> copies) {
   Load(all);
 }
 
-void RecordCopy::Load(std::span<const Wanted> wanted) {
+void RecordCopy::LoadAll(const BlockRead& read) {
+  const Wanted all[] = {Wanted{this, nullptr}};
+  Load(all, &read);
+}
+
+void RecordCopy::Load(std::span<const Wanted> wanted) { Load(wanted, nullptr); }
+
+void RecordCopy::Load(std::span<const Wanted> wanted, const BlockRead* read) {
   struct Missing {
     RecordCopy* copy;
     std::uint64_t first;
@@ -81,9 +88,18 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
     m.copy->loaded_[static_cast<std::size_t>((m.first - 1) >> m.copy->block_shift_)] = 1;
     ++m.copy->blocks_read_;
   };
+  // The block just read, looked at where it was read.
+  auto look = [&](const Missing& m) {
+    if (read == nullptr) return;
+    (*read)(m.first, std::span<const std::uint8_t>(m.copy->data_ + (m.first - 1) * m.copy->width_,
+                                                   m.count * m.copy->width_));
+  };
   const int readers = WorkParts(missing.size(), 2) - 1;
   if (readers == 0) {
-    for (const Missing& m : missing) m.copy->Load((m.first - 1) >> m.copy->block_shift_);
+    for (const Missing& m : missing) {
+      m.copy->Load((m.first - 1) >> m.copy->block_shift_);
+      look(m);
+    }
     return;
   }
   // The program tests the locks of one block at a time, in order, and the
@@ -131,6 +147,7 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
       try {
         read_block(missing[j], whole);
         pipe.read[j] = 1;
+        look(missing[j]);
       } catch (...) {
         pipe.failures[j] = std::current_exception();
         std::lock_guard<std::mutex> lock(pipe.mu);
@@ -159,6 +176,7 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
           try {
             read_block(m, whole);
             pipe.read[j] = 1;
+            look(m);
           } catch (...) {
             pipe.failures[j] = std::current_exception();
             break;

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <type_traits>
@@ -90,6 +91,15 @@ class RecordCopy {
     const std::vector<std::uint8_t>* blocks;
   };
   static void Load(std::span<const Wanted> wanted);
+  // LoadAll with a look at each block as soon as it is read, while its
+  // bytes are fresh in the processor's cache: `read(first, records)` is
+  // called with the block's first record number and its kept bytes, in the
+  // thread that read it (a reader's or the program's), right after the
+  // read, so several blocks are looked at side by side. It may look at
+  // those bytes only (no file, no screen) and keep what it finds by block
+  // (BlockOf); what it throws is a failure of that block's read.
+  using BlockRead = std::function<void(std::uint64_t first, std::span<const std::uint8_t> records)>;
+  void LoadAll(const BlockRead& read);
   // The block of record n (1..last), and how many blocks the copy has.
   std::uint64_t BlockOf(std::uint64_t n) const { return (n - 1) >> block_shift_; }
   std::uint64_t block_count() const { return loaded_.size(); }
@@ -112,6 +122,7 @@ class RecordCopy {
 
  private:
   void Load(std::uint64_t block);
+  static void Load(std::span<const Wanted> wanted, const BlockRead* read);
   RecordFile& file_;
   std::uint64_t last_;
   std::size_t from_;

@@ -65,8 +65,9 @@ enum class TransferOutcome {
 
 // The points a creation passes, told to a watcher (the tests that stop a
 // run there): the file is being written; it is whole and the marks to set
-// are kept; it is published; `marked` documents are marked.
-enum class TransferStage { kWriting, kBeforePublish, kPublished, kMarked };
+// are kept; it has just taken its final name (within its publish); it is
+// published; `marked` documents are marked.
+enum class TransferStage { kWriting, kBeforePublish, kNamed, kPublished, kMarked };
 using TransferWatcher = std::function<void(TransferStage stage, std::size_t marked)>;
 
 class PayablesTransferProgram : public SystemProgram {

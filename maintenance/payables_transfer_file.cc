@@ -306,7 +306,7 @@ TransferOutcome PayablesTransferProgram::CreateTransferFile(const TransferRange&
   }
 
   Tell(TransferStage::kBeforePublish);
-  if (!transfer.Publish()) {
+  if (!transfer.Publish([this] { Tell(TransferStage::kNamed); })) {
     // A file came by another way than this program: nothing is marked.
     RemovePath(marks_path, kPayablesTransferMarksFileChannel);
     transfer.Discard();

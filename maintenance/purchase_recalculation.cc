@@ -19,6 +19,7 @@
 #include "common/records/supplier_record.h"
 #include "common/screen_frame.h"
 #include "common/start_up.h"
+#include "common/work_parts.h"
 #include "platform/cp437.h"
 #include "queries/document_index.h"
 
@@ -50,6 +51,9 @@ constexpr std::string_view kBlankDate = "      ";
 constexpr std::string_view kPercentMask = "###.##%";
 
 using MonthTotals = std::array<double, kMonthCount>;
+using StoredMonths = std::array<MbfDouble, kMonthCount>;
+// Slots of 1 to this many are stored in a part of their own.
+constexpr std::uint64_t kSlotsPerPart = 512;
 // The supplier slots written in one write: about 1 MiB.
 constexpr std::size_t kSlotsPerBlock = (std::size_t{1} << 20) / sizeof(SupplierRecord);
 
@@ -171,6 +175,14 @@ void PurchaseRecalculationProgram::Recalculate() {
     });
   }
 
+  // The months as they are stored, worked out in parts before any lock.
+  std::vector<StoredMonths> stored(slots + 1);
+  RunInParts(WorkParts(slots, kSlotsPerPart), slots, [&](int, std::uint64_t begin, std::uint64_t end) {
+    for (std::uint64_t n = begin + 1; n <= end; ++n) {
+      for (std::size_t m = 0; m < kMonthCount; ++m) stored[n][m].set(totals[n][m]);
+    }
+  });
+
   // Then every slot once, its months alone, a block of slots at a time
   // under the lock of the block.
   ShowStatusNotice(s, 1, kStartingNotice, 42);
@@ -178,7 +190,7 @@ void PurchaseRecalculationProgram::Recalculate() {
   for (std::size_t first = 1; first <= slots; first += kSlotsPerBlock) {
     const std::size_t count = std::min(kSlotsPerBlock, slots - first + 1);
     UpdateRecords<SupplierRecord>(suppliers, first, count, [&](std::uint64_t n, SupplierRecord& r) {
-      for (int m = 1; m <= kMonthCount; ++m) r.Month(m).set(totals[n][static_cast<std::size_t>(m - 1)]);
+      for (int m = 1; m <= kMonthCount; ++m) r.Month(m) = stored[n][static_cast<std::size_t>(m - 1)];
       return true;
     });
     progress.Show(first + count - 1);

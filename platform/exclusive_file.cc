@@ -1,6 +1,7 @@
 #include "platform/exclusive_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,15 +74,27 @@ ExclusiveFile::~ExclusiveFile() {
   if (!published_) ::unlink(temporary_path_.c_str());
 }
 
-bool ExclusiveFile::Publish() {
+bool ExclusiveFile::Publish(const std::function<void()>& named) {
   if (published_) return true;
   if (::fsync(records_->fd()) != 0) Fail(errno, place_, "No se pudo asentar " + temporary_path_.string());
-  if (::link(temporary_path_.c_str(), final_path_.c_str()) != 0) {
-    if (errno == EEXIST) return false;
+  if (::renameat2(AT_FDCWD, temporary_path_.c_str(), AT_FDCWD, final_path_.c_str(), RENAME_NOREPLACE) == 0) {
+    published_ = true;
+    if (named) named();
+  } else if (errno == EEXIST) {
+    return false;
+  } else if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
     Fail(errno, place_, "No se pudo publicar " + final_path_.string());
+  } else {
+    // No rename that refuses to replace: a link, then the temporary name
+    // removed.
+    if (::link(temporary_path_.c_str(), final_path_.c_str()) != 0) {
+      if (errno == EEXIST) return false;
+      Fail(errno, place_, "No se pudo publicar " + final_path_.string());
+    }
+    published_ = true;
+    if (named) named();
+    ::unlink(temporary_path_.c_str());
   }
-  published_ = true;
-  ::unlink(temporary_path_.c_str());
   SyncDirectory(final_path_.parent_path(), place_);
   return true;
 }

@@ -1,9 +1,14 @@
 // A file that another system takes once it sees it, and that must therefore
 // appear only whole and never over one that is already there: it is written
 // under a temporary name of its own beside its final name (so on the same
-// drive), flushed to the disk, and then given its final name by a link,
-// which fails when a file has that name. Nothing is ever replaced, and a
-// reader never finds the file half written.
+// drive), flushed to the disk, and then given its final name by a rename
+// that refuses to replace a file of that name; the temporary name goes in
+// the same step, so a writer stopped at any moment leaves the file under
+// one name or the other, never both. Where the file system has no such
+// rename (some network file systems), a link, which fails when a file has
+// the final name, and then the removal of the temporary (SameFile tells a
+// writer stopped between the two). Nothing is ever replaced, and a reader
+// never finds the file half written.
 //
 //   ExclusiveFile file(files.Resolve("F:TRFDEM.PED"), 128, 22);
 //   file.records().Write(2, ...); ...
@@ -18,6 +23,7 @@
 #define COMPRAS_PLATFORM_EXCLUSIVE_FILE_H_
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,11 +51,13 @@ class ExclusiveFile {
   const std::string& suffix() const { return suffix_; }
   bool published() const { return published_; }
 
-  // Flushes the file to the disk and links it to its final name, then
-  // removes the temporary name. False when a file has the final name: then
-  // nothing is changed and the temporary stays until Discard() or the end
-  // of the object. A failure of the disk raises SystemError.
-  bool Publish();
+  // Flushes the file to the disk and gives it its final name in place of
+  // the temporary one. False when a file has the final name: then nothing
+  // is changed and the temporary stays until Discard() or the end of the
+  // object. A failure of the disk raises SystemError. `named`, when given,
+  // is called the moment the file has its final name, before anything
+  // else is done (a test stops the writer there).
+  bool Publish(const std::function<void()>& named = {});
   // Removes the temporary (nothing when published).
   void Discard();
 

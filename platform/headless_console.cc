@@ -1,7 +1,5 @@
 #include "platform/headless_console.h"
 
-#include <typeinfo>
-
 namespace compras {
 
 void HeadlessConsole::Append(Key key, int times) {
@@ -84,14 +82,13 @@ Key HeadlessConsole::PollKeyCode(const Screen& screen) {
 }
 
 Console::Polled HeadlessConsole::PollKeyCodes(const Screen& screen, std::uint64_t polls) {
-  // A console made from this one may watch every poll or presentation:
-  // it is polled one poll at a time.
-  if (typeid(*this) != typeid(HeadlessConsole)) return Console::PollKeyCodes(screen, polls);
   if (polls == 0) return {};
   SkipToKey(false);
-  if (!script_.empty() && script_.front() != kWaitForRead) return {PollKeyCode(screen), 1};
-  // Each poll would find the same: no key, the script as it is.
-  presents_ += polls;
+  if (polls == 1 || (!script_.empty() && script_.front() != kWaitForRead)) return {PollKeyCode(screen), 1};
+  // Each poll would find the same: no key, the script as it is, the
+  // picture as it stands (brought up to date once, counted for every poll).
+  Present(screen);
+  presents_ += polls - 1;
   return {kNoKey, polls};
 }
 

@@ -48,9 +48,9 @@ class HeadlessConsole : public Console {
   Key ReadKey(const Screen& screen) override;
   KeyOrPaste ReadKeyOrPaste(const Screen& screen) override;
   Key PollKeyCode(const Screen& screen) override;
-  // With no key before the next wait in the script, every poll is answered
-  // at once (by this class itself; a class made from it is polled one poll
-  // at a time, so that what it does at each poll is done).
+  // With no key before the next wait in the script, more than one poll is
+  // answered at once: the picture is brought up to date once (Present) and
+  // counted as many times as there were polls. One poll is PollKeyCode.
   Polled PollKeyCodes(const Screen& screen, std::uint64_t polls) override;
   void Delay(std::chrono::milliseconds ms) override;
 

@@ -75,12 +75,14 @@ RecordFile& OpenDocumentIndex(SystemProgram& program);
 // last with "###.##%" at row 23, column 70 in 16 on 15 for each document n;
 // the colour is left at 7 on 0.
 //
-// The documents are read first (ScanDocumentsInParts), their records made
-// in parts side by side (`parts` 0: as many as the count wants) and handed
-// on in the order of the documents: the file is the same whatever the
-// number of parts.
+// The documents' blocks are read side by side, each block's records made
+// by the thread that read it (ScanDocumentsInParts), and handed on in the
+// order of the documents; `side_by_side` false reads and makes them one
+// after the other in the program's thread (ScanDocuments). The file is the
+// same either way.
 // REQUIRES: the system files are open (documents 13, suppliers 14, classes 2).
-DocumentIndexBuild BuildDocumentIndex(SystemProgram& program, const DocumentSelection& selection, int parts = 0);
+DocumentIndexBuild BuildDocumentIndex(SystemProgram& program, const DocumentSelection& selection,
+                                      bool side_by_side = true);
 
 // How the sorted index is read by its program.
 enum class DocumentIndexUse {

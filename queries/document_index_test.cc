@@ -33,19 +33,19 @@ struct IndexCase {
 class DocumentIndexTest : public ::testing::Test {
  protected:
   // The index of `selection` as the sort left it. It is built in every way
-  // (the records made in one part and in several, sorted by the kit in the
-  // file and in memory): the list, the file and the screen are the same.
+  // (the documents read and made one by one and side by side, sorted by the
+  // kit in the file and in memory): the list and the file are the same.
   std::vector<DocumentIndexEntry> Index(DocumentSelection selection) {
     struct Way {
-      int parts;
+      bool side_by_side;
       DocumentIndexUse use;
     };
-    const Way ways[] = {{1, DocumentIndexUse::kBrowsed}, {3, DocumentIndexUse::kReadOnce},
-                        {1, DocumentIndexUse::kReadOnce}, {7, DocumentIndexUse::kBrowsed}};
+    const Way ways[] = {{false, DocumentIndexUse::kBrowsed}, {true, DocumentIndexUse::kReadOnce},
+                        {false, DocumentIndexUse::kReadOnce}, {true, DocumentIndexUse::kBrowsed}};
     std::vector<DocumentIndexEntry> first;
     std::string first_file;
     for (const Way& way : ways) {
-      SCOPED_TRACE(testing::Message() << way.parts << " parts, use " << static_cast<int>(way.use));
+      SCOPED_TRACE(testing::Message() << "side by side " << way.side_by_side << ", use " << static_cast<int>(way.use));
       std::vector<DocumentIndexEntry> records, read;
       std::string file;
       auto beeps = f_.Run([&](SystemProgram& p) {
@@ -54,7 +54,7 @@ class DocumentIndexTest : public ::testing::Test {
         // What an earlier build left, longer than this one: nothing of it stays.
         OpenDocumentIndex(p).WriteRecords(1, std::vector<std::uint8_t>(40 * sizeof(DocumentIndexEntry), 'x'));
         WorkList<DocumentIndexEntry> list =
-            SortDocumentIndex(BuildDocumentIndex(p, selection, way.parts), way.use);
+            SortDocumentIndex(BuildDocumentIndex(p, selection, way.side_by_side), way.use);
         list.ForEach([&](std::uint64_t, const DocumentIndexEntry& e) { records.push_back(e); });
         for (std::uint64_t i = 1; i <= list.count(); ++i) read.push_back(list.Read(i));
         RecordFile& index = p.channels()[kDocumentIndexSpec.channel];
@@ -68,7 +68,7 @@ class DocumentIndexTest : public ::testing::Test {
       });
       EXPECT_TRUE(beeps.has_value());
       EXPECT_EQ(AllBytes(read), AllBytes(records));
-      if (way.parts == ways[0].parts && way.use == ways[0].use) {
+      if (&way == &ways[0]) {
         first = records;
         first_file = file;
       } else {
@@ -152,6 +152,44 @@ TEST_F(DocumentIndexTest, RecordHoldsTheDocumentTheFirstClassNameAndTheSubtotal)
   // The progress of the last document read, in the message colours.
   EXPECT_EQ(progress_, "100.00%");
   EXPECT_EQ(progress_attr_, Attr(16, 15));
+}
+
+// Thousands of documents, in blocks that readers read and make side by
+// side: the index is the one of the plain scan, one document after the
+// other, record for record, and so is the progress.
+TEST_F(DocumentIndexTest, ManyBlocksReadSideBySideGiveTheIndexOfThePlainScan) {
+  constexpr int kMany = 9000;  // nine blocks of the copy
+  std::string plain, side_by_side;
+  for (bool in_parts : {false, true}) {
+    auto beeps = f_.Run([&](SystemProgram& p) {
+      RecordFile& documents = p.channels()[kPurchaseDocumentFileChannel];
+      const int fixture_last = LastDocumentNumber(p);
+      if (!in_parts) {
+        // The fixture's documents over and over, with dates and invoices of
+        // their own so that the sort has work to do; many share date and
+        // invoice, so they stay in the order they were handed on.
+        for (int n = 1; n <= kMany; ++n) {
+          PurchaseDocument d = documents.Get<PurchaseDocument>(static_cast<std::uint64_t>(1 + (n - 1) % fixture_last));
+          d.invoice_number.Set(std::to_string(n * 7919 % 40));
+          d.invoice_date.Set("2403" + std::string(n % 3 == 0 ? "01" : n % 3 == 1 ? "15" : "31"));
+          d.counter.set(n == 2 ? kMany : 0);
+          documents.Put(static_cast<std::uint64_t>(n), d);
+        }
+      }
+      DocumentSelection selection{.type = 'C', .date_from = "240301", .date_to = "240331"};
+      selection.supplier_capacity = ReadCompanyRecord(p).supplier_capacity.get();
+      selection.last_document = LastDocumentNumber(p);
+      ASSERT_EQ(selection.last_document, kMany);
+      WorkList<DocumentIndexEntry> list =
+          SortDocumentIndex(BuildDocumentIndex(p, selection, in_parts), DocumentIndexUse::kReadOnce);
+      EXPECT_GT(list.count(), 4000u);
+      std::string& bytes = in_parts ? side_by_side : plain;
+      list.ForEach([&](std::uint64_t, const DocumentIndexEntry& e) { bytes += Bytes(&e, sizeof e); });
+      EXPECT_EQ(std::string(p.screen().RowText(23).substr(69, 7)), "100.00%");
+    });
+    EXPECT_TRUE(beeps.has_value());
+  }
+  EXPECT_EQ(side_by_side, plain);
 }
 
 TEST_F(DocumentIndexTest, NoDocumentsGiveAnEmptyIndex) {

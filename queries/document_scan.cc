@@ -1,5 +1,6 @@
 #include "queries/document_scan.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -69,15 +70,35 @@ DocumentsRead::DocumentsRead(SystemProgram& program, int last, const DocumentFil
     : filter_(filter),
       count_(static_cast<std::uint64_t>(last)),
       statuses_(std::make_unique<const SupplierStatuses>(program, filter.supplier_first, filter.supplier_last)),
-      documents_(program.channels()[kPurchaseDocumentFileChannel], count_) {
-  documents_.LoadAll();
-}
+      documents_(program.channels()[kPurchaseDocumentFileChannel], count_) {}
 
 DocumentsRead::~DocumentsRead() = default;
 
-bool DocumentsRead::Passing(std::uint64_t n, PurchaseDocument& out) const {
-  std::memcpy(&out, documents_.RecordIfRead(n).data(), sizeof out);
-  return Passes(filter_, out, [&](int supplier) { return statuses_->InUse(supplier); });
+std::size_t DocumentsRead::blocks() const { return static_cast<std::size_t>(documents_.block_count()); }
+
+namespace {
+
+// The bytes of a document that the lists built side by side look at.
+constexpr std::size_t kHeadEnd = offsetof(PurchaseDocument, exchange_rate);
+constexpr std::size_t kKindBegin = offsetof(PurchaseDocument, document_type);
+
+}  // namespace
+
+void DocumentsRead::Read(const Passing& passing) {
+  documents_.LoadAll([&](std::uint64_t first, std::span<const std::uint8_t> records) {
+    const std::size_t block = static_cast<std::size_t>(documents_.BlockOf(first));
+    PurchaseDocument document{};
+    auto* to = reinterpret_cast<std::uint8_t*>(&document);
+    const std::size_t count = records.size() / sizeof(PurchaseDocument);
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::uint8_t* bytes = records.data() + k * sizeof(PurchaseDocument);
+      std::memcpy(to, bytes, kHeadEnd);
+      std::memcpy(to + kKindBegin, bytes + kKindBegin, sizeof(PurchaseDocument) - kKindBegin);
+      if (Passes(filter_, document, [&](int supplier) { return statuses_->InUse(supplier); })) {
+        passing(block, first + k, document);
+      }
+    }
+  });
 }
 
 bool DocumentPasses(SystemProgram& program, const DocumentFilter& f, const PurchaseDocument& d) {

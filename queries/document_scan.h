@@ -19,7 +19,6 @@
 #include "common/record_copy.h"
 #include "common/records/purchase_document.h"
 #include "common/system_program.h"
-#include "common/work_parts.h"
 
 namespace compras {
 
@@ -58,9 +57,10 @@ void ScanDocuments(SystemProgram& program, int last, const DocumentFilter& filte
 
 // Documents 1 to `last` read for a list built from many of them: the
 // suppliers' statuses once, then the documents in order, a block of about
-// 1 MiB at a time with the locks of each block tested once (readers read
-// the blocks side by side), as ScanDocuments reads them. What was read is
-// then only looked at: parts may ask it side by side.
+// 1 MiB at a time with the locks of each block tested once, as
+// ScanDocuments reads them; readers read the blocks side by side, and each
+// block is tested against the filter by the thread that read it, while its
+// bytes are fresh.
 class DocumentsRead {
  public:
   // REQUIRES: the document (13) and supplier (14) files are open; last >= 1.
@@ -70,9 +70,18 @@ class DocumentsRead {
   DocumentsRead& operator=(const DocumentsRead&) = delete;
 
   std::uint64_t count() const { return count_; }
-  // Whether document n (1 to count) passes the filter; when it does, its
-  // record is copied to `out`.
-  bool Passing(std::uint64_t n, PurchaseDocument& out) const;
+  // The blocks the documents are read in, 0 to blocks() - 1 in their order.
+  std::size_t blocks() const;
+
+  // A document that passes, as `Read` hands it on: its head and its kind
+  // (positions 1 to 95: status, invoice, date, supplier, class amounts; 692
+  // to 699: type, transfer mark, warehouses, marker); its lines are zero
+  // bytes, since a pass over thousands of documents brings only these bytes
+  // from memory.
+  using Passing = std::function<void(std::size_t block, std::uint64_t number, const PurchaseDocument& document)>;
+  // Reads the documents, calling `passing` for each one that passes, in
+  // number order within its block, in the thread that read the block.
+  void Read(const Passing& passing);
 
   // The statuses of the filter's suppliers, read once in blocks.
   class SupplierStatuses;
@@ -84,39 +93,32 @@ class DocumentsRead {
   RecordCopy documents_;
 };
 
-// The documents of 1 to this many make a part of their own (a document's
-// test and its index record cost far more than a movement's).
-inline constexpr std::uint64_t kDocumentsPerPart = 4096;
-
-// ScanDocuments with the work on each document that passes done in parts
-// side by side: the documents read as DocumentsRead reads them,
-// `make(document, number)` called in the parts for each that passes (it
-// touches nothing but what it returns: no file, no screen), then, in number
-// order, the figure of each document shown as ScanDocuments shows it and
-// `take(result)` called for each that passed. What the caller gets is the
-// same whatever the number of parts (`parts` 0: as many as the count
-// wants). The colour is left at 7 on 0.
+// ScanDocuments with the work on each document that passes done side by
+// side: the documents read as DocumentsRead reads them, `make(document,
+// number)` called for each that passes by the thread that read it (it
+// touches nothing but what it returns: no file, no screen; of the document
+// it has what DocumentsRead hands on), then, in number order, the figure of
+// each document shown as ScanDocuments shows it and `take(result)` called
+// for each that passed. What the caller gets is the same however the
+// blocks were shared out. The colour is left at 7 on 0.
 template <class Make, class Take>
-void ScanDocumentsInParts(SystemProgram& program, int last, const DocumentFilter& filter, Make&& make, Take&& take,
-                          int parts = 0) {
+void ScanDocumentsInParts(SystemProgram& program, int last, const DocumentFilter& filter, Make&& make, Take&& take) {
   if (last <= 0) return;
   using Made = std::invoke_result_t<Make&, const PurchaseDocument&, int>;
-  const DocumentsRead documents(program, last, filter);
-  const std::uint64_t count = documents.count();
-  if (parts <= 0) parts = WorkParts(count, kDocumentsPerPart);
-  std::vector<std::vector<std::pair<std::uint64_t, Made>>> made(static_cast<std::size_t>(parts));
-  RunInParts(parts, count, [&](int part, std::uint64_t begin, std::uint64_t end) {
-    auto& out = made[static_cast<std::size_t>(part)];
-    out.reserve(end - begin);
-    PurchaseDocument document;
-    for (std::uint64_t r = begin; r < end; ++r) {
-      if (documents.Passing(r + 1, document)) out.emplace_back(r + 1, make(document, static_cast<int>(r + 1)));
-    }
-  });
+  std::vector<std::vector<std::pair<std::uint64_t, Made>>> made;
+  std::uint64_t count = 0;
+  {
+    DocumentsRead documents(program, last, filter);
+    count = documents.count();
+    made.resize(documents.blocks());
+    documents.Read([&](std::size_t block, std::uint64_t number, const PurchaseDocument& document) {
+      made[block].emplace_back(number, make(document, static_cast<int>(number)));
+    });
+  }
   ProgressFigure progress(program.screen(), kStatusRow, 70, "###.##%", kMessage, count);
   std::uint64_t shown = 0;
-  for (auto& part : made) {
-    for (auto& [number, result] : part) {
+  for (auto& block : made) {
+    for (auto& [number, result] : block) {
       while (shown < number) progress.Show(++shown);
       take(std::move(result));
     }

@@ -192,6 +192,29 @@ TEST_F(CostChangesTest, FirstAndLastCostsAgreeWithAPlainComputation) {
   EXPECT_EQ(rows[r - 1][6], "44");
 }
 
+// A later run of the program lays out its movements from the index and
+// reads the references ahead for its own dates: its page and its file are
+// those of a first run of the same selection.
+TEST_F(CostChangesTest, ALaterRunWithOtherDatesPrintsAndWritesWhatAFirstRunOfThemDoes) {
+  auto from_february = [](HeadlessSession& s) { s.Press(kEnter, 3).Type("240201").Press(kEnter, 2).Type("1"); };
+  HeadlessSession later(f_.inst, test::TodaySettings());
+  DefaultReport(later);
+  later.WaitForRead();  // the walk's pause checks find none of the second run's keys
+  from_february(later);
+  ASSERT_TRUE(later.Start(kL12));
+  const std::string later_csv = Csv(later);
+  ASSERT_EQ(later.PrintJobs().size(), 2u);
+  HeadlessSession first(f_.inst, test::TodaySettings());
+  from_february(first);
+  ASSERT_TRUE(first.Start(kL12));
+  ASSERT_EQ(first.PrintJobs().size(), 1u);
+  EXPECT_EQ(later.PrintJobs()[1], first.PrintJobs()[0]);
+  EXPECT_EQ(later_csv, Csv(first));
+  // The run lists fewer items than the whole range, and the reference still.
+  EXPECT_LT(Rows(later_csv).size(), Rows(kTwoGroupsCsv).size());
+  EXPECT_NE(later_csv.find("REF-ARROZ-01"), std::string::npos);
+}
+
 TEST(CostChangesNoChangeTest, ARunWhereNoCostChangedPrintsOnlyTheCountLinesModes) {
   test::ReportFixture f;
   f.AddPurchase({.invoice_number = "N-1", .date = "240110", .supplier = f.supplier_a,

@@ -888,6 +888,33 @@ TEST_F(SelectionReportTest, LinesMadeInPartsAreTheLinesMadeInOne) {
   }
 }
 
+// Two reports in one run of the program: the second is the report a run of
+// its own prints (the flags and names kept from the first are the same).
+TEST_F(SelectionReportTest, ASecondReportOfTheRunPrintsWhatARunOfItsOwnPrints) {
+  AddSelectionDocs();
+  const std::string group_one = "\r240101241231\r\r\r\r1";
+  const std::string group_two = "\r240101241231\r\r\r21";
+  std::vector<std::string> alone;
+  for (const std::string& keys : {group_one, group_two}) {
+    HeadlessSession s(inst_, Today());
+    s.Type(keys).WaitForRead();
+    ASSERT_TRUE(s.Start(kLsl));
+    ASSERT_EQ(s.PrintJobs().size(), 1u);
+    alone.push_back(s.PrintJobs()[0]);
+  }
+  HeadlessSession s(inst_, Today());
+  s.Type(group_one).WaitForRead().Type(group_two).WaitForRead();
+  ASSERT_TRUE(s.Start(kLsl));
+  EXPECT_TRUE(s.script_ended());
+  EXPECT_EQ(s.PrintJobs(), alone);
+  HeadlessSession twice(inst_, Today());
+  YearOfPurchases(twice).WaitForRead();
+  YearOfPurchases(twice).WaitForRead();
+  ASSERT_TRUE(twice.Start(kLsc));
+  ASSERT_EQ(twice.PrintJobs().size(), 2u);
+  EXPECT_EQ(twice.PrintJobs()[0], twice.PrintJobs()[1]);
+}
+
 TEST_F(SelectionReportTest, GroupThreeIsRefused) {
   HeadlessSession s(inst_, Today());
   s.Press(kEnter).Type("240101").Type("241231").Press(kEnter, 3).Type("3").Type(" ").Type("2");

@@ -201,7 +201,8 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   // valid (the check beeps for one that is not) and whose line is
   // registered, each with its item record (0: not kept), and how many of
   // each item every part holds.
-  std::unique_ptr<std::uint32_t[]> item_of(new std::uint32_t[static_cast<std::size_t>(n)]);
+  // (Every place is written by the count below.)
+  LargeArray<std::uint32_t> item_of = LargeArray<std::uint32_t>::ForOverwrite(static_cast<std::size_t>(n));
   const std::size_t buckets = by_item ? static_cast<std::size_t>(slots) + 1 : 1;
   std::vector<std::uint32_t> counts(static_cast<std::size_t>(parts) * buckets, 0);
   struct PartSums {
@@ -324,7 +325,7 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
         bytes, numbers, 0, k,
         [&](std::uint32_t a, std::uint32_t b) { return code_and_date(a) < code_and_date(b); }, order, moved);
   }
-  item_of.reset();
+  item_of = LargeArray<std::uint32_t>();
 
   // The supplier index: the movements laid out by item then put in the
   // order of their suppliers, keeping that order within each supplier.

@@ -126,9 +126,12 @@ struct DetailItem {
 };
 
 // The stock of each item in warehouse `warehouse` in period `period` (the
-// working month; 0 where the opening is not kept), and its last cost, read
-// item after item.
+// working month; 0 where the opening is not kept), and its last cost: the
+// blocks of their records read side by side first.
 void ReadItemStocks(MovementRunFiles& files, int warehouse, int period, std::vector<DetailItem>& items) {
+  std::vector<std::uint64_t> records(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) records[i] = items[i].item_record;
+  files.ReadItemAccumulators(records);
   for (DetailItem& item : items) {
     item.last_cost = files.ItemLastCost(item.item_record);
     item.stock = 0;
@@ -147,7 +150,8 @@ MadeItemLines MakeMovementLines(std::span<const DetailPass> passes, bool printin
       passes.size(), printing,
       [&](std::size_t k, PrintLine* line, CsvRow& row) {
         const DetailPass& m = passes[k];
-        const std::string date_text = ReportDateTextOrBlank(std::string_view(m.date.data(), m.date.size()));
+        const ReportDateChars date_chars = ReportDateCharsOrBlank(std::string_view(m.date.data(), m.date.size()));
+        const std::string_view date_text = date_chars.view();
         const std::string_view type_name = MovementTypeName(m.type, m.transfer);
         const std::string_view type_letter(&m.type, 1);
         if (line != nullptr) {

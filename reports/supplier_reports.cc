@@ -1,6 +1,7 @@
 #include "reports/supplier_reports.h"
 
 #include <string>
+#include <system_error>
 
 #include "common/masks.h"
 #include "common/program_password.h"
@@ -133,7 +134,7 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
   // A batch still being made when the run ends by a failure reads the
   // run's copies: it ends first.
   struct EndMaking {
-    std::future<Batch>& making;
+    std::future<MadeItemLines>& making;
     ~EndMaking() {
       if (making.valid()) making.wait();
       making = {};
@@ -219,28 +220,34 @@ void SupplierReportProgram::Add(const SupplierReportEntry& e) {
 void SupplierReportProgram::Flush() {
   if (batch_.empty()) return;
   // One batch is made at a time, with every part the machine gives.
-  std::optional<Batch> made;
-  if (making_.valid()) made = making_.get();
-  making_ = std::async(std::launch::async, [this, printing = pages_->printing(), entries = std::move(batch_)]() mutable {
-    Batch batch;
-    batch.made = MakeLines(entries, printing);
-    batch.entries = std::move(entries);
-    return batch;
-  });
+  std::vector<SupplierReportEntry> made_entries;
+  MadeItemLines made;
+  const bool any_made = making_.valid();
+  if (any_made) {
+    made = making_.get();
+    made_entries = std::move(making_entries_);
+  }
+  making_entries_ = std::move(batch_);
+  auto make = [this, printing = pages_->printing()] { return MakeLines(making_entries_, printing); };
+  try {
+    making_ = std::async(std::launch::async, make);
+  } catch (const std::system_error&) {
+    making_ = std::async(std::launch::deferred, make);  // no thread to be had: made when asked for
+  }
   // The entries' room is used again by the next batch but one (taking
   // fresh memory for each costs more than filling it).
   batch_ = std::move(spare_);
   batch_.clear();
   batch_.reserve(batch_size_);
-  if (made) {
-    Send(*made);
-    spare_ = std::move(made->entries);
+  if (any_made) {
+    Send(made_entries, made);
+    spare_ = std::move(made_entries);
   }
 }
 
 void SupplierReportProgram::EndBatches() {
   Flush();
-  if (making_.valid()) Send(making_.get());
+  if (making_.valid()) Send(making_entries_, making_.get());
 }
 
 MadeItemLines SupplierReportProgram::MakeLines(const std::vector<SupplierReportEntry>& entries, bool printing) const {
@@ -269,10 +276,9 @@ MadeItemLines SupplierReportProgram::MakeLines(const std::vector<SupplierReportE
       MadeLinesOptions{.parts = making_parts_, .line_ends = true});
 }
 
-void SupplierReportProgram::Send(const Batch& batch) {
+void SupplierReportProgram::Send(const std::vector<SupplierReportEntry>& entries, const MadeItemLines& made) {
   ReportPages& pages = *pages_;
-  const MadeItemLines& made = batch.made;
-  const std::size_t count = batch.entries.size();
+  const std::size_t count = entries.size();
   std::size_t taken = 0;
   if (pages.printing()) {
     // The lines from `run` on wait to be sent together, up to the next page
@@ -282,7 +288,7 @@ void SupplierReportProgram::Send(const Batch& batch) {
       for (; run < end; run += taken) pages.SendLines(made.Lines(run, end, taken));
     };
     for (std::size_t k = 0; k < count; ++k) {
-      switch (batch.entries[k].kind) {
+      switch (entries[k].kind) {
         case SupplierReportEntry::Kind::kSpace:
           // A heading never starts on the last three lines of a page.
           if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();

@@ -110,12 +110,6 @@ class SupplierReportProgram : public ItemReportProgram {
   }
 
  private:
-  // Entries and their lines and rows.
-  struct Batch {
-    std::vector<SupplierReportEntry> entries;
-    MadeItemLines made;
-  };
-
   void RunChain() override;
   void PrintReport(MovementRunFiles& files);
   // The movement's supplier: a new section when it is not the current one.
@@ -126,8 +120,8 @@ class SupplierReportProgram : public ItemReportProgram {
   void Flush();
   void EndBatches();
   MadeItemLines MakeLines(const std::vector<SupplierReportEntry>& entries, bool printing) const;
-  // The batch's lines with their page breaks, and its rows.
-  void Send(const Batch& batch);
+  // The entries' lines with their page breaks, and their rows.
+  void Send(const std::vector<SupplierReportEntry>& entries, const MadeItemLines& made);
 
   const Style& style_;
   int making_parts_ = 0;
@@ -141,7 +135,8 @@ class SupplierReportProgram : public ItemReportProgram {
   double grand_amount_ = 0;
   std::vector<SupplierReportEntry> batch_;
   std::vector<SupplierReportEntry> spare_;  // a batch's entries once sent
-  std::future<Batch> making_;  // the batch being made
+  std::vector<SupplierReportEntry> making_entries_;  // the batch being made
+  std::future<MadeItemLines> making_;                // its lines and rows
 };
 
 class PurchasesBySupplierSummary : public SupplierReportProgram {

@@ -1,7 +1,8 @@
 // Every program of the registry, started by its path, and every option of
 // the main menu, reached from the sign-on by its option keys as the user
 // goes, on a copy of the demo company with its history, under a long seeded
-// stream of keys: printable characters and digits, Enter, control keys,
+// stream of keys (the pesos capture first registers two purchases typed
+// whole, the correction first cancels two): printable characters and digits, Enter, control keys,
 // extended keys, function keys and storms of Esc. Whatever the keys, nothing
 // crashes or throws past the runner, each record file of the company keeps a
 // length that is a whole number of its records, what the storm registered or
@@ -42,6 +43,7 @@
 #include "maintenance/purchase_recalculation.h"
 #include "platform/keys.h"
 #include "programs/all_programs.h"
+#include "testkit/capture_test_support.h"
 #include "testkit/fault_test_support.h"
 #include "testkit/installations.h"
 #include "testkit/testkit.h"
@@ -143,10 +145,34 @@ std::string TestNameOf(std::string_view path) {
   return name;
 }
 
+// Two purchases typed whole into the pesos capture, so that the storm has
+// postings to check: the demo has its ten amount classes in use, each
+// offered as the split and taken with Enter before the final "R".
+std::vector<Key> TwoPurchases() {
+  const std::string ending = std::string(kSubcategoryCount, '\r') + "R";
+  return testkit::KeysOf(
+      capture_test::PurchaseKeys(90001, 1, {{"1010002", "5", "100"}, {"1010003", "2", "55.5"}}, ending) +
+      capture_test::PurchaseKeys(90002, 2, {{"1010002", "3", "98"}}, ending));
+}
+
 std::vector<StormStart> EveryStart() {
   std::vector<StormStart> starts;
   for (const std::string& path : AllPrograms().Paths()) starts.push_back({TestNameOf(path), path, {}});
   for (StormStart& start : MenuOptions()) starts.push_back(std::move(start));
+  // The pesos capture, by its path, through the dispatcher, and from the
+  // menu's option and bar key, registers two purchases before its storm;
+  // the correction cancels two registered purchases of the history ("1" at
+  // the choice after each record number).
+  for (StormStart& start : starts) {
+    std::vector<Key> first;
+    if (start.name.ends_with("K00COM") || start.name.ends_with("K03COM") || start.name.ends_with("DSPCOM") ||
+        start.name == "Menu_F1") {
+      first = TwoPurchases();
+    } else if (start.name.ends_with("MODCOM")) {
+      first = testkit::KeysOf("5\r1" "40\r1");
+    }
+    start.keys.insert(start.keys.end(), first.begin(), first.end());
+  }
   return starts;
 }
 

@@ -86,6 +86,7 @@ class RewritingFaultsTest : public ::testing::TestWithParam<ProgramCase> {
     std::map<std::string, std::string> files;
     std::uint64_t writes = 0;
     std::uint64_t reads = 0;
+    std::uint64_t bytes = 0;
   };
   Clean CleanRun() {
     TempInstallation inst;
@@ -95,7 +96,7 @@ class RewritingFaultsTest : public ::testing::TestWithParam<ProgramCase> {
     const FaultRun run = Run(inst, counter);
     EXPECT_TRUE(run.ended) << run.row23;
     EXPECT_EQ(run.row23.find("Error"), std::string::npos) << run.row23;
-    return {DataFiles(inst.dir()), counter.writes(), counter.reads()};
+    return {DataFiles(inst.dir()), counter.writes(), counter.reads(), counter.bytes_written()};
   }
   FaultRun Run(const TempInstallation& inst, FileCalls& calls) {
     return RunWithFileCalls(inst.dir(), GetParam().path, GetParam().keys, calls);
@@ -130,6 +131,16 @@ TEST_P(RewritingFaultsTest, AFullDiskAtAnyOfItsWritesEndsOnTheDataErrorAndARerun
   for (std::uint64_t n : fault_points) {
     SCOPED_TRACE("the disk fills at write " + std::to_string(n) + " of " + std::to_string(clean.writes));
     ExpectTheDataErrorAndARerunAsClean(clean, kErrDiskFull, [n](FaultyFileCalls& f) { f.FailWritesFrom(n); });
+  }
+}
+
+// The disk fills in the middle of a write: what fitted stays, the rest of
+// the records are as they were, and a rerun ends as a clean run.
+TEST_P(RewritingFaultsTest, ADiskThatFillsInTheMiddleOfAWriteEndsOnTheDataErrorAndARerunEndsAsACleanRun) {
+  const Clean clean = CleanRun();
+  for (std::uint64_t room : std::set<std::uint64_t>{1, clean.bytes / 2, clean.bytes - 1}) {
+    SCOPED_TRACE("room for " + std::to_string(room) + " of " + std::to_string(clean.bytes) + " bytes");
+    ExpectTheDataErrorAndARerunAsClean(clean, kErrDiskFull, [room](FaultyFileCalls& f) { f.FillDiskAfter(room); });
   }
 }
 

@@ -172,10 +172,15 @@ TEST_F(TransferWorkstationsTest, AKilledRunIsFinishedByTheNext) {
     TransferStage stage;
     std::size_t marked;
     bool published;
+    // The payables system takes the file before the next run.
+    bool taken_before_next_run = false;
   };
   const Case cases[] = {
       {"before the publish", TransferStage::kBeforePublish, 0, false},
+      {"the moment the file has its name", TransferStage::kNamed, 0, true},
+      {"the moment the file has its name, taken before the next run", TransferStage::kNamed, 0, true, true},
       {"right after it", TransferStage::kPublished, 0, true},
+      {"right after it, taken before the next run", TransferStage::kPublished, 0, true, true},
       {"halfway through the marks", TransferStage::kMarked, 2, true},
   };
   for (const Case& c : cases) {
@@ -198,9 +203,19 @@ TEST_F(TransferWorkstationsTest, AKilledRunIsFinishedByTheNext) {
 
     // The next run: refused while the file is there, it sets the marks
     // left first; once the payables system took the file, nothing more is
-    // sent.
-    RunAptcom(t);
+    // sent. Taken before that run, the file sent still marks its documents.
     std::multiset<std::string> sent;
+    if (c.taken_before_next_run) {
+      for (const std::string& i : Invoices(t.TransferBytes())) sent.insert(i);
+      fs::remove(t.TransferPath());
+      RunAptcom(t);
+      for (int n : kFixtureSent) EXPECT_EQ(t.Marks(n), "1  ") << "document " << n;
+      EXPECT_FALSE(fs::exists(t.TransferPath())) << "nothing sent twice";
+      ExpectAllSentOnceAndMarked(t, sent);
+      EXPECT_EQ(t.TransferFilesLeft().size(), 0u) << "no temporary or marks left";
+      continue;
+    }
+    RunAptcom(t);
     if (c.published) {
       for (int n : kFixtureSent) EXPECT_EQ(t.Marks(n), "1  ") << "document " << n;
       for (const std::string& i : Invoices(t.TransferBytes())) sent.insert(i);

@@ -3,7 +3,9 @@
 // (SIGKILL) at a moment chosen by a seed, again and again. After each kill
 // the installation opens, every record file of the company holds whole
 // records, and no purchase is registered twice under two numbers nor two
-// purchases under one.
+// purchases under one. A report killed while it writes its spreadsheet file
+// and its print job leaves every data file as it was, and the next run
+// writes the file whole.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,6 +19,8 @@
 #include <vector>
 
 #include "capture/dispatcher.h"
+#include "platform/file_calls.h"
+#include "testkit/fault_test_support.h"
 #include "testkit/capture_test_support.h"
 #include "testkit/installations.h"
 #include "testkit/testkit.h"
@@ -112,6 +116,32 @@ TEST_F(ProcessKillsTest, AWorkstationKilledAtAnyMomentLeavesWholeRecordsAndUniqu
     s.Press(kEnter);
     ASSERT_TRUE(s.Start("ZORCOM"));
     EXPECT_TRUE(s.script_ended()) << s.Dump();
+  }
+}
+
+TEST(ReportKillsTest, AReportKilledAtAnyMomentLeavesTheDataFilesAsTheyWereAndTheNextRunWritesItsFileWhole) {
+  // Purchases by item in detail over the demo's whole history, printed too.
+  constexpr std::string_view kL22 = "\\ZORCOM2\\L22COM";
+  constexpr std::string_view kKeys = "\r\r\r230101241231\r\r\r\r\r1";
+  FileCalls real;
+  TempInstallation clean;
+  fault_test::CopyInstallation(fault_test::DemoWithHistory(), clean.dir());
+  fault_test::RunWithFileCalls(clean.dir(), kL22, kKeys, real);
+  const std::string csv = clean.ReadFile("CIDDEM.CSV");
+
+  std::mt19937 random(20240316);
+  for (int kill = 0; kill < 4; ++kill) {
+    SCOPED_TRACE("kill " + std::to_string(kill + 1));
+    TempInstallation inst;
+    fault_test::CopyInstallation(fault_test::DemoWithHistory(), inst.dir());
+    const auto data = fault_test::DataFiles(inst.dir());
+    WorkstationProcess report(inst.dir(), std::string(kL22), testkit::KeysOf(kKeys), fault_test::FaultSettings());
+    report.Start();
+    ::usleep(static_cast<useconds_t>(1000 + random() % 60000));
+    report.Kill();
+    EXPECT_TRUE(fault_test::DataFiles(inst.dir()) == data) << "a data file changed";
+    fault_test::RunWithFileCalls(inst.dir(), kL22, kKeys, real);
+    EXPECT_EQ(inst.ReadFile("CIDDEM.CSV"), csv);
   }
 }
 
