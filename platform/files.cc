@@ -496,6 +496,10 @@ std::span<const std::uint8_t> RecordFile::Scan::NextBlock() {
 
 namespace {
 constexpr std::size_t kTextBuffer = 64 * 1024;
+// Writes made behind the program cost more than they save where the
+// program makes its bytes cheaply (a hand-over per 64 KiB, buffers that
+// leave the cache): measured slower on the reports, so they are off.
+constexpr bool kTextWritesBehind = false;
 }
 
 TextFile::TextFile(const fs::path& path, Mode mode, int place) : place_(place), mode_(mode) {
@@ -541,7 +545,12 @@ void TextFile::Write(std::string_view bytes) {
     Deliver(false);
     return;
   }
-  Flush();
+  try {
+    Flush();
+  } catch (const SystemError&) {
+    buffer_.append(bytes);  // after what waits, for a later Flush
+    throw;
+  }
   std::size_t done = 0;
   try {
     WriteOut(bytes, done);
@@ -559,7 +568,7 @@ void TextFile::Flush() {
 bool TextFile::Behind() {
   if (!behind_decided_) {
     behind_decided_ = true;
-    if (WriteBehind::SeamAllowsThreads()) writer_ = std::make_unique<WriteBehind>();
+    if (kTextWritesBehind && WriteBehind::SeamAllowsThreads()) writer_ = std::make_unique<WriteBehind>();
   }
   return writer_ != nullptr;
 }

@@ -36,6 +36,9 @@ constexpr std::int64_t kDeliveryIntervalMs = 20;
 // this much, once the one before is written: the bytes of both stay below
 // kPrinterBuffer for sends of up to 2 KiB.
 constexpr std::size_t kHandOverAt = kPrinterBuffer / 2 - 1024;
+// Writes made behind the program: measured slower on the reports (a
+// delivery waits for the one before, at half the size), so they are off.
+constexpr bool kJobWritesBehind = false;
 // A delivery writes the job and its readable form this much at a time.
 constexpr std::size_t kDeliverySlice = 1024 * 1024;
 
@@ -323,7 +326,7 @@ void Printer::Deliver(bool finish) {
     // The writes go to a thread of their own unless a test has put a
     // backend of its own in front of the files. The first delivery is in
     // the file when the first send returns.
-    behind_ = WriteBehind::SeamAllowsThreads();
+    behind_ = kJobWritesBehind && WriteBehind::SeamAllowsThreads();
     if (behind_ && writer_ == nullptr) writer_ = std::make_unique<WriteBehind>();
     finish = true;
   }
