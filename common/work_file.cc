@@ -1,10 +1,12 @@
 #include "common/work_file.h"
 
+#include <algorithm>
 #include <new>
 
 #include "common/file_names.h"
 #include "common/messages.h"
 #include "common/printed_number.h"
+#include "common/work_parts.h"
 #include "platform/sort_kit.h"
 
 namespace compras {
@@ -51,6 +53,29 @@ std::uint64_t SortWorkFile(SystemProgram& program, const WorkFileSpec& desc, std
   return result.count;
 }
 
+namespace {
+
+// Records of 1 to this many are checked for their order in a part of their own.
+constexpr std::uint64_t kRecordsPerOrderCheck = 4096;
+
+// Whether the records are their own sorted form (InSortedForm), the parts
+// side by side each looking at its run of records and the one before it.
+bool InSortedFormInParts(const SortCommand& command, std::span<const std::uint8_t> records) {
+  const std::size_t length = command.record_length;
+  const std::uint64_t count = records.size() / length;
+  const int parts = WorkParts(count, kRecordsPerOrderCheck);
+  if (parts <= 1) return InSortedForm(command, records);
+  std::vector<std::uint8_t> in_order(static_cast<std::size_t>(parts), 0);
+  RunInParts(parts, count, [&](int part, std::uint64_t begin, std::uint64_t end) {
+    const std::uint64_t from = begin > 0 ? begin - 1 : 0;
+    in_order[static_cast<std::size_t>(part)] =
+        InSortedForm(command, records.subspan(from * length, (end - from) * length)) ? 1 : 0;
+  });
+  return std::all_of(in_order.begin(), in_order.end(), [](std::uint8_t b) { return b != 0; });
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> SortWorkRecords(SystemProgram& program, const WorkFileSpec& desc,
                                           std::size_t record_length, std::vector<std::uint8_t> records,
                                           const SortMessages& messages) {
@@ -63,7 +88,7 @@ std::vector<std::uint8_t> SortWorkRecords(SystemProgram& program, const WorkFile
     try {
       // A builder that adds its records in the order of the sort (a scan of
       // documents by date) hands them on as they are.
-      sorted = InSortedForm(command, records) ? std::move(records) : SortRecords(command, records);
+      sorted = InSortedFormInParts(command, records) ? std::move(records) : SortRecords(command, records);
     } catch (const std::bad_alloc&) {
       result.error = kSortOutOfMemory;
     }

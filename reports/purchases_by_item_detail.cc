@@ -126,9 +126,12 @@ struct DetailItem {
 };
 
 // The stock of each item in warehouse `warehouse` in period `period` (the
-// working month; 0 where the opening is not kept), and its last cost, read
-// item after item.
+// working month; 0 where the opening is not kept), and its last cost: the
+// blocks of their records read side by side first.
 void ReadItemStocks(MovementRunFiles& files, int warehouse, int period, std::vector<DetailItem>& items) {
+  std::vector<std::uint64_t> records(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) records[i] = items[i].item_record;
+  files.ReadItemAccumulators(records);
   for (DetailItem& item : items) {
     item.last_cost = files.ItemLastCost(item.item_record);
     item.stock = 0;

@@ -75,6 +75,16 @@ MovementRunFiles::StockFigures MovementRunFiles::ItemStock(std::uint64_t item_re
           value(offsetof(ItemAccumulators, exits))};
 }
 
+void MovementRunFiles::ReadItemAccumulators(std::span<const std::uint64_t> item_records) {
+  RecordCopy& copy = Accumulators();
+  std::vector<std::uint8_t> blocks(static_cast<std::size_t>(copy.block_count()), 0);
+  for (const std::uint64_t r : item_records) {
+    if (r >= 1 && r <= item_slots_) blocks[static_cast<std::size_t>(copy.BlockOf(r))] = 1;
+  }
+  const RecordCopy::Wanted wanted[] = {{&copy, &blocks}};
+  RecordCopy::Load(wanted);
+}
+
 MovementRunFiles::~MovementRunFiles() = default;
 
 const LaidOutMovements& MovementRunFiles::Keep(LaidOutMovements movements) {

@@ -112,6 +112,10 @@ class MovementRunFiles {
     double exits = 0;
   };
   StockFigures ItemStock(std::uint64_t item_record, int warehouse, int period);
+  // Reads at once, side by side, the blocks of the accumulator file that
+  // hold the records of `item_records` (those not read yet), so that
+  // asking for them then reads nothing.
+  void ReadItemAccumulators(std::span<const std::uint64_t> item_records);
 
   // The movements of the index built by this run, in its order (every
   // entry, position k is entry k). Empty when the index was built by an

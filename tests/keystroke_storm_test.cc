@@ -2,7 +2,7 @@
 // the main menu, reached from the sign-on by its option keys as the user
 // goes, on a copy of the demo company with its history, under a long seeded
 // stream of keys (the pesos capture first registers two purchases typed
-// whole): printable characters and digits, Enter, control keys,
+// whole, the correction first cancels two): printable characters and digits, Enter, control keys,
 // extended keys, function keys and storms of Esc. Whatever the keys, nothing
 // crashes or throws past the runner, each record file of the company keeps a
 // length that is a whole number of its records, what the storm registered or
@@ -160,13 +160,18 @@ std::vector<StormStart> EveryStart() {
   for (const std::string& path : AllPrograms().Paths()) starts.push_back({TestNameOf(path), path, {}});
   for (StormStart& start : MenuOptions()) starts.push_back(std::move(start));
   // The pesos capture, by its path, through the dispatcher, and from the
-  // menu's option and bar key, registers two purchases before its storm.
+  // menu's option and bar key, registers two purchases before its storm;
+  // the correction cancels two registered purchases of the history ("1" at
+  // the choice after each record number).
   for (StormStart& start : starts) {
+    std::vector<Key> first;
     if (start.name.ends_with("K00COM") || start.name.ends_with("K03COM") || start.name.ends_with("DSPCOM") ||
         start.name == "Menu_F1") {
-      const std::vector<Key> purchases = TwoPurchases();
-      start.keys.insert(start.keys.end(), purchases.begin(), purchases.end());
+      first = TwoPurchases();
+    } else if (start.name.ends_with("MODCOM")) {
+      first = testkit::KeysOf("5\r1" "40\r1");
     }
+    start.keys.insert(start.keys.end(), first.begin(), first.end());
   }
   return starts;
 }

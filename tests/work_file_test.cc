@@ -6,9 +6,11 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -16,6 +18,7 @@
 
 #include "common/records/fields.h"
 #include "common/system_program.h"
+#include "common/work_parts.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/program.h"
@@ -181,6 +184,56 @@ TEST_F(WorkFileTest, ListOfMoreThanSixteenBitsReadsEveryRecord) {
   EXPECT_EQ(count, kRecords);
   EXPECT_EQ(visited, kRecords);
   EXPECT_TRUE(ordered);
+}
+
+// The sort in memory gives the list and the file of the kit's sort of the
+// file: records already in order (checked in parts side by side), out of
+// order only where two parts meet or anywhere else, and names that are one
+// key for the kit ("tuerca", "TUERCA"), which keep the order they came in.
+TEST_F(WorkFileTest, TheSortInMemoryIsTheKitsSortOfTheFile) {
+  constexpr std::uint64_t kRecords = 20000;
+  struct Case {
+    const char* name;
+    std::uint64_t swapped;  // 0-based record whose name changes place with the next one's; kRecords: none
+  };
+  const int parts = WorkParts(kRecords, 4096);
+  ASSERT_GT(parts, 1) << "the machine has one processor";
+  const Case cases[] = {
+      {"in order", kRecords},
+      {"out of order where two parts meet", PartBegin(1, parts, kRecords) - 1},
+      {"out of order at the last part's start", PartBegin(parts - 1, parts, kRecords)},
+      {"out of order at the end", kRecords - 2},
+      {"out of order at the start", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> names;
+    for (std::uint64_t i = 0; i < kRecords; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, i % 7 == 0 ? "n%07llu" : "N%07llu", static_cast<unsigned long long>(i / 2));
+      names.push_back(name);
+    }
+    if (c.swapped < kRecords) std::swap(names[c.swapped], names[c.swapped + 1]);
+    std::string by_kit, in_memory, file_by_kit, file_in_memory;
+    for (bool memory : {false, true}) {
+      Run([&](SystemProgram& p) {
+        WorkFileBuilder<ItemEntry> build(p, kItemList, WorkFileWrites::kAtTheSort);
+        for (std::uint64_t i = 0; i < kRecords; ++i) build.Add(Entry(names[i], std::to_string(1000000 + i)));
+        WorkList<ItemEntry> list =
+            memory ? std::move(build).SortInMemory(kMessages) : std::move(build).Sort(kMessages);
+        EXPECT_EQ(list.count(), kRecords);
+        std::string& bytes = memory ? in_memory : by_kit;
+        list.ForEach([&](std::uint64_t, const ItemEntry& e) {
+          bytes.append(reinterpret_cast<const char*>(&e), sizeof e);
+        });
+      });
+      EXPECT_TRUE(finished_);
+      (memory ? file_in_memory : file_by_kit) = session_->FileBytes(kItemListName);
+    }
+    EXPECT_EQ(in_memory, by_kit);
+    EXPECT_EQ(file_in_memory, file_by_kit);
+    EXPECT_EQ(file_in_memory, in_memory);
+  }
 }
 
 TEST_F(WorkFileTest, KeptListIsOpenedAgainAfterTheCallerClosedIt) {
