@@ -23,21 +23,36 @@ inline bool EndsLine(char c) { return c == '\r' || c == '\n' || c == '\f'; }
 // Plain ASCII text, which reads the same in UTF-8: codes 32 to 126.
 inline bool IsAsciiText(char c) { return static_cast<unsigned char>(c) - 32u < 95u; }
 
-#if defined(__SSE2__)
 namespace internal {
 
-inline __m128i Load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+// Sixteen bytes at a time, one bit per byte (bit i for byte i).
+#if defined(__SSE2__)
+using Block = __m128i;
+inline Block Load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline unsigned Bits(__m128i flags) { return static_cast<unsigned>(_mm_movemask_epi8(flags)); }
-// One bit per byte below 32.
-inline unsigned ControlBits(__m128i v) { return Bits(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(31)), v)); }
-inline unsigned LineEndBits(__m128i v) {
+inline unsigned ControlBits(Block v) { return Bits(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(31)), v)); }
+inline unsigned LineEndBits(Block v) {
   return Bits(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
                            _mm_cmpeq_epi8(v, _mm_set1_epi8('\f'))));
 }
-// One bit per byte below 32 or above 126.
-inline unsigned NotAsciiBits(__m128i v) {
+// Below 32 or above 126.
+inline unsigned NotAsciiBits(Block v) {
   return ControlBits(v) | Bits(_mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(127)), v));
 }
+#else
+using Block = const char*;
+inline Block Load16(const char* p) { return p; }
+template <class Test>
+unsigned BitsOf(Block p, Test test) {
+  unsigned bits = 0;
+  for (int i = 0; i < 16; ++i) bits |= test(p[i]) ? 1u << i : 0u;
+  return bits;
+}
+inline unsigned ControlBits(Block p) { return BitsOf(p, IsControl); }
+inline unsigned LineEndBits(Block p) { return BitsOf(p, EndsLine); }
+inline unsigned NotAsciiBits(Block p) { return BitsOf(p, [](char c) { return !IsAsciiText(c); }); }
+#endif
+
 // The set bits of a mask with few of them.
 inline std::size_t FewBits(unsigned bits) {
   std::size_t n = 0;
@@ -45,15 +60,25 @@ inline std::size_t FewBits(unsigned bits) {
   return n;
 }
 
+// The first byte from p on for which `stops` holds (or end); `bits` flags
+// those of sixteen bytes.
+template <class BlockBits, class Stops>
+const char* FindFirst(const char* p, const char* end, BlockBits bits, Stops stops) {
+  for (; end - p >= 16; p += 16) {
+    const unsigned found = bits(Load16(p));
+    if (found != 0) return p + std::countr_zero(found);
+  }
+  while (p < end && !stops(*p)) ++p;
+  return p;
+}
+
 }  // namespace internal
-#endif
 
 // The first CR, LF or FF from p on (or end), with the control bytes before
 // it added to `controls`.
 inline const char* FindLineEnd(const char* p, const char* end, std::size_t& controls) {
-#if defined(__SSE2__)
   for (; end - p >= 16; p += 16) {
-    const __m128i v = internal::Load16(p);
+    const internal::Block v = internal::Load16(p);
     const unsigned control = internal::ControlBits(v);
     if (control == 0) continue;
     const unsigned line_end = internal::LineEndBits(v);
@@ -64,43 +89,28 @@ inline const char* FindLineEnd(const char* p, const char* end, std::size_t& cont
     }
     controls += internal::FewBits(control);
   }
-#endif
   for (; p < end && !EndsLine(*p); ++p) controls += IsControl(*p) ? 1 : 0;
   return p;
 }
 
 // The first control byte from p on (or end).
 inline const char* FindControl(const char* p, const char* end) {
-#if defined(__SSE2__)
-  for (; end - p >= 16; p += 16) {
-    const unsigned control = internal::ControlBits(internal::Load16(p));
-    if (control != 0) return p + std::countr_zero(control);
-  }
-#endif
-  while (p < end && !IsControl(*p)) ++p;
-  return p;
+  return internal::FindFirst(
+      p, end, [](internal::Block v) { return internal::ControlBits(v); }, IsControl);
+}
+
+// The first byte from p on that is not plain ASCII text (or end).
+inline const char* FindNotAscii(const char* p, const char* end) {
+  return internal::FindFirst(
+      p, end, [](internal::Block v) { return internal::NotAsciiBits(v); }, [](char c) { return !IsAsciiText(c); });
 }
 
 // The control bytes from p to end.
 inline std::size_t CountControls(const char* p, const char* end) {
   std::size_t controls = 0;
-#if defined(__SSE2__)
   for (; end - p >= 16; p += 16) controls += internal::FewBits(internal::ControlBits(internal::Load16(p)));
-#endif
   for (; p < end; ++p) controls += IsControl(*p) ? 1 : 0;
   return controls;
-}
-
-// The first byte from p on that is not plain ASCII text (or end).
-inline const char* FindNotAscii(const char* p, const char* end) {
-#if defined(__SSE2__)
-  for (; end - p >= 16; p += 16) {
-    const unsigned other = internal::NotAsciiBits(internal::Load16(p));
-    if (other != 0) return p + std::countr_zero(other);
-  }
-#endif
-  while (p < end && IsAsciiText(*p)) ++p;
-  return p;
 }
 
 }  // namespace compras::byte_scan

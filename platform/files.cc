@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/file_calls.h"
@@ -522,6 +523,7 @@ TextFile::~TextFile() {
   } catch (const SystemError&) {
     // Nothing can be reported from here; Flush() before closing reports it.
   }
+  writer_.reset();  // nothing is being written when the file is closed
   if (fd_ >= 0) CurrentFileCalls().Close(fd_);
 }
 
@@ -529,10 +531,16 @@ void TextFile::Write(std::string_view bytes) {
   if (mode_ == Mode::kInput) throw SystemError(kErrBadFileMode, place_, "Archivo abierto para leer");
   if (bytes.size() < kTextBuffer) {
     buffer_.append(bytes);
-    if (buffer_.size() >= kTextBuffer) Flush();
+    if (buffer_.size() >= kTextBuffer) Deliver(false);
     return;
   }
-  // A large block: what waits goes first, then the block from where it lies.
+  // A large block: what waits goes first, then the block from where it lies
+  // (or, written behind, with no copy of its own but the one handed over).
+  if (Behind()) {
+    buffer_.append(bytes);
+    Deliver(false);
+    return;
+  }
   Flush();
   std::size_t done = 0;
   try {
@@ -545,25 +553,56 @@ void TextFile::Write(std::string_view bytes) {
 
 void TextFile::Flush() {
   if (mode_ == Mode::kInput) return;
-  std::size_t done = 0;
-  try {
-    WriteOut(buffer_, done);
-  } catch (const SystemError&) {
-    buffer_.erase(0, done);
-    throw;
+  Deliver(true);
+}
+
+bool TextFile::Behind() {
+  if (!behind_decided_) {
+    behind_decided_ = true;
+    if (WriteBehind::SeamAllowsThreads()) writer_ = std::make_unique<WriteBehind>();
   }
-  buffer_.clear();
+  return writer_ != nullptr;
+}
+
+void TextFile::Deliver(bool finish) {
+  if (!Behind()) {
+    std::size_t done = 0;
+    try {
+      WriteOut(buffer_, done);
+    } catch (const SystemError&) {
+      buffer_.erase(0, done);
+      throw;
+    }
+    buffer_.clear();
+    return;
+  }
+  // A fault of the writes behind shows at the next delivery, or at Flush;
+  // the bytes it left go before those that wait.
+  if (writer_->failed() || finish) TakeBackUnwritten();
+  if (!buffer_.empty()) writer_->Put(fd_, std::exchange(buffer_, writer_->Recycled()));
+  if (finish) TakeBackUnwritten();
+}
+
+void TextFile::TakeBackUnwritten() {
+  std::vector<WriteBehind::Unwritten> rest;
+  const int error = writer_->Wait(rest);
+  if (error == 0) return;
+  std::string unwritten;
+  for (const WriteBehind::Unwritten& u : rest) unwritten += u.bytes;
+  buffer_.insert(0, unwritten);
+  throw WriteFailure(error);
+}
+
+SystemError TextFile::WriteFailure(int error) const {
+  const int number = (error == ENOSPC || error == EDQUOT) ? kErrDiskFull : kErrDeviceIo;
+  return SystemError(number, place_, std::string("No se pudo escribir: ") + std::strerror(error));
 }
 
 void TextFile::WriteOut(std::string_view bytes, std::size_t& done) {
   while (done < bytes.size()) {
     ssize_t put = CurrentFileCalls().Write(fd_, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      int error = put < 0 ? errno : ENOSPC;
-      int number = (error == ENOSPC || error == EDQUOT) ? kErrDiskFull : kErrDeviceIo;
-      throw SystemError(number, place_, std::string("No se pudo escribir: ") + std::strerror(error));
-    }
+    if (put <= 0) throw WriteFailure(put < 0 ? errno : ENOSPC);
     done += static_cast<std::size_t>(put);
   }
 }

@@ -35,6 +35,7 @@
 
 #include "platform/errors.h"
 #include "platform/settings.h"
+#include "platform/write_behind.h"
 
 namespace compras {
 
@@ -213,8 +214,13 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  // As given (programs send CR LF), through a buffer of 64 KiB; a block of
-  // that size or more is written from where it lies, after what waits.
+  // As given (programs send CR LF), through a buffer of 64 KiB. The writes
+  // are made by a thread of the file's own (write_behind.h) while the
+  // program goes on; a write's fault shows at a later Write or at Flush,
+  // which returns once the bytes are in the file, and the bytes not written
+  // are tried again by the next Flush. (With a test backend in front of the
+  // files, the writes are made by Write and Flush themselves, a block of
+  // 64 KiB or more from where it lies.)
   void Write(std::string_view bytes);
   // Input: the next line without its CR LF; false at the end.
   bool ReadLine(std::string& line);
@@ -224,12 +230,18 @@ class TextFile {
   // Writes bytes[done..] (done moves on); a failure throws, `done` telling
   // what was written.
   void WriteOut(std::string_view bytes, std::size_t& done);
+  bool Behind();                  // the writes are made by writer_ (decided at the first)
+  void Deliver(bool finish);      // writes what waits, or hands it over
+  void TakeBackUnwritten();       // waits for writer_; after a fault takes back what it left and throws
+  SystemError WriteFailure(int error) const;
   int fd_ = -1;
   int place_;
   Mode mode_;
   std::string buffer_;
   std::size_t read_pos_ = 0;
   bool eof_ = false;
+  bool behind_decided_ = false;
+  std::unique_ptr<WriteBehind> writer_;
 };
 
 }  // namespace compras

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/file_size_limit_for_tests.h"
 #include "platform/scratch_dir_for_tests.h"
 
 namespace compras {
@@ -693,6 +694,42 @@ TEST(TextFileTest, ALongFileIsReadWholeAcrossBuffers) {
     ++count;
   }
   EXPECT_EQ(count, 20000);
+}
+
+TEST(TextFileTest, AFullDiskShowsAtAWriteOrFlushAndTheNextFlushWritesWhatWasLeft) {
+  // Rows and large blocks written behind the program; the disk fills at the
+  // 200,000th byte, and the user makes room once the fault has shown.
+  ScratchDir scratch;
+  fs::path path = scratch / "EXPORTA.CSV";
+  std::string sent;
+  int faults = 0;
+  {
+    TextFile out(path, TextFile::Mode::kOutput, 26);
+    testing_support::FileSizeLimit limit(200000);
+    auto write = [&](const std::string& bytes) {
+      sent += bytes;
+      try {
+        out.Write(bytes);
+      } catch (const SystemError& e) {
+        EXPECT_EQ(e.place(), 26);
+        ++faults;
+        limit.Lift();
+      }
+    };
+    for (int i = 0; i < 30000; ++i) {
+      write("\"fila\"," + std::to_string(i) + "\r\n");
+      if (i % 5000 == 4999) write(std::string(100000, static_cast<char>('a' + i / 5000)) + "\r\n");
+    }
+    try {
+      out.Flush();
+    } catch (const SystemError&) {
+      ++faults;
+      limit.Lift();
+      out.Flush();
+    }
+  }
+  EXPECT_EQ(faults, 1);
+  EXPECT_EQ(ReadWhole(path), sent);
 }
 
 TEST(TextFileTest, InputOfAMissingFileIsFileNotFound) {
