@@ -64,12 +64,17 @@ class PostingOnAFullDisk {
 };
 
 // A clean posting's calls on the data files, counted.
-FaultyFileCalls CountedPosting() {
+struct PostingCounts {
+  std::uint64_t writes = 0;
+  std::uint64_t reads = 0;
+  std::uint64_t bytes = 0;
+};
+PostingCounts CountedPosting() {
   PostingOnAFullDisk counted;
   FaultyFileCalls counter;
   counter.OnlyFilesContaining("/F/");
   EXPECT_EQ(counted.Post(counter).registered_number, 1);
-  return counter;
+  return {counter.writes(), counter.reads(), counter.bytes_written()};
 }
 
 // For each of `points`, a posting on a fresh company with the fault that
@@ -105,7 +110,7 @@ std::vector<std::uint64_t> OneTo(std::uint64_t last) {
 }
 
 TEST(PostingFaultsTest, EveryWriteOfThePostingOnAFullDiskEndsOnTheDataErrorWithWholeRecords) {
-  const std::uint64_t writes = CountedPosting().writes();
+  const std::uint64_t writes = CountedPosting().writes;
   ASSERT_GT(writes, 3u);
   ExpectEachFaultEndsOnTheDataErrorWithWholeRecords(
       OneTo(writes), kErrDiskFull, [](FaultyFileCalls& f, std::uint64_t n) { f.FailWritesFrom(n); },
@@ -117,7 +122,7 @@ TEST(PostingFaultsTest, EveryWriteOfThePostingOnAFullDiskEndsOnTheDataErrorWithW
 // (the part of a record the disk took is dropped), and the purchase
 // registers once there is room again.
 TEST(PostingFaultsTest, ADiskThatFillsInTheMiddleOfARecordEndsOnTheDataErrorWithWholeRecords) {
-  const std::uint64_t bytes = CountedPosting().bytes_written();
+  const std::uint64_t bytes = CountedPosting().bytes;
   std::vector<std::uint64_t> rooms;
   for (std::uint64_t room = 1; room < bytes; room += bytes / 10) rooms.push_back(room);
   ExpectEachFaultEndsOnTheDataErrorWithWholeRecords(
@@ -128,7 +133,7 @@ TEST(PostingFaultsTest, ADiskThatFillsInTheMiddleOfARecordEndsOnTheDataErrorWith
 // Whichever read of the posting fails: the data-error line, whole records,
 // and the purchase registers once the disk reads again.
 TEST(PostingFaultsTest, EveryReadOfThePostingFailingEndsOnTheDataErrorWithWholeRecords) {
-  const std::uint64_t reads = CountedPosting().reads();
+  const std::uint64_t reads = CountedPosting().reads;
   ASSERT_GT(reads, 3u);
   ExpectEachFaultEndsOnTheDataErrorWithWholeRecords(
       OneTo(reads), kErrDeviceIo, [](FaultyFileCalls& f, std::uint64_t n) { f.FailReadAt(n); },

@@ -37,12 +37,16 @@ ScopedFileCalls::~ScopedFileCalls() { current = previous_; }
 
 int FaultyFileCalls::Open(const char* path, int flags, mode_t mode) {
   const int fd = FileCalls::Open(path, flags, mode);
+  std::lock_guard<std::mutex> lock(mutex_);
   if (fd >= 0) paths_[fd] = path;
   return fd;
 }
 
 int FaultyFileCalls::Close(int fd) {
-  paths_.erase(fd);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    paths_.erase(fd);
+  }
   return FileCalls::Close(fd);
 }
 
@@ -70,7 +74,11 @@ bool FaultyFileCalls::ReadFails(int fd) {
 }
 
 ssize_t FaultyFileCalls::Pread(int fd, void* out, std::size_t size, off_t offset) {
-  return ReadFails(fd) ? -1 : FileCalls::Pread(fd, out, size, offset);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (ReadFails(fd)) return -1;
+  }
+  return FileCalls::Pread(fd, out, size, offset);
 }
 
 std::size_t FaultyFileCalls::Room(int fd, std::size_t size) {
@@ -89,7 +97,9 @@ void FaultyFileCalls::Wrote(int fd, ssize_t put) {
   if (room_limited_) room_ -= static_cast<std::uint64_t>(put);
 }
 
+// Writes are made under the guard: a write and the room it takes are one step.
 ssize_t FaultyFileCalls::Pwrite(int fd, const void* in, std::size_t size, off_t offset) {
+  std::lock_guard<std::mutex> lock(mutex_);
   if (WriteFails(fd)) return -1;
   const std::size_t fits = Room(fd, size);
   if (fits == 0 && size > 0) return -1;
@@ -99,10 +109,15 @@ ssize_t FaultyFileCalls::Pwrite(int fd, const void* in, std::size_t size, off_t 
 }
 
 ssize_t FaultyFileCalls::Read(int fd, void* out, std::size_t size) {
-  return ReadFails(fd) ? -1 : FileCalls::Read(fd, out, size);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (ReadFails(fd)) return -1;
+  }
+  return FileCalls::Read(fd, out, size);
 }
 
 ssize_t FaultyFileCalls::Write(int fd, const void* in, std::size_t size) {
+  std::lock_guard<std::mutex> lock(mutex_);
   if (WriteFails(fd)) return -1;
   const std::size_t fits = Room(fd, size);
   if (fits == 0 && size > 0) return -1;
@@ -112,15 +127,18 @@ ssize_t FaultyFileCalls::Write(int fd, const void* in, std::size_t size) {
 }
 
 int FaultyFileCalls::Fcntl(int fd, int command, struct flock* lock) {
-  if (locked_answers_ > 0 && Counted(fd) && lock->l_type != F_UNLCK) {
-    --locked_answers_;
-    ++failures_;
-    if (command == F_OFD_GETLK) {
-      lock->l_type = F_WRLCK;  // held by another open file
-      return 0;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (locked_answers_ > 0 && Counted(fd) && lock->l_type != F_UNLCK) {
+      --locked_answers_;
+      ++failures_;
+      if (command == F_OFD_GETLK) {
+        lock->l_type = F_WRLCK;  // held by another open file
+        return 0;
+      }
+      errno = EAGAIN;
+      return -1;
     }
-    errno = EAGAIN;
-    return -1;
   }
   return FileCalls::Fcntl(fd, command, lock);
 }

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace compras {
@@ -35,6 +36,9 @@ class FileCalls {
   virtual int Ftruncate(int fd, off_t size);
   // F_OFD_GETLK, F_OFD_SETLK.
   virtual int Fcntl(int fd, int command, struct flock* lock);
+  // True when the calls may come from several threads at once (the real
+  // backend holds no state; a test backend says whether it guards its own).
+  virtual bool ThreadSafe() const { return true; }
 };
 
 // The backend the files of this process call.
@@ -54,7 +58,9 @@ class ScopedFileCalls {
 
 // The test backend: the real calls, but for the failures it is told to make.
 // Calls are counted on the files whose path contains `only` (every file when
-// empty); the n-th counts from 1. A write that fails writes nothing.
+// empty); the n-th counts from 1. A write that fails writes nothing. Its
+// counts are guarded, so the printer's writer thread may call it too; set
+// the failures before the run and read the counts after it.
 class FaultyFileCalls : public FileCalls {
  public:
   // The n-th write (record or text) and every one after it fail with `error`
@@ -79,16 +85,17 @@ class FaultyFileCalls : public FileCalls {
   void OnlyFilesContaining(std::string part) { only_ = std::move(part); }
   // The disk has room again: nothing fails any more.
   void Mend() {
+    std::lock_guard<std::mutex> lock(mutex_);
     room_limited_ = false;
     fail_writes_from_ = 0;
     fail_read_at_ = 0;
     locked_answers_ = 0;
   }
 
-  std::uint64_t writes() const { return writes_; }
-  std::uint64_t bytes_written() const { return bytes_written_; }
-  std::uint64_t reads() const { return reads_; }
-  std::uint64_t failures() const { return failures_; }
+  std::uint64_t writes() const { return Guarded(writes_); }
+  std::uint64_t bytes_written() const { return Guarded(bytes_written_); }
+  std::uint64_t reads() const { return Guarded(reads_); }
+  std::uint64_t failures() const { return Guarded(failures_); }
 
   int Open(const char* path, int flags, mode_t mode) override;
   int Close(int fd) override;
@@ -97,8 +104,13 @@ class FaultyFileCalls : public FileCalls {
   ssize_t Read(int fd, void* out, std::size_t size) override;
   ssize_t Write(int fd, const void* in, std::size_t size) override;
   int Fcntl(int fd, int command, struct flock* lock) override;
+  bool ThreadSafe() const override { return true; }
 
  private:
+  std::uint64_t Guarded(const std::uint64_t& count) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return count;
+  }
   bool Counted(int fd) const;
   bool WriteFails(int fd);
   // The part of a write of `size` bytes the room takes (all of it when the
@@ -107,6 +119,7 @@ class FaultyFileCalls : public FileCalls {
   // Takes what a counted write put from the room and counts it.
   void Wrote(int fd, ssize_t put);
   bool ReadFails(int fd);
+  mutable std::mutex mutex_;  // guards everything below but the real calls
   std::map<int, std::string> paths_;  // open files by descriptor
   std::string only_;
   std::uint64_t fail_writes_from_ = 0;

@@ -324,7 +324,7 @@ void Printer::Deliver(bool finish) {
   if (fd_ < 0) {
     OpenTarget();
     // The writes go to a thread of their own unless a test has put a
-    // backend of its own in front of the files. The first delivery is in
+    // backend in front of the files that must be called from one thread. The first delivery is in
     // the file when the first send returns.
     behind_ = kJobWritesBehind && WriteBehind::SeamAllowsThreads();
     if (behind_ && writer_ == nullptr) writer_ = std::make_unique<WriteBehind>();

@@ -1,7 +1,6 @@
 #include "platform/write_behind.h"
 
 #include <cerrno>
-#include <typeinfo>
 #include <utility>
 
 #include "platform/file_calls.h"
@@ -22,7 +21,7 @@ WriteBehind::~WriteBehind() {
   if (thread_.joinable()) thread_.join();
 }
 
-bool WriteBehind::SeamAllowsThreads() { return typeid(CurrentFileCalls()) == typeid(FileCalls); }
+bool WriteBehind::SeamAllowsThreads() { return CurrentFileCalls().ThreadSafe(); }
 
 void WriteBehind::Put(int fd, std::string bytes) {
   if (bytes.empty()) return;

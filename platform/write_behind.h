@@ -37,8 +37,9 @@ class WriteBehind {
   WriteBehind(const WriteBehind&) = delete;
   WriteBehind& operator=(const WriteBehind&) = delete;
 
-  // True when the calls of the file seam may come from another thread: the
-  // backend is the real one, which holds no state of its own.
+  // True when the calls of the file seam may come from another thread (the
+  // backend says so: the real one holds no state of its own, the test one
+  // guards its counts).
   static bool SeamAllowsThreads();
 
   // Hands over `bytes` to be written to `fd` after everything handed over

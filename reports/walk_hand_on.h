@@ -47,6 +47,11 @@ WalkEnd HandOnInIndexOrder(Workstation& ws, Progress& progress, std::uint64_t co
         const std::uint64_t next = progress.next_change();
         if (next > i + 1) quiet = std::min(last, next - 1);
       }
+      if (quiet == i) {  // the one record (passes close together): its check alone
+        if (CheckPrintPause(ws) == PrintState::kCancel) return false;
+        ++i;
+        continue;
+      }
       const PrintPauseChecks checks = CheckPrintPauses(ws, quiet - i + 1);
       if (checks.state == PrintState::kCancel) return false;
       i += checks.checks;
