@@ -214,13 +214,11 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  // As given (programs send CR LF), through a buffer of 64 KiB. The writes
-  // are made by a thread of the file's own (write_behind.h) while the
-  // program goes on; a write's fault shows at a later Write or at Flush,
-  // which returns once the bytes are in the file, and the bytes not written
-  // are tried again by the next Flush. (With a test backend in front of the
-  // files, the writes are made by Write and Flush themselves, a block of
-  // 64 KiB or more from where it lies.)
+  // As given (programs send CR LF), through a buffer of 64 KiB: Write and
+  // Flush make the writes themselves, a block of 64 KiB or more from where
+  // it lies. (A thread of the file's own, write_behind.h, can make them
+  // while the program goes on, a fault then shown at a later Write or at
+  // Flush; it is switched off, as it measured slower on the reports.)
   void Write(std::string_view bytes);
   // Input: the next line without its CR LF; false at the end.
   bool ReadLine(std::string& line);

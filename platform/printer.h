@@ -16,12 +16,11 @@
 // whatever is waiting is delivered when the program stops for the user
 // (Flush, which the workstation calls before it waits for a key or a
 // moment). So a job holds everything printed before the program waits,
-// without a system call per line. The writes themselves are made by a
-// thread of the printer's own (write_behind.h), in the order of the
-// deliveries, while the program goes on: a delivery is then handed over at
-// 31 KiB once the one before is written, so that what waits in memory stays
-// within the 64 KiB; the first delivery of a job, Flush and Close return once
-// the bytes are in the file. A report may send many finished lines in one Send: the bytes,
+// without a system call per line. The program's own thread makes the
+// writes. (A thread of the printer's own, write_behind.h, can make them
+// while the program goes on, a delivery handed over at 31 KiB once the one
+// before is written; it is switched off, as it measured slower on the
+// reports.) A report may send many finished lines in one Send: the bytes,
 // the breaks and the deliveries are those of sending them line by line.
 //
 // A destination that cannot be written, or a command that cannot start,
