@@ -267,7 +267,7 @@ inline void Generate(const std::filesystem::path& dir, const LargeInstallationOp
     const std::string date = Date2024(static_cast<int>(static_cast<long long>(d) * 366 / o.documents));
     const bool other = (static_cast<long long>(d) * o.other_documents / o.documents) !=
                        (static_cast<long long>(d + 1) * o.other_documents / o.documents);
-    DocumentSpec doc;
+    DocumentFields doc;
     doc.invoice_number = std::to_string(10000 + d);
     doc.date = date;
     doc.supplier = 1 + static_cast<int>(random.Below(static_cast<std::uint64_t>(o.suppliers)));

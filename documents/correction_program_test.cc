@@ -145,7 +145,7 @@ TEST_F(CorrectionTest, ARegisteredPurchaseIsShownWithItsHeaderClassesAndSubtotal
 TEST_F(CorrectionTest, OtherDocumentsAreShownWithTheirLabelsAndRefusedWithTheirMessage) {
   struct Case {
     const char* what;
-    DocumentSpec document;
+    DocumentFields document;
     std::string message;
     std::string invoice_label;
   };
@@ -210,7 +210,7 @@ TEST_F(CorrectionTest, RecordNumbersOutsideTheDocumentsAreInvalid) {
 TEST_F(CorrectionTest, DamagedDocumentsAreShownAndTheirCancellationIsRefusedWithNothingWritten) {
   struct Case {
     const char* what;
-    DocumentSpec document;
+    DocumentFields document;
     std::string name;  // at 13,20
     std::string date_text;  // at 9,42
   };

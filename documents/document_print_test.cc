@@ -127,13 +127,13 @@ TEST(ReprintTest, WholeReprints) {
   const std::string no_office = " ADUANA DE: " + Blanks(33);
   struct Case {
     const char* name;
-    std::function<void(ShowFixture&, DocumentSpec&)> prepare;
+    std::function<void(ShowFixture&, DocumentFields&)> prepare;
     Reprinted expected;
     // Bytes of the record that the builder of the test company does not write.
     std::function<void(PurchaseDocument&)> stored = {};
   };
   const std::vector<Case> cases = {
-      {"transfer from 2 into 5", [](ShowFixture&, DocumentSpec& d) {
+      {"transfer from 2 into 5", [](ShowFixture&, DocumentFields& d) {
          d.sending_warehouse = '2';
          d.warehouse = '5';
        },
@@ -141,14 +141,14 @@ TEST(ReprintTest, WholeReprints) {
         no_import_date, no_office,
         "      1     1.0000" + Blanks(11) + "TRASPASO ENVIADO DE ALMACEN 2 BODEGA NORTE        "}},
       {"entry into a blank warehouse",
-       [](ShowFixture&, DocumentSpec& d) {
+       [](ShowFixture&, DocumentFields& d) {
          d.type = kEntriesDocument;
          d.warehouse = ' ';
        },
        {" ENTRADAS  ", "  PROVEEDOR:   1 FERRETERA DEL BAJIO" + Blanks(15) + "FOLIO  :   A-17", date_line + "1",
         no_customs, no_import_date, no_office, "      1     1.0000" + Blanks(21) + "ALMACEN: 1 GENERAL" + Blanks(13)}},
       {"customs data and a rate",
-       [](ShowFixture&, DocumentSpec& d) {
+       [](ShowFixture&, DocumentFields& d) {
          d.import_number = "3478-4000123";
          d.import_date = "240310";
          d.customs_office = "NUEVO LAREDO";
@@ -159,7 +159,7 @@ TEST(ReprintTest, WholeReprints) {
         "      1    20.5000" + Blanks(21) + "ALMACEN: 1 " + Blanks(20)}},
       // A customs document beginning with a blank prints no date or office,
       // whatever the record holds.
-      {"rate 0 and a customs document beginning with a blank", [](ShowFixture&, DocumentSpec& d) { d.exchange_rate = 0; },
+      {"rate 0 and a customs document beginning with a blank", [](ShowFixture&, DocumentFields& d) { d.exchange_rate = 0; },
        {" COMPRAS   ", purchase_party, date_line + "1", " PEDIMENTO:  478-4000123 " + Blanks(20), no_import_date,
         no_office, "      1     0.0000" + Blanks(21) + "ALMACEN: 1 " + Blanks(20)},
        [](PurchaseDocument& r) {

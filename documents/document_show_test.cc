@@ -305,7 +305,7 @@ TEST(DocumentScreenTest, ALineOfQuantityZeroLeavesQuantityAndExtensionEmpty) {
 TEST(DocumentScreenTest, HeadingValuesOnScreenAndPaper) {
   struct Case {
     const char* name;
-    std::function<void(ShowFixture&, DocumentSpec&)> prepare;
+    std::function<void(ShowFixture&, DocumentFields&)> prepare;
     std::string row2_date;       // 2,3: 11 cells, over the header's date
     std::string row3;            // 2 to 49
     std::string period;          // 3,76
@@ -314,44 +314,44 @@ TEST(DocumentScreenTest, HeadingValuesOnScreenAndPaper) {
   };
   const std::string supplier_line = "  PROVEEDOR:   1 FERRETERA DEL BAJIO          ";
   const std::vector<Case> cases = {
-      {"purchase into warehouse 1", [](ShowFixture&, DocumentSpec&) {}, "15-Mar-2024",
+      {"purchase into warehouse 1", [](ShowFixture&, DocumentFields&) {}, "15-Mar-2024",
        "   1 FERRETERA DEL BAJIO                    →1 C", "2403", supplier_line,
        "  FECHA    : 15-Mar-2024      "},
-      {"purchase into a blank warehouse", [](ShowFixture&, DocumentSpec& d) { d.warehouse = ' '; }, "15-Mar-2024",
+      {"purchase into a blank warehouse", [](ShowFixture&, DocumentFields& d) { d.warehouse = ' '; }, "15-Mar-2024",
        "   1 FERRETERA DEL BAJIO                    →1 C", "2403", supplier_line,
        "  FECHA    : 15-Mar-2024      "},
-      {"transfer from 2 into 5", [](ShowFixture&, DocumentSpec& d) {
+      {"transfer from 2 into 5", [](ShowFixture&, DocumentFields& d) {
          d.sending_warehouse = '2';
          d.warehouse = '5';
        }, "15-Mar-2024",
        "   5 BODEGA SUR                            2→5 C", "2403",
        "  ALMACEN R:   5 BODEGA SUR                   ", "  FECHA    : 15-Mar-2024      "},
-      {"year 99", [](ShowFixture&, DocumentSpec& d) { d.date = "991231"; }, "31-Dic-1999",
+      {"year 99", [](ShowFixture&, DocumentFields& d) { d.date = "991231"; }, "31-Dic-1999",
        "   1 FERRETERA DEL BAJIO                    →1 C", "9912", supplier_line,
        "  FECHA    : 31-Dic-1999      "},
       // "invalida " leaves the end of the header's date.
-      {"blank date", [](ShowFixture&, DocumentSpec& d) { d.date = "      "; }, "invalida 24",
+      {"blank date", [](ShowFixture&, DocumentFields& d) { d.date = "      "; }, "invalida 24",
        "   1 FERRETERA DEL BAJIO                    →1 C", "    ", supplier_line,
        "  FECHA    : invalida         "},
-      {"no date", [](ShowFixture&, DocumentSpec& d) { d.date = "241345"; }, "invalida024",
+      {"no date", [](ShowFixture&, DocumentFields& d) { d.date = "241345"; }, "invalida024",
        "   1 FERRETERA DEL BAJIO                    →1 C", "2413", supplier_line,
        "  FECHA    : invalida         "},
-      {"entry", [](ShowFixture&, DocumentSpec& d) { d.type = kEntriesDocument; }, "15-Mar-2024",
+      {"entry", [](ShowFixture&, DocumentFields& d) { d.type = kEntriesDocument; }, "15-Mar-2024",
        "   1 FERRETERA DEL BAJIO                    →1 E", "2403", supplier_line,
        "  FECHA    : 15-Mar-2024      "},
       {"supplier deleted",
-       [](ShowFixture& f, DocumentSpec&) {
+       [](ShowFixture& f, DocumentFields&) {
          f.company.UpdateSupplier(1, [](SupplierRecord& r) { r.status.set(kFreeSlotMark); });
        },
        "15-Mar-2024", "   1 Proveedor dado de baja                 →1 C", "2403",
        "  PROVEEDOR:   1 Proveedor dado de baja       ", "  FECHA    : 15-Mar-2024      "},
-      {"supplier 0", [](ShowFixture&, DocumentSpec& d) { d.supplier = 0; }, "15-Mar-2024",
+      {"supplier 0", [](ShowFixture&, DocumentFields& d) { d.supplier = 0; }, "15-Mar-2024",
        "   0 INVALIDO - numero igual a cero         →1 C", "2403",
        "  PROVEEDOR:   0 INVALIDO - numero igual a cer", "  FECHA    : 15-Mar-2024      "},
-      {"supplier below 0", [](ShowFixture&, DocumentSpec& d) { d.supplier = -3; }, "15-Mar-2024",
+      {"supplier below 0", [](ShowFixture&, DocumentFields& d) { d.supplier = -3; }, "15-Mar-2024",
        "  -3 INVALIDO - numero igual a cero         →1 C", "2403",
        "  PROVEEDOR:  -3 INVALIDO - numero igual a cer", "  FECHA    : 15-Mar-2024      "},
-      {"supplier above the capacity", [](ShowFixture&, DocumentSpec& d) { d.supplier = 21; }, "15-Mar-2024",
+      {"supplier above the capacity", [](ShowFixture&, DocumentFields& d) { d.supplier = 21; }, "15-Mar-2024",
        "  21 INVALIDO - numero mayor del limite     →1 C", "2403",
        "  PROVEEDOR:  21 INVALIDO - numero mayor del l", "  FECHA    : 15-Mar-2024      "},
   };
@@ -383,7 +383,7 @@ TEST(DocumentScreenTest, TheQueryShowsTheRateUnderTheTotalsAndWaits) {
   for (const auto& [rate, shown] : cases) {
     SCOPED_TRACE(shown);
     ShowFixture f;
-    DocumentSpec d = TwoLinePurchase();
+    DocumentFields d = TwoLinePurchase();
     d.exchange_rate = rate;
     f.company.AddDocument(d);
     RunWith(f, kQdc, "1\r", [&](HeadlessSession& s) {

@@ -284,21 +284,21 @@ TEST(OldReprintChecksTest, ALockedDocumentShowsPdInBlinkingYellowAndIsShownOnceF
 TEST(OldReprintHeaderTest, LabelsAndValuesOfPurchasesTransfersAndSuppliers) {
   struct Case {
     const char* name;
-    std::function<void(ShowFixture&, DocumentSpec&)> prepare;
+    std::function<void(ShowFixture&, DocumentFields&)> prepare;
     std::string row7, row8, row10;  // from column 2 to 59
   };
   const std::string general = "GENERAL             ";
   const std::vector<Case> cases = {
-      {"purchase into a blank warehouse", [](ShowFixture&, DocumentSpec& d) { d.warehouse = ' '; },
+      {"purchase into a blank warehouse", [](ShowFixture&, DocumentFields& d) { d.warehouse = ' '; },
        "FACTURA    ░  A-17░░░░░░░░░FECHA ░240315░░15-Mar-24░",
        "PROVEEDOR  ░   1░FERRETERA DEL BAJIO           " + Times("░", 10),
        "ALMACEN R  ░1░" + general + Times("░", 20)},
-      {"warehouse 0", [](ShowFixture&, DocumentSpec& d) { d.warehouse = '0'; },
+      {"warehouse 0", [](ShowFixture&, DocumentFields& d) { d.warehouse = '0'; },
        "FACTURA    ░  A-17░░░░░░░░░FECHA ░240315░░15-Mar-24░",
        "PROVEEDOR  ░   1░FERRETERA DEL BAJIO           " + Times("░", 10),
        "ALMACEN R  ░1░" + general + Times("░", 20)},
       {"transfer from 2 into 5, an entry",
-       [](ShowFixture&, DocumentSpec& d) {
+       [](ShowFixture&, DocumentFields& d) {
          d.sending_warehouse = '2';
          d.warehouse = '5';
          d.type = kEntriesDocument;
@@ -307,13 +307,13 @@ TEST(OldReprintHeaderTest, LabelsAndValuesOfPurchasesTransfersAndSuppliers) {
        "ALMACEN R  ░   5░BODEGA SUR          " + Times("░", 20),
        "ALMACEN E  ░2░BODEGA NORTE        " + Times("░", 20)},
       {"supplier above the capacity",
-       [](ShowFixture& f, DocumentSpec& d) {
+       [](ShowFixture& f, DocumentFields& d) {
          d.supplier = 400;
          (void)f;
        },
        "FACTURA    ░  A-17░░░░░░░░░FECHA ░240315░░15-Mar-24░",
        "PROVEEDOR  ░ 400░INVALIDO - numero mayor del limite      ", "ALMACEN R  ░1░" + Blanks(20) + Times("░", 20)},
-      {"supplier below 0 and a month that is text", [](ShowFixture&, DocumentSpec& d) {
+      {"supplier below 0 and a month that is text", [](ShowFixture&, DocumentFields& d) {
          d.supplier = -3;
          d.date = "240A15";
        },
@@ -421,12 +421,12 @@ TEST(OldReprintPrintTest, WholePrintoutsInDollars) {
   const std::string no_office = " ADUANA DE: " + Blanks(33);
   struct Case {
     const char* name;
-    std::function<void(ShowFixture&, DocumentSpec&)> prepare;
+    std::function<void(ShowFixture&, DocumentFields&)> prepare;
     ExpectedPrintout expected;
   };
   const std::vector<Case> cases = {
       {"a purchase with import data at 20",
-       [](ShowFixture&, DocumentSpec& d) {
+       [](ShowFixture&, DocumentFields& d) {
          d.import_number = "3478-4000123";
          d.import_date = "240310";
          d.customs_office = "NUEVO LAREDO";
@@ -438,13 +438,13 @@ TEST(OldReprintPrintTest, WholePrintoutsInDollars) {
         " ADUANA DE: NUEVO LAREDO   " + Blanks(18), "          1.05", "          0.12", "          1.17",
         "      1    20.0000" + Blanks(21) + "ALMACEN: 1 " + Blanks(20)}},
       {"the same at rate 0",
-       [](ShowFixture&, DocumentSpec& d) { d.exchange_rate = 0; },
+       [](ShowFixture&, DocumentFields& d) { d.exchange_rate = 0; },
        {" COMPRAS   ", party, date, {tornillo, tuerca},
         "VEINTE Y TRES DOLARES 40/100", Blanks(4) + Blanks(49) + " )", no_customs, no_date,
         no_office, "         21.00", "          2.40", "         23.40",
         "      1     1.0000" + Blanks(21) + "ALMACEN: 1 " + Blanks(20)}},
       {"a type E transfer from 2 into 5 at 2",
-       [](ShowFixture& f, DocumentSpec& d) {
+       [](ShowFixture& f, DocumentFields& d) {
          f.company.SetWarehouseName(2, "BODEGA NORTE");
          d.type = kEntriesDocument;
          d.sending_warehouse = '2';
@@ -457,7 +457,7 @@ TEST(OldReprintPrintTest, WholePrintoutsInDollars) {
         "         10.50", "          1.20", "         11.70",
         "      1     2.0000" + Blanks(11) + "TRASPASO ENVIADO DE ALMACEN 2 BODEGA NORTE        "}},
       {"empty and concept slots",
-       [](ShowFixture&, DocumentSpec& d) {
+       [](ShowFixture&, DocumentFields& d) {
          d.lines = {{"1010002", 10, 1.5}, {"", 0, 0}, {"C000001", 2, 3}, {"1010003", 2, 3}};
        },
        {" COMPRAS   ", party, date,

@@ -193,7 +193,7 @@ void CompanyFiles::UpdateSupplier(int n, const std::function<void(SupplierRecord
 
 // --- documents ---------------------------------------------------------------------------
 
-int CompanyFiles::AddDocument(const DocumentSpec& d) {
+int CompanyFiles::AddDocument(const DocumentFields& d) {
   Check(d.lines.size() <= static_cast<std::size_t>(kDocumentLineCount), "un documento tiene hasta 24 renglones");
   Check(d.subcategory >= 1 && d.subcategory <= kSubcategoryCount, "las subcategorías van de 1 a 10");
   const int capacity = DocumentCapacity();

@@ -69,7 +69,7 @@ struct DocumentLine {
   double unit_cost = 0;
 };
 
-struct DocumentSpec {
+struct DocumentFields {
   std::string invoice_number;  // right-aligned in 6 characters
   std::string date;            // "aammdd"
   int supplier = 1;
@@ -146,7 +146,7 @@ class CompanyFiles {
   // --- documents ---------------------------------------------------------------
   // The next document number, as stored; returns it. InstallError when the
   // file is full.
-  int AddDocument(const DocumentSpec& document);
+  int AddDocument(const DocumentFields& document);
   PurchaseDocument Document(int n);
   double DocumentTax(int n);
   void UpdateDocument(int n, const std::function<void(PurchaseDocument&)>& change);

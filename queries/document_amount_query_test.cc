@@ -243,9 +243,9 @@ TEST_F(DocumentAmountQueryTest, GrandTotalOfTheList) {
   double total = 0;
   int count = 0;
   for (const test::FixtureDocument& d : f_.documents) {
-    const DocumentSpec& spec = d.spec;
-    if (spec.status != kInUseMark || spec.type != 'C' || spec.warehouse < '1' || spec.warehouse > '9') continue;
-    if (spec.supplier == f_.freed_supplier || spec.date < "240301" || spec.date > "240331") continue;
+    const DocumentFields& fields = d.fields;
+    if (fields.status != kInUseMark || fields.type != 'C' || fields.warehouse < '1' || fields.warehouse > '9') continue;
+    if (fields.supplier == f_.freed_supplier || fields.date < "240301" || fields.date > "240331") continue;
     total += d.Subtotal();
     ++count;
   }

@@ -68,7 +68,7 @@ inline InstallOptions DocumentFixtureOptions() {
 // A document of the fixture as the tests read it back.
 struct FixtureDocument {
   int number = 0;
-  DocumentSpec spec;
+  DocumentFields fields;
   std::array<double, 10> amounts{};
   double Subtotal() const {
     double s = 0;
@@ -130,14 +130,14 @@ struct DocumentFixture {
           DocumentVariant v = {}) {
     FixtureDocument d;
     for (const auto& [k, a] : amounts) d.amounts[static_cast<std::size_t>(k - 1)] = a;
-    d.spec = DocumentSpec{.invoice_number = std::move(invoice),
+    d.fields = DocumentFields{.invoice_number = std::move(invoice),
                           .date = std::move(date),
                           .supplier = supplier,
                           .class_amounts = d.amounts,
                           .warehouse = v.warehouse,
                           .type = v.type,
                           .status = v.status};
-    d.number = company.AddDocument(d.spec);
+    d.number = company.AddDocument(d.fields);
     documents.push_back(d);
     return d.number;
   }

@@ -66,11 +66,11 @@ class DocumentsBySupplierReportTest : public ::testing::Test {
   std::vector<Group> Groups() const {
     std::map<std::tuple<int, int>, Group> by;
     for (const test::FixtureDocument& d : f_.documents) {
-      const DocumentSpec& spec = d.spec;
-      if (spec.status != kInUseMark || spec.type != 'C' || spec.supplier == f_.freed_supplier) continue;
-      if (spec.date < "240301" || spec.date > "240331") continue;
-      Group& g = by[{spec.supplier & 0xFF, spec.supplier >> 8}];
-      g.supplier = spec.supplier;
+      const DocumentFields& fields = d.fields;
+      if (fields.status != kInUseMark || fields.type != 'C' || fields.supplier == f_.freed_supplier) continue;
+      if (fields.date < "240301" || fields.date > "240331") continue;
+      Group& g = by[{fields.supplier & 0xFF, fields.supplier >> 8}];
+      g.supplier = fields.supplier;
       for (std::size_t k = 0; k < 10; ++k) g.columns[k] += d.amounts[k];
       g.subtotal += d.Subtotal();
       ++g.count;
@@ -416,7 +416,7 @@ TEST_F(DocumentsBySupplierReportTest, TheCopyHoldsEveryDocumentWithItsStatus) {
   }
   ASSERT_EQ(by_document.size(), f_.documents.size());
   const test::FixtureDocument& x1 = f_.documents[10];
-  ASSERT_EQ(x1.spec.invoice_number, "X-1");
+  ASSERT_EQ(x1.fields.invoice_number, "X-1");
   MbfDouble amount;
   amount.set(500.0);
   std::string expected = std::string(1, '\x01') + "   X-1" + "240311" + std::string{2, 0};

@@ -51,11 +51,11 @@ class SupplierPurchaseQueryTest : public ::testing::Test {
   std::map<int, std::pair<double, int>> MarchBySupplier() const {
     std::map<int, std::pair<double, int>> by;
     for (const test::FixtureDocument& d : f_.documents) {
-      const DocumentSpec& spec = d.spec;
-      if (spec.status != kInUseMark || spec.type != 'C' || spec.warehouse < '1' || spec.warehouse > '9') continue;
-      if (spec.supplier == f_.freed_supplier || spec.date < "240301" || spec.date > "240331") continue;
-      by[spec.supplier].first += d.Subtotal();
-      by[spec.supplier].second += 1;
+      const DocumentFields& fields = d.fields;
+      if (fields.status != kInUseMark || fields.type != 'C' || fields.warehouse < '1' || fields.warehouse > '9') continue;
+      if (fields.supplier == f_.freed_supplier || fields.date < "240301" || fields.date > "240331") continue;
+      by[fields.supplier].first += d.Subtotal();
+      by[fields.supplier].second += 1;
     }
     return by;
   }

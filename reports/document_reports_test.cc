@@ -52,7 +52,7 @@ std::vector<std::string> Utf8Lines(const std::string& job) {
 // One document of the fixture and whether the reports of purchases of all
 // warehouses take it.
 struct Doc {
-  DocumentSpec spec;
+  DocumentFields spec;
   bool taken;
 };
 
@@ -205,7 +205,7 @@ std::vector<std::string> SubcategoryHeading(const std::array<std::string, kSubca
 const std::array<std::string, kSubcategoryCount> kSubcategoryHeads = {
     "ABARROTES", "BEBIDAS", "LIMPIEZA", "", "FERRETERI", "", "PAPELERIA", "", "VARIOS", ""};
 
-std::string SubcategoryLine(int number, const DocumentSpec& d, const std::array<double, kSubcategoryCount>& a) {
+std::string SubcategoryLine(int number, const DocumentFields& d, const std::array<double, kSubcategoryCount>& a) {
   std::string line = Line(1, {{2, FormatMask("#####", number)}, {8, Padded(std::string(6 - std::min<std::size_t>(6, d.invoice_number.size()), ' ') + d.invoice_number, 6)}, {15, d.date}});
   double subtotal = 0;
   for (int k = 1; k <= kSubcategoryCount; ++k) {
@@ -320,7 +320,7 @@ TEST_F(DocumentReportTest, ByAmountPrintsSubtotalTaxTotalAndTheFirstThreeClassNa
 // report nothing at all.
 struct LeftOutCase {
   std::string name;
-  DocumentSpec doc;
+  DocumentFields doc;
   std::string keys;  // after the warehouse
   std::string warehouse = "\r";
 };
@@ -377,7 +377,7 @@ TEST_F(DocumentReportTest, NoDocumentPassingTheDatesPrintsNothingAndSaysItIsDone
 TEST_F(DocumentReportTest, FiftyTwoDocumentsMakeTwoPages) {
   std::vector<std::string> body;
   for (int n = 1; n <= 52; ++n) {
-    const DocumentSpec d{.invoice_number = std::to_string(n), .date = "240105", .supplier = a_,
+    const DocumentFields d{.invoice_number = std::to_string(n), .date = "240105", .supplier = a_,
                          .class_amounts = Amounts({{1, n}})};
     company_.AddDocument(d);
     body.push_back(Cp437ToUtf8(SubcategoryLine(n, d, *d.class_amounts)));
@@ -835,7 +835,7 @@ TEST_F(SelectionReportTest, LinesMadeInPartsAreTheLinesMadeInOne) {
   const std::array<std::string, 5> codes = {"1010002", "1010003", "1010004", "1020002", "1020003"};
   const std::array<int, 4> suppliers = {a_, b_, freed_, 3000};
   for (int n = 1; n <= 55; ++n) {
-    DocumentSpec d{.invoice_number = "P-" + std::to_string(n), .date = n % 2 == 0 ? "240105" : "240612",
+    DocumentFields d{.invoice_number = "P-" + std::to_string(n), .date = n % 2 == 0 ? "240105" : "240612",
                    .supplier = suppliers[static_cast<std::size_t>(n % 4)],
                    .lines = {{codes[static_cast<std::size_t>(n % 5)], static_cast<double>(n % 3 + 1), 1.25 * n},
                              {codes[static_cast<std::size_t>((n + 2) % 5)], 1, 0.333}},

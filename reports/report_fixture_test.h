@@ -131,7 +131,7 @@ struct ReportFixture {
 
   // A registered purchase and its movements (one per item line), as the
   // posting writes them.
-  int AddPurchase(const DocumentSpec& desc) {
+  int AddPurchase(const DocumentFields& desc) {
     int n = company.AddDocument(desc);
     if (desc.status == kInUseMark) live_documents.push_back(n);
     for (const DocumentLine& line : desc.lines) {

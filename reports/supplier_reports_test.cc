@@ -455,7 +455,7 @@ void AddManySuppliers(test::ReportFixture& f, int more = 0) {
     f.company.UpdateSupplier(n, [](SupplierRecord& r) { r.status.set(kFreeSlotMark); });
     f.company.AddSupplierAt(n, "PROVEEDOR " + std::to_string(n));
     const std::string date = "2402" + std::to_string(10 + n % 9);
-    DocumentSpec doc{.invoice_number = "P-" + std::to_string(n), .date = date, .supplier = n};
+    DocumentFields doc{.invoice_number = "P-" + std::to_string(n), .date = date, .supplier = n};
     for (int k = 0; k <= n % 5; ++k) doc.lines.push_back({codes[(n + k) % 5], 1.5 + k, 10.25 * (n % 7 + 1)});
     const int document = f.AddPurchase(doc);
     for (int k = 0; k < more; ++k) {

@@ -38,24 +38,24 @@ struct ShowFixture : Fixture {
 };
 
 // A purchase of supplier 1 into warehouse 1 with the given slots.
-inline DocumentSpec Purchase(std::string invoice, std::vector<DocumentLine> lines, double vat = 2.40) {
+inline DocumentFields Purchase(std::string invoice, std::vector<DocumentLine> lines, double vat = 2.40) {
   return {.invoice_number = std::move(invoice), .date = "240315", .supplier = 1, .lines = std::move(lines),
           .vat = vat};
 }
 
-inline DocumentSpec TwoLinePurchase() { return Purchase("A-17", {{"1010002", 10, 1.5}, {"1010003", 2, 3}}); }
+inline DocumentFields TwoLinePurchase() { return Purchase("A-17", {{"1010002", 10, 1.5}, {"1010003", 2, 3}}); }
 
 // Document 1: the two-line purchase as `prepare` changes it (and the
 // fixture with it).
 template <class Prepare>
 void AddTwoLinePurchase(ShowFixture& f, const Prepare& prepare) {
-  DocumentSpec d = TwoLinePurchase();
+  DocumentFields d = TwoLinePurchase();
   prepare(f, d);
   f.company.AddDocument(d);
 }
 
 // n item lines: TORNILLO with quantities 1, 2, ... n at 1.00.
-inline DocumentSpec Lines(int n) {
+inline DocumentFields Lines(int n) {
   std::vector<DocumentLine> lines;
   for (int i = 1; i <= n; ++i) lines.push_back({"1010002", static_cast<double>(i), 1});
   return Purchase("L-" + std::to_string(n), lines, 0);
@@ -108,19 +108,19 @@ inline std::vector<std::string> WholePrintout(const ExpectedPrintout& r) {
 inline void PutCheckedDocuments(ShowFixture& f) {
   f.company.AddDocument(Purchase("   F01", {{"1010002", 1, 1}}));
   f.company.AddDocument(Purchase("   F02", {{"1010003", 2, 1}}));
-  DocumentSpec free = Purchase("   F03", {});
+  DocumentFields free = Purchase("   F03", {});
   free.status = kFreeSlotMark;
   f.company.AddDocument(free);
-  DocumentSpec deleted = Purchase("   F04", {});
+  DocumentFields deleted = Purchase("   F04", {});
   deleted.status = 1;
   f.company.AddDocument(deleted);
-  DocumentSpec cancelled = Purchase("   F05", {});
+  DocumentFields cancelled = Purchase("   F05", {});
   cancelled.type = kCancelledDocument;
   f.company.AddDocument(cancelled);
-  DocumentSpec returned = Purchase("   F06", {});
+  DocumentFields returned = Purchase("   F06", {});
   returned.type = kReturnsDocument;
   f.company.AddDocument(returned);
-  DocumentSpec entry = Purchase("   F07", {{"1030002", 3, 1}});
+  DocumentFields entry = Purchase("   F07", {{"1030002", 3, 1}});
   entry.type = kEntriesDocument;
   f.company.AddDocument(entry);
 }

@@ -99,7 +99,7 @@ struct TransferCompany {
     Add({.invoice_number = "94", .date = "240120", .supplier = 7, .class_amounts = Classes({{1, 10}})});
     company.UpdateSupplier(12, [](SupplierRecord& r) { r.status.set(kFreeSlotMark); });
   }
-  int Add(DocumentSpec d) {
+  int Add(DocumentFields d) {
     if (d.invoice_number.size() < 6) d.invoice_number.insert(0, 6 - d.invoice_number.size(), ' ');
     return company.AddDocument(d);
   }
