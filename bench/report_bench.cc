@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_programs.h"
 #include "bench/large_installation.h"
 #include "common/data_files.h"
 #include "common/error_handler.h"
@@ -55,13 +56,6 @@ namespace fs = std::filesystem;
 const fs::path& Installation() {
   static const fs::path dir = bench::LargeInstallation();
   return dir;
-}
-
-// Removes the print jobs of the runs so far (they are not part of a run's
-// cost, but they would fill the disk).
-void RemovePrintJobs() {
-  std::error_code ec;
-  fs::remove_all(Installation() / "IMPRESOR", ec);
 }
 
 void ChooseMonths(ReportSelection& s, const ItemDimensions& dims, int months, std::string_view choice,
@@ -123,7 +117,7 @@ class Benched : public Report {
           this->index().Open(*this);  // not built: the run builds it
           (this->*kRun)();
           state->PauseTiming();
-          RemovePrintJobs();
+          bench::RemovePrintJobs(Installation());
           state->ResumeTiming();
         }
         break;
@@ -161,11 +155,11 @@ class Benched : public Report {
       }
       case Mode::kLaterReport:
         (this->*kRun)();  // the first report of the run builds the index
-        RemovePrintJobs();
+        bench::RemovePrintJobs(Installation());
         for (auto _ : *state) {
           (this->*kRun)();
           state->PauseTiming();
-          RemovePrintJobs();
+          bench::RemovePrintJobs(Installation());
           state->ResumeTiming();
         }
         break;
@@ -200,7 +194,7 @@ void RunBenched(benchmark::State* state, Mode mode, int months, std::string_view
   B::stock = stock;
   testkit::HeadlessSession session(Installation(), bench::LargeInstallationSettings(), &registry);
   session.Start("BENCH");
-  RemovePrintJobs();
+  bench::RemovePrintJobs(Installation());
 }
 
 // The files the reports read, by their paths in the installation; the

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_programs.h"
 #include "bench/large_installation.h"
 #include "common/file_names.h"
 #include "common/item_code.h"
@@ -45,11 +46,6 @@ namespace fs = std::filesystem;
 const fs::path& Installation() {
   static const fs::path dir = bench::LargeInstallation();
   return dir;
-}
-
-void RemovePrintJobs() {
-  std::error_code ec;
-  fs::remove_all(Installation() / "IMPRESOR", ec);
 }
 
 // Each file read once from start to end; the bytes read.
@@ -118,7 +114,7 @@ class BenchedSupplierReport : public Report {
       if (!Run::later) this->index().Open(*this);  // not built: the run builds it
       this->RunSupplierReport();
       Run::state->PauseTiming();
-      RemovePrintJobs();
+      bench::RemovePrintJobs(Installation());
       Run::state->ResumeTiming();
     }
   }
@@ -146,7 +142,7 @@ class BenchedSlotReport : public Report {
     for (auto _ : *Run::state) {
       this->RunReport([this] { this->PrintReport(); });
       Run::state->PauseTiming();
-      RemovePrintJobs();
+      bench::RemovePrintJobs(Installation());
       Run::state->ResumeTiming();
     }
   }
@@ -162,7 +158,7 @@ void RunBenched(benchmark::State& state) {
   Run::state = &state;
   testkit::HeadlessSession session(Installation(), bench::LargeInstallationSettings(), &registry);
   session.Start("BENCH");
-  RemovePrintJobs();
+  bench::RemovePrintJobs(Installation());
 }
 
 void BM_SupplierFilesBaseline(benchmark::State& state) {
