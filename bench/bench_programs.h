@@ -4,12 +4,9 @@
 #ifndef COMPRAS_BENCH_BENCH_PROGRAMS_H_
 #define COMPRAS_BENCH_BENCH_PROGRAMS_H_
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -18,21 +15,6 @@
 #include "testkit/testkit.h"
 
 namespace compras::bench {
-
-// Each file read once from start to end in 1 MiB read() calls; the bytes
-// read.
-inline std::uint64_t ReadFilesOnce(const std::vector<std::filesystem::path>& paths) {
-  static std::vector<char> buffer(1 << 20);
-  std::uint64_t bytes = 0;
-  for (const std::filesystem::path& path : paths) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) throw std::runtime_error("cannot open " + path.string());
-    ssize_t got;
-    while ((got = ::read(fd, buffer.data(), buffer.size())) > 0) bytes += static_cast<std::uint64_t>(got);
-    ::close(fd);
-  }
-  return bytes;
-}
 
 // The printer's output of the runs so far, removed.
 inline void RemovePrintJobs(const std::filesystem::path& installation) {

@@ -94,7 +94,7 @@ void RunBenched(benchmark::State& state) {
 void BM_DocumentFilesBaseline(benchmark::State& state) {
   const std::vector<fs::path> paths = Files(state.range(0) != 0);
   std::uint64_t bytes = 0;
-  for (auto _ : state) bytes = bench::ReadFilesOnce(paths);
+  for (auto _ : state) bytes = bench::ReadWholeFiles(paths);
   state.counters["MiB"] = static_cast<double>(bytes) / (1 << 20);
 }
 

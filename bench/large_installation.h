@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <numeric>
 #include <sstream>
 #include <stdexcept>
@@ -382,14 +383,27 @@ inline std::filesystem::path LargeInstallation(const LargeInstallationOptions& o
 
 // The baseline of the goals: each file of `paths` read once from start to
 // end in 1 MiB read() calls; the bytes read.
+//
+// The buffer starts on a page. On this machine's processors the kernel's
+// copy out of the file cache runs several times slower when the destination
+// lies a few bytes past the start of a page (where malloc puts a large
+// block: 16 bytes in), so a buffer from `new` or std::vector would measure
+// the allocator's placing, not the read: 153 MiB read in 100 ms that way
+// and in 15 ms from a page.
 inline std::uint64_t ReadWholeFiles(const std::vector<std::filesystem::path>& paths) {
-  static std::vector<char> buffer(std::size_t{1} << 20);
+  constexpr std::size_t kSize = std::size_t{1} << 20;
+  static char* const buffer = [] {
+    char* b = static_cast<char*>(std::aligned_alloc(4096, kSize));
+    if (b == nullptr) throw std::bad_alloc();
+    std::fill(b, b + kSize, 0);  // its pages taken before the first timing
+    return b;
+  }();
   std::uint64_t bytes = 0;
   for (const std::filesystem::path& path : paths) {
-    int fd = ::open(path.c_str(), O_RDONLY);
+    const int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0) throw std::runtime_error("cannot open " + path.string());
     ssize_t got;
-    while ((got = ::read(fd, buffer.data(), buffer.size())) > 0) bytes += static_cast<std::uint64_t>(got);
+    while ((got = ::read(fd, buffer, kSize)) > 0) bytes += static_cast<std::uint64_t>(got);
     ::close(fd);
   }
   return bytes;

@@ -14,8 +14,6 @@
 //                          total worked out, every slot written (goal:
 //                          within 3 x the baseline)
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -76,18 +74,8 @@ std::vector<fs::path> RecalculationFiles() {
 
 void BM_ReadFilesBaseline(benchmark::State& state) {
   static const std::vector<fs::path> paths = RecalculationFiles();
-  std::vector<char> buffer(1 << 20);
   std::uint64_t bytes = 0;
-  for (auto _ : state) {
-    bytes = 0;
-    for (const fs::path& path : paths) {
-      int fd = ::open(path.c_str(), O_RDONLY);
-      if (fd < 0) throw std::runtime_error("cannot open " + path.string());
-      ssize_t got;
-      while ((got = ::read(fd, buffer.data(), buffer.size())) > 0) bytes += static_cast<std::uint64_t>(got);
-      ::close(fd);
-    }
-  }
+  for (auto _ : state) bytes = bench::ReadWholeFiles(paths);
   state.counters["MiB"] = static_cast<double>(bytes) / (1 << 20);
 }
 

@@ -22,11 +22,8 @@
 // and item. Of the item-slot reports: the report (25 or 11) and the range
 // (0: every item; 1: group 1 of item type 1).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,20 +43,6 @@ namespace fs = std::filesystem;
 const fs::path& Installation() {
   static const fs::path dir = bench::LargeInstallation();
   return dir;
-}
-
-// Each file read once from start to end; the bytes read.
-std::uint64_t ReadOnce(const std::vector<fs::path>& paths) {
-  static std::vector<char> buffer(1 << 20);
-  std::uint64_t bytes = 0;
-  for (const fs::path& path : paths) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) throw std::runtime_error("cannot open " + path.string());
-    ssize_t got;
-    while ((got = ::read(fd, buffer.data(), buffer.size())) > 0) bytes += static_cast<std::uint64_t>(got);
-    ::close(fd);
-  }
-  return bytes;
 }
 
 // The paths of the kardex, the item file, the accumulators, the documents,
@@ -164,14 +147,14 @@ void RunBenched(benchmark::State& state) {
 void BM_SupplierFilesBaseline(benchmark::State& state) {
   static const std::vector<fs::path> paths = Files(false);
   std::uint64_t bytes = 0;
-  for (auto _ : state) bytes = ReadOnce(paths);
+  for (auto _ : state) bytes = bench::ReadWholeFiles(paths);
   state.counters["MiB"] = static_cast<double>(bytes) / (1 << 20);
 }
 
 void BM_ItemFilesBaseline(benchmark::State& state) {
   static const std::vector<fs::path> paths = Files(true);
   std::uint64_t bytes = 0;
-  for (auto _ : state) bytes = ReadOnce(paths);
+  for (auto _ : state) bytes = bench::ReadWholeFiles(paths);
   state.counters["MiB"] = static_cast<double>(bytes) / (1 << 20);
 }
 
