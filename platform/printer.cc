@@ -123,29 +123,41 @@ void Printer::Send(std::string_view bytes, std::string_view more) {
 }
 
 void Printer::Place(std::string_view bytes) {
-  pending_.reserve(pending_.size() + bytes.size());
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (p < end) {
-    // Up to the next CR, LF or FF: most lines end before the printer's
-    // width and go in with one copy, with the byte that ends them.
+    // The lines that end before the printer's width (most lines, often all
+    // of a send) go in with one copy, with the bytes that end them.
+    const char* const unbroken = Unbroken(p, end);
+    pending_.append(p, static_cast<std::size_t>(unbroken - p));
+    p = unbroken;
+    if (p == end) break;
+    // A line that passes the width, up to its CR, LF or FF (which goes in
+    // with the lines after it).
     std::size_t controls = 0;
     const char* const line_end = byte_scan::FindLineEnd(p, end, controls);
-    const auto printing = static_cast<std::size_t>(line_end - p) - controls;
-    if (width_ <= 0 || static_cast<std::size_t>(position_) + printing <= static_cast<std::size_t>(width_)) {
-      if (line_end < end) {
-        pending_.append(p, static_cast<std::size_t>(line_end + 1 - p));
-        position_ = 0;
-        p = line_end + 1;
-      } else {
-        pending_.append(p, static_cast<std::size_t>(end - p));
-        position_ += static_cast<int>(printing);
-        p = end;
-      }
-      continue;
-    }
     PlaceBreaking(std::string_view(p, static_cast<std::size_t>(line_end - p)));
     p = line_end;
+  }
+}
+
+const char* Printer::Unbroken(const char* p, const char* end) {
+  const std::size_t width = width_ > 0 ? static_cast<std::size_t>(width_) : SIZE_MAX;
+  auto position = static_cast<std::size_t>(position_);
+  for (const char* line = p;;) {
+    std::size_t controls = 0;
+    const char* const line_end = byte_scan::FindLineEnd(line, end, controls);
+    const auto printing = static_cast<std::size_t>(line_end - line) - controls;
+    if (position + printing > width) {
+      position_ = static_cast<int>(position);
+      return line;
+    }
+    if (line_end == end) {
+      position_ = static_cast<int>(position + printing);
+      return end;
+    }
+    position = 0;
+    line = line_end + 1;
   }
 }
 

@@ -100,6 +100,10 @@ class Printer {
   FailureHandler* handler() const { return handler_ != nullptr ? *handler_ : nullptr; }
   bool to_command() const { return destination_.starts_with('|'); }
   void Place(std::string_view bytes);  // adds the bytes to the pending ones, breaking full lines
+  // From p on, the bytes that go in as they are: up to the start of the
+  // first line (or, for the first, of the rest of the line) that passes the
+  // width, or to `end`; position_ is the position there.
+  const char* Unbroken(const char* p, const char* end);
   void PlaceBreaking(std::string_view bytes);  // bytes without CR, LF or FF that pass the width
   void Sent();                         // delivers the waiting bytes when they are due
   std::size_t Waiting() const;         // bytes sent and not yet delivered
