@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "common/error_handler.h"
 #include "common/start_up.h"
 #include "platform/cp437.h"
+#include "platform/write_behind.h"
 #include "reports/spreadsheet.h"
 #include "reports/summary_item_lines.h"
 
@@ -236,28 +238,78 @@ class BatchesAhead {
   std::thread thread_;
 };
 
+// The rows of one batch after another written to the spreadsheet file on a
+// thread of their own while the batch's lines are printed (on the
+// program's thread when the file seam must stay there, when no thread is to
+// be had, or when nothing is printed). A failure of the writes shows at the
+// next batch or at End.
+class RowsBeside {
+ public:
+  RowsBeside(SpreadsheetExport* csv, bool beside) : csv_(csv), beside_(beside && WriteBehind::SeamAllowsThreads()) {}
+  // Waits for the writes under way (a failure then is not reported).
+  ~RowsBeside() {
+    if (writing_.valid()) writing_.wait();
+  }
+  RowsBeside(const RowsBeside&) = delete;
+  RowsBeside& operator=(const RowsBeside&) = delete;
+
+  // Writes the `count` rows of `made` after those before, once these are
+  // written. REQUIRES: `made` stays until the next Write or End.
+  void Write(const MadeItemLines& made, std::size_t count) {
+    End();
+    if (csv_ == nullptr) return;
+    auto write = [csv = csv_, &made, count] {
+      std::size_t taken = 0;
+      for (std::size_t k = 0; k < count; k += taken) csv->WriteRows(made.Rows(k, count, taken));
+    };
+    if (beside_) {
+      try {
+        writing_ = std::async(std::launch::async, write);
+        return;
+      } catch (const std::system_error&) {
+        // No thread to be had: written here.
+      }
+    }
+    write();
+  }
+  // Waits for the rows handed over; throws what their writes threw.
+  void End() {
+    if (writing_.valid()) writing_.get();
+  }
+
+ private:
+  SpreadsheetExport* const csv_;
+  const bool beside_;
+  std::future<void> writing_;
+};
+
 }  // namespace
 
 void SendDocumentLines(ReportPages& pages, SpreadsheetExport* csv, std::size_t count, int parts,
                        const MakeDocumentLine& make, std::size_t batch) {
   const bool printing = pages.printing();
   if (batch == 0) batch = kLinesPerBatch;
+  // Two batches: the one whose lines are sent, and the one before, whose
+  // rows may still be being written until the next Write.
+  std::array<MadeItemLines, 2> made;
+  RowsBeside rows(csv, printing);
   BatchesAhead ahead(count, batch, printing, parts, make);
-  for (std::size_t k = 0; k < count;) {
-    const MadeItemLines made = ahead.Take();
+  for (std::size_t k = 0, b = 0; k < count; ++b) {
+    MadeItemLines& batch_made = made[b % 2];
+    rows.End();  // the rows of batch b - 2 are written, so its room is free
+    batch_made = ahead.Take();
     const std::size_t first = k;
     const std::size_t end = std::min(count, first + batch);
-    // A page at a time: the lines that go on one page, then their rows.
+    rows.Write(batch_made, end - first);
+    // The page control and the lines, a page at a time.
     while (k < end) {
       const std::size_t page_end = k + pages.PageBreakForLines(end - k);
       std::size_t taken;
-      for (std::size_t j = k; printing && j < page_end; j += taken) {
-        pages.SendLines(made.Lines(j - first, page_end - first, taken));
-      }
-      for (; csv != nullptr && k < page_end; k += taken) csv->WriteRows(made.Rows(k - first, page_end - first, taken));
+      for (; printing && k < page_end; k += taken) pages.SendLines(batch_made.Lines(k - first, page_end - first, taken));
       k = page_end;
     }
   }
+  rows.End();
 }
 
 DocumentReportProgram::DocumentReportProgram(Workstation& ws, const DocumentReportStyle& style)
