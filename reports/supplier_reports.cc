@@ -7,6 +7,7 @@
 #include "common/program_password.h"
 #include "common/screen_frame.h"
 #include "platform/cp437.h"
+#include "platform/write_behind.h"
 #include "reports/selection_steps.h"
 
 namespace compras {
@@ -51,6 +52,17 @@ void ClearFields(Screen& screen) {
 const Mask kQuantityMask("#########.##");
 const Mask kExtensionMask("##,###,###,###.##");
 const Mask kCostMask("###,###,###.##");
+
+// Runs `work` on a thread of its own, or, with no thread to be had, when
+// its result is asked for.
+template <class Work>
+auto StartBeside(const Work& work) -> std::future<decltype(work())> {
+  try {
+    return std::async(std::launch::async, work);
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, work);
+  }
+}
 
 // A supplier's or the report's totals as each report prints and writes them.
 struct TotalsStyle {
@@ -124,6 +136,7 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
   heading.centre_width = 76;
   heading.line6 = [&sel, this](PrintLine& line) { TypeHeadingLine6(line, sel, style_.dates_column); };
   heading.box = style_.box;
+  heading.same_on_every_page = true;  // line 6 reads only the selection
   ReportPages pages(*this, std::move(heading), printing);
   SpreadsheetExport csv(*this, style_.report_code);
   pages_ = &pages;
@@ -132,14 +145,16 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
   grand_lines_ = grand_amount_ = 0;
   batch_.clear();
   // A batch still being made when the run ends by a failure reads the
-  // run's copies: it ends first.
+  // run's copies, and rows still being written the file: they end first.
   struct EndMaking {
-    std::future<MadeItemLines>& making;
+    SupplierReportProgram& report;
     ~EndMaking() {
-      if (making.valid()) making.wait();
-      making = {};
+      if (report.making_.valid()) report.making_.wait();
+      report.making_ = {};
+      if (report.writing_.valid()) report.writing_.wait();
+      report.writing_ = {};
     }
-  } end_making{making_};
+  } end_making{*this};
 
   csv.Write(CsvRow()
                 .Text(kReportTitle)
@@ -228,19 +243,14 @@ void SupplierReportProgram::Flush() {
     made_entries = std::move(making_entries_);
   }
   making_entries_ = std::move(batch_);
-  auto make = [this, printing = pages_->printing()] { return MakeLines(making_entries_, printing); };
-  try {
-    making_ = std::async(std::launch::async, make);
-  } catch (const std::system_error&) {
-    making_ = std::async(std::launch::deferred, make);  // no thread to be had: made when asked for
-  }
+  making_ = StartBeside([this, printing = pages_->printing()] { return MakeLines(making_entries_, printing); });
   // The entries' room is used again by the next batch but one (taking
   // fresh memory for each costs more than filling it).
   batch_ = std::move(spare_);
   batch_.clear();
   batch_.reserve(batch_size_);
   if (any_made) {
-    Send(made_entries, made);
+    Send(made_entries, std::move(made));
     spare_ = std::move(made_entries);
   }
 }
@@ -248,6 +258,11 @@ void SupplierReportProgram::Flush() {
 void SupplierReportProgram::EndBatches() {
   Flush();
   if (making_.valid()) Send(making_entries_, making_.get());
+  EndWriting();
+}
+
+void SupplierReportProgram::EndWriting() {
+  if (writing_.valid()) writing_.get();  // a failure of the writes shows here
 }
 
 MadeItemLines SupplierReportProgram::MakeLines(const std::vector<SupplierReportEntry>& entries, bool printing) const {
@@ -276,16 +291,29 @@ MadeItemLines SupplierReportProgram::MakeLines(const std::vector<SupplierReportE
       MadeLinesOptions{.parts = making_parts_, .line_ends = true});
 }
 
-void SupplierReportProgram::Send(const std::vector<SupplierReportEntry>& entries, const MadeItemLines& made) {
+void SupplierReportProgram::Send(const std::vector<SupplierReportEntry>& entries, MadeItemLines made) {
   ReportPages& pages = *pages_;
   const std::size_t count = entries.size();
+  // The rows go to the file beside the printing, after those before
+  // (here, when the file calls must stay on the program's thread).
+  EndWriting();
+  sent_ = std::move(made);
+  auto write = [this, count] {
+    std::size_t taken = 0;
+    for (std::size_t k = 0; k < count; k += taken) csv_->WriteRows(sent_.Rows(k, count, taken));
+  };
+  if (WriteBehind::SeamAllowsThreads()) {
+    writing_ = StartBeside(write);
+  } else {
+    write();
+  }
   std::size_t taken = 0;
   if (pages.printing()) {
     // The lines from `run` on wait to be sent together, up to the next page
     // break.
     std::size_t run = 0;
     auto send_run = [&](std::size_t end) {
-      for (; run < end; run += taken) pages.SendLines(made.Lines(run, end, taken));
+      for (; run < end; run += taken) pages.SendLines(sent_.Lines(run, end, taken));
     };
     for (std::size_t k = 0; k < count; ++k) {
       switch (entries[k].kind) {
@@ -306,7 +334,6 @@ void SupplierReportProgram::Send(const std::vector<SupplierReportEntry>& entries
     }
     send_run(count);
   }
-  for (std::size_t k = 0; k < count; k += taken) csv_->WriteRows(made.Rows(k, count, taken));
 }
 
 // --- L27COM, in summary -------------------------------------------------------------------------

@@ -116,12 +116,16 @@ class SupplierReportProgram : public ItemReportProgram {
   void EnterSupplier(const PassingMovement& m);
   void EndSupplier();
   // Hands the entries gathered to be made, and sends the batch made
-  // before; EndBatches sends what is left.
+  // before; EndBatches sends what is left and waits for its rows' writes.
   void Flush();
   void EndBatches();
   MadeItemLines MakeLines(const std::vector<SupplierReportEntry>& entries, bool printing) const;
-  // The entries' lines with their page breaks, and their rows.
-  void Send(const std::vector<SupplierReportEntry>& entries, const MadeItemLines& made);
+  // The entries' lines with their page breaks, and their rows, written to
+  // the file by a thread of their own while the lines are printed and the
+  // walk goes on (the file is touched by nothing else meanwhile).
+  void Send(const std::vector<SupplierReportEntry>& entries, MadeItemLines made);
+  // Waits for the rows handed to be written; their failure is thrown here.
+  void EndWriting();
 
   const Style& style_;
   int making_parts_ = 0;
@@ -137,6 +141,8 @@ class SupplierReportProgram : public ItemReportProgram {
   std::vector<SupplierReportEntry> spare_;  // a batch's entries once sent
   std::vector<SupplierReportEntry> making_entries_;  // the batch being made
   std::future<MadeItemLines> making_;                // its lines and rows
+  MadeItemLines sent_;                               // the lines and rows of the batch sent last
+  std::future<void> writing_;                        // its rows being written
 };
 
 class PurchasesBySupplierSummary : public SupplierReportProgram {
