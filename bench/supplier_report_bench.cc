@@ -12,6 +12,8 @@
 //                             the whole year within 3 x the baseline)
 //   BM_SupplierLaterReport    the same as a later report of the run (goal:
 //                             one month at most a third of the whole year)
+//   BM_BuildSupplierIndex     the supplier index built alone (its part of
+//                             a first report)
 //   BM_ItemFilesBaseline      the item and accumulator files read once
 //   BM_ItemSlotReport         L25COM and L11COM over all items, and over one
 //                             group (goals: all items within 3 x the
@@ -81,6 +83,7 @@ struct Run {
   static inline bool later = false;
   static inline int months = 12;
   static inline int range = 0;
+  static inline bool build_only = false;
 };
 
 // A supplier report with its chain replaced by the benchmark's loop.
@@ -92,6 +95,15 @@ class BenchedSupplierReport : public Report {
  private:
   void RunChain() override {
     Choose(this->selection(), Run::months, std::is_same_v<Report, PurchasesBySupplierDetail>);
+    if (Run::build_only) {
+      for (auto _ : *Run::state) {
+        MovementRunFiles files(*this);
+        this->index().Open(*this);  // not built: BuildOnce builds it
+        this->index().BuildOnce(*this, files);
+      }
+      Run::state->counters["movements"] = static_cast<double>(this->index().count());
+      return;
+    }
     if (Run::later) this->RunSupplierReport();  // the first report of the run builds the index
     for (auto _ : *Run::state) {
       if (!Run::later) this->index().Open(*this);  // not built: the run builds it
@@ -160,6 +172,7 @@ void BM_ItemFilesBaseline(benchmark::State& state) {
 
 void SupplierReport(benchmark::State& state, bool later) {
   Run::later = later;
+  Run::build_only = false;
   Run::months = static_cast<int>(state.range(1));
   if (state.range(0) == 27) {
     RunBenched<BenchedSupplierReport<PurchasesBySupplierSummary>>(state);
@@ -169,6 +182,12 @@ void SupplierReport(benchmark::State& state, bool later) {
 }
 
 void BM_SupplierFirstReport(benchmark::State& state) { SupplierReport(state, false); }
+
+void BM_BuildSupplierIndex(benchmark::State& state) {
+  Run::build_only = true;
+  RunBenched<BenchedSupplierReport<PurchasesBySupplierSummary>>(state);
+  Run::build_only = false;
+}
 void BM_SupplierLaterReport(benchmark::State& state) { SupplierReport(state, true); }
 
 void BM_ItemSlotReport(benchmark::State& state) {
@@ -183,6 +202,7 @@ void BM_ItemSlotReport(benchmark::State& state) {
 // A first report builds the supplier index, so the baseline finds it.
 BENCHMARK(BM_SupplierFirstReport)->Args({27, 12})->Args({26, 12})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SupplierFilesBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BuildSupplierIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SupplierLaterReport)
     ->Args({27, 12})
     ->Args({27, 1})
