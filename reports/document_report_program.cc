@@ -1,10 +1,20 @@
 #include "reports/document_report_program.h"
 
+#include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "common/error_handler.h"
 #include "common/start_up.h"
 #include "platform/cp437.h"
+#include "platform/write_behind.h"
 #include "reports/spreadsheet.h"
 #include "reports/summary_item_lines.h"
 
@@ -130,18 +140,176 @@ void ListedDocument::Figure() {
   }
 }
 
-void SendDocumentLines(ReportPages& pages, SpreadsheetExport* csv, std::size_t count, int parts,
-                       const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make) {
-  const bool printing = pages.printing();
-  const MadeItemLines made = MakeItemLinesInParts(count, printing, make, {.parts = parts, .line_ends = true});
-  // A page at a time: the lines that go on one page, then their rows.
-  for (std::size_t k = 0; k < count;) {
-    const std::size_t page_end = k + pages.PageBreakForLines(count - k);
-    std::size_t taken;
-    for (std::size_t j = k; printing && j < page_end; j += taken) pages.SendLines(made.Lines(j, page_end, taken));
-    for (; csv != nullptr && k < page_end; k += taken) csv->WriteRows(made.Rows(k, page_end, taken));
-    k = page_end;
+namespace {
+
+using MakeDocumentLine = std::function<void(std::size_t, PrintLine*, CsvRow&)>;
+
+// The lines of `count` documents made `batch` at a time, in order, on a
+// thread of their own that keeps at most two batches ahead of the one taken
+// last. When no thread can be started, a batch is made when it is taken.
+class BatchesAhead {
+ public:
+  BatchesAhead(std::size_t count, std::size_t batch, bool printing, int parts, const MakeDocumentLine& make)
+      : count_(count), batch_(batch), printing_(printing), parts_(parts), make_(make) {
+    if (count_ <= batch_) return;  // one batch: made when taken
+    try {
+      thread_ = std::thread(&BatchesAhead::Work, this);
+    } catch (const std::system_error&) {
+      // No thread to be had: each batch is made on the caller's.
+    }
   }
+  ~BatchesAhead() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  BatchesAhead(const BatchesAhead&) = delete;
+  BatchesAhead& operator=(const BatchesAhead&) = delete;
+
+  // The next batch (batch 0 first), its documents numbered from 0; throws
+  // what its making threw.
+  MadeItemLines Take() {
+    const std::size_t b = taken_++;
+    if (!thread_.joinable()) return Make(b);
+    std::unique_lock<std::mutex> lock(mu_);
+    changed_.wait(lock, [&] { return !ready_.empty() || failure_; });
+    if (ready_.empty()) std::rethrow_exception(failure_);
+    MadeItemLines made = std::move(ready_.front());
+    ready_.pop_front();
+    lock.unlock();
+    changed_.notify_all();
+    return made;
+  }
+
+ private:
+  static constexpr std::size_t kMostAhead = 2;
+
+  MadeItemLines Make(std::size_t b) const {
+    const std::size_t first = b * batch_;
+    const std::size_t n = std::min(batch_, count_ - first);
+    return MakeItemLinesInParts(
+        n, printing_, [&](std::size_t k, PrintLine* line, CsvRow& row) { make_(first + k, line, row); },
+        {.parts = parts_ > 0 ? parts_ : WorkParts(n, kListedPerPart / 4), .line_ends = true});
+  }
+
+  void Work() {
+    const std::size_t batches = (count_ + batch_ - 1) / batch_;
+    for (std::size_t b = 0; b < batches; ++b) {
+      {
+        std::unique_lock<std::mutex> lock(mu_);
+        changed_.wait(lock, [&] { return stop_ || ready_.size() < kMostAhead; });
+        if (stop_) return;
+      }
+      std::optional<MadeItemLines> made;
+      std::exception_ptr failure;
+      try {
+        made.emplace(Make(b));
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      {
+        std::lock_guard<std::mutex> lock(mu_);
+        if (failure) {
+          failure_ = failure;
+        } else {
+          ready_.push_back(std::move(*made));
+        }
+      }
+      changed_.notify_all();
+      if (failure) return;
+    }
+  }
+
+  const std::size_t count_;
+  const std::size_t batch_;
+  const bool printing_;
+  const int parts_;
+  const MakeDocumentLine& make_;
+  std::size_t taken_ = 0;
+  std::mutex mu_;
+  std::condition_variable changed_;
+  std::deque<MadeItemLines> ready_;  // the batches made and not yet taken, in order
+  std::exception_ptr failure_;       // the making of the batch after them failed
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+// The rows of one batch after another written to the spreadsheet file on a
+// thread of their own while the batch's lines are printed (on the
+// program's thread when the file seam must stay there, when no thread is to
+// be had, or when nothing is printed). A failure of the writes shows at the
+// next batch or at End.
+class RowsBeside {
+ public:
+  RowsBeside(SpreadsheetExport* csv, bool beside) : csv_(csv), beside_(beside && WriteBehind::SeamAllowsThreads()) {}
+  // Waits for the writes under way (a failure then is not reported).
+  ~RowsBeside() {
+    if (writing_.valid()) writing_.wait();
+  }
+  RowsBeside(const RowsBeside&) = delete;
+  RowsBeside& operator=(const RowsBeside&) = delete;
+
+  // Writes the `count` rows of `made` after those before, once these are
+  // written. REQUIRES: `made` stays until the next Write or End.
+  void Write(const MadeItemLines& made, std::size_t count) {
+    End();
+    if (csv_ == nullptr) return;
+    auto write = [csv = csv_, &made, count] {
+      std::size_t taken = 0;
+      for (std::size_t k = 0; k < count; k += taken) csv->WriteRows(made.Rows(k, count, taken));
+    };
+    if (beside_) {
+      try {
+        writing_ = std::async(std::launch::async, write);
+        return;
+      } catch (const std::system_error&) {
+        // No thread to be had: written here.
+      }
+    }
+    write();
+  }
+  // Waits for the rows handed over; throws what their writes threw.
+  void End() {
+    if (writing_.valid()) writing_.get();
+  }
+
+ private:
+  SpreadsheetExport* const csv_;
+  const bool beside_;
+  std::future<void> writing_;
+};
+
+}  // namespace
+
+void SendDocumentLines(ReportPages& pages, SpreadsheetExport* csv, std::size_t count, int parts,
+                       const MakeDocumentLine& make, std::size_t batch) {
+  const bool printing = pages.printing();
+  if (batch == 0) batch = kLinesPerBatch;
+  // Two batches: the one whose lines are sent, and the one before, whose
+  // rows may still be being written until the next Write.
+  std::array<MadeItemLines, 2> made;
+  RowsBeside rows(csv, printing);
+  BatchesAhead ahead(count, batch, printing, parts, make);
+  for (std::size_t k = 0, b = 0; k < count; ++b) {
+    MadeItemLines& batch_made = made[b % 2];
+    rows.End();  // the rows of batch b - 2 are written, so its room is free
+    batch_made = ahead.Take();
+    const std::size_t first = k;
+    const std::size_t end = std::min(count, first + batch);
+    rows.Write(batch_made, end - first);
+    // The page control and the lines, a page at a time.
+    while (k < end) {
+      const std::size_t page_end = k + pages.PageBreakForLines(end - k);
+      std::size_t taken;
+      for (; printing && k < page_end; k += taken) pages.SendLines(batch_made.Lines(k - first, page_end - first, taken));
+      k = page_end;
+    }
+  }
+  rows.End();
 }
 
 DocumentReportProgram::DocumentReportProgram(Workstation& ws, const DocumentReportStyle& style)

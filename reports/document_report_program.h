@@ -126,6 +126,9 @@ void FigureInParts(std::vector<Listing>& listed, int parts, Figure&& figure) {
              });
 }
 
+// The documents whose lines are made at a time, ahead of those being sent.
+inline constexpr std::size_t kLinesPerBatch = 4096;
+
 // The lines of the documents a report lists, made once the scan is over
 // and sent in order: for document k of `count`, the page control, its line,
 // then its row to `csv` (when given; also when only the file is written).
@@ -133,8 +136,13 @@ void FigureInParts(std::vector<Listing>& listed, int parts, Figure&& figure) {
 // the run only writes the file) and its row in `row`, both given empty; it
 // reads only memory and may run on any thread, the documents cut into
 // `parts` parts side by side (0: as many as their count is worth).
+//
+// How it goes fast: the lines are made `batch` documents at a time (0:
+// kLinesPerBatch), on a thread of their own, the next batch while the one
+// before is sent; a failure in the making shows when its batch is sent.
 void SendDocumentLines(ReportPages& pages, SpreadsheetExport* csv, std::size_t count, int parts,
-                       const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make);
+                       const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make,
+                       std::size_t batch = 0);
 
 class DocumentReportProgram : public SystemProgram {
  public:
@@ -158,6 +166,9 @@ class DocumentReportProgram : public SystemProgram {
   // The parts the listed documents' lines are made in (0: by their count).
   int line_parts() const { return line_parts_; }
   void set_line_parts(int parts) { line_parts_ = parts; }
+  // The documents whose lines are made at a time (0: kLinesPerBatch).
+  std::size_t line_batch() const { return line_batch_; }
+  void set_line_batch(std::size_t batch) { line_batch_ = batch; }
 
  private:
   void ClearFields();
@@ -170,6 +181,7 @@ class DocumentReportProgram : public SystemProgram {
   int selection_group_ = 1;
   bool end_program_ = false;
   int line_parts_ = 0;
+  std::size_t line_batch_ = 0;
 };
 
 }  // namespace compras

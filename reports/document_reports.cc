@@ -98,7 +98,7 @@ void PurchasesBySubcategory::PrintReport() {
     }
     if (doc.subtotal != 0) line->At(122, kSubtotalMask, doc.subtotal);
     line->At(133, kSupplierMask, doc.supplier).Mode(kPrintModeNormal);
-  });
+  }, line_batch());
   PrintLine line;
   if (scan.passed_dates) {
     line.Clear();
@@ -178,7 +178,7 @@ void PurchasesByAmount::PrintReport() {
         .At(72, kAmountMask, doc.tax)
         .At(86, kAmountMask, doc.subtotal + doc.tax)
         .At(100, AmountClassNames(doc.amounts, [&](int k) { return class_names_->Name(k); }, kDescriptionWidth));
-  });
+  }, line_batch());
   PrintLine line;
   if (scan.cancelled) {
     // A cancel ends the program: no totals, no fill, no message.

@@ -814,11 +814,15 @@ INSTANTIATE_TEST_SUITE_P(
                                     GroupTwoColumns()}),
     [](const ::testing::TestParamInfo<SelectionCase>& i) { return i.param.name; });
 
-// A report whose listed documents' lines are made in `kParts` parts.
-template <class Report, int kParts>
+// A report whose listed documents' lines are made in `kParts` parts,
+// `kBatch` documents at a time (0: the report's own batch).
+template <class Report, int kParts, std::size_t kBatch = 0>
 class ReportInParts : public Report {
  public:
-  explicit ReportInParts(Workstation& ws) : Report(ws) { this->set_line_parts(kParts); }
+  explicit ReportInParts(Workstation& ws) : Report(ws) {
+    this->set_line_parts(kParts);
+    this->set_line_batch(kBatch);
+  }
 };
 
 template <class Report>
@@ -826,11 +830,15 @@ void RegisterInParts(ProgramRegistry& registry, const std::string& name) {
   registry.Register("\\PRUEBA\\" + name + "1", FactoryOf<ReportInParts<Report, 1>>());
   registry.Register("\\PRUEBA\\" + name + "4", FactoryOf<ReportInParts<Report, 4>>());
   registry.Register("\\PRUEBA\\" + name + "9", FactoryOf<ReportInParts<Report, 9>>());
+  // Batches that end inside a page, at its last line, one document each.
+  registry.Register("\\PRUEBA\\" + name + "1b7", FactoryOf<ReportInParts<Report, 1, 7>>());
+  registry.Register("\\PRUEBA\\" + name + "3b51", FactoryOf<ReportInParts<Report, 3, 51>>());
+  registry.Register("\\PRUEBA\\" + name + "2b1", FactoryOf<ReportInParts<Report, 2, 1>>());
 }
 
 // Fifty-five documents of every kind over two pages, their lines made at
-// one part and at several: the same print job and the same files, also
-// after a cancel half way.
+// one part and at several, in one batch and in several made ahead: the
+// same print job and the same files, also after a cancel half way.
 TEST_F(SelectionReportTest, LinesMadeInPartsAreTheLinesMadeInOne) {
   const std::array<std::string, 5> codes = {"1010002", "1010003", "1010004", "1020002", "1020003"};
   const std::array<int, 4> suppliers = {a_, b_, freed_, 3000};
@@ -867,7 +875,7 @@ TEST_F(SelectionReportTest, LinesMadeInPartsAreTheLinesMadeInOne) {
   };
   for (const Run& run : runs) {
     std::vector<std::string> of_one_part;
-    for (const char* parts : {"1", "4", "9"}) {
+    for (const char* parts : {"1", "4", "9", "1b7", "3b51", "2b1"}) {
       HeadlessSession s(inst_, Today(), &registry);
       s.Press(kEnter).Type("240101").Type("241231").Type(run.keys).WaitForRead();
       ASSERT_TRUE(s.Start("\\PRUEBA\\" + run.report + parts));

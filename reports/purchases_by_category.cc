@@ -182,7 +182,7 @@ void PurchasesByCategory::PrintReport() {
     row.Single(doc.number).Text(d.invoice_number.view()).Text(d.invoice_date.view()).Single(supplier).Text(doc.name);
     PutCategories(row, doc.categories);
     row.Double(doc.subtotal).Double(doc.tax).Double(total).Text(warehouse);
-  });
+  }, line_batch());
   PrintLine line;
   CsvRow row;
 

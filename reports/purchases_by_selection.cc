@@ -195,7 +195,7 @@ void PurchasesBySelection::PrintReport() {
     row.Single(doc.number).Single(doc.supplier).Text(d.invoice_number.view()).Text(d.invoice_date.view());
     for (double v : doc.columns) row.Double(v);
     row.Double(doc.subtotal);
-  });
+  }, line_batch());
   PrintLine line;
   CsvRow row;
 
