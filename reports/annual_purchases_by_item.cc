@@ -103,7 +103,7 @@ void AnnualPurchasesByItem::PrintReport(MovementRunFiles& files) {
   };
 
   WalkItemMovementIndex(*this, index(), files, MovementFilter::Of(sel),
-                        [&items](const PassingMovement& m) { items.Pass(m); });
+                        [&items](const PassingMovement& m) { items.Pass(m); }, HandOnReads::kMemoryOnly);
 
   if (pages.anything_reported()) {
     items.Finish();

@@ -389,7 +389,7 @@ class MovementIndexWalk {
  public:
   static WalkEnd Walk(SystemProgram& program, std::uint64_t count, const LaidOutMovements& laid,
                       MovementRunFiles& files, const MovementFilter& filter,
-                      const std::function<void(const PassingMovement&)>& on_pass) {
+                      const std::function<void(const PassingMovement&)>& on_pass, HandOnReads reads) {
     const ItemDimensions dims = program.dims;  // a copy the walk's stores cannot touch
     // Cut as the index is: a walk of a few dates goes through few movements
     // but as many items and documents.
@@ -428,26 +428,26 @@ class MovementIndexWalk {
       on_pass(p);
     };
     auto ask_ahead = [&](const PartPass& pass) { __builtin_prefetch(laid.movement(pass.at)); };
-    return HandOnInIndexOrder(program.ws(), progress, count, passed, hand_on, ask_ahead);
+    return HandOnInIndexOrder(program.ws(), progress, count, passed, hand_on, ask_ahead, reads);
   }
 };
 
 WalkEnd WalkItemMovementIndex(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
                               const MovementFilter& filter,
-                              const std::function<void(const PassingMovement&)>& on_pass) {
+                              const std::function<void(const PassingMovement&)>& on_pass, HandOnReads reads) {
   return WalkMovementIndex(program, index.kind().spec.channel, index.count(), index.kind().layout,
-                           &files.indexed_movements(), files, filter, on_pass, index.written());
+                           &files.indexed_movements(), files, filter, on_pass, index.written(), reads);
 }
 
 WalkEnd WalkMovementIndex(SystemProgram& program, int channel, std::uint64_t count, const MovementIndexLayout& layout,
                           const MovementRunFiles::IndexedMovements* in_order, MovementRunFiles& files,
                           const MovementFilter& filter, const std::function<void(const PassingMovement&)>& on_pass,
-                          std::span<const std::uint8_t> written) {
+                          std::span<const std::uint8_t> written, HandOnReads reads) {
   if (count == 0) return WalkEnd::kCompleted;
   if (in_order != nullptr && in_order->count == count) {
     // The index this run built: its records were made from these
     // movements, so the file is not read again.
-    return MovementIndexWalk::Walk(program, count, *in_order, files, filter, on_pass);
+    return MovementIndexWalk::Walk(program, count, *in_order, files, filter, on_pass, reads);
   }
   const MovementDateRange dates(filter);
   const LaidOutMovements& laid = files.Keep(
@@ -455,7 +455,7 @@ WalkEnd WalkMovementIndex(SystemProgram& program, int channel, std::uint64_t cou
           ? LayOutIndexMovements(written, count, layout, files.kardex(), dates, files.Parts(count))
           : LayOutIndexMovements(program.channels()[channel], count, layout, files.kardex(), dates,
                                  files.Parts(count)));
-  return MovementIndexWalk::Walk(program, count, laid, files, filter, on_pass);
+  return MovementIndexWalk::Walk(program, count, laid, files, filter, on_pass, reads);
 }
 
 double PassingMovement::stored_unit_cost() const {

@@ -226,10 +226,13 @@ std::string_view MovementTypeName(char movement_type, bool transfer);
 // their index: records 1 to the index's count, in order, with the progress
 // at row 19, column 70 and the pause key once per index record; a cancel
 // stops the walk (the report then ends as after the last record). `on_pass`
-// is called for each movement that passes.
+// is called for each movement that passes; a report whose `on_pass` only
+// adds up in memory says so with `reads` (reports/walk_hand_on.h), which
+// spares the walk most of its work between the passes.
 WalkEnd WalkItemMovementIndex(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
                               const MovementFilter& filter,
-                              const std::function<void(const PassingMovement&)>& on_pass);
+                              const std::function<void(const PassingMovement&)>& on_pass,
+                              HandOnReads reads = HandOnReads::kAnything);
 
 // The same walk over another index of the movements (the supplier index):
 // records 1 to `count` of the work file on `channel`, read as `layout` says,
@@ -243,7 +246,7 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const MovementIndex& index
 WalkEnd WalkMovementIndex(SystemProgram& program, int channel, std::uint64_t count, const MovementIndexLayout& layout,
                           const MovementRunFiles::IndexedMovements* in_order, MovementRunFiles& files,
                           const MovementFilter& filter, const std::function<void(const PassingMovement&)>& on_pass,
-                          std::span<const std::uint8_t> written = {});
+                          std::span<const std::uint8_t> written = {}, HandOnReads reads = HandOnReads::kAnything);
 
 }  // namespace compras
 

@@ -119,7 +119,9 @@ void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
   };
 
   WalkItemMovementIndex(*this, index(), files, MovementFilter::Of(sel),
-                        [&items](const PassingMovement& m) { items.Pass(m); });
+                        [&items](const PassingMovement& m) { items.Pass(m); },
+                        // The selections' flags are read as the totals ask for them.
+                        sel.totals_count > 0 ? HandOnReads::kAnything : HandOnReads::kMemoryOnly);
 
   if (pages.anything_reported()) {
     items.Finish();
