@@ -145,6 +145,53 @@ void RunBenched(benchmark::State& state, bool printing, bool writing) {
   session.Start("BENCH");
 }
 
+// Rows of the purchases-by-item detail's shape (a date, a document, an
+// invoice, the type, a supplier and its name, quantity, cost and amount)
+// made into one block in memory, in one thread: what each part of that
+// report's file costs per row.
+void BM_MovementRowsInMemory(benchmark::State& state) {
+  constexpr int kRows = 100000;
+  struct Movement {
+    std::string date, invoice, supplier_name;
+    double document, supplier, quantity, cost, amount;
+  };
+  Random random;
+  std::vector<Movement> movements;
+  for (int i = 0; i < kRows; ++i) {
+    Movement m;
+    m.date = std::to_string(10 + random.Below(18)) + "-May-24";
+    m.invoice = " " + std::to_string(10000 + random.Below(90000));
+    m.supplier_name = "DISTRIBUIDORA " + std::to_string(random.Below(3000)) + " DEL NORTE SA";
+    m.supplier_name.resize(30, ' ');
+    m.document = 1 + random.Below(40000);
+    m.supplier = 1 + random.Below(3000);
+    m.quantity = random.Below(4) == 0 ? (1 + random.Below(20000)) / 100.0 : 1 + random.Below(200);
+    m.cost = (50 + random.Below(500000)) / 100.0;
+    m.amount = static_cast<double>(static_cast<std::int64_t>(m.quantity * m.cost * 100 + 0.5)) / 100;
+    movements.push_back(std::move(m));
+  }
+  CsvRows rows;
+  for (auto _ : state) {
+    rows.Clear();
+    for (const Movement& m : movements) {
+      rows.Text(m.date)
+          .Single(m.document)
+          .Text(m.invoice)
+          .Text("C")
+          .Text("COMPRA ")
+          .Single(m.supplier)
+          .Text(m.supplier_name)
+          .Double(m.quantity)
+          .Double(m.cost)
+          .Double(m.amount)
+          .EndRow();
+    }
+    benchmark::DoNotOptimize(rows.bytes().data());
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(rows.bytes().size()));
+}
+
 void BM_ItemLinesAndRows(benchmark::State& state) { RunBenched(state, true, true); }
 void BM_ItemLines(benchmark::State& state) { RunBenched(state, true, false); }
 void BM_ItemRows(benchmark::State& state) { RunBenched(state, false, true); }
@@ -152,6 +199,7 @@ void BM_ItemRows(benchmark::State& state) { RunBenched(state, false, true); }
 BENCHMARK(BM_ItemLinesAndRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ItemLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ItemRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MovementRowsInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace compras

@@ -769,8 +769,10 @@ class SupplierIndexTest : public ::testing::Test {
     }
     f_.AddModelPurchases();
     for (int n : {300, 45, 256, 44, 3000}) {
-      f_.AddPurchase({.invoice_number = "P-" + std::to_string(n), .date = "240210", .supplier = n,
-                      .lines = {{"1020002", 1, 2}, {"1010003", 3, 4}}});
+      const int document = f_.AddPurchase({.invoice_number = "P-" + std::to_string(n), .date = "240210",
+                                           .supplier = n, .lines = {{"1020002", 1, 2}, {"1010003", 3, 4}}});
+      // A later movement of an item of the document dated before it.
+      if (n == 45) f_.Add({.code = "1020002", .date = "240105", .document = document, .quantity = 5, .unit_cost = 6});
     }
   }
   test::ReportFixture f_;
@@ -800,30 +802,34 @@ TEST_F(SupplierIndexTest, TheBuildKeepsTheMovementsBySupplierBytesThenCodeAndDat
   std::stable_sort(expected.begin(), expected.end(), [&](const Expected& a, const Expected& b) {
     return std::make_tuple(bytes(a.supplier), a.code, a.date) < std::make_tuple(bytes(b.supplier), b.code, b.date);
   });
-  for (int parts : kPartCounts) {
-    std::vector<SupplierMovementIndexRecord> records, sorted;
-    test::RunWithItemReportFiles(f_.inst, test::TodaySettings(), [&](SystemProgram& p, ItemMovementIndex&) {
-      MovementIndex index(kSupplierMovementIndexKind);
-      index.Open(p);
-      MovementRunFiles files(p);
-      files.set_parts(parts);
-      index.BuildOnce(p, files, 32);
-      RecordFile& file = p.channels()[kSupplierMovementIndexSpec.channel];
-      EXPECT_EQ(file.RecordCount(), index.count());
-      for (std::uint64_t i = 1; i <= index.count(); ++i) records.push_back(file.Get<SupplierMovementIndexRecord>(i));
-      // The sort kit finds the file in its order.
-      index.Sort(p);
-      RecordFile& again = p.channels()[kSupplierMovementIndexSpec.channel];
-      for (std::uint64_t i = 1; i <= index.count(); ++i) sorted.push_back(again.Get<SupplierMovementIndexRecord>(i));
-    });
-    ASSERT_EQ(records.size(), expected.size()) << parts;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      EXPECT_EQ(records[i].supplier.get(), static_cast<std::int16_t>(expected[i].supplier)) << i;
-      EXPECT_EQ(records[i].item_code.str(), expected[i].code) << i;
-      EXPECT_EQ(records[i].date.str(), expected[i].date) << i;
-      EXPECT_EQ(records[i].kardex_record.get(), static_cast<double>(expected[i].r)) << i;
-      EXPECT_EQ(records[i].marker.get(), 1) << i;
-      EXPECT_EQ(std::memcmp(&records[i], &sorted[i], sizeof(records[i])), 0) << i;
+  for (const auto layout : {MovementRunFiles::BuildLayout::kByItem, MovementRunFiles::BuildLayout::kBySorting}) {
+    for (int parts : kPartCounts) {
+      SCOPED_TRACE(testing::Message() << parts << " parts, layout " << static_cast<int>(layout));
+      std::vector<SupplierMovementIndexRecord> records, sorted;
+      test::RunWithItemReportFiles(f_.inst, test::TodaySettings(), [&](SystemProgram& p, ItemMovementIndex&) {
+        MovementIndex index(kSupplierMovementIndexKind);
+        index.Open(p);
+        MovementRunFiles files(p);
+        files.set_parts(parts);
+        files.set_build_layout(layout);
+        index.BuildOnce(p, files, 32);
+        RecordFile& file = p.channels()[kSupplierMovementIndexSpec.channel];
+        EXPECT_EQ(file.RecordCount(), index.count());
+        for (std::uint64_t i = 1; i <= index.count(); ++i) records.push_back(file.Get<SupplierMovementIndexRecord>(i));
+        // The sort kit finds the file in its order.
+        index.Sort(p);
+        RecordFile& again = p.channels()[kSupplierMovementIndexSpec.channel];
+        for (std::uint64_t i = 1; i <= index.count(); ++i) sorted.push_back(again.Get<SupplierMovementIndexRecord>(i));
+      });
+      ASSERT_EQ(records.size(), expected.size()) << parts;
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(records[i].supplier.get(), static_cast<std::int16_t>(expected[i].supplier)) << i;
+        EXPECT_EQ(records[i].item_code.str(), expected[i].code) << i;
+        EXPECT_EQ(records[i].date.str(), expected[i].date) << i;
+        EXPECT_EQ(records[i].kardex_record.get(), static_cast<double>(expected[i].r)) << i;
+        EXPECT_EQ(records[i].marker.get(), 1) << i;
+        EXPECT_EQ(std::memcmp(&records[i], &sorted[i], sizeof(records[i])), 0) << i;
+      }
     }
   }
   // 256 before 1, 300 between 44 and 45, the documents out of range under 0.

@@ -142,41 +142,38 @@ void ReadItemStocks(MovementRunFiles& files, int warehouse, int period, std::vec
   }
 }
 
-// The lines and rows of the passing movements, each with its line end.
-MadeItemLines MakeMovementLines(std::span<const DetailPass> passes, bool printing, int parts) {
+// The texts of a movement's line and row.
+struct PassTexts {
+  ReportDateChars date;
+  std::string_view type_name;
+  std::string_view type_letter;
+
+  explicit PassTexts(const DetailPass& m)
+      : date(ReportDateCharsOrBlank(std::string_view(m.date.data(), m.date.size()))),
+        type_name(MovementTypeName(m.type, m.transfer)),
+        type_letter(&m.type, 1) {}
+};
+
+// The printed lines of the passing movements, each with its line end.
+MadeItemLines MakeMovementLines(std::span<const DetailPass> passes, int parts) {
   static const Mask kDocumentMask("#####");
   static const Mask kSupplierMask("####");
   return MakeItemLinesInParts(
-      passes.size(), printing,
-      [&](std::size_t k, PrintLine* line, CsvRow& row) {
+      passes.size(), true,
+      [&](std::size_t k, PrintLine* line, CsvRow&) {
         const DetailPass& m = passes[k];
-        const ReportDateChars date_chars = ReportDateCharsOrBlank(std::string_view(m.date.data(), m.date.size()));
-        const std::string_view date_text = date_chars.view();
-        const std::string_view type_name = MovementTypeName(m.type, m.transfer);
-        const std::string_view type_letter(&m.type, 1);
-        if (line != nullptr) {
-          line->Mode(kPrintModeCondensed)
-              .At(1, date_text)
-              .At(13, kDocumentMask, m.document)
-              .At(21, m.invoice)
-              .At(29, type_letter)
-              .At(31, type_name)
-              .At(39, kSupplierMask, m.supplier)
-              .At(44, m.supplier_name)
-              .At(76, QuantityMask(), m.quantity)
-              .At(89, CostMask(), m.unit_cost)
-              .At(106, AmountMask(), m.amount);
-        }
-        row.Text(date_text)
-            .Single(m.document)
-            .Text(m.invoice)
-            .Text(type_letter)
-            .Text(type_name)
-            .Single(m.supplier)
-            .Text(m.supplier_name)
-            .Double(m.quantity)
-            .Double(m.unit_cost)
-            .Double(m.amount);
+        const PassTexts texts(m);
+        line->Mode(kPrintModeCondensed)
+            .At(1, texts.date.view())
+            .At(13, kDocumentMask, m.document)
+            .At(21, m.invoice)
+            .At(29, texts.type_letter)
+            .At(31, texts.type_name)
+            .At(39, kSupplierMask, m.supplier)
+            .At(44, m.supplier_name)
+            .At(76, QuantityMask(), m.quantity)
+            .At(89, CostMask(), m.unit_cost)
+            .At(106, AmountMask(), m.amount);
       },
       {.parts = parts, .line_ends = true});
 }
@@ -186,52 +183,124 @@ MadeItemLines MakeMovementLines(std::span<const DetailPass> passes, bool printin
 enum ItemPiece : std::size_t { kItemHeading, kItemTotals, kItemStock };
 std::size_t ItemPieceCount(bool with_stock) { return with_stock ? 3 : 2; }
 
-// The lines and rows of the items' pieces, each with its line end.
-MadeItemLines MakeItemPieces(const std::vector<DetailItem>& items, bool with_stock, bool printing, int parts) {
+// The stock of the warehouse in the working month, at the last cost.
+double StockValue(const DetailItem& item) { return item.last_cost * item.stock; }
+
+// The printed lines of the items' pieces, each with its line end.
+MadeItemLines MakeItemPieces(const std::vector<DetailItem>& items, bool with_stock, int parts) {
   static const Mask kLinesMask("#####  Facturas");
   const std::size_t per_item = ItemPieceCount(with_stock);
   return MakeItemLinesInParts(
-      items.size() * per_item, printing,
-      [&](std::size_t k, PrintLine* line, CsvRow& row) {
+      items.size() * per_item, true,
+      [&](std::size_t k, PrintLine* line, CsvRow&) {
         const DetailItem& item = items[k / per_item];
         switch (static_cast<ItemPiece>(k % per_item)) {
           case kItemHeading:
-            if (line != nullptr) {
-              line->Mode(kPrintModeItalicEmphasized).Text(item.code).At(13, item.name).At(60, item.unit);
-            }
-            row.Text(item.code).Fillers(1).Text(item.name).Fillers(5).Text(item.unit).Fillers(1);
+            line->Mode(kPrintModeItalicEmphasized).Text(item.code).At(13, item.name).At(60, item.unit);
             break;
-          case kItemStock: {
-            // The stock of the warehouse in the working month, at the last cost.
-            const double value = item.last_cost * item.stock;
-            if (line != nullptr) {
-              line->Mode(kPrintModeCondensedDoubleStrike)
-                  .At(62, "EXISTENCIA:")
-                  .At(76, QuantityMask(), item.stock)
-                  .At(89, CostMask(), item.last_cost)
-                  .At(106, AmountMask(), value)
-                  .Mode(kPrintModeCondensed);
-            }
-            row.Fillers(6).Text("EXISTENCIA:").Double(item.stock).Double(item.last_cost).Double(value);
+          case kItemStock:
+            line->Mode(kPrintModeCondensedDoubleStrike)
+                .At(62, "EXISTENCIA:")
+                .At(76, QuantityMask(), item.stock)
+                .At(89, CostMask(), item.last_cost)
+                .At(106, AmountMask(), StockValue(item))
+                .Mode(kPrintModeCondensed);
             break;
-          }
           case kItemTotals: {
             const ItemCostSums& sums = item.sums;
             const double average = sums.AverageCost();
-            if (line != nullptr) {
-              line->Mode(kPrintModeCondensedDoubleStrike).At(38, kLinesMask, sums.lines);
-              if (sums.quantity != 0) line->At(76, QuantityMask(), sums.quantity);
-              if (average != 0) line->At(89, CostMask(), average);
-              if (sums.amount != 0) line->At(106, AmountMask(), sums.amount);
-              line->Mode(kPrintModeCondensed);
-            }
-            row.Fillers(5).Single(sums.lines).Text("Facturas").Double(sums.quantity).Double(average).Double(
-                sums.amount);
+            line->Mode(kPrintModeCondensedDoubleStrike).At(38, kLinesMask, sums.lines);
+            if (sums.quantity != 0) line->At(76, QuantityMask(), sums.quantity);
+            if (average != 0) line->At(89, CostMask(), average);
+            if (sums.amount != 0) line->At(106, AmountMask(), sums.amount);
+            line->Mode(kPrintModeCondensed);
             break;
           }
         }
       },
       {.parts = parts, .line_ends = true});
+}
+
+// The row of ten fillers that opens each item's rows and closes the last.
+void BlockStartRow(CsvRows& rows) { rows.Fillers(10).EndRow(); }
+
+// An item's rows in the file: the block start, its heading, its stock row
+// with the stock lines, a row per passing movement and its totals.
+void MakeItemRows(const DetailItem& item, std::span<const DetailPass> passes, bool with_stock, CsvRows& rows) {
+  BlockStartRow(rows);
+  rows.Text(item.code).Fillers(1).Text(item.name).Fillers(5).Text(item.unit).Fillers(1).EndRow();
+  if (with_stock) {
+    rows.Fillers(6).Text("EXISTENCIA:").Double(item.stock).Double(item.last_cost).Double(StockValue(item)).EndRow();
+  }
+  for (std::size_t k = item.first; k < item.end; ++k) {
+    const DetailPass& m = passes[k];
+    const PassTexts texts(m);
+    rows.Text(texts.date.view())
+        .Single(m.document)
+        .Text(m.invoice)
+        .Text(texts.type_letter)
+        .Text(texts.type_name)
+        .Single(m.supplier)
+        .Text(m.supplier_name)
+        .Double(m.quantity)
+        .Double(m.unit_cost)
+        .Double(m.amount)
+        .EndRow();
+  }
+  const ItemCostSums& sums = item.sums;
+  rows.Fillers(5)
+      .Single(sums.lines)
+      .Text("Facturas")
+      .Double(sums.quantity)
+      .Double(sums.AverageCost())
+      .Double(sums.amount)
+      .EndRow();
+}
+
+// Every item's rows, made in parts side by side, the parts cut by the
+// items' rows.
+void WriteItemRows(SpreadsheetExport& csv, const std::vector<DetailItem>& items,
+                   std::span<const DetailPass> passes, bool with_stock, int parts) {
+  const std::uint64_t item_rows = with_stock ? 4 : 3;
+  csv.WriteInParts(
+      items.size(),
+      [&](std::size_t k) {
+        const std::size_t first = k < items.size() ? items[k].first : passes.size();
+        return first + k * item_rows;
+      },
+      [&](std::size_t k, CsvRows& rows) { MakeItemRows(items[k], passes, with_stock, rows); }, {.parts = parts});
+}
+
+// The items' lines on the pages: per item its heading (and stock line)
+// after an empty line, kept together, then its movements a page at a time,
+// then its totals; with `one_per_page` each later item starts a new page.
+void PrintItems(ReportPages& pages, const std::vector<DetailItem>& items, std::span<const DetailPass> passes,
+                bool with_stock, bool one_per_page, int parts) {
+  const MadeItemLines movement_lines = MakeMovementLines(passes, parts);
+  const MadeItemLines item_lines = MakeItemPieces(items, with_stock, parts);
+  const std::size_t per_item = ItemPieceCount(with_stock);
+  auto send_piece = [&](std::size_t k) {
+    pages.SendLines(item_lines.Line(k));
+    pages.AddLines(1);
+  };
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::size_t piece = i * per_item;
+    if (i > 0) {
+      send_piece(piece - per_item + kItemTotals);
+      if (one_per_page) pages.ForceNewPage();
+    }
+    if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
+    pages.PageBreak();
+    pages.EmptyLine();
+    send_piece(piece + kItemHeading);
+    if (with_stock) send_piece(piece + kItemStock);
+    const std::size_t end = items[i].end;
+    for (std::size_t k = items[i].first; k < end;) {
+      const std::size_t page_end = k + pages.PageBreakForLines(end - k);
+      for (std::size_t taken; k < page_end; k += taken) pages.SendLines(movement_lines.Lines(k, page_end, taken));
+    }
+  }
+  send_piece((items.size() - 1) * per_item + kItemTotals);
 }
 
 }  // namespace
@@ -336,45 +405,11 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
     items.Finish();
     detail_items.back().end = passes.size();
     if (with_stock) ReadItemStocks(files, sel.warehouse, MovementMonth(sign_on.work_date), detail_items);
-    const MadeItemLines movement_lines = MakeMovementLines(passes.passes(), printing, parts_);
-    const MadeItemLines item_lines = MakeItemPieces(detail_items, with_stock, printing, parts_);
-    const std::size_t per_item = ItemPieceCount(with_stock);
-    // One piece of the item lines: its line and its row.
-    auto send_piece = [&](std::size_t k) {
-      pages.SendLines(item_lines.Line(k));
-      pages.AddLines(1);
-      csv.WriteRows(item_lines.Row(k));
-    };
-    CsvRow fillers;
-    fillers.Fillers(10);
-    const std::string block_start = fillers.fields() + "\r\n";
-    for (std::size_t i = 0; i < detail_items.size(); ++i) {
-      const std::size_t piece = i * per_item;
-      if (i > 0) {
-        send_piece(piece - per_item + kItemTotals);
-        if (one_per_page) pages.ForceNewPage();
-      }
-      // The item's heading and stock line together, after an empty line.
-      if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
-      csv.WriteRows(block_start);
-      pages.PageBreak();
-      pages.EmptyLine();
-      send_piece(piece + kItemHeading);
-      if (with_stock) send_piece(piece + kItemStock);
-      // The item's movements a page at a time: the lines that go on one
-      // page, then their rows.
-      const std::size_t end = detail_items[i].end;
-      for (std::size_t k = detail_items[i].first; k < end;) {
-        const std::size_t page_end = k + pages.PageBreakForLines(end - k);
-        std::size_t taken;
-        for (std::size_t j = k; printing && j < page_end; j += taken) {
-          pages.SendLines(movement_lines.Lines(j, page_end, taken));
-        }
-        for (; k < page_end; k += taken) csv.WriteRows(movement_lines.Rows(k, page_end, taken));
-      }
-    }
-    send_piece((detail_items.size() - 1) * per_item + kItemTotals);
-    csv.WriteRows(block_start);
+    WriteItemRows(csv, detail_items, passes.passes(), with_stock, parts_);
+    if (printing) PrintItems(pages, detail_items, passes.passes(), with_stock, one_per_page, parts_);
+    CsvRows block_end;
+    BlockStartRow(block_end);
+    csv.WriteRows(block_end.bytes());
     pages.EmptyLine();
     pages.Send(PrintLine()
                    .Mode(kPrintModeCondensedDoubleStrike)

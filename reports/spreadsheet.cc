@@ -14,16 +14,18 @@
 #include "common/file_names.h"
 #include "common/file_set.h"
 #include "common/screen_save.h"
+#include "common/work_parts.h"
 #include "platform/cp437.h"
 
 namespace compras {
 
 namespace {
 
-// A report writes a row for each of tens of thousands of items, most of its
-// numbers amounts in cents: the digits of nearly every value are found with a
-// multiplication and a division (DoubleDigitsFast, SingleDigitsFast), the
-// others through their shortest text.
+// A report writes a row for each of hundreds of thousands of movements,
+// most of its numbers whole or amounts in cents: those are written from
+// their digits at once (PutWholeOrCents); the digits of nearly every other
+// value are found with a multiplication and a division (DoubleDigitsFast,
+// SingleDigitsFast), the rest through their shortest text.
 
 // The significant digits of a number (without trailing zeros, at least one)
 // and the power of ten of the first one: 1234.5 is "12345", 3.
@@ -210,9 +212,6 @@ void DigitsFromText(Real value, int precision, NumberDigits& d) {
   std::from_chars(text.data() + i + 1 + (text[i + 1] == '+' ? 1 : 0), text.data() + text.size(), d.exponent);
 }
 
-// Appends the number as BASIC writes it, from its digits: fixed when that
-// form needs no more than `precision` digits, else a mantissa and an
-// exponent introduced by `exponent_letter`.
 // Copies n digits (at most 17) to p and moves p past them; 24 bytes are
 // copied whatever n, which both buffers have room for.
 void CopyDigits(char*& p, const char* digits, int n) {
@@ -226,10 +225,15 @@ void Zeros(char*& p, int n) {
   p += n;
 }
 
-void AppendBasicNumber(std::string& out, bool negative, const NumberDigits& d, int precision,
-                       char exponent_letter) {
-  char buffer[64];
-  char* p = buffer;
+// The most bytes a number takes as written, with the digits' and zeros'
+// copies of fixed length past its end.
+constexpr std::size_t kNumberRoom = 64;
+
+// Writes the number at p as BASIC writes it, from its digits: fixed when
+// that form needs no more than `precision` digits, else a mantissa and an
+// exponent introduced by `exponent_letter`. Returns the end of its bytes.
+char* PutBasicNumber(char* p, bool negative, const NumberDigits& d, int precision, char exponent_letter) {
+  char* const start = p;
   if (negative) *p++ = '-';
   const char* const digits = d.digits();
   const int count = d.count;
@@ -259,36 +263,172 @@ void AppendBasicNumber(std::string& out, bool negative, const NumberDigits& d, i
     *p++ = exponent < 0 ? '-' : '+';
     const int magnitude = exponent < 0 ? -exponent : exponent;
     if (magnitude < 10) *p++ = '0';
-    p = std::to_chars(p, buffer + sizeof(buffer), magnitude).ptr;
+    p = std::to_chars(p, start + kNumberRoom, magnitude).ptr;
   }
-  out.append(buffer, static_cast<std::size_t>(p - buffer));
+  return p;
 }
 
-void AppendBasicDouble(std::string& out, double value) {
+// The digits of a whole number below 10^16, at p (16 bytes of room).
+char* PutWhole(char* p, std::uint64_t n) {
+  int count = 1;
+  while (count < 16 && n >= static_cast<std::uint64_t>(kWidePowersOfTen[static_cast<std::size_t>(count)])) ++count;
+  char* q = p + count;
+  for (; n >= 100; n /= 100) {
+    q -= 2;
+    std::memcpy(q, &kDigitPairs[2 * (n % 100)], 2);
+  }
+  if (n >= 10) {
+    std::memcpy(q - 2, &kDigitPairs[2 * n], 2);
+  } else {
+    q[-1] = static_cast<char>('0' + n);
+  }
+  return p + count;
+}
+
+// Whole numbers and values in cents, most of what a report writes, have a
+// short way of their own. A whole number below 10^16 (10^7 for a single)
+// is its digits. A double below 2^40 that reads back from its value in
+// cents rounded is that decimal: no other decimal of at most two places
+// reads back as it (they lie a cent apart, the doubles there far closer),
+// and a decimal of fewer digits would be one of them.
+bool PutWholeOrCents(char*& p, double value, double whole_bound, bool cents) {
+  if (!(value > -whole_bound && value < whole_bound)) return false;
+  const bool negative = value < 0;
+  const double x = negative ? -value : value;
+  const auto whole = static_cast<std::uint64_t>(x);
+  if (static_cast<double>(whole) == x) {
+    if (negative && whole != 0) *p++ = '-';
+    p = PutWhole(p, whole);
+    return true;
+  }
+  if (!cents || x >= 0x1p40) return false;
+  const auto in_cents = static_cast<std::uint64_t>(x * 100 + 0.5);
+  if (static_cast<double>(in_cents) / 100 != x) return false;
+  if (negative) *p++ = '-';
+  const std::uint64_t units = in_cents / 100;
+  const auto cent = static_cast<unsigned>(in_cents % 100);
+  if (units != 0) p = PutWhole(p, units);
+  *p++ = '.';
+  *p++ = kDigitPairs[2 * cent];
+  if (cent % 10 != 0) *p++ = kDigitPairs[2 * cent + 1];
+  return true;
+}
+
+char* PutBasicDouble(char* p, double value) {
+  if (PutWholeOrCents(p, value, 1e16, true)) return p;
   if (value == 0 || !std::isfinite(value)) {
-    out += '0';
-    return;
+    *p = '0';
+    return p + 1;
   }
   NumberDigits d;
   if (!DoubleDigitsFast(std::fabs(value), d)) DigitsFromText(value, 16, d);
-  AppendBasicNumber(out, value < 0, d, 16, 'D');
+  return PutBasicNumber(p, value < 0, d, 16, 'D');
 }
 
-void AppendBasicSingle(std::string& out, double value) {
+char* PutBasicSingle(char* p, double value) {
+  if (PutWholeOrCents(p, value, 1e7, false)) return p;
   NumberDigits d;
   if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) {
     // A value beyond the singles is written with the digits a single has.
     DigitsFromText(value, 7, d);
-    AppendBasicNumber(out, value < 0, d, 7, 'E');
-    return;
+    return PutBasicNumber(p, value < 0, d, 7, 'E');
   }
   const auto single = static_cast<float>(value);
   if (single == 0 || !std::isfinite(single)) {
-    out += '0';
-    return;
+    *p = '0';
+    return p + 1;
   }
   if (!SingleDigitsFast(std::fabs(single), d)) DigitsFromText(single, 7, d);
-  AppendBasicNumber(out, single < 0, d, 7, 'E');
+  return PutBasicNumber(p, single < 0, d, 7, 'E');
+}
+
+// Copies n bytes with a few moves of fixed length, which the compiler
+// makes in place: the texts of a row are a few bytes to a few dozen.
+inline void CopyShort(char* to, const char* from, std::size_t n) {
+  if (n >= 16) {
+    if (n > 32) {
+      std::memcpy(to, from, n);
+      return;
+    }
+    char head[16], tail[16];
+    std::memcpy(head, from, 16);
+    std::memcpy(tail, from + n - 16, 16);
+    std::memcpy(to, head, 16);
+    std::memcpy(to + n - 16, tail, 16);
+  } else if (n >= 8) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+// Whether the text holds a double quote, eight bytes at a time: a byte
+// that is a quote is 0 in the word xor the quotes, and the test finds a 0
+// byte whenever there is one. The last word overlaps the one before.
+inline bool HasQuote(std::string_view text) {
+  constexpr std::uint64_t kQuotes = 0x2222222222222222ull;
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const char* const p = text.data();
+  const std::size_t n = text.size();
+  auto quote_in = [&](std::size_t at) {
+    std::uint64_t word;
+    std::memcpy(&word, p + at, sizeof word);
+    const std::uint64_t x = word ^ kQuotes;
+    return ((x - kOnes) & ~x & kHigh) != 0;
+  };
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (p[i] == '"') return true;
+    }
+    return false;
+  }
+  for (std::size_t at = 0; at + 8 < n; at += 8) {
+    if (quote_in(at)) return true;
+  }
+  return quote_in(n - 8);
+}
+
+// A text field at p: the text between double quotes, each inner quote
+// written twice. It takes at most 2 n + 2 bytes.
+char* PutQuoted(char* p, std::string_view text) {
+  *p++ = '"';
+  if (HasQuote(text)) {
+    for (char c : text) {
+      *p++ = c;
+      if (c == '"') *p++ = '"';
+    }
+  } else {
+    CopyShort(p, text.data(), text.size());
+    p += text.size();
+  }
+  *p++ = '"';
+  return p;
+}
+
+// Filler fields one after the other, each after its comma.
+constexpr std::string_view kFillerFields = R"(," "," "," "," "," "," "," "," "," "," "," "," "," "," "," "," ")";
+constexpr int kFillersAtOnce = static_cast<int>(kFillerFields.size() / 4);
+
+// Appends what `put` writes at most `most` bytes into at the end of `out`.
+template <class Put>
+void AppendPut(std::string& out, std::size_t most, Put put) {
+  const std::size_t size = out.size();
+  out.resize(size + most);
+  char* const end = put(out.data() + size);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 constexpr std::array<std::string_view, kCsvExportCodeCount> kNoticeNames = {
@@ -305,13 +445,13 @@ constexpr int kNoticeWidth = 30;  // inside the frame
 
 std::string BasicSingleText(double value) {
   std::string text;
-  AppendBasicSingle(text, value);
+  AppendPut(text, kNumberRoom, [value](char* p) { return PutBasicSingle(p, value); });
   return text;
 }
 
 std::string BasicDoubleText(double value) {
   std::string text;
-  AppendBasicDouble(text, value);
+  AppendPut(text, kNumberRoom, [value](char* p) { return PutBasicDouble(p, value); });
   return text;
 }
 
@@ -321,62 +461,85 @@ void CsvRow::Separate() {
   if (count_++ > 0) line_ += ',';
 }
 
-namespace {
-
-// The place of the first double quote of `text` from `from` on, or npos.
-// The texts of a row are short names and numbers that seldom hold one:
-// eight bytes at a time, a byte that is a quote becomes 0 in the word xor
-// the quotes, and the lowest byte flagged by the zero test is exact.
-std::size_t FindQuote(std::string_view text, std::size_t from) {
-  constexpr std::uint64_t kQuotes = 0x2222222222222222ull;
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-  const char* const start = text.data();
-  const char* p = start + from;
-  const char* const end = start + text.size();
-  for (; end - p >= 8; p += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    const std::uint64_t x = word ^ kQuotes;
-    if (((x - kOnes) & ~x & kHigh) != 0) break;
-  }
-  for (; p < end; ++p) {
-    if (*p == '"') return static_cast<std::size_t>(p - start);
-  }
-  return std::string_view::npos;
-}
-
-}  // namespace
-
 CsvRow& CsvRow::Text(std::string_view text) {
   Separate();
-  line_ += '"';
-  // Each inner quote is written twice.
-  std::size_t from = 0;
-  for (std::size_t quote = FindQuote(text, 0); quote != std::string_view::npos; quote = FindQuote(text, from)) {
-    line_.append(text.substr(from, quote + 1 - from));
-    line_ += '"';
-    from = quote + 1;
-  }
-  line_.append(text.substr(from));
-  line_ += '"';
+  AppendPut(line_, 2 * text.size() + 2, [text](char* p) { return PutQuoted(p, text); });
   return *this;
 }
 
 CsvRow& CsvRow::Single(double value) {
   Separate();
-  AppendBasicSingle(line_, value);
+  AppendPut(line_, kNumberRoom, [value](char* p) { return PutBasicSingle(p, value); });
   return *this;
 }
 
 CsvRow& CsvRow::Double(double value) {
   Separate();
-  AppendBasicDouble(line_, value);
+  AppendPut(line_, kNumberRoom, [value](char* p) { return PutBasicDouble(p, value); });
   return *this;
 }
 
 CsvRow& CsvRow::Fillers(int count) {
-  for (int i = 0; i < count; ++i) Text(" ");
+  while (count > 0) {
+    const int now = std::min(count, kFillersAtOnce);
+    Separate();
+    count_ += now - 1;
+    line_.append(kFillerFields.substr(1, 4 * static_cast<std::size_t>(now) - 1));
+    count -= now;
+  }
+  return *this;
+}
+
+void CsvRows::Grow(std::size_t most) {
+  const std::size_t capacity = std::max({size_ + most, 2 * capacity_, std::size_t{64} << 10});
+  std::unique_ptr<char[]> block(new char[capacity]);
+  if (size_ != 0) std::memcpy(block.get(), block_.get(), size_);
+  block_ = std::move(block);
+  capacity_ = capacity;
+}
+
+char* CsvRows::Field(std::size_t most) {
+  char* p = Room(most + 1);
+  if (in_row_) *p++ = ',';
+  in_row_ = true;
+  return p;
+}
+
+CsvRows& CsvRows::Text(std::string_view text) {
+  char* const p = Field(2 * text.size() + 2);
+  size_ = static_cast<std::size_t>(PutQuoted(p, text) - block_.get());
+  return *this;
+}
+
+CsvRows& CsvRows::Single(double value) {
+  char* const p = Field(kNumberRoom);
+  size_ = static_cast<std::size_t>(PutBasicSingle(p, value) - block_.get());
+  return *this;
+}
+
+CsvRows& CsvRows::Double(double value) {
+  char* const p = Field(kNumberRoom);
+  size_ = static_cast<std::size_t>(PutBasicDouble(p, value) - block_.get());
+  return *this;
+}
+
+CsvRows& CsvRows::Fillers(int count) {
+  while (count > 0) {
+    const int now = std::min(count, kFillersAtOnce);
+    // The first filler's comma comes from Field when the row has a field.
+    char* const p = Field(4 * static_cast<std::size_t>(now));
+    const std::size_t bytes = 4 * static_cast<std::size_t>(now) - 1;
+    std::memcpy(p, kFillerFields.data() + 1, bytes);
+    size_ = static_cast<std::size_t>(p + bytes - block_.get());
+    count -= now;
+  }
+  return *this;
+}
+
+CsvRows& CsvRows::EndRow() {
+  std::memcpy(Room(2), "\r\n", 2);
+  size_ += 2;
+  in_row_ = false;
   return *this;
 }
 
@@ -450,6 +613,56 @@ void SpreadsheetExport::Write(std::string_view fields) {
 }
 
 void SpreadsheetExport::WriteRows(std::string_view rows) { program_.channels().Text(kExportChannel).Write(rows); }
+
+void SpreadsheetExport::WriteInParts(std::size_t count, const std::function<std::uint64_t(std::size_t)>& weight_before,
+                                     const std::function<void(std::size_t, CsvRows&)>& make,
+                                     PartsOptions options) {
+  if (count == 0) return;
+  const std::uint64_t weight_per_part = std::max<std::uint64_t>(1, options.weight_per_part);
+  const int parts = options.parts > 0 ? options.parts : WorkParts(weight_before(count), weight_per_part);
+  if (part_rows_.size() < static_cast<std::size_t>(parts)) part_rows_.resize(static_cast<std::size_t>(parts));
+  // The first piece whose weight before it reaches `weight`, from `from` on.
+  auto first_piece_at = [&](std::size_t from, std::uint64_t weight) {
+    std::size_t lo = from;
+    std::size_t hi = count;
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (weight_before(mid) < weight) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    return lo;
+  };
+  const std::uint64_t per_round = weight_per_part * static_cast<std::uint64_t>(parts);
+  std::vector<std::size_t> starts(static_cast<std::size_t>(parts) + 1);
+  for (std::size_t first = 0; first < count;) {
+    const std::uint64_t from = weight_before(first);
+    // At least one piece a round, however much it weighs.
+    const std::size_t end = std::max(first + 1, first_piece_at(first, from + per_round));
+    const std::uint64_t round = weight_before(end) - from;
+    starts.front() = first;
+    starts.back() = end;
+    for (int p = 1; p < parts; ++p) {
+      starts[static_cast<std::size_t>(p)] = std::clamp(
+          first_piece_at(first, from + PartBegin(p, parts, round)), starts[static_cast<std::size_t>(p) - 1], end);
+    }
+    RunInParts(parts, static_cast<std::uint64_t>(parts), [&](int p, std::uint64_t, std::uint64_t) {
+      // Made in the part's own object, whose counts change at every field:
+      // the parts' objects side by side in the vector would share lines of
+      // the processors' caches.
+      CsvRows rows = std::move(part_rows_[static_cast<std::size_t>(p)]);
+      rows.Clear();
+      for (std::size_t k = starts[static_cast<std::size_t>(p)]; k < starts[static_cast<std::size_t>(p) + 1]; ++k) {
+        make(k, rows);
+      }
+      part_rows_[static_cast<std::size_t>(p)] = std::move(rows);
+    });
+    for (int p = 0; p < parts; ++p) WriteRows(part_rows_[static_cast<std::size_t>(p)].bytes());
+    first = end;
+  }
+}
 
 void SpreadsheetExport::Close() {
   if (!open_) return;

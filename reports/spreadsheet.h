@@ -21,8 +21,14 @@
 #ifndef COMPRAS_REPORTS_SPREADSHEET_H_
 #define COMPRAS_REPORTS_SPREADSHEET_H_
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/system_program.h"
 #include "platform/files.h"
@@ -61,6 +67,59 @@ class CsvRow {
   int count_ = 0;
 };
 
+// Rows one after the other, each ended by its CR LF, made straight into one
+// block of memory: the bytes of the same rows made by CsvRow and written
+// with SpreadsheetExport::Write. A part of a report's file is made so, side
+// by side with the other parts, and written as one piece.
+//
+//   CsvRows rows;
+//   rows.Text("A").Double(1.5).EndRow();  // "\"A\",1.5\r\n"
+class CsvRows {
+ public:
+  CsvRows() = default;
+  CsvRows(const CsvRows&) = delete;
+  CsvRows& operator=(const CsvRows&) = delete;
+  // The rows move with their memory; the one moved from is empty.
+  CsvRows(CsvRows&& other) noexcept { *this = std::move(other); }
+  CsvRows& operator=(CsvRows&& other) noexcept {
+    block_ = std::move(other.block_);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    in_row_ = std::exchange(other.in_row_, false);
+    return *this;
+  }
+
+  // Fields of the row being made; the first after EndRow starts a new row.
+  CsvRows& Text(std::string_view text);
+  CsvRows& Single(double value);
+  CsvRows& Double(double value);
+  CsvRows& Fillers(int count = 1);
+  // Ends the row with its CR LF.
+  CsvRows& EndRow();
+  // Empty again, the memory kept for the rows that follow.
+  void Clear() {
+    size_ = 0;
+    in_row_ = false;
+  }
+
+  // The rows ended so far, and the fields of a row not yet ended.
+  std::string_view bytes() const { return {block_.get(), size_}; }
+
+ private:
+  // Room for `most` more bytes at the end (the block grows when it must).
+  char* Room(std::size_t most) {
+    if (capacity_ - size_ < most) Grow(most);
+    return block_.get() + size_;
+  }
+  void Grow(std::size_t most);
+  // The same after the field separator, when the row has a field already.
+  char* Field(std::size_t most);
+  std::unique_ptr<char[]> block_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  bool in_row_ = false;
+};
+
 // The report codes of the notice box (1 to 10) and their file names as the
 // box shows them ("CIReee.CSV"). Codes 1 and 8 are passed by no program.
 inline constexpr int kCsvExportCodeCount = 10;
@@ -90,6 +149,20 @@ class SpreadsheetExport {
   void Write(std::string_view fields);
   // Rows made beforehand, each with its CR LF, written as they are.
   void WriteRows(std::string_view rows);
+  // The rows of `count` pieces, piece k's made by make(k, rows) (each row
+  // ended), made in parts side by side and written in the pieces' order:
+  // the same bytes as making and writing them one piece after the other.
+  // `weight_before(k)`, for k = 0 to count and never decreasing, weighs the
+  // pieces before piece k (their rows, say), so that the parts get about
+  // the same work. The pieces go in rounds of about `weight_per_part` per
+  // part, so the memory a long file takes stays a few megabytes. `make`
+  // reads only memory and may run on any thread.
+  struct PartsOptions {
+    int parts = 0;  // 0: as the machine and the weight say
+    std::uint64_t weight_per_part = 8192;
+  };
+  void WriteInParts(std::size_t count, const std::function<std::uint64_t(std::size_t)>& weight_before,
+                    const std::function<void(std::size_t, CsvRows&)>& make, PartsOptions options);
   // Closes channel 26 (also done when the object goes).
   void Close();
   bool is_open() const { return open_; }
@@ -97,6 +170,7 @@ class SpreadsheetExport {
  private:
   SystemProgram& program_;
   bool open_ = false;
+  std::vector<CsvRows> part_rows_;  // WriteInParts's, kept from round to round
 };
 
 }  // namespace compras

@@ -119,11 +119,15 @@ std::vector<double> ManyNumbers() {
                                 1.1259e15, 8388607.5, 8388608, 838860.75, 9999999.5, 0.1, 0.7, 1e22, 1e23,
                                 std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
                                 std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(),
-                                std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+                                std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                                // About the bounds of the whole numbers and cents written at once.
+                                9999999, 1e7, 10000001, 16777217, 1e16 - 2, 1e16 + 2, 0x1p40 - 0.01, 0x1p40 - 0.25,
+                                0x1p40 + 0.5, 0.07, 1.005, 0.015, 4503599627370495.5};
   for (int n = -80; n <= 80; ++n) values.push_back(std::ldexp(1.0, n));
   std::mt19937_64 random(20240315);
   for (int i = 0; i < 1000; ++i) {
     const double cents = static_cast<double>(random() % 100000000000ull) / 100;
+    const double large_cents = static_cast<double>(random() % (1ull << 50)) / 100;
     const double cost = static_cast<double>(random() % 100000000) / 10000;
     const double quotient = cents / static_cast<double>(random() % 997 + 1);
     const double percent = static_cast<double>(static_cast<float>(quotient * 100 / (cost + 1)));
@@ -131,7 +135,7 @@ std::vector<double> ManyNumbers() {
     const double power = std::ldexp(1.0, static_cast<int>(random() % 160) - 80);
     const double any = std::bit_cast<double>(random());
     const double single = static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
-    for (double v : {cents, cost, quotient, percent, tie, power, any, single, std::nextafter(quotient, 0.0),
+    for (double v : {cents, large_cents, cost, quotient, percent, tie, power, any, single, std::nextafter(quotient, 0.0),
                      std::nextafter(power, 1e300), std::nextafter(power, 0.0), static_cast<double>(i)}) {
       values.push_back(v);
       values.push_back(-v);
@@ -183,6 +187,40 @@ TEST(CsvRowTest, ClearedRowStartsAgainWithItsFirstField) {
   row.Double(-0.25).Text("B");
   EXPECT_EQ(row.fields(), "-.25,\"B\"");
   EXPECT_EQ(row.field_count(), 2);
+}
+
+// Rows made into one block are the rows of CsvRow, each with its CR LF:
+// fillers by the dozen, quotes, empty rows and fields, and a block that
+// outgrows its first memory.
+TEST(CsvRowsTest, AreTheBytesOfTheSameRowsEachEndedByCrLf) {
+  const auto fill = [](auto& row, int k) {
+    switch (k % 6) {
+      case 0: row.Text("27-May-24").Single(12861).Text(" 22860").Double(22).Double(6.19).Double(136.18); break;
+      case 1: row.Fillers(k % 40); break;
+      case 2: row.Text("A \"B\" C").Fillers(17).Single(-0.5).Text(""); break;
+      case 3: break;  // a row without fields
+      case 4: row.Double(1.0 / 3).Fillers(16).Double(1e300).Single(1e-8); break;
+      case 5: row.Fillers(1).Text(std::string(300, k % 2 == 0 ? '"' : 'x')); break;
+    }
+  };
+  CsvRows rows;
+  std::string expected;
+  for (int k = 0; k < 3000; ++k) {
+    CsvRow row;
+    fill(row, k);
+    expected += row.fields() + "\r\n";
+    fill(rows, k);
+    rows.EndRow();
+    if (k == 5) {
+      ASSERT_EQ(rows.bytes(), expected);
+    }
+  }
+  ASSERT_GT(expected.size(), std::size_t{256} << 10);
+  EXPECT_EQ(rows.bytes(), expected);
+  rows.Clear();
+  EXPECT_EQ(rows.bytes(), "");
+  rows.Fillers(2).EndRow().Text("B");
+  EXPECT_EQ(rows.bytes(), "\" \",\" \"\r\n\"B\"");
 }
 
 TEST(CsvExportNoticeTest, NamesTheFileOfEachReportCode) {
@@ -243,6 +281,49 @@ TEST(SpreadsheetExportTest, ReplacesTheFileOfAnEarlierRunAndEndsRowsWithCrLf) {
   };
   ASSERT_TRUE(s.Start("PROBE"));
   EXPECT_EQ(s.FileBytes("CIR001.CSV"), "\"A\",1.5\r\n\" \",\" \"\r\n");
+}
+
+// Pieces of many rows, of none and one of a great many, made in parts and
+// in rounds: the file is the pieces' rows one after the other, whatever the
+// number of parts.
+TEST(SpreadsheetExportTest, RowsMadeInPartsAreThePiecesRowsInOrder) {
+  std::mt19937_64 random(20240315);
+  constexpr std::uint64_t kRowsPerPart = 500;
+  std::vector<std::uint64_t> rows_of(6000);
+  for (std::uint64_t& n : rows_of) n = random() % 4 == 0 ? 0 : random() % 12;
+  rows_of[4321] = 3 * kRowsPerPart;
+  std::vector<std::uint64_t> before(rows_of.size() + 1);
+  for (std::size_t k = 0; k < rows_of.size(); ++k) before[k + 1] = before[k] + rows_of[k];
+  ASSERT_GT(before.back(), 7 * 3 * kRowsPerPart);  // rounds at every number of parts
+  const auto make = [&](std::size_t k, auto& rows) {
+    for (std::uint64_t r = 0; r < rows_of[k]; ++r) {
+      rows.Single(static_cast<double>(k)).Double(static_cast<double>(r) / 8).Fillers(static_cast<int>(r % 3));
+      rows.EndRow();
+    }
+  };
+  std::string expected;
+  for (std::size_t k = 0; k < rows_of.size(); ++k) {
+    CsvRows rows;
+    make(k, rows);
+    expected += rows.bytes();
+  }
+  test::ReportFixture f;
+  for (int parts : {1, 3, 7}) {
+    SCOPED_TRACE(parts);
+    testkit::HeadlessSession s(f.inst, {}, &ProbeRegistry());
+    ProbeProgram::body = [&](SystemProgram& p) {
+      p.sign_on.file_names[0] = "F:ALM001.ALM";
+      SpreadsheetExport file(p, "CIR");
+      file.Write(CsvRow().Text("A"));
+      file.WriteInParts(
+          rows_of.size(), [&](std::size_t k) { return before[k]; },
+          [&](std::size_t k, CsvRows& rows) { make(k, rows); }, {.parts = parts, .weight_per_part = kRowsPerPart});
+      file.WriteInParts(0, [](std::size_t) { return 0; }, [](std::size_t, CsvRows&) { FAIL(); }, {.parts = parts});
+      file.Write(CsvRow().Text("Z"));
+    };
+    ASSERT_TRUE(s.Start("PROBE"));
+    EXPECT_TRUE(s.FileBytes("CIR001.CSV") == "\"A\"\r\n" + expected + "\"Z\"\r\n");
+  }
 }
 
 }  // namespace
