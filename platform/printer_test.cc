@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_calls.h"
 #include "platform/file_size_limit_for_tests.h"
 #include "platform/scratch_dir_for_tests.h"
 
@@ -443,6 +444,42 @@ TEST_F(PrinterTest, AFullDiskUnderALongJobIsAskedAboutAndTheJobGoesOnFromTheByte
   const std::string printed = BrokenAtWidth(job, 150);
   EXPECT_EQ(ReadWhole(printer.jobs()[0]), printed);
   EXPECT_EQ(ReadWhole(ReadablePath(printer.jobs()[0])), ReadableJob(printed));
+}
+
+// The readable form's writes, made behind the program, fail while the
+// job's go on: the fault is asked about once (at a later delivery or at the
+// close), and the retry leaves both files whole.
+TEST_F(PrinterTest, AFaultOfTheReadableFormAloneIsAskedAboutOnceAndBothFilesEndWhole) {
+  std::string job;
+  for (int n = 0; n < 4000; ++n) {
+    job += "LINEA " + std::to_string(n) + std::string(static_cast<std::size_t>(n % 90), '\xcd') + "\r\n";
+  }
+  ASSERT_GT(job.size(), 3 * 64 * 1024u);  // four deliveries at least: four writes of the readable form
+  for (std::uint64_t from : {1, 2, 4}) {
+    FaultyFileCalls faulty;
+    faulty.OnlyFilesContaining(".txt");
+    faulty.FailWritesFrom(from);
+    ScopedFileCalls scoped(faulty);
+    CountingHandler handler([&] {
+      faulty.Mend();  // the user makes room and answers
+      return true;
+    });
+    FailureHandler* slot = &handler;
+    Printer printer(scratch_.dir(), Settings());
+    printer.set_failure_handler(&slot);
+    for (std::size_t i = 0; i < job.size();) {
+      const std::size_t end = job.find('\n', i) + 1;
+      printer.Send(std::string_view(job).substr(i, end - i));
+      i = end;
+    }
+    printer.Close();
+    EXPECT_GE(faulty.failures(), 1u) << from;
+    EXPECT_EQ(handler.calls, 1) << from;
+    EXPECT_EQ(handler.last_number, kErrPrinterFault);
+    ASSERT_EQ(printer.jobs().size(), 1u);
+    EXPECT_EQ(ReadWhole(printer.jobs()[0]), job) << from;
+    EXPECT_EQ(ReadWhole(ReadablePath(printer.jobs()[0])), ReadableJob(job)) << from;
+  }
 }
 
 TEST_F(PrinterTest, AFailingCommandIsRunAgainOnRetry) {
