@@ -146,14 +146,9 @@ void AnnualPurchasesByItem::PrintReport(MovementRunFiles& files) {
           row.Text(item.code).Text(item.name).Single(item.sums.lines).Text(item.unit);
           for (double q : annual.months) row.Double(q);
           row.Double(total);
-        });
-    for (std::size_t k = 0; k < ended.size(); ++k) {
-      if (printing) {
-        pages.PageBreak();
-        pages.Send(made.Line(k));
-      }
-      csv.Write(made.Row(k));
-    }
+        },
+        {.line_ends = true});
+    SendItemLines(pages, csv, made, ended.size());
     // The amount paid stands under the quantity columns, on a line that is
     // not counted.
     pages.SendEndedByFill(PrintLine().Mode(kPrintModeCondensedDoubleStrike).At(122, FormatMask("##,###,###.##", paid)));

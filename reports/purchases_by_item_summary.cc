@@ -139,19 +139,15 @@ void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
     for (std::size_t k = 0; k < walked.ended(); ++k) {
       ended.push_back(EndedItem{std::move(walked.item(k)), walked.last_extreme_high(k)});
     }
-    const SummaryItemLines made = MakeSummaryItemLines(ended, printing);
+    const SummaryItemLines made = MakeSummaryItemLines(ended, printing, {.line_ends = true});
+    SendItemLines(pages, csv, made, ended.size());
     for (std::size_t k = 0; k < ended.size(); ++k) {
       const ItemCostSums& item = ended[k].item.sums;
       const ItemFigures f = FiguresOf(ended[k]);
-      if (printing) {
-        pages.PageBreak();
-        pages.Send(made.Line(k));
-      }
       totals.at_last += item.quantity * item.last_cost;
       totals.at_average += item.quantity * f.average;
       totals.at_lowest += item.quantity * f.lowest;
       totals.at_highest += item.quantity * f.highest;
-      csv.Write(made.Row(k));
     }
     if (printing) {
       pages.Send(PrintLine()
