@@ -111,7 +111,7 @@ void ReadWhatTheMovementsNeed(MovementRunFiles& files, const ItemDimensions& dim
     return static_cast<std::int64_t>(last.RecordOf(CodeOf(m)));
   };
   std::vector<std::uint8_t> flag_blocks, reference_blocks;
-  if (MovementSelector::SelectsByFlags(filter)) {
+  if (MovementSelector::SelectsByFlags(filter) || files.selection_flags_ahead()) {
     flag_blocks = MarkedBlocks(files.selection_flags(), laid, dims, dates, parts, item_of);
     wanted.push_back({&files.selection_flags(), &flag_blocks});
   }

@@ -5,6 +5,7 @@
 #include "common/masks.h"
 #include "common/print_helpers.h"
 #include "common/work_parts.h"
+#include "reports/page_frame.h"
 #include "reports/spreadsheet.h"
 
 namespace compras {
@@ -101,7 +102,8 @@ MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
   return made;
 }
 
-SummaryItemLines MakeSummaryItemLines(const std::vector<EndedItem>& ended, bool printing) {
+SummaryItemLines MakeSummaryItemLines(const std::vector<EndedItem>& ended, bool printing,
+                                      MadeLinesOptions options) {
   static const Mask kLinesMask("####");
   static const Mask kQuantityMask("######.##");
   static const Mask kPercentMask("#####.#%");
@@ -134,7 +136,16 @@ SummaryItemLines MakeSummaryItemLines(const std::vector<EndedItem>& ended, bool 
         .Double(f.highest)
         .Double(f.variation)
         .Single(f.percent);
-  });
+  }, options);
+}
+
+void SendItemLines(ReportPages& pages, SpreadsheetExport& csv, const MadeItemLines& made, std::size_t count) {
+  for (std::size_t k = 0; k < count;) {
+    const std::size_t page_end = pages.printing() ? k + pages.PageBreakForLines(count - k) : count;
+    std::size_t taken = 0;
+    for (std::size_t j = k; pages.printing() && j < page_end; j += taken) pages.SendLines(made.Lines(j, page_end, taken));
+    for (; k < page_end; k += taken) csv.WriteRows(made.Rows(k, page_end, taken));
+  }
 }
 
 }  // namespace compras

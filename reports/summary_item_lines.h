@@ -21,6 +21,7 @@
 
 #include "common/print_helpers.h"
 #include "reports/item_groups.h"
+#include "reports/page_frame.h"
 #include "reports/spreadsheet.h"
 
 namespace compras {
@@ -97,7 +98,14 @@ MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
                                    const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make,
                                    MadeLinesOptions options = {});
 
-SummaryItemLines MakeSummaryItemLines(const std::vector<EndedItem>& ended, bool printing);
+SummaryItemLines MakeSummaryItemLines(const std::vector<EndedItem>& ended, bool printing,
+                                      MadeLinesOptions options = {});
+
+// Items 0 to count - 1 of `made` (made with their line ends) sent as a
+// PageBreak and a Send of each line would send them, when printing, and
+// their rows written to `csv` after the lines of each page: a page at a
+// time.
+void SendItemLines(ReportPages& pages, SpreadsheetExport& csv, const MadeItemLines& made, std::size_t count);
 
 }  // namespace compras
 
