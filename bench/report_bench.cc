@@ -128,7 +128,7 @@ class Benched : public Report {
         for (auto _ : *state) {
           MovementRunFiles files(*this);
           WalkItemMovementIndex(*this, this->index(), files, MovementFilter::Of(this->selection()),
-                                [&](const PassingMovement&) { ++passed; });
+                                [&](const PassingMovement&) { ++passed; }, HandOnReads::kMemoryOnly);
         }
         state->counters["passed"] = static_cast<double>(passed) / static_cast<double>(state->iterations());
         break;
@@ -145,7 +145,7 @@ class Benched : public Report {
             this->index().BuildOnce(*this, files);
             state->ResumeTiming();
             WalkItemMovementIndex(*this, this->index(), files, MovementFilter::Of(this->selection()),
-                                  [&](const PassingMovement&) { ++passed; });
+                                  [&](const PassingMovement&) { ++passed; }, HandOnReads::kMemoryOnly);
             state->PauseTiming();
           }
           state->ResumeTiming();
@@ -266,7 +266,8 @@ COMPRAS_REPORT_BENCH(DetailOnlyFile, BenchedDetail, "1");
 COMPRAS_REPORT_BENCH(CostChanges, BenchedCostChanges, "2");
 #undef COMPRAS_REPORT_BENCH
 BENCHMARK(BM_DetailWithStockFirstReport)->Arg(12)->Unit(benchmark::kMillisecond)->UseRealTime();
-// The walk alone, every passing movement handed to a counter.
+// The walk alone, every passing movement handed to a counter (a hand-on
+// that touches only memory, as the summary reports' do).
 BENCHMARK(BM_WalkOnly)->Arg(12)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The walk of the first report alone (the build not timed).
 BENCHMARK(BM_FirstWalkOnly)->Arg(12)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -12,6 +12,10 @@
 //                             the whole year within 3 x the baseline)
 //   BM_SupplierLaterReport    the same as a later report of the run (goal:
 //                             one month at most a third of the whole year)
+//   BM_SupplierFirstReportOtherOutput  the first report with the other
+//                             output: L27COM "only the file", L26COM printed
+//   BM_BuildSupplierIndex     the supplier index built alone (its part of
+//                             a first report)
 //   BM_ItemFilesBaseline      the item and accumulator files read once
 //   BM_ItemSlotReport         L25COM and L11COM over all items, and over one
 //                             group (goals: all items within 3 x the
@@ -81,6 +85,8 @@ struct Run {
   static inline bool later = false;
   static inline int months = 12;
   static inline int range = 0;
+  static inline bool build_only = false;
+  static inline bool other_output = false;  // L27COM only the file, L26COM printed
 };
 
 // A supplier report with its chain replaced by the benchmark's loop.
@@ -91,7 +97,16 @@ class BenchedSupplierReport : public Report {
 
  private:
   void RunChain() override {
-    Choose(this->selection(), Run::months, std::is_same_v<Report, PurchasesBySupplierDetail>);
+    Choose(this->selection(), Run::months, std::is_same_v<Report, PurchasesBySupplierDetail> != Run::other_output);
+    if (Run::build_only) {
+      for (auto _ : *Run::state) {
+        MovementRunFiles files(*this);
+        this->index().Open(*this);  // not built: BuildOnce builds it
+        this->index().BuildOnce(*this, files);
+      }
+      Run::state->counters["movements"] = static_cast<double>(this->index().count());
+      return;
+    }
     if (Run::later) this->RunSupplierReport();  // the first report of the run builds the index
     for (auto _ : *Run::state) {
       if (!Run::later) this->index().Open(*this);  // not built: the run builds it
@@ -158,8 +173,10 @@ void BM_ItemFilesBaseline(benchmark::State& state) {
   state.counters["MiB"] = static_cast<double>(bytes) / (1 << 20);
 }
 
-void SupplierReport(benchmark::State& state, bool later) {
+void SupplierReport(benchmark::State& state, bool later, bool other_output = false) {
   Run::later = later;
+  Run::build_only = false;
+  Run::other_output = other_output;
   Run::months = static_cast<int>(state.range(1));
   if (state.range(0) == 27) {
     RunBenched<BenchedSupplierReport<PurchasesBySupplierSummary>>(state);
@@ -169,7 +186,14 @@ void SupplierReport(benchmark::State& state, bool later) {
 }
 
 void BM_SupplierFirstReport(benchmark::State& state) { SupplierReport(state, false); }
+
+void BM_BuildSupplierIndex(benchmark::State& state) {
+  Run::build_only = true;
+  RunBenched<BenchedSupplierReport<PurchasesBySupplierSummary>>(state);
+  Run::build_only = false;
+}
 void BM_SupplierLaterReport(benchmark::State& state) { SupplierReport(state, true); }
+void BM_SupplierFirstReportOtherOutput(benchmark::State& state) { SupplierReport(state, false, true); }
 
 void BM_ItemSlotReport(benchmark::State& state) {
   Run::range = static_cast<int>(state.range(1));
@@ -183,6 +207,12 @@ void BM_ItemSlotReport(benchmark::State& state) {
 // A first report builds the supplier index, so the baseline finds it.
 BENCHMARK(BM_SupplierFirstReport)->Args({27, 12})->Args({26, 12})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SupplierFilesBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SupplierFirstReportOtherOutput)
+    ->Args({27, 12})
+    ->Args({26, 12})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_BuildSupplierIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SupplierLaterReport)
     ->Args({27, 12})
     ->Args({27, 1})

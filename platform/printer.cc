@@ -32,14 +32,9 @@ namespace {
 // sends; a program that waits for the user delivers them at once.
 constexpr std::size_t kPrinterBuffer = 64 * 1024;
 constexpr std::int64_t kDeliveryIntervalMs = 20;
-// With the writes made behind the program, a delivery is handed over at
-// this much, once the one before is written: the bytes of both stay below
-// kPrinterBuffer for sends of up to 2 KiB.
-constexpr std::size_t kHandOverAt = kPrinterBuffer / 2 - 1024;
-// Writes made behind the program: measured slower on the reports (a
-// delivery waits for the one before, at half the size), so they are off.
-constexpr bool kJobWritesBehind = false;
-// A delivery writes the job and its readable form this much at a time.
+// A delivery writes the job this much at a time, and hands each slice
+// written on to the readable form's writer (so the readable form waiting
+// stays small whatever the size of a send).
 constexpr std::size_t kDeliverySlice = 1024 * 1024;
 
 // Milliseconds of the system's coarse monotonic clock: a few milliseconds'
@@ -85,7 +80,13 @@ std::size_t PrintingRun(std::string_view bytes) {
 }
 
 Printer::Printer(fs::path installation, const Settings& settings)
-    : installation_(std::move(installation)), destination_(settings.Get("COMPRAS_IMPRESORA").value_or("")) {}
+    : installation_(std::move(installation)), destination_(settings.Get("COMPRAS_IMPRESORA").value_or("")) {
+  to_readable_ = [this](std::string_view block, std::string& out) {
+    const std::size_t room = ReadablePrintout::MaxSize(block.size());
+    if (out.size() < room) out.resize(room);
+    return static_cast<std::size_t>(readable_.Add(block, out.data()) - out.data());
+  };
+}
 
 Printer::~Printer() {
   if (!job_open_) return;
@@ -102,9 +103,7 @@ void Printer::Open() {
   job_open_ = true;
   position_ = 0;
   pending_.clear();
-  readable_size_ = 0;
   readable_ = ReadablePrintout();
-  converted_ = 0;
   fed_ = 0;
   given_up_ = false;
   job_path_.clear();
@@ -124,29 +123,41 @@ void Printer::Send(std::string_view bytes, std::string_view more) {
 }
 
 void Printer::Place(std::string_view bytes) {
-  pending_.reserve(pending_.size() + bytes.size());
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (p < end) {
-    // Up to the next CR, LF or FF: most lines end before the printer's
-    // width and go in with one copy, with the byte that ends them.
+    // The lines that end before the printer's width (most lines, often all
+    // of a send) go in with one copy, with the bytes that end them.
+    const char* const unbroken = Unbroken(p, end);
+    pending_.append(p, static_cast<std::size_t>(unbroken - p));
+    p = unbroken;
+    if (p == end) break;
+    // A line that passes the width, up to its CR, LF or FF (which goes in
+    // with the lines after it).
     std::size_t controls = 0;
     const char* const line_end = byte_scan::FindLineEnd(p, end, controls);
-    const auto printing = static_cast<std::size_t>(line_end - p) - controls;
-    if (width_ <= 0 || static_cast<std::size_t>(position_) + printing <= static_cast<std::size_t>(width_)) {
-      if (line_end < end) {
-        pending_.append(p, static_cast<std::size_t>(line_end + 1 - p));
-        position_ = 0;
-        p = line_end + 1;
-      } else {
-        pending_.append(p, static_cast<std::size_t>(end - p));
-        position_ += static_cast<int>(printing);
-        p = end;
-      }
-      continue;
-    }
     PlaceBreaking(std::string_view(p, static_cast<std::size_t>(line_end - p)));
     p = line_end;
+  }
+}
+
+const char* Printer::Unbroken(const char* p, const char* end) {
+  const std::size_t width = width_ > 0 ? static_cast<std::size_t>(width_) : SIZE_MAX;
+  auto position = static_cast<std::size_t>(position_);
+  for (const char* line = p;;) {
+    std::size_t controls = 0;
+    const char* const line_end = byte_scan::FindLineEnd(line, end, controls);
+    const auto printing = static_cast<std::size_t>(line_end - line) - controls;
+    if (position + printing > width) {
+      position_ = static_cast<int>(position);
+      return line;
+    }
+    if (line_end == end) {
+      position_ = static_cast<int>(position + printing);
+      return end;
+    }
+    position = 0;
+    line = line_end + 1;
   }
 }
 
@@ -181,8 +192,7 @@ void Printer::Sent() {
   // The first send opens the destination (or starts the command), so a
   // printer that is off shows at once.
   const bool opened = to_command() ? command_pid_ > 0 : fd_ >= 0;
-  const std::size_t due = behind_ ? kHandOverAt : kPrinterBuffer;
-  if (opened && waiting < due && CoarseMilliseconds() - delivered_at_ < kDeliveryIntervalMs) {
+  if (opened && waiting < kPrinterBuffer && CoarseMilliseconds() - delivered_at_ < kDeliveryIntervalMs) {
     return;
   }
   DeliverWaiting(false);
@@ -218,14 +228,12 @@ void Printer::DeliverWaiting(bool finish) {
 }
 
 bool Printer::flush_due() const {
-  return job_open_ && !delivering_ && !given_up_ && (Waiting() > 0 || readable_size_ > 0 || WritingBehind());
+  return job_open_ && !delivering_ && !given_up_ && (Waiting() > 0 || ReadableDue());
 }
 
 void Printer::Flush() {
   if (flush_due()) DeliverWaiting(true);
 }
-
-bool Printer::WritingBehind() const { return behind_ && writer_->busy(); }
 
 void Printer::Close() {
   if (!job_open_) return;
@@ -233,7 +241,7 @@ void Printer::Close() {
     Delivering delivering(delivering_);
     if (to_command()) {
       if (!pending_.empty()) WithRetries(handler(), [&] { FinishCommand(); });
-    } else if (!pending_.empty() || readable_size_ > 0 || behind_) {
+    } else if (!pending_.empty() || ReadableDue()) {
       WithRetries(handler(), [&] { Deliver(true); });
     }
   } catch (...) {
@@ -245,12 +253,12 @@ void Printer::Close() {
 
 void Printer::EndJob() {
   if (command_pid_ > 0) StopCommand();
-  if (behind_) {
+  if (readable_fd_ >= 0) {
     // The files are closed once nothing is being written to them; what a
     // fault given up left unwritten is dropped with the job.
     std::vector<WriteBehind::Unwritten> dropped;
     writer_->Wait(dropped);
-    behind_ = false;
+    readable_unwritten_.clear();
   }
   if (fd_ >= 0) CurrentFileCalls().Close(fd_);
   if (readable_fd_ >= 0) CurrentFileCalls().Close(readable_fd_);
@@ -259,9 +267,6 @@ void Printer::EndJob() {
   job_open_ = false;
   position_ = 0;
   pending_.clear();
-  readable_size_ = 0;
-  readable_pending_ = std::string();
-  converted_ = 0;
   fed_ = 0;
   job_path_.clear();
 }
@@ -312,6 +317,11 @@ void Printer::OpenTarget() {
       }
       fd_ = fd;
       readable_fd_ = readable_fd;
+      // The readable form is written by the writer's thread unless a test
+      // has put a backend in front of the files that must be called from
+      // one thread: then each delivery waits for it.
+      if (writer_ == nullptr) writer_ = std::make_unique<WriteBehind>();
+      readable_waited_ = !WriteBehind::SeamAllowsThreads();
       job_path_ = name;
       jobs_.push_back(name);
       return;
@@ -321,103 +331,70 @@ void Printer::OpenTarget() {
 }
 
 void Printer::Deliver(bool finish) {
-  if (fd_ < 0) {
-    OpenTarget();
-    // The writes go to a thread of their own unless a test has put a
-    // backend in front of the files that must be called from one thread. The first delivery is in
-    // the file when the first send returns.
-    behind_ = kJobWritesBehind && WriteBehind::SeamAllowsThreads();
-    if (behind_ && writer_ == nullptr) writer_ = std::make_unique<WriteBehind>();
-    finish = true;
-  }
-  if (!behind_) {
-    WriteWaiting();
-    return;
-  }
-  // A fault found by the writer shows at the next delivery (or, at the
-  // latest, when the program waits or the job ends).
-  // The delivery before is written first: at most one is under way, so
-  // what waits in memory stays below kPrinterBuffer.
-  TakeBackUnwritten();
-  HandOver();
-  if (finish) TakeBackUnwritten();
-}
-
-void Printer::HandOver() {
-  if (pending_.empty() && readable_size_ == 0) return;
-  // The job's bytes, then their readable form, as a delivery of its own writes them.
-  std::string readable;
+  if (fd_ < 0) OpenTarget();
   if (readable_fd_ >= 0) {
-    ConvertWaiting(pending_.size());
-    readable = writer_->Recycled();
-    readable.assign(readable_pending_.data(), readable_size_);
-    readable_size_ = 0;
+    // A fault the readable form's writes found shows here; what it left
+    // goes before what follows.
+    CheckReadable(false);
+    for (WriteBehind::Unwritten& u : readable_unwritten_) writer_->Put(u.fd, std::move(u.bytes), u.convert);
+    readable_unwritten_.clear();
   }
-  std::string job = std::exchange(pending_, writer_->Recycled());
-  converted_ = 0;
-  writer_->Put(fd_, std::move(job));
-  if (readable_fd_ >= 0) writer_->Put(readable_fd_, std::move(readable));
+  WriteJob();
+  if (finish || readable_waited_) CheckReadable(true);
 }
 
-void Printer::TakeBackUnwritten() {
-  std::vector<WriteBehind::Unwritten> rest;
-  const int error = writer_->Wait(rest);
-  if (error == 0) return;
-  // What was not written goes before what has been sent since; the job's
-  // bytes given back have their readable form among the readable bytes.
-  std::string job;
-  std::string readable;
-  for (const WriteBehind::Unwritten& u : rest) (u.fd == fd_ ? job : readable) += u.bytes;
-  readable.append(readable_pending_.data(), readable_size_);
-  readable_size_ = readable.size();
-  readable_pending_ = std::move(readable);
-  converted_ = job.size();
-  pending_.insert(0, job);
-  const bool in_job = !rest.empty() && rest.front().fd == fd_;
-  Fault("No se pudo escribir en " + (in_job ? job_path_ : ReadablePath(job_path_)).string(), error);
-}
-
-void Printer::ConvertWaiting(std::size_t end) {
-  if (converted_ >= end) return;
-  const std::string_view fresh = std::string_view(pending_).substr(converted_, end - converted_);
-  const std::size_t room = readable_size_ + ReadablePrintout::MaxSize(fresh.size());
-  if (readable_pending_.size() < room) readable_pending_.resize(room);
-  char* const out = readable_.Add(fresh, readable_pending_.data() + readable_size_);
-  readable_size_ = static_cast<std::size_t>(out - readable_pending_.data());
-  converted_ = end;
-}
-
-void Printer::WriteWaiting() {
-  // A slice at a time: its readable form made, the job's bytes written, then
-  // the readable form; so the readable form waiting stays small whatever the
-  // size of a send. Whatever was written is forgotten before a fault shows,
-  // and the retry goes on from the bytes not yet written.
-  std::size_t done = 0;  // bytes of pending_ written
-  auto forget_written = [&] {
-    pending_.erase(0, done);
-    converted_ = readable_fd_ >= 0 ? converted_ - done : 0;
-    done = 0;
-  };
-  while (done < pending_.size() || readable_size_ > 0) {
-    const std::size_t slice_end = std::min(pending_.size(), done + kDeliverySlice);
-    if (readable_fd_ >= 0) ConvertWaiting(slice_end);
-    if (!WriteAll(fd_, std::string_view(pending_).substr(0, slice_end), done)) {
-      const int error = errno;
-      forget_written();
+void Printer::WriteJob() {
+  // A slice at a time; whatever was written is forgotten (and handed on to
+  // the readable form) before a fault shows, and the retry goes on from the
+  // bytes not yet written.
+  while (!pending_.empty()) {
+    const std::size_t slice = std::min(pending_.size(), kDeliverySlice);
+    std::size_t done = 0;
+    const bool ok = WriteAll(fd_, std::string_view(pending_).substr(0, slice), done);
+    const int error = errno;
+    HandToReadable(done);
+    if (!ok) {
+      // A fault of the readable form found meanwhile is answered with this one.
+      if (readable_fd_ >= 0) TakeBackReadable();
       Fault("No se pudo escribir en " + job_path_.string(), error);
     }
-    if (readable_fd_ < 0) continue;
-    std::size_t readable_done = 0;
-    const bool ok = WriteAll(readable_fd_, std::string_view(readable_pending_.data(), readable_size_), readable_done);
-    const int error = errno;
-    std::memmove(readable_pending_.data(), readable_pending_.data() + readable_done, readable_size_ - readable_done);
-    readable_size_ -= readable_done;
-    if (!ok) {
-      forget_written();
-      Fault("No se pudo escribir en " + ReadablePath(job_path_).string(), error);
-    }
   }
-  forget_written();
+}
+
+void Printer::HandToReadable(std::size_t n) {
+  if (n == 0) return;
+  if (readable_fd_ < 0) {
+    pending_.erase(0, n);
+    return;
+  }
+  std::string block;
+  if (n == pending_.size()) {
+    // The usual case: the whole buffer goes, and one the writer is done
+    // with takes its place.
+    block = std::exchange(pending_, writer_->Recycled());
+  } else {
+    block = writer_->Recycled();
+    block.assign(pending_.data(), n);
+    pending_.erase(0, n);
+  }
+  writer_->Put(readable_fd_, std::move(block), &to_readable_);
+}
+
+bool Printer::ReadableDue() const {
+  return readable_fd_ >= 0 && (!readable_unwritten_.empty() || writer_->busy());
+}
+
+void Printer::CheckReadable(bool wait) {
+  if (readable_fd_ < 0 || (!wait && !writer_->failed())) return;
+  const int error = TakeBackReadable();
+  if (error != 0) Fault("No se pudo escribir en " + ReadablePath(job_path_).string(), error);
+}
+
+int Printer::TakeBackReadable() {
+  std::vector<WriteBehind::Unwritten> rest;
+  const int error = writer_->Wait(rest);
+  for (WriteBehind::Unwritten& u : rest) readable_unwritten_.push_back(std::move(u));
+  return error;
 }
 
 // --- A command --------------------------------------------------------------------------

@@ -16,20 +16,22 @@
 // whatever is waiting is delivered when the program stops for the user
 // (Flush, which the workstation calls before it waits for a key or a
 // moment). So a job holds everything printed before the program waits,
-// without a system call per line. The program's own thread makes the
-// writes. (A thread of the printer's own, write_behind.h, can make them
-// while the program goes on, a delivery handed over at 31 KiB once the one
-// before is written; it is switched off, as it measured slower on the
-// reports.) A report may send many finished lines in one Send: the bytes,
-// the breaks and the deliveries are those of sending them line by line.
+// without a system call per line. The program's own thread writes the job;
+// the job's readable form is made and written by a thread of the printer's
+// own (write_behind.h), from the bytes each delivery has written, while the
+// program goes on; Flush and Close wait for it. A report may send many
+// finished lines in one Send: the bytes, the breaks and the deliveries are
+// those of sending them line by line.
 //
 // A destination that cannot be written, or a command that cannot start,
 // fails, or ends without taking the whole job, is a printer fault
 // (kErrPrinterFault), retried through the failure handler when one is set:
-// a file goes on from the bytes not yet written; a command is started again
-// and given the whole job from its start. A write's fault, like a command's,
-// shows at the delivery that finds it or, at the latest, at Flush or Close,
-// which wait for the writes (or the command) to end.
+// a file goes on from the bytes not yet written (the job's and its readable
+// form's); a command is started again and given the whole job from its
+// start. A fault of the job's writes shows at the delivery that finds it, a
+// fault of the readable form's at the next delivery or, at the latest, at
+// Flush or Close, which wait for the writes (or the command) to end; faults
+// of both found at one delivery show once.
 //
 // Bytes are sent as the programs give them (CR LF, form feeds, Epson mode
 // codes); a line that passes 150 print positions is broken there with CR LF,
@@ -98,6 +100,10 @@ class Printer {
   FailureHandler* handler() const { return handler_ != nullptr ? *handler_ : nullptr; }
   bool to_command() const { return destination_.starts_with('|'); }
   void Place(std::string_view bytes);  // adds the bytes to the pending ones, breaking full lines
+  // From p on, the bytes that go in as they are: up to the start of the
+  // first line (or, for the first, of the rest of the line) that passes the
+  // width, or to `end`; position_ is the position there.
+  const char* Unbroken(const char* p, const char* end);
   void PlaceBreaking(std::string_view bytes);  // bytes without CR, LF or FF that pass the width
   void Sent();                         // delivers the waiting bytes when they are due
   std::size_t Waiting() const;         // bytes sent and not yet delivered
@@ -105,11 +111,13 @@ class Printer {
   void DeliverWaiting(bool finish);
   // A file or directory destination.
   void Deliver(bool finish);  // delivers the pending bytes, opening the destination first
-  void WriteWaiting();        // writes them and their readable form in this thread
-  void HandOver();            // hands them and their readable form to the writer
-  void TakeBackUnwritten();   // waits for the writer; after a fault takes back what it left and throws
-  void ConvertWaiting(std::size_t end);  // the readable form of pending_ up to `end`
-  bool WritingBehind() const;  // the writer has bytes of this job to write
+  void WriteJob();            // writes them in this thread; what is written goes on to the readable form
+  void HandToReadable(std::size_t n);  // the first n bytes of pending_, written, to the readable form's writer
+  bool ReadableDue() const;   // the readable form has bytes not yet written
+  // Shows a fault of the readable form's writes, after waiting for them
+  // all when `wait`.
+  void CheckReadable(bool wait);
+  int TakeBackReadable();     // waits for them; keeps what a fault left in readable_unwritten_
   void OpenTarget();  // the job file (and its readable form), or the file jobs are appended to
   // A command destination: the job so far is pending_, fed_ bytes of it
   // given to the running command.
@@ -131,12 +139,11 @@ class Printer {
   int fd_ = -1;               // the job's file, once opened
   int readable_fd_ = -1;      // the file of its readable form, for a job in a directory
   std::string pending_;       // bytes not yet written (the whole job for a command)
-  std::size_t converted_ = 0;  // bytes of pending_ already in readable_pending_
-  ReadablePrintout readable_;
-  std::string readable_pending_;  // its first readable_size_ bytes: the readable form not yet written
-  std::size_t readable_size_ = 0;
-  std::unique_ptr<WriteBehind> writer_;  // kept from job to job
-  bool behind_ = false;                  // this job's files are written by writer_
+  ReadablePrintout readable_;  // used by the writer's thread while a job is open
+  WriteBehind::Convert to_readable_;  // the job's bytes into readable_'s form
+  std::vector<WriteBehind::Unwritten> readable_unwritten_;  // what a fault left, handed over again first
+  bool readable_waited_ = false;  // each delivery waits for the readable form (the file seam wants one thread)
+  std::unique_ptr<WriteBehind> writer_;  // the readable form's writes, kept from job to job
   int command_pid_ = -1;
   int command_fd_ = -1;         // the write end of the command's input
   int command_input_fd_ = -1;   // its read end, kept to count what the command left unread

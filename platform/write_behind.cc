@@ -23,12 +23,12 @@ WriteBehind::~WriteBehind() {
 
 bool WriteBehind::SeamAllowsThreads() { return CurrentFileCalls().ThreadSafe(); }
 
-void WriteBehind::Put(int fd, std::string bytes) {
+void WriteBehind::Put(int fd, std::string bytes, const Convert* convert) {
   if (bytes.empty()) return;
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return error_ != 0 || waiting_ == 0 || waiting_ + bytes.size() <= kMostWaiting; });
   waiting_ += bytes.size();
-  queue_.push_back(Item{fd, std::move(bytes)});
+  queue_.push_back(Item{fd, std::move(bytes), convert});
   if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
   lock.unlock();
   changed_.notify_all();
@@ -51,10 +51,16 @@ void WriteBehind::Work() {
     Item& item = queue_.front();  // stays in place while others are added behind it
     writing_ = true;
     lock.unlock();
-    const std::size_t from = item.done;
+    if (item.convert != nullptr && !item.converted) {
+      converted_size_ = (*item.convert)(item.bytes, converted_);
+      item.converted = true;
+      item.done = 0;
+    }
+    const char* const bytes = item.converted ? converted_.data() : item.bytes.data();
+    const std::size_t size = item.converted ? converted_size_ : item.bytes.size();
     int error = 0;
-    while (item.done < item.bytes.size()) {
-      const ssize_t put = CurrentFileCalls().Write(item.fd, item.bytes.data() + item.done, item.bytes.size() - item.done);
+    while (item.done < size) {
+      const ssize_t put = CurrentFileCalls().Write(item.fd, bytes + item.done, size - item.done);
       if (put < 0 && errno == EINTR) continue;
       if (put <= 0) {
         error = put < 0 ? errno : ENOSPC;
@@ -64,10 +70,10 @@ void WriteBehind::Work() {
     }
     lock.lock();
     writing_ = false;
-    waiting_ -= item.done - from;
     if (error != 0) {
       error_ = error;
     } else {
+      waiting_ -= item.bytes.size();
       if (free_.size() < kKeptBuffers) free_.push_back(std::move(item.bytes));
       queue_.pop_front();
     }
@@ -79,7 +85,13 @@ int WriteBehind::Wait(std::vector<Unwritten>& unwritten) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return !writing_ && (queue_.empty() || error_ != 0); });
   if (error_ == 0) return 0;
-  for (Item& item : queue_) unwritten.push_back(Unwritten{item.fd, item.bytes.substr(item.done)});
+  for (Item& item : queue_) {
+    if (item.converted) {
+      unwritten.push_back(Unwritten{item.fd, converted_.substr(item.done, converted_size_ - item.done)});
+    } else {
+      unwritten.push_back(Unwritten{item.fd, item.bytes.substr(item.done), item.convert});
+    }
+  }
   queue_.clear();
   waiting_ = 0;
   return std::exchange(error_, 0);

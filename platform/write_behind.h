@@ -5,6 +5,12 @@
 // in order, every byte that was not written, so the caller can show the
 // fault and go on from there. Nothing is lost and nothing is written twice.
 //
+// A block may be handed over with a conversion that the writer's thread
+// makes just before the write (the readable form of a print job): what is
+// written is what the conversion gives, the blocks converted in the order
+// they were handed over. A block that a failure left unconverted comes back
+// as it was handed over, with its conversion, to be handed over again.
+//
 // At most kMostWaiting bytes wait at a time: a Put beyond that waits for the
 // writes before it, so the memory a long output needs stays small.
 //
@@ -20,8 +26,10 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -42,16 +50,26 @@ class WriteBehind {
   // guards its counts).
   static bool SeamAllowsThreads();
 
+  // A conversion: writes what is to be written for `block` at the start of
+  // `out` (made larger as it needs; its size and bytes are kept from block
+  // to block, so no room is cleared for each) and returns how many bytes it
+  // wrote. It is called on the writer's thread only.
+  using Convert = std::function<std::size_t(std::string_view block, std::string& out)>;
+
   // Hands over `bytes` to be written to `fd` after everything handed over
-  // before. After a failure nothing more is written until Wait.
-  void Put(int fd, std::string bytes);
+  // before, made into what `convert` gives first when it is not null (it
+  // must live until the block is written or given back). After a failure
+  // nothing more is written until Wait.
+  void Put(int fd, std::string bytes, const Convert* convert = nullptr);
   // An empty buffer, one already written when there is one (its room kept).
   std::string Recycled();
 
-  // Bytes that a failure left unwritten, for one file.
+  // Bytes that a failure left unwritten, for one file: to be written as
+  // they are, or, with `convert`, a block not yet converted.
   struct Unwritten {
     int fd = -1;
     std::string bytes;
+    const Convert* convert = nullptr;
   };
   // Waits until every write handed over is made, or one has failed. Returns
   // 0, or the error of the failed write with `unwritten` filled in the order
@@ -67,17 +85,21 @@ class WriteBehind {
   struct Item {
     int fd;
     std::string bytes;
-    std::size_t done = 0;
+    const Convert* convert = nullptr;
+    std::size_t done = 0;  // of bytes, or of converted_ once converted
+    bool converted = false;
   };
   void Work();
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Item> queue_;   // the first is being written
-  std::size_t waiting_ = 0;  // bytes in queue_ not yet written
+  std::size_t waiting_ = 0;  // bytes of the blocks in queue_, as handed over
   bool writing_ = false;     // the thread holds queue_.front() outside the lock
   int error_ = 0;
   bool stop_ = false;
   std::vector<std::string> free_;
+  std::string converted_;  // the front item's conversion (the thread's own)
+  std::size_t converted_size_ = 0;
   std::thread thread_;
 };
 

@@ -91,22 +91,36 @@ void AnnualPurchasesByItem::PrintReport(MovementRunFiles& files) {
   csv.Write(titles.Text("TOTAL"));
   PreparePrintProgress(screen());
 
-  ItemGroupWalker items(last_extreme_high_);
-  std::vector<AnnualItem> ended;
-  std::array<double, 12> months{};
-  items.on_new_item = [&](const PendingItem&) { months = {}; };
-  items.on_item_end = [&](const PendingItem& pending) { ended.push_back(AnnualItem{pending, months}); };
-  items.on_add = [&](const PassingMovement& m) {
+  // Each item's sums and months are made as the walk goes by item; the
+  // amount paid is added up movement by movement, in the order of the index.
+  WalkedItems walked(last_extreme_high_);
+  std::vector<std::array<double, 12>> months_of;
+  ItemWalkSteps steps;
+  steps.items = [&](std::size_t n) {
+    walked.Resize(n);
+    months_of.resize(n);
+  };
+  steps.begin = [&](std::size_t k, const PassingMovement& m) {
+    walked.Begin(k, m);
+    months_of[k] = {};
+  };
+  steps.add = [&](std::size_t k, const PassingMovement& m) {
+    walked.Add(k, m);
+    if (const int month = MovementMonth(m.date); month != 0) {
+      months_of[k][static_cast<std::size_t>(month - 1)] += m.quantity;
+    }
+  };
+  steps.each = [&](std::size_t, const PassFigures& m) {
     pages.MarkReported();
     paid += m.amount;
-    if (const int month = MovementMonth(m.date); month != 0) months[static_cast<std::size_t>(month - 1)] += m.quantity;
   };
-
-  WalkItemMovementIndex(*this, index(), files, MovementFilter::Of(sel),
-                        [&items](const PassingMovement& m) { items.Pass(m); });
+  steps.end = [&](std::size_t k) { walked.End(k); };
+  WalkItemMovementIndexByItem(*this, index(), files, MovementFilter::Of(sel), steps);
 
   if (pages.anything_reported()) {
-    items.Finish();
+    std::vector<AnnualItem> ended;
+    ended.reserve(walked.ended());
+    for (std::size_t k = 0; k < walked.ended(); ++k) ended.push_back(AnnualItem{std::move(walked.item(k)), months_of[k]});
     static const Mask kLinesMask("####");
     static const Mask kMonthMask("######");
     static const Mask kTotalMask("#######");

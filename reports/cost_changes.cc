@@ -125,29 +125,41 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
     CostPoint first, last;
     bool Listed() const { return RoundToCents(first.cost) != RoundToCents(last.cost); }
   };
-  std::vector<EndedItem> ended;
-  int movements = 0;
-  CostPoint first, last;
-  std::string_view reference;
   files.AskReferencesAhead();
 
-  ItemGroupWalker items(last_extreme_high_);
-  items.on_new_item = [&](const PendingItem&) { movements = 0; };
-  items.on_item_end = [&](const PendingItem& item) { ended.push_back(EndedItem{item, reference, first, last}); };
-  items.on_add = [&](const PassingMovement& m) {
-    pages.MarkReported();
-    if (movements++ == 0) {
-      first.Take(m);
-      reference = files.ItemReference(m.item_record);
-    }
-    last.Take(m);
+  // Each item's first and last passing movements are found as the walk
+  // goes by item.
+  WalkedItems walked(last_extreme_high_);
+  struct Ends {
+    std::string_view reference;  // in the run's copy
+    CostPoint first, last;
   };
-
-  WalkItemMovementIndex(*this, index(), files, MovementFilter::Of(sel),
-                        [&items](const PassingMovement& m) { items.Pass(m); });
+  std::vector<Ends> ends_of;
+  ItemWalkSteps steps;
+  steps.items = [&](std::size_t n) {
+    walked.Resize(n);
+    ends_of.resize(n);
+  };
+  steps.begin = [&](std::size_t k, const PassingMovement& m) {
+    walked.Begin(k, m);
+    ends_of[k].first.Take(m);
+    ends_of[k].reference = files.ItemReference(m.item_record);
+  };
+  steps.add = [&](std::size_t k, const PassingMovement& m) {
+    walked.Add(k, m);
+    ends_of[k].last.Take(m);
+  };
+  steps.each = [&](std::size_t, const PassFigures&) { pages.MarkReported(); };
+  steps.end = [&](std::size_t k) { walked.End(k); };
+  WalkItemMovementIndexByItem(*this, index(), files, MovementFilter::Of(sel), steps);
 
   if (pages.anything_reported()) {
-    items.Finish();
+    std::vector<EndedItem> ended;
+    ended.reserve(walked.ended());
+    for (std::size_t k = 0; k < walked.ended(); ++k) {
+      const Ends& e = ends_of[k];
+      ended.push_back(EndedItem{std::move(walked.item(k)), e.reference, e.first, e.last});
+    }
     static const Mask kCostMask("###,###.##");
     static const Mask kSupplierMask("####");
     static const Mask kPercentMask("####.#%");

@@ -465,6 +465,95 @@ INSTANTIATE_TEST_SUITE_P(
                       CancelCase{"None", "", true, 10, "    1 Facturas          10.00"}),
     [](const ::testing::TestParamInfo<CancelCase>& i) { return i.param.name; });
 
+// Documents over three blocks of the scan's copy of the document file (a
+// block holds 1,024): each block is tested where it is read, and the
+// documents are handed on in number order whichever block they lie in.
+struct BlocksCase {
+  std::string name;
+  std::string from, to;  // the dates typed
+};
+
+class DocumentsOverBlocksTest : public ::testing::TestWithParam<BlocksCase> {
+ protected:
+  static constexpr int kDocuments = 2600;
+
+  DocumentsOverBlocksTest() : company_(testkit::MakeEmptyCompany(inst_.dir(), ManyOptions())) {
+    for (int n = 1; n <= kDocuments; ++n) {
+      // 2023 in the first block, 2025 in the last one, 2024 between.
+      const int day = n % 28 + 1;
+      const std::string date = n <= 1100   ? "231215"
+                               : n > 2500 ? "250110"
+                                          : "2406" + std::string(1, static_cast<char>('0' + day / 10)) +
+                                                static_cast<char>('0' + day % 10);
+      DocumentFields d{.invoice_number = std::to_string(n), .date = date,
+                       .class_amounts = Amounts({{n % 10 + 1, 0.25 * n}})};
+      if (n % 7 == 0) d.status = 1;
+      if (n % 11 == 0) d.type = kCancelledDocument;
+      docs_.push_back(d);
+      company_.AddDocument(d);
+    }
+  }
+  static InstallOptions ManyOptions() {
+    InstallOptions o = testkit::SmallCompanyOptions();
+    o.document_capacity = kDocuments + 10;
+    return o;
+  }
+
+  testkit::TempInstallation inst_;
+  testkit::TestCompany company_;
+  std::vector<DocumentFields> docs_;
+};
+
+TEST_P(DocumentsOverBlocksTest, EachTakenDocumentIsListedOnceInOrderAndSummed) {
+  const BlocksCase& c = GetParam();
+  std::vector<int> expected_numbers;
+  std::array<double, kSubcategoryCount> sums{};
+  double subtotal = 0;
+  for (int n = 1; n <= kDocuments; ++n) {
+    const DocumentFields& d = docs_[static_cast<std::size_t>(n - 1)];
+    if (d.status != kInUseMark || d.type != kPurchaseDocument || d.date < c.from || d.date > c.to) continue;
+    expected_numbers.push_back(n);
+    for (std::size_t k = 0; k < sums.size(); ++k) {
+      sums[k] += (*d.class_amounts)[k];
+      subtotal += (*d.class_amounts)[k];
+    }
+  }
+  HeadlessSession s(inst_, Today());
+  s.Press(kEnter).Type(c.from).Type(c.to).Press(kEnter).Type("1").WaitForRead();
+  ASSERT_TRUE(s.Start(kLsc));
+  EXPECT_TRUE(s.script_ended());
+  if (expected_numbers.empty()) {
+    EXPECT_TRUE(s.PrintJobs().empty());
+    return;
+  }
+  ASSERT_EQ(s.PrintJobs().size(), 1u);
+  std::vector<int> numbers;
+  std::string totals;
+  for (const std::string& line : Utf8Lines(s.PrintJobs()[0])) {
+    if (line.size() < 14 || line[4] < '0' || line[4] > '9') continue;
+    if (line.substr(5, 9) == " Facturas") {
+      totals = line;
+    } else {
+      numbers.push_back(std::stoi(line.substr(0, 5)));
+    }
+  }
+  EXPECT_EQ(numbers, expected_numbers);
+  std::string expected_totals = FormatMask("##### Facturas", static_cast<double>(expected_numbers.size()));
+  for (int k = 1; k <= kSubcategoryCount; ++k) {
+    const double v = sums[static_cast<std::size_t>(k - 1)];
+    if (v != 0) expected_totals = Padded(expected_totals, static_cast<std::size_t>(k * 10 + 10)) + FormatMask("######.##", v);
+  }
+  EXPECT_EQ(totals, Padded(expected_totals, 120) + FormatMask("########.##", subtotal) + " ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, DocumentsOverBlocksTest,
+    ::testing::Values(BlocksCase{"TheMiddleBlocks", "240101", "241231"},
+                      BlocksCase{"OnlyTheLastBlock", "250101", "251231"},
+                      BlocksCase{"Every", "230101", "251231"},
+                      BlocksCase{"None", "260101", "261231"}),
+    [](const ::testing::TestParamInfo<BlocksCase>& i) { return i.param.name; });
+
 // --- Purchases by category -------------------------------------------------------------------
 
 constexpr std::string_view kLct = "\\ZORCOM2\\LCTCOM";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "common/data_files.h"
@@ -12,15 +13,11 @@
 #include "common/record_copy.h"
 #include "common/records/document_tax_record.h"
 #include "common/screen_frame.h"
-#include "common/work_parts.h"
 #include "reports/walk_hand_on.h"
 
 namespace compras {
 
 namespace {
-
-// Below this many documents the tests are made in one part.
-constexpr std::uint64_t kDocumentsPerPart = 4096;
 
 // A document taken: its number - 1 and its tax.
 struct DocumentPass {
@@ -28,7 +25,7 @@ struct DocumentPass {
   double tax;
 };
 
-// The documents of one part that were taken, and the first of the part
+// The documents of one block that were taken, and the first of the block
 // that passed the dates (none: the largest number).
 struct PartPasses {
   std::vector<DocumentPass> taken;
@@ -104,37 +101,42 @@ DocumentScanResult ScanDocuments(SystemProgram& program, const DocumentScanFilte
   ScanProgress progress(screen, last);
   result.documents = std::make_unique<RecordCopy>(program.channels()[kPurchaseDocumentFileChannel], last);
   RecordCopy& documents = *result.documents;
+
+  // The status, dates and kind tested on each block as soon as it is read,
+  // while it is fresh in the processor's cache, the blocks side by side.
+  std::vector<PartPasses> found(static_cast<std::size_t>(documents.block_count()));
+  documents.LoadAll([&](std::uint64_t first, std::span<const std::uint8_t> records) {
+    PartPasses& block = found[static_cast<std::size_t>(documents.BlockOf(first))];
+    const std::size_t width = documents.width();
+    const std::size_t count = records.size() / width;
+    for (std::size_t k = 0; k < count; ++k) {
+      const auto& d = *reinterpret_cast<const PurchaseDocument*>(records.data() + k * width);
+      if (!filter.PassesDates(d)) continue;
+      const std::uint64_t n = first + k;
+      block.first_past_dates = std::min(block.first_past_dates, n);
+      if (filter.PassesKind(d)) block.taken.push_back(DocumentPass{static_cast<std::uint32_t>(n - 1), 0.0});
+    }
+  });
+  // The tax of those, after the documents (as their locks are tested).
   std::optional<RecordCopy> taxes;
   if (filter.read_tax) {
     taxes.emplace(OpenDocumentTaxFile(program), last);
-    RecordCopy::LoadAll({&documents, &*taxes});
-  } else {
-    documents.LoadAll();
+    taxes->LoadAll();
   }
-
-  // The tests, in memory, the documents in parts.
-  const int parts = WorkParts(last, kDocumentsPerPart);
-  std::vector<PartPasses> found(static_cast<std::size_t>(parts));
-  RunInParts(parts, last, [&](int p, std::uint64_t begin, std::uint64_t end) {
-    PartPasses& part = found[static_cast<std::size_t>(p)];
-    for (std::uint64_t n = begin + 1; n <= end; ++n) {
-      const PurchaseDocument& d = DocumentAt(documents, n);
-      if (!filter.PassesDates(d)) continue;
-      part.first_past_dates = std::min(part.first_past_dates, n);
-      if (!filter.PassesKind(d)) continue;
-      const double tax = taxes ? taxes->Get<DocumentTaxRecord>(n).vat.get() : 0.0;
-      if (!filter.PassesTax(tax)) continue;
-      part.taken.push_back(DocumentPass{static_cast<std::uint32_t>(n - 1), tax});
-    }
-  });
   std::vector<std::vector<DocumentPass>> taken;
   taken.reserve(found.size());
   std::uint64_t first_past_dates = std::numeric_limits<std::uint64_t>::max();
   std::size_t taken_count = 0;
-  for (PartPasses& part : found) {
-    first_past_dates = std::min(first_past_dates, part.first_past_dates);
-    taken_count += part.taken.size();
-    taken.push_back(std::move(part.taken));
+  for (PartPasses& block : found) {
+    first_past_dates = std::min(first_past_dates, block.first_past_dates);
+    std::size_t kept = 0;
+    for (DocumentPass pass : block.taken) {
+      if (taxes) pass.tax = taxes->Get<DocumentTaxRecord>(std::uint64_t{pass.entry} + 1).vat.get();
+      if (filter.PassesTax(pass.tax)) block.taken[kept++] = pass;
+    }
+    block.taken.resize(kept);
+    taken_count += block.taken.size();
+    taken.push_back(std::move(block.taken));
   }
   if (expect) expect(taken_count);
 

@@ -17,11 +17,13 @@
 // only when the scan needs the tax. A cancel at the pause stops the scan
 // where it stands: the report decides what follows.
 //
-// How it goes fast: the document file (and the tax file) are read whole
-// into copies for the run first, block by block with their locks tested in
-// order; the tests above are then made in memory, the documents cut into
-// parts side by side; last the documents are gone through in order, the
-// progress and the pause after each, and those taken handed to the report.
+// How it goes fast: the document file (then the tax file) is read whole
+// into a copy for the run first, block by block with its locks tested in
+// order, the blocks read side by side, and each block's documents tested
+// where it was read as soon as it is (all but the tax); the tax is then
+// tested from the tax file's copy; last the documents are gone through in
+// order, the progress and the pause after each, and those taken handed to
+// the report.
 // What the report is handed, and when, is the same as in one pass.
 #ifndef COMPRAS_REPORTS_DOCUMENT_SCAN_H_
 #define COMPRAS_REPORTS_DOCUMENT_SCAN_H_

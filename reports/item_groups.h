@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "reports/movement_index.h"
 
@@ -108,6 +109,66 @@ class ItemGroupWalker {
   bool& last_extreme_high_;
   bool pending_ = false;
   PendingItem item_;
+};
+
+// The same grouping for a walk by item (WalkItemMovementIndexByItem): item
+// k's code, name, unit and sums as ItemGroupWalker ends it, and the
+// last-extreme flag as it stands when the item ends. Begin and Add may be
+// called for different items side by side; End in the items' order.
+//
+//   WalkedItems walked(last_extreme_high_);
+//   steps.items = [&](std::size_t n) { walked.Resize(n); };
+//   steps.begin = [&](std::size_t k, const PassingMovement& m) { walked.Begin(k, m); };
+//   steps.add = [&](std::size_t k, const PassingMovement& m) { walked.Add(k, m); };
+//   steps.end = [&](std::size_t k) { walked.End(k); };
+class WalkedItems {
+ public:
+  explicit WalkedItems(bool& last_extreme_high) : last_extreme_high_(last_extreme_high) {}
+
+  void Resize(std::size_t items) {
+    items_.resize(items);
+    extremes_.resize(items);
+  }
+  void Begin(std::size_t k, const PassingMovement& m) {
+    PendingItem& item = items_[k];
+    item.code.assign(m.item_code);
+    item.name.assign(m.item_name);
+    item.unit.assign(m.purchase_unit);
+    item.sums = ItemCostSums{};
+    extremes_[k] = Extreme{};
+  }
+  void Add(std::size_t k, const PassingMovement& m) {
+    ItemCostSums& sums = items_[k].sums;
+    const double lowest = sums.lowest_cost;
+    const double highest = sums.highest_cost;
+    Extreme& extreme = extremes_[k];
+    sums.Add(m, extreme.high);
+    // The flag is set exactly when a new lowest or highest cost is found.
+    if (sums.lowest_cost != lowest || sums.highest_cost != highest) extreme.set = true;
+  }
+  // Item k ends: the flag takes the item's last new extreme, if it had one.
+  void End(std::size_t k) {
+    if (extremes_[k].set) last_extreme_high_ = extremes_[k].high;
+    extremes_[k].at_end = last_extreme_high_;
+    ended_ = k + 1;
+  }
+
+  // The items ended (all of them, or those up to a cancel), in order.
+  std::size_t ended() const { return ended_; }
+  PendingItem& item(std::size_t k) { return items_[k]; }
+  // The flag when item k ended.
+  bool last_extreme_high(std::size_t k) const { return extremes_[k].at_end; }
+
+ private:
+  struct Extreme {
+    bool set = false;   // the item found a new lowest or highest cost
+    bool high = false;  // the last one it found was a highest
+    bool at_end = false;
+  };
+  bool& last_extreme_high_;
+  std::vector<PendingItem> items_;
+  std::vector<Extreme> extremes_;
+  std::size_t ended_ = 0;
 };
 
 }  // namespace compras

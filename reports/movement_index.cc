@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "common/colors.h"
@@ -387,9 +388,41 @@ void MovementIndex::Sort(SystemProgram& program, const SortMessages& messages) {
 // index's order as PassingMovement.
 class MovementIndexWalk {
  public:
+  // Everything the reports read of a passing movement. Only memory is
+  // read: the walk's parts may fill them side by side.
+  __attribute__((always_inline)) static void Fill(PassingMovement& p, const PartPass& pass,
+                                                 const LaidOutMovements& laid, MovementRunFiles& files,
+                                                 bool by_selection) {
+    const std::uint8_t* m = laid.movement(pass.at);
+    p.movement_ = m;
+    p.index_record = std::uint64_t{pass.entry} + 1;
+    p.kardex_record = pass.kardex_record;
+    p.item_code = TextAt(m, offsetof(StockMovement, item_code), sizeof(StockMovement::item_code));
+    if (by_selection) {
+      p.flags_ = TextAt(files.selection_flags().RecordIfRead(pass.item_record).data(), 0, kFlaggedSelectionCount);
+    }
+    p.item_name = TextAt(pass.item, offsetof(ItemRecord, name), sizeof(ItemRecord::name));
+    p.purchase_unit = TextAt(pass.item, offsetof(ItemRecord, purchase_unit), sizeof(ItemRecord::purchase_unit));
+    p.date = TextAt(m, offsetof(StockMovement, date), sizeof(StockMovement::date));
+    p.quantity = pass.figures.quantity;
+    p.unit_cost = pass.figures.unit_cost;
+    p.document_number = pass.document;
+    p.invoice_number =
+        TextAt(pass.head, offsetof(PurchaseDocument, invoice_number), sizeof(PurchaseDocument::invoice_number));
+    p.exchange_rate = pass.exchange_rate;
+    p.supplier_number = pass.supplier_number;
+    p.supplier_name = pass.supplier_name;
+    p.amount = pass.figures.amount;
+    p.amount_in_pesos = pass.figures.amount_in_pesos;
+    const char warehouse = static_cast<char>(m[offsetof(StockMovement, warehouse)]);
+    p.movement_type = static_cast<char>(m[offsetof(StockMovement, movement_type)]);
+    p.transfer = WarehouseFromDigit(static_cast<char>(m[offsetof(StockMovement, other_warehouse)])).has_value() &&
+                 WarehouseFromDigit(warehouse).has_value();
+  }
+
   static WalkEnd Walk(SystemProgram& program, std::uint64_t count, const LaidOutMovements& laid,
                       MovementRunFiles& files, const MovementFilter& filter,
-                      const std::function<void(const PassingMovement&)>& on_pass) {
+                      const std::function<void(const PassingMovement&)>& on_pass, HandOnReads reads) {
     const ItemDimensions dims = program.dims;  // a copy the walk's stores cannot touch
     // Cut as the index is: a walk of a few dates goes through few movements
     // but as many items and documents.
@@ -399,63 +432,181 @@ class MovementIndexWalk {
     const bool by_selection = MovementSelector::SelectsByFlags(filter);
     ProgressFigure progress(program.screen(), kPrintProgressRow, kPrintProgressCol, "###.##", kFace, count);
     auto hand_on = [&](const PartPass& pass) __attribute__((always_inline)) {
-      const std::uint8_t* m = laid.movement(pass.at);
       PassingMovement p(files, pass.item_record);
-      p.movement_ = m;
-      p.index_record = std::uint64_t{pass.entry} + 1;
-      p.kardex_record = pass.kardex_record;
-      p.item_code = TextAt(m, offsetof(StockMovement, item_code), sizeof(StockMovement::item_code));
-      if (by_selection) {
-        p.flags_ = TextAt(files.selection_flags().Record(pass.item_record).data(), 0, kFlaggedSelectionCount);
-      }
-      p.item_name = TextAt(pass.item, offsetof(ItemRecord, name), sizeof(ItemRecord::name));
-      p.purchase_unit = TextAt(pass.item, offsetof(ItemRecord, purchase_unit), sizeof(ItemRecord::purchase_unit));
-      p.date = TextAt(m, offsetof(StockMovement, date), sizeof(StockMovement::date));
-      p.quantity = pass.figures.quantity;
-      p.unit_cost = pass.figures.unit_cost;
-      p.document_number = pass.document;
-      p.invoice_number =
-          TextAt(pass.head, offsetof(PurchaseDocument, invoice_number), sizeof(PurchaseDocument::invoice_number));
-      p.exchange_rate = pass.exchange_rate;
-      p.supplier_number = pass.supplier_number;
-      p.supplier_name = pass.supplier_name;
-      p.amount = pass.figures.amount;
-      p.amount_in_pesos = pass.figures.amount_in_pesos;
-      const char warehouse = static_cast<char>(m[offsetof(StockMovement, warehouse)]);
-      p.movement_type = static_cast<char>(m[offsetof(StockMovement, movement_type)]);
-      p.transfer = WarehouseFromDigit(static_cast<char>(m[offsetof(StockMovement, other_warehouse)])).has_value() &&
-                   WarehouseFromDigit(warehouse).has_value();
+      Fill(p, pass, laid, files, by_selection);
       on_pass(p);
     };
     auto ask_ahead = [&](const PartPass& pass) { __builtin_prefetch(laid.movement(pass.at)); };
-    return HandOnInIndexOrder(program.ws(), progress, count, passed, hand_on, ask_ahead);
+    return HandOnInIndexOrder(program.ws(), progress, count, passed, hand_on, ask_ahead, reads);
+  }
+
+  static WalkEnd WalkByItem(SystemProgram& program, std::uint64_t count, const LaidOutMovements& laid,
+                            MovementRunFiles& files, const MovementFilter& filter, const ItemWalkSteps& steps) {
+    const ItemDimensions dims = program.dims;  // a copy the walk's stores cannot touch
+    const int parts = files.Parts(count);
+    ReadWhatTheMovementsNeed(files, dims, filter, laid, parts);
+    const PassingParts passed = FindPassingMovements(files, dims, filter, laid, parts);
+    const bool by_selection = MovementSelector::SelectsByFlags(filter);
+    const std::size_t lists = passed.size();
+
+    // A pass begins an item when the pass before it (in its list, or the
+    // last of the nearest list before with any) is of another code.
+    auto code_of = [&](const PartPass& pass) {
+      return laid.movement(pass.at) + offsetof(StockMovement, item_code);
+    };
+    std::vector<const PartPass*> before(lists, nullptr), after(lists, nullptr);
+    for (std::size_t l = 0, seen = 0; l < lists; ++l) {
+      before[l] = seen == 0 ? nullptr : &passed[seen - 1].back();
+      if (!passed[l].empty()) seen = l + 1;
+    }
+    for (std::size_t l = lists, seen = 0; l-- > 0;) {
+      after[l] = seen == 0 ? nullptr : &passed[seen - 1].front();
+      if (!passed[l].empty()) seen = l + 1;
+    }
+    auto begins_item = [&](std::size_t l, std::size_t j) {
+      const PartPass* prev = j > 0 ? &passed[l][j - 1] : before[l];
+      return prev == nullptr || std::memcmp(code_of(*prev), code_of(passed[l][j]), sizeof(StockMovement::item_code)) != 0;
+    };
+    auto ends_item = [&](std::size_t l, std::size_t j) {
+      if (j + 1 < passed[l].size()) return begins_item(l, j + 1);
+      return after[l] == nullptr ||
+             std::memcmp(code_of(passed[l][j]), code_of(*after[l]), sizeof(StockMovement::item_code)) != 0;
+    };
+
+    // The items that begin in each list, numbered in order.
+    std::vector<std::size_t> first_item(lists + 1, 0);
+    RunInParts(static_cast<int>(lists), lists, [&](int, std::uint64_t begin, std::uint64_t end) {
+      for (std::size_t l = begin; l < end; ++l) {
+        std::size_t n = 0;
+        for (std::size_t j = 0; j < passed[l].size(); ++j) n += begins_item(l, j) ? 1 : 0;
+        first_item[l + 1] = n;
+      }
+    });
+    for (std::size_t l = 0; l < lists; ++l) first_item[l + 1] += first_item[l];
+    const std::size_t items = first_item[lists];
+    steps.items(items);
+
+    // Adds up item k from its first pass (list l, place j), `movements` of
+    // them or all of its own.
+    auto add_up = [&](std::size_t k, std::size_t l, std::size_t j, std::size_t movements) {
+      for (std::size_t n = 0; n < movements; ++n) {
+        while (j == passed[l].size()) ++l, j = 0;
+        PassingMovement p(files, passed[l][j].item_record);
+        Fill(p, passed[l][j], laid, files, by_selection);
+        if (n == 0) steps.begin(k, p);
+        steps.add(k, p);
+        const bool last = ends_item(l, j);
+        ++j;
+        if (last) break;
+      }
+    };
+
+    // Each list's passes as the hand-on reads them, and its items added up.
+    struct ItemPass {
+      std::uint32_t entry;
+      std::uint32_t item;
+      PassFigures figures;
+      bool last;  // the item's last pass
+    };
+    struct First {
+      std::uint32_t list, place;
+    };
+    std::vector<std::vector<ItemPass>> hand_on(lists);
+    std::vector<First> first_of(items);
+    RunInParts(static_cast<int>(lists), lists, [&](int, std::uint64_t begin, std::uint64_t end) {
+      for (std::size_t l = begin; l < end; ++l) {
+        std::vector<ItemPass> out;  // here, not beside the other parts' lists
+        out.reserve(passed[l].size());
+        std::size_t k = first_item[l];  // the next item to begin; the one before continues from an earlier list
+        for (std::size_t j = 0; j < passed[l].size(); ++j) {
+          if (begins_item(l, j)) {
+            first_of[k] = First{static_cast<std::uint32_t>(l), static_cast<std::uint32_t>(j)};
+            add_up(k, l, j, std::numeric_limits<std::size_t>::max());
+            ++k;
+          }
+          const PartPass& pass = passed[l][j];
+          out.push_back(ItemPass{pass.entry, static_cast<std::uint32_t>(k - 1), pass.figures, ends_item(l, j)});
+        }
+        hand_on[l] = std::move(out);
+      }
+    });
+
+    // Handed on in order; the item being handed on and how many of its
+    // passes have been.
+    ProgressFigure progress(program.screen(), kPrintProgressRow, kPrintProgressCol, "###.##", kFace, count);
+    std::size_t current = items;
+    std::size_t handed = 0;
+    const WalkEnd walked = HandOnInIndexOrder(
+        program.ws(), progress, count, hand_on,
+        [&](const ItemPass& pass) {
+          if (pass.item != current) current = pass.item, handed = 0;
+          ++handed;
+          steps.each(pass.item, pass.figures);
+          if (pass.last) {
+            steps.end(pass.item);
+            current = items;
+          }
+        },
+        [](const ItemPass&) {}, HandOnReads::kMemoryOnly);
+    if (walked == WalkEnd::kCancelled && current != items) {
+      // The item the cancel stopped in, as far as it was handed on.
+      add_up(current, first_of[current].list, first_of[current].place, handed);
+      steps.end(current);
+    }
+    return walked;
   }
 };
 
 WalkEnd WalkItemMovementIndex(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
                               const MovementFilter& filter,
-                              const std::function<void(const PassingMovement&)>& on_pass) {
+                              const std::function<void(const PassingMovement&)>& on_pass, HandOnReads reads) {
   return WalkMovementIndex(program, index.kind().spec.channel, index.count(), index.kind().layout,
-                           &files.indexed_movements(), files, filter, on_pass, index.written());
+                           &files.indexed_movements(), files, filter, on_pass, index.written(), reads);
 }
+
+
+namespace {
+
+// The movements a walk of `count` index records goes through: those of the
+// build of this run when it built this index; else laid out for the walk
+// (kept with the run) from the index records this program wrote, or from
+// the file.
+const LaidOutMovements& MovementsToWalk(SystemProgram& program, int channel, std::uint64_t count,
+                                        const MovementIndexLayout& layout,
+                                        const MovementRunFiles::IndexedMovements* in_order, MovementRunFiles& files,
+                                        const MovementFilter& filter, std::span<const std::uint8_t> written) {
+  // The index this run built: its records were made from these movements,
+  // so the file is not read again.
+  if (in_order != nullptr && in_order->count == count) return *in_order;
+  const MovementDateRange dates(filter);
+  return files.Keep(written.size() == count * layout.record_size
+                        ? LayOutIndexMovements(written, count, layout, files.kardex(), dates, files.Parts(count))
+                        : LayOutIndexMovements(program.channels()[channel], count, layout, files.kardex(), dates,
+                                               files.Parts(count)));
+}
+
+}  // namespace
 
 WalkEnd WalkMovementIndex(SystemProgram& program, int channel, std::uint64_t count, const MovementIndexLayout& layout,
                           const MovementRunFiles::IndexedMovements* in_order, MovementRunFiles& files,
                           const MovementFilter& filter, const std::function<void(const PassingMovement&)>& on_pass,
-                          std::span<const std::uint8_t> written) {
+                          std::span<const std::uint8_t> written, HandOnReads reads) {
   if (count == 0) return WalkEnd::kCompleted;
-  if (in_order != nullptr && in_order->count == count) {
-    // The index this run built: its records were made from these
-    // movements, so the file is not read again.
-    return MovementIndexWalk::Walk(program, count, *in_order, files, filter, on_pass);
+  const LaidOutMovements& laid = MovementsToWalk(program, channel, count, layout, in_order, files, filter, written);
+  return MovementIndexWalk::Walk(program, count, laid, files, filter, on_pass, reads);
+}
+
+WalkEnd WalkItemMovementIndexByItem(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
+                                    const MovementFilter& filter, const ItemWalkSteps& steps) {
+  const std::uint64_t count = index.count();
+  if (count == 0) {
+    steps.items(0);
+    return WalkEnd::kCompleted;
   }
-  const MovementDateRange dates(filter);
-  const LaidOutMovements& laid = files.Keep(
-      written.size() == count * layout.record_size
-          ? LayOutIndexMovements(written, count, layout, files.kardex(), dates, files.Parts(count))
-          : LayOutIndexMovements(program.channels()[channel], count, layout, files.kardex(), dates,
-                                 files.Parts(count)));
-  return MovementIndexWalk::Walk(program, count, laid, files, filter, on_pass);
+  const LaidOutMovements& laid =
+      MovementsToWalk(program, index.kind().spec.channel, count, index.kind().layout, &files.indexed_movements(), files,
+                      filter, index.written());
+  return MovementIndexWalk::WalkByItem(program, count, laid, files, filter, steps);
 }
 
 double PassingMovement::stored_unit_cost() const {

@@ -52,6 +52,7 @@
 #include "common/work_file.h"
 #include "platform/large_buffer.h"
 #include "reports/movement_selector.h"
+#include "reports/passing_movements.h"
 #include "reports/walk_hand_on.h"
 #include "reports/walk_memory.h"
 #include "reports/report_selection.h"
@@ -226,10 +227,47 @@ std::string_view MovementTypeName(char movement_type, bool transfer);
 // their index: records 1 to the index's count, in order, with the progress
 // at row 19, column 70 and the pause key once per index record; a cancel
 // stops the walk (the report then ends as after the last record). `on_pass`
-// is called for each movement that passes.
+// is called for each movement that passes; a report whose `on_pass` only
+// adds up in memory says so with `reads` (reports/walk_hand_on.h), which
+// spares the walk most of its work between the passes.
 WalkEnd WalkItemMovementIndex(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
                               const MovementFilter& filter,
-                              const std::function<void(const PassingMovement&)>& on_pass);
+                              const std::function<void(const PassingMovement&)>& on_pass,
+                              HandOnReads reads = HandOnReads::kAnything);
+
+// The walk of the item reports by item: the passing movements of
+// WalkItemMovementIndex grouped as ItemGroupWalker groups them (an item
+// from its first passing movement to the one before the next code's
+// first), each item added up on its own.
+//
+// What the report sees is what a walk movement by movement would give it:
+//   - `items(n)` first, with the number of items the walk may end;
+//   - for each item k = 0..n-1, `begin(k, first)` and then `add(k, m)` for
+//     each of its movements in order (the first included): the item's own
+//     figures, which may touch only the item's own state and memory (the
+//     copies the walk read: ask for references and selection flags ahead);
+//   - in the program's thread, in the order of the index, each movement's
+//     figures to `each(k, figures)` after its record's progress and pause
+//     (the report's totals over all items), and `end(k)` after the item's
+//     last movement.
+// A cancel at a pause stops at its record: the movements before it have
+// been given to `each`; an item begun before it is added up again from its
+// first movement to the last one before the record (begin and add, in the
+// program's thread) and ended; no later item is ended.
+//
+// How it goes fast: the items are added up in parts side by side, each
+// part taking the items that begin in its share of the passing movements;
+// the hand-on touches only memory (HandOnReads::kMemoryOnly) and reads a
+// small record per movement.
+struct ItemWalkSteps {
+  std::function<void(std::size_t items)> items;
+  std::function<void(std::size_t item, const PassingMovement& first)> begin;
+  std::function<void(std::size_t item, const PassingMovement& m)> add;
+  std::function<void(std::size_t item, const PassFigures& figures)> each;
+  std::function<void(std::size_t item)> end;
+};
+WalkEnd WalkItemMovementIndexByItem(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
+                                    const MovementFilter& filter, const ItemWalkSteps& steps);
 
 // The same walk over another index of the movements (the supplier index):
 // records 1 to `count` of the work file on `channel`, read as `layout` says,
@@ -243,7 +281,7 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const MovementIndex& index
 WalkEnd WalkMovementIndex(SystemProgram& program, int channel, std::uint64_t count, const MovementIndexLayout& layout,
                           const MovementRunFiles::IndexedMovements* in_order, MovementRunFiles& files,
                           const MovementFilter& filter, const std::function<void(const PassingMovement&)>& on_pass,
-                          std::span<const std::uint8_t> written = {});
+                          std::span<const std::uint8_t> written = {}, HandOnReads reads = HandOnReads::kAnything);
 
 }  // namespace compras
 

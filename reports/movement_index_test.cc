@@ -22,7 +22,9 @@
 #include "common/print_lines.h"
 #include "common/work_file.h"
 #include "common/start_up.h"
+#include "platform/headless_console.h"
 #include "platform/program.h"
+#include "reports/item_groups.h"
 #include "reports/purchases_by_item_summary.h"
 #include "reports/report_fixture_test.h"
 
@@ -524,6 +526,132 @@ TEST_F(MovementIndexTest, TheFirstAndALaterWalkHandOnTheSame) {
   });
 }
 
+// The walk by item gives the items, their sums and the last-extreme flag,
+// and the movements' figures in order, as the walk movement by movement
+// grouped by ItemGroupWalker: at any number of parts, in the run that built
+// the index and in a later one, with and without a cancel (at the first
+// record, inside an item, on the last record).
+TEST_F(MovementIndexTest, TheWalkByItemGivesWhatTheWalkMovementByMovementGroupsGive) {
+  // One item with many movements and costs going up and down (zero
+  // among them), so that it lies across parts.
+  const double costs[] = {5, 0, 3, 7, 7, 2, 0, 9, 1, 4, 8, 6};
+  for (int k = 0; k < 12; ++k) {
+    f_.Add({.code = "1010003", .date = k < 6 ? "240201" : "240202", .document = 1 + k % 2, .quantity = 1.0 + k,
+            .unit_cost = costs[k]});
+  }
+  // What a walk gives, as one text per step.
+  struct Walked {
+    std::vector<std::string> steps;
+    WalkEnd end = WalkEnd::kCompleted;
+    bool operator==(const Walked&) const = default;
+  };
+  auto item_text = [](const PendingItem& item, bool last_extreme_high) {
+    std::ostringstream out;
+    const ItemCostSums& s = item.sums;
+    out << "item " << item.code << ' ' << item.name << ' ' << item.unit << ' ' << s.lines << ' ' << s.quantity << ' '
+        << s.amount << ' ' << s.last_cost << ' ' << s.lowest_cost << ' ' << s.highest_cost << ' ' << last_extreme_high;
+    return out.str();
+  };
+  auto figures_text = [](const PassFigures& f) {
+    std::ostringstream out;
+    out << "each " << f.quantity << ' ' << f.unit_cost << ' ' << f.amount << ' ' << f.amount_in_pesos;
+    return out.str();
+  };
+  // The walk movement by movement, as the item reports walked it.
+  auto by_movement = [&](SystemProgram& p, ItemMovementIndex& index, MovementRunFiles& files,
+                         const MovementFilter& filter, bool flag_before) {
+    Walked w;
+    bool flag = flag_before;
+    ItemGroupWalker items(flag);
+    items.on_item_end = [&](const PendingItem& item) { w.steps.push_back(item_text(item, flag)); };
+    items.on_add = [&](const PassingMovement& m) {
+      w.steps.push_back(figures_text({m.quantity, m.unit_cost, m.amount, m.amount_in_pesos}));
+    };
+    w.end = WalkItemMovementIndex(p, index, files, filter, [&](const PassingMovement& m) { items.Pass(m); });
+    items.Finish();
+    return w;
+  };
+  auto by_item = [&](SystemProgram& p, ItemMovementIndex& index, MovementRunFiles& files,
+                     const MovementFilter& filter, bool flag_before) {
+    Walked w;
+    bool flag = flag_before;
+    WalkedItems walked(flag);
+    // The figures of each item's movements, as the items' own steps see them.
+    std::vector<std::vector<std::string>> added;
+    ItemWalkSteps steps;
+    steps.items = [&](std::size_t n) {
+      walked.Resize(n);
+      added.assign(n, {});
+    };
+    steps.begin = [&](std::size_t k, const PassingMovement& m) {
+      walked.Begin(k, m);
+      added[k].clear();
+    };
+    steps.add = [&](std::size_t k, const PassingMovement& m) {
+      walked.Add(k, m);
+      added[k].push_back(figures_text({m.quantity, m.unit_cost, m.amount, m.amount_in_pesos}));
+    };
+    std::size_t each_of_item = 0;
+    std::size_t current = 0;
+    steps.each = [&](std::size_t k, const PassFigures& f) {
+      if (k != current) current = k, each_of_item = 0;
+      const std::string text = figures_text(f);
+      // The item's own steps saw the same movement at the same place.
+      EXPECT_LT(each_of_item, added[k].size());
+      if (each_of_item < added[k].size()) {
+        EXPECT_EQ(added[k][each_of_item], text);
+      }
+      ++each_of_item;
+      w.steps.push_back(text);
+    };
+    steps.end = [&](std::size_t k) {
+      walked.End(k);
+      w.steps.push_back(item_text(walked.item(k), walked.last_extreme_high(k)));
+    };
+    w.end = WalkItemMovementIndexByItem(p, index, files, filter, steps);
+    EXPECT_EQ(flag, walked.ended() == 0 ? flag_before : walked.last_extreme_high(walked.ended() - 1));
+    return w;
+  };
+  auto type_keys = [](SystemProgram& p, std::size_t polls_before) {
+    auto& console = dynamic_cast<HeadlessConsole&>(p.ws().console());
+    console.Append('x', static_cast<int>(polls_before));
+    console.Append('P');
+    console.Append('C');
+  };
+  Run([&](SystemProgram& p, ItemMovementIndex& index) {
+    MovementRunFiles first(p);
+    index.BuildOnce(p, first);
+    const std::size_t records = static_cast<std::size_t>(index.count());
+    ASSERT_GT(records, 20u);
+    // No cancel, then a cancel at records 1, 2, 14 (inside the long item), and the last.
+    const std::vector<std::optional<std::size_t>> cancels = {std::nullopt, 0, 1, 13, records - 1};
+    for (const MovementFilter& filter : {AllOfWarehouse(p, 1), AllOfWarehouse(p, 2)}) {
+      for (const std::optional<std::size_t>& cancel : cancels) {
+        for (bool flag_before : {false, true}) {
+          const std::string what = "warehouse " + std::to_string(filter.warehouse) + ", cancel " +
+                                   (cancel ? std::to_string(*cancel + 1) : "none") + ", flag " +
+                                   std::to_string(flag_before);
+          if (cancel) type_keys(p, *cancel);
+          const Walked expected = by_movement(p, index, first, filter, flag_before);
+          if (cancel) {
+            EXPECT_EQ(expected.end, WalkEnd::kCancelled) << what;
+          }
+          for (int parts : kPartCounts) {
+            for (bool later : {false, true}) {
+              MovementRunFiles later_files(p);
+              MovementRunFiles& files = later ? later_files : first;
+              files.set_parts(parts);
+              if (cancel) type_keys(p, *cancel);
+              const Walked got = by_item(p, index, files, filter, flag_before);
+              EXPECT_TRUE(got == expected) << what << ", " << parts << " parts" << (later ? ", later run" : "");
+            }
+          }
+        }
+      }
+    }
+  });
+}
+
 TEST_F(MovementIndexTest, ALaterReportOfTheSameRunWalksTheIndexOfTheFirst) {
   static const ProgramRegistry registry = [] {
     ProgramRegistry r;
@@ -641,8 +769,10 @@ class SupplierIndexTest : public ::testing::Test {
     }
     f_.AddModelPurchases();
     for (int n : {300, 45, 256, 44, 3000}) {
-      f_.AddPurchase({.invoice_number = "P-" + std::to_string(n), .date = "240210", .supplier = n,
-                      .lines = {{"1020002", 1, 2}, {"1010003", 3, 4}}});
+      const int document = f_.AddPurchase({.invoice_number = "P-" + std::to_string(n), .date = "240210",
+                                           .supplier = n, .lines = {{"1020002", 1, 2}, {"1010003", 3, 4}}});
+      // A later movement of an item of the document dated before it.
+      if (n == 45) f_.Add({.code = "1020002", .date = "240105", .document = document, .quantity = 5, .unit_cost = 6});
     }
   }
   test::ReportFixture f_;
@@ -672,30 +802,34 @@ TEST_F(SupplierIndexTest, TheBuildKeepsTheMovementsBySupplierBytesThenCodeAndDat
   std::stable_sort(expected.begin(), expected.end(), [&](const Expected& a, const Expected& b) {
     return std::make_tuple(bytes(a.supplier), a.code, a.date) < std::make_tuple(bytes(b.supplier), b.code, b.date);
   });
-  for (int parts : kPartCounts) {
-    std::vector<SupplierMovementIndexRecord> records, sorted;
-    test::RunWithItemReportFiles(f_.inst, test::TodaySettings(), [&](SystemProgram& p, ItemMovementIndex&) {
-      MovementIndex index(kSupplierMovementIndexKind);
-      index.Open(p);
-      MovementRunFiles files(p);
-      files.set_parts(parts);
-      index.BuildOnce(p, files, 32);
-      RecordFile& file = p.channels()[kSupplierMovementIndexSpec.channel];
-      EXPECT_EQ(file.RecordCount(), index.count());
-      for (std::uint64_t i = 1; i <= index.count(); ++i) records.push_back(file.Get<SupplierMovementIndexRecord>(i));
-      // The sort kit finds the file in its order.
-      index.Sort(p);
-      RecordFile& again = p.channels()[kSupplierMovementIndexSpec.channel];
-      for (std::uint64_t i = 1; i <= index.count(); ++i) sorted.push_back(again.Get<SupplierMovementIndexRecord>(i));
-    });
-    ASSERT_EQ(records.size(), expected.size()) << parts;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      EXPECT_EQ(records[i].supplier.get(), static_cast<std::int16_t>(expected[i].supplier)) << i;
-      EXPECT_EQ(records[i].item_code.str(), expected[i].code) << i;
-      EXPECT_EQ(records[i].date.str(), expected[i].date) << i;
-      EXPECT_EQ(records[i].kardex_record.get(), static_cast<double>(expected[i].r)) << i;
-      EXPECT_EQ(records[i].marker.get(), 1) << i;
-      EXPECT_EQ(std::memcmp(&records[i], &sorted[i], sizeof(records[i])), 0) << i;
+  for (const auto layout : {MovementRunFiles::BuildLayout::kByItem, MovementRunFiles::BuildLayout::kBySorting}) {
+    for (int parts : kPartCounts) {
+      SCOPED_TRACE(testing::Message() << parts << " parts, layout " << static_cast<int>(layout));
+      std::vector<SupplierMovementIndexRecord> records, sorted;
+      test::RunWithItemReportFiles(f_.inst, test::TodaySettings(), [&](SystemProgram& p, ItemMovementIndex&) {
+        MovementIndex index(kSupplierMovementIndexKind);
+        index.Open(p);
+        MovementRunFiles files(p);
+        files.set_parts(parts);
+        files.set_build_layout(layout);
+        index.BuildOnce(p, files, 32);
+        RecordFile& file = p.channels()[kSupplierMovementIndexSpec.channel];
+        EXPECT_EQ(file.RecordCount(), index.count());
+        for (std::uint64_t i = 1; i <= index.count(); ++i) records.push_back(file.Get<SupplierMovementIndexRecord>(i));
+        // The sort kit finds the file in its order.
+        index.Sort(p);
+        RecordFile& again = p.channels()[kSupplierMovementIndexSpec.channel];
+        for (std::uint64_t i = 1; i <= index.count(); ++i) sorted.push_back(again.Get<SupplierMovementIndexRecord>(i));
+      });
+      ASSERT_EQ(records.size(), expected.size()) << parts;
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(records[i].supplier.get(), static_cast<std::int16_t>(expected[i].supplier)) << i;
+        EXPECT_EQ(records[i].item_code.str(), expected[i].code) << i;
+        EXPECT_EQ(records[i].date.str(), expected[i].date) << i;
+        EXPECT_EQ(records[i].kardex_record.get(), static_cast<double>(expected[i].r)) << i;
+        EXPECT_EQ(records[i].marker.get(), 1) << i;
+        EXPECT_EQ(std::memcmp(&records[i], &sorted[i], sizeof(records[i])), 0) << i;
+      }
     }
   }
   // 256 before 1, 300 between 44 and 45, the documents out of range under 0.

@@ -111,7 +111,7 @@ void ReadWhatTheMovementsNeed(MovementRunFiles& files, const ItemDimensions& dim
     return static_cast<std::int64_t>(last.RecordOf(CodeOf(m)));
   };
   std::vector<std::uint8_t> flag_blocks, reference_blocks;
-  if (MovementSelector::SelectsByFlags(filter)) {
+  if (MovementSelector::SelectsByFlags(filter) || files.selection_flags_ahead()) {
     flag_blocks = MarkedBlocks(files.selection_flags(), laid, dims, dates, parts, item_of);
     wanted.push_back({&files.selection_flags(), &flag_blocks});
   }
@@ -175,7 +175,12 @@ PassingParts FindPassingMovements(MovementRunFiles& files, const ItemDimensions&
     std::vector<PartPass> out;  // here, not beside the other parts' lists
     out.reserve(static_cast<std::size_t>(end - begin));
     LastItem last(dims);
+    constexpr std::uint64_t kAhead = 16;  // what the walk keeps of the documents ahead is asked for from memory
     for (std::uint64_t k = begin; k < end; ++k) {
+      if (k + kAhead < end) {
+        const std::uint64_t ahead = static_cast<std::uint64_t>(MovementSelector::DocumentNumber(laid.movement(k + kAhead)));
+        __builtin_prefetch(seen.data() + (ahead <= last_document ? ahead : 0));
+      }
       const std::uint8_t* m = laid.movement(k);
       if (!dates.Contains(DateOf(m))) continue;  // the cheapest test first
       const std::uint64_t item_record = last.RecordOf(CodeOf(m));

@@ -95,34 +95,50 @@ void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
                 .Text("PORC%"));
   PreparePrintProgress(screen());
 
-  // Each item's sums are kept as the walk ends it; once the walk is over,
-  // the items' lines and rows are made in parts side by side, then sent in
-  // order, each line after its page break.
-  ItemGroupWalker items(last_extreme_high_);
-  std::vector<EndedItem> ended;
-  items.on_item_end = [&](const PendingItem& pending) {
-    ended.push_back(EndedItem{pending, last_extreme_high_});
+  // Each item's sums are made as the walk goes by item; once the walk is
+  // over, the items' lines and rows are made in parts side by side, then
+  // sent in order, each line after its page break. The totals over all
+  // items are added up movement by movement, in the order of the index.
+  WalkedItems walked(last_extreme_high_);
+  std::vector<int> group_of;                     // the item group of each item
+  std::vector<std::string_view> selections_of;  // the selection flags of each item, when totalled
+  const int totals_count = sel.totals_count;
+  if (totals_count > 0) files.AskSelectionFlagsAhead();
+  ItemWalkSteps steps;
+  steps.items = [&](std::size_t n) {
+    walked.Resize(n);
+    group_of.resize(n);
+    if (totals_count > 0) selections_of.resize(n);
   };
-  items.on_add = [&](const PassingMovement& m) {
+  steps.begin = [&](std::size_t k, const PassingMovement& m) {
+    walked.Begin(k, m);
+    group_of[k] = (m.item_code[1] - '0') * 10 + (m.item_code[2] - '0');
+    if (totals_count > 0) selections_of[k] = m.selection_flags();
+  };
+  steps.add = [&](std::size_t k, const PassingMovement& m) { walked.Add(k, m); };
+  steps.each = [&](std::size_t k, const PassFigures& m) {
     pages.MarkReported();
     totals.paid += m.amount;
     // Only the selections whose totals close the report are added up.
-    for (int n = 1; n <= sel.totals_count; ++n) {
-      if (m.InSelection(n)) {
+    for (int n = 1; n <= totals_count; ++n) {
+      if (selections_of[k][static_cast<std::size_t>(n - 1)] == '1') {
         selection_totals_[static_cast<std::size_t>(n)].quantity += m.quantity;
         selection_totals_[static_cast<std::size_t>(n)].amount += m.amount;
       }
     }
-    const int group = (m.item_code[1] - '0') * 10 + (m.item_code[2] - '0');
-    group_totals_[static_cast<std::size_t>(group)].quantity += m.quantity;
-    group_totals_[static_cast<std::size_t>(group)].amount += m.amount;
+    Totals& group = group_totals_[static_cast<std::size_t>(group_of[k])];
+    group.quantity += m.quantity;
+    group.amount += m.amount;
   };
-
-  WalkItemMovementIndex(*this, index(), files, MovementFilter::Of(sel),
-                        [&items](const PassingMovement& m) { items.Pass(m); });
+  steps.end = [&](std::size_t k) { walked.End(k); };
+  WalkItemMovementIndexByItem(*this, index(), files, MovementFilter::Of(sel), steps);
 
   if (pages.anything_reported()) {
-    items.Finish();
+    std::vector<EndedItem> ended;
+    ended.reserve(walked.ended());
+    for (std::size_t k = 0; k < walked.ended(); ++k) {
+      ended.push_back(EndedItem{std::move(walked.item(k)), walked.last_extreme_high(k)});
+    }
     const SummaryItemLines made = MakeSummaryItemLines(ended, printing);
     for (std::size_t k = 0; k < ended.size(); ++k) {
       const ItemCostSums& item = ended[k].item.sums;

@@ -6,6 +6,7 @@
 #include "common/masks.h"
 #include "common/program_password.h"
 #include "common/screen_frame.h"
+#include "common/work_parts.h"
 #include "platform/cp437.h"
 #include "platform/write_behind.h"
 #include "reports/selection_steps.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr std::string_view kReportTitle = "COMPRAS POR PROVEEDOR";
 constexpr std::string_view kAllSuppliers = "TODOS LOS PROVEEDORES                        ";
 static_assert(kAllSuppliers.size() == 45);
+// Fewer entries than this to a part are made in fewer parts.
+constexpr std::uint64_t kEntriesPerPart = 1024;
 // The index notices are followed by 32 blanks.
 constexpr int kNoticeFill = 32;
 
@@ -75,18 +78,18 @@ struct TotalsStyle {
 };
 
 // A supplier's totals: the quantity and the extension printed only when not 0.
-void MakeTotalsWith(const TotalsStyle& t, const SupplierReportEntry& e, PrintLine* line, CsvRow& row) {
+void MakeTotalsWith(const TotalsStyle& t, const SupplierReportEntry& e, PrintLine* line, CsvRows* row) {
   if (line != nullptr) {
     line->Mode(kPrintModeCondensedDoubleStrike).At(t.count_column, FormatMask(t.count_mask, e.lines));
     if (e.quantity != 0) line->At(t.quantity_column, kQuantityMask, e.quantity);
     if (e.amount != 0) line->At(t.extension_column, kExtensionMask, e.amount);
     line->Mode(kPrintModeCondensed);
   }
-  row.Fillers(t.row_lead).Single(e.lines).Text("Facturas").Fillers(t.row_gap).Double(e.amount);
+  if (row != nullptr) row->Fillers(t.row_lead).Single(e.lines).Text("Facturas").Fillers(t.row_gap).Double(e.amount);
 }
 
 // The grand total: the extension printed even when 0.
-void MakeGrandTotalWith(const TotalsStyle& t, double lines, double amount, PrintLine& line, CsvRow& row) {
+void MakeGrandTotalWith(const TotalsStyle& t, double lines, double amount, PrintLine& line, CsvRows& row) {
   line.Mode(kPrintModeCondensedDoubleStrike)
       .At(t.count_column, FormatMask(t.count_mask, lines))
       .At(t.extension_column, kExtensionMask, amount)
@@ -183,14 +186,14 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
     EndPendingLine();
     EndSupplier();
     EndBatches();
-    csv.Write(CsvRow().Fillers(10));
     PrintLine line;
-    CsvRow row;
-    MakeGrandTotal(grand_lines_, grand_amount_, line, row);
+    CsvRows rows;
+    rows.Fillers(10).EndRow();
+    MakeGrandTotal(grand_lines_, grand_amount_, line, rows);
     pages.EmptyLine();
     pages.Send(line);
     pages.AddLines(2);
-    csv.Write(row);
+    csv.WriteRows(rows.EndRow().bytes());
   }
   FinishReportPrinting(*this, pages, &csv);
   pages_ = nullptr;
@@ -237,12 +240,15 @@ void SupplierReportProgram::Flush() {
   // One batch is made at a time, with every part the machine gives.
   std::vector<SupplierReportEntry> made_entries;
   MadeItemLines made;
+  std::vector<CsvRows> made_rows;
   const bool any_made = making_.valid();
   if (any_made) {
     made = making_.get();
     made_entries = std::move(making_entries_);
+    made_rows = std::move(making_rows_);
   }
   making_entries_ = std::move(batch_);
+  making_rows_ = std::move(spare_rows_);  // the room of rows written before
   making_ = StartBeside([this, printing = pages_->printing()] { return MakeLines(making_entries_, printing); });
   // The entries' room is used again by the next batch but one (taking
   // fresh memory for each costs more than filling it).
@@ -250,57 +256,79 @@ void SupplierReportProgram::Flush() {
   batch_.clear();
   batch_.reserve(batch_size_);
   if (any_made) {
-    Send(made_entries, std::move(made));
+    Send(made_entries, std::move(made), std::move(made_rows));
     spare_ = std::move(made_entries);
   }
 }
 
 void SupplierReportProgram::EndBatches() {
   Flush();
-  if (making_.valid()) Send(making_entries_, making_.get());
+  if (making_.valid()) {
+    MadeItemLines made = making_.get();
+    Send(making_entries_, std::move(made), std::move(making_rows_));
+  }
   EndWriting();
 }
 
 void SupplierReportProgram::EndWriting() {
-  if (writing_.valid()) writing_.get();  // a failure of the writes shows here
+  if (!writing_.valid()) return;
+  writing_.get();  // a failure of the writes shows here
+  spare_rows_ = std::move(sent_rows_);
 }
 
-MadeItemLines SupplierReportProgram::MakeLines(const std::vector<SupplierReportEntry>& entries, bool printing) const {
+void SupplierReportProgram::MakeEntry(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const {
+  switch (e.kind) {
+    case SupplierReportEntry::Kind::kSpace:
+      if (row != nullptr) row->Fillers(10);  // the line is empty
+      break;
+    case SupplierReportEntry::Kind::kHeading:
+      if (line != nullptr) line->Mode(kPrintModeItalicEmphasized).Text(FormatMask("#### ", e.supplier)).At(13, e.name);
+      if (row != nullptr) {
+        row->Single(e.supplier);
+        if (style_.filler_after_heading_number) row->Fillers(1);
+        row->Text(e.name).Fillers(7);
+      }
+      break;
+    case SupplierReportEntry::Kind::kLine:
+      MakeLine(e, line, row);
+      break;
+    case SupplierReportEntry::Kind::kTotals:
+      MakeTotals(e, line, row);
+      break;
+  }
+}
+
+MadeItemLines SupplierReportProgram::MakeLines(const std::vector<SupplierReportEntry>& entries, bool printing) {
+  // The rows of each part straight into its block; the printed lines, when
+  // printing, with where each entry's ends, for the page breaks.
+  const std::size_t count = entries.size();
+  const int parts = making_parts_ > 0 ? making_parts_ : WorkParts(count, kEntriesPerPart);
+  making_rows_.resize(static_cast<std::size_t>(parts));
+  RunInParts(parts, count, [this, &entries](int p, std::uint64_t begin, std::uint64_t end) {
+    CsvRows& rows = making_rows_[static_cast<std::size_t>(p)];
+    rows.Clear();
+    for (std::uint64_t k = begin; k < end; ++k) {
+      MakeEntry(entries[k], nullptr, &rows);
+      rows.EndRow();
+    }
+  });
+  if (!printing) return {};
   return MakeItemLinesInParts(
-      entries.size(), printing,
-      [this, &entries](std::size_t k, PrintLine* line, CsvRow& row) {
-        const SupplierReportEntry& e = entries[k];
-        switch (e.kind) {
-          case SupplierReportEntry::Kind::kSpace:
-            row.Fillers(10);  // the line is empty
-            break;
-          case SupplierReportEntry::Kind::kHeading:
-            if (line != nullptr) line->Mode(kPrintModeItalicEmphasized).Text(FormatMask("#### ", e.supplier)).At(13, e.name);
-            row.Single(e.supplier);
-            if (style_.filler_after_heading_number) row.Fillers(1);
-            row.Text(e.name).Fillers(7);
-            break;
-          case SupplierReportEntry::Kind::kLine:
-            MakeLine(e, line, row);
-            break;
-          case SupplierReportEntry::Kind::kTotals:
-            MakeTotals(e, line, row);
-            break;
-        }
-      },
+      count, true, [this, &entries](std::size_t k, PrintLine* line, CsvRow&) { MakeEntry(entries[k], line, nullptr); },
       MadeLinesOptions{.parts = making_parts_, .line_ends = true});
 }
 
-void SupplierReportProgram::Send(const std::vector<SupplierReportEntry>& entries, MadeItemLines made) {
+void SupplierReportProgram::Send(const std::vector<SupplierReportEntry>& entries, MadeItemLines made,
+                                 std::vector<CsvRows> rows) {
   ReportPages& pages = *pages_;
   const std::size_t count = entries.size();
   // The rows go to the file beside the printing, after those before
   // (here, when the file calls must stay on the program's thread).
   EndWriting();
   sent_ = std::move(made);
-  auto write = [this, count] {
-    std::size_t taken = 0;
-    for (std::size_t k = 0; k < count; k += taken) csv_->WriteRows(sent_.Rows(k, count, taken));
+  sent_rows_ = std::move(rows);
+  auto write = [this] {
+    for (const CsvRows& part : sent_rows_) csv_->WriteRows(part.bytes());
   };
   if (WriteBehind::SeamAllowsThreads()) {
     writing_ = StartBeside(write);
@@ -385,7 +413,7 @@ void PurchasesBySupplierSummary::EndPendingLine() {
   pending_.reset();
 }
 
-void PurchasesBySupplierSummary::MakeLine(const SupplierReportEntry& e, PrintLine* line, CsvRow& row) const {
+void PurchasesBySupplierSummary::MakeLine(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const {
   static const Mask kLinesMask("####");
   const double average = e.quantity != 0 ? e.amount / e.quantity : 0;
   const ReportDateChars date_chars = ReportDateCharsOrBlank(e.date);
@@ -402,7 +430,8 @@ void PurchasesBySupplierSummary::MakeLine(const SupplierReportEntry& e, PrintLin
         .At(102, kCostMask, e.cost)
         .At(119, date);
   }
-  row.Text(e.code)
+  if (row == nullptr) return;
+  row->Text(e.code)
       .Text(e.name)
       .Single(e.lines)
       .Double(e.quantity)
@@ -413,11 +442,11 @@ void PurchasesBySupplierSummary::MakeLine(const SupplierReportEntry& e, PrintLin
       .Text(date);
 }
 
-void PurchasesBySupplierSummary::MakeTotals(const SupplierReportEntry& e, PrintLine* line, CsvRow& row) const {
+void PurchasesBySupplierSummary::MakeTotals(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const {
   MakeTotalsWith(kSummarySupplierTotals, e, line, row);
 }
 
-void PurchasesBySupplierSummary::MakeGrandTotal(double lines, double amount, PrintLine& line, CsvRow& row) const {
+void PurchasesBySupplierSummary::MakeGrandTotal(double lines, double amount, PrintLine& line, CsvRows& row) const {
   MakeGrandTotalWith(kSummaryGrandTotal, lines, amount, line, row);
 }
 
@@ -465,7 +494,7 @@ void PurchasesBySupplierDetail::Pass(const PassingMovement& m) {
   AddToSums(m.quantity, m.amount);
 }
 
-void PurchasesBySupplierDetail::MakeLine(const SupplierReportEntry& e, PrintLine* line, CsvRow& row) const {
+void PurchasesBySupplierDetail::MakeLine(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const {
   static const Mask kDocumentMask("######");
   static const Mask kAmountMask("#,###,###,###.##");
   const ReportDateChars date_chars = ReportDateCharsOrBlank(e.date);
@@ -486,7 +515,8 @@ void PurchasesBySupplierDetail::MakeLine(const SupplierReportEntry& e, PrintLine
         .At(100, kCostMask, e.cost)
         .At(115, kAmountMask, e.amount);
   }
-  row.Text(date)
+  if (row == nullptr) return;
+  row->Text(date)
       .Single(e.document)
       .Text(e.invoice)
       .Text(type)
@@ -499,11 +529,11 @@ void PurchasesBySupplierDetail::MakeLine(const SupplierReportEntry& e, PrintLine
       .Double(e.amount);
 }
 
-void PurchasesBySupplierDetail::MakeTotals(const SupplierReportEntry& e, PrintLine* line, CsvRow& row) const {
+void PurchasesBySupplierDetail::MakeTotals(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const {
   MakeTotalsWith(kDetailSupplierTotals, e, line, row);
 }
 
-void PurchasesBySupplierDetail::MakeGrandTotal(double lines, double amount, PrintLine& line, CsvRow& row) const {
+void PurchasesBySupplierDetail::MakeGrandTotal(double lines, double amount, PrintLine& line, CsvRows& row) const {
   MakeGrandTotalWith(kDetailGrandTotal, lines, amount, line, row);
 }
 

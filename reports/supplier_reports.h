@@ -14,9 +14,12 @@
 // supplier, 0 included.
 //
 // Lines are kept as the walk ends them and made into their printed lines
-// and spreadsheet rows in batches, in parts side by side, while the walk
-// goes on and the batch before is sent: in order, the lines between two
-// page breaks at once, and the rows of each part at once.
+// and spreadsheet rows in batches, in parts side by side (the rows of a
+// part straight into one block), while the walk goes on and the batch
+// before is sent: its lines printed in order, those between two page
+// breaks at once, while a thread of its own writes its rows, a part's at
+// once. A failure of those writes shows when the next batch is sent, or at
+// the end of the walk.
 #ifndef COMPRAS_REPORTS_SUPPLIER_REPORTS_H_
 #define COMPRAS_REPORTS_SUPPLIER_REPORTS_H_
 
@@ -85,12 +88,13 @@ class SupplierReportProgram : public ItemReportProgram {
   virtual void Pass(const PassingMovement& m) = 0;
   // The item line still pending when a supplier or the report ends.
   virtual void EndPendingLine() {}
-  // The printed line and the row of a line entry.
-  virtual void MakeLine(const SupplierReportEntry& e, PrintLine* line, CsvRow& row) const = 0;
-  // The printed line and the row of a supplier's totals.
-  virtual void MakeTotals(const SupplierReportEntry& e, PrintLine* line, CsvRow& row) const = 0;
+  // The printed line and the row of a line entry, each when asked for (not
+  // null); the row's fields, not ended.
+  virtual void MakeLine(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const = 0;
+  // The same of a supplier's totals.
+  virtual void MakeTotals(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const = 0;
   // The grand total's printed line and row.
-  virtual void MakeGrandTotal(double lines, double amount, PrintLine& line, CsvRow& row) const = 0;
+  virtual void MakeGrandTotal(double lines, double amount, PrintLine& line, CsvRows& row) const = 0;
 
   // The run step for the current selection: the index built once, the busy
   // notice and the progress box, the report.
@@ -119,12 +123,17 @@ class SupplierReportProgram : public ItemReportProgram {
   // before; EndBatches sends what is left and waits for its rows' writes.
   void Flush();
   void EndBatches();
-  MadeItemLines MakeLines(const std::vector<SupplierReportEntry>& entries, bool printing) const;
+  // The entries' rows, each part's into making_rows_, and their printed
+  // lines when printing.
+  MadeItemLines MakeLines(const std::vector<SupplierReportEntry>& entries, bool printing);
+  // An entry's printed line and row, each when asked for.
+  void MakeEntry(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const;
   // The entries' lines with their page breaks, and their rows, written to
   // the file by a thread of their own while the lines are printed and the
   // walk goes on (the file is touched by nothing else meanwhile).
-  void Send(const std::vector<SupplierReportEntry>& entries, MadeItemLines made);
-  // Waits for the rows handed to be written; their failure is thrown here.
+  void Send(const std::vector<SupplierReportEntry>& entries, MadeItemLines made, std::vector<CsvRows> rows);
+  // Waits for the rows handed to be written (their failure is thrown here)
+  // and keeps their room for a later batch.
   void EndWriting();
 
   const Style& style_;
@@ -140,9 +149,12 @@ class SupplierReportProgram : public ItemReportProgram {
   std::vector<SupplierReportEntry> batch_;
   std::vector<SupplierReportEntry> spare_;  // a batch's entries once sent
   std::vector<SupplierReportEntry> making_entries_;  // the batch being made
-  std::future<MadeItemLines> making_;                // its lines and rows
-  MadeItemLines sent_;                               // the lines and rows of the batch sent last
-  std::future<void> writing_;                        // its rows being written
+  std::vector<CsvRows> making_rows_;                 // its rows, part by part
+  std::future<MadeItemLines> making_;                // its printed lines
+  MadeItemLines sent_;                               // the printed lines of the batch sent last
+  std::vector<CsvRows> sent_rows_;                   // its rows, being written
+  std::future<void> writing_;
+  std::vector<CsvRows> spare_rows_;                  // the room of rows written
 };
 
 class PurchasesBySupplierSummary : public SupplierReportProgram {
@@ -152,9 +164,9 @@ class PurchasesBySupplierSummary : public SupplierReportProgram {
  private:
   void Pass(const PassingMovement& m) override;
   void EndPendingLine() override;
-  void MakeLine(const SupplierReportEntry& e, PrintLine* line, CsvRow& row) const override;
-  void MakeTotals(const SupplierReportEntry& e, PrintLine* line, CsvRow& row) const override;
-  void MakeGrandTotal(double lines, double amount, PrintLine& line, CsvRow& row) const override;
+  void MakeLine(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const override;
+  void MakeTotals(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const override;
+  void MakeGrandTotal(double lines, double amount, PrintLine& line, CsvRows& row) const override;
 
   std::optional<SupplierReportEntry> pending_;
 };
@@ -165,9 +177,9 @@ class PurchasesBySupplierDetail : public SupplierReportProgram {
 
  private:
   void Pass(const PassingMovement& m) override;
-  void MakeLine(const SupplierReportEntry& e, PrintLine* line, CsvRow& row) const override;
-  void MakeTotals(const SupplierReportEntry& e, PrintLine* line, CsvRow& row) const override;
-  void MakeGrandTotal(double lines, double amount, PrintLine& line, CsvRow& row) const override;
+  void MakeLine(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const override;
+  void MakeTotals(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const override;
+  void MakeGrandTotal(double lines, double amount, PrintLine& line, CsvRows& row) const override;
 };
 
 }  // namespace compras

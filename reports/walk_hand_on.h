@@ -10,6 +10,15 @@
 // after it are not handed on, and kCancelled is returned (the report then
 // ends as after the last record).
 //
+// A walk whose hand-on touches only memory (the report adds up what it is
+// handed and prints after the walk: no key read, nothing written to the
+// screen or to a file) may say so (HandOnReads::kMemoryOnly): the checks of
+// the records up to the figure's next change are then made at once, and the
+// passes of those records handed on after them, up to the record of a pause
+// (a cancel there hands on those before it). Keys are read at the same
+// records, the screen shows the same, and the same passes are handed on,
+// as a walk that checks before each pass.
+//
 // The passing movements come as the lists of the parts of the first step,
 // which one after the other are in the order of the index; the one that is
 // handed on a few places later is asked for from memory beforehand, as the
@@ -29,13 +38,52 @@ namespace compras {
 
 enum class WalkEnd { kCompleted, kCancelled };
 
+// What the hand-on of a walk may do: anything (print, ask for keys after a
+// printer fault), or touch only memory.
+enum class HandOnReads { kAnything, kMemoryOnly };
+
 // `passed`: lists of passes (each with `entry`, its index record - 1, in
 // increasing order over the lists one after the other); `progress.Show(i)`
 // shows record i of count; `hand_on(pass)` hands one on; `ask_ahead(pass)`
 // asks for what hand_on will read of it.
 template <class Pass, class Progress, class HandOn, class AskAhead>
 WalkEnd HandOnInIndexOrder(Workstation& ws, Progress& progress, std::uint64_t count,
-                           const std::vector<std::vector<Pass>>& passed, HandOn&& hand_on, AskAhead&& ask_ahead) {
+                           const std::vector<std::vector<Pass>>& passed, HandOn&& hand_on, AskAhead&& ask_ahead,
+                           HandOnReads reads = HandOnReads::kAnything) {
+  constexpr std::size_t kPassAhead = 8;  // how far ahead a passing movement is asked for from memory
+  if constexpr (requires { progress.next_change(); }) {
+    if (reads == HandOnReads::kMemoryOnly) {
+      // The passes not handed on yet: pass j of list `list`.
+      std::size_t list = 0;
+      std::size_t j = 0;
+      // Hands on the passes of records up to `last`.
+      auto hand_on_through = [&](std::uint64_t last) __attribute__((always_inline)) {
+        for (; list < passed.size(); ++list, j = 0) {
+          const Pass* const passes = passed[list].data();  // held here: the report may touch anything
+          const std::size_t size = passed[list].size();
+          for (; j < size; ++j) {
+            if (std::uint64_t{passes[j].entry} + 1 > last) return;
+            if (j + kPassAhead < size) ask_ahead(passes[j + kPassAhead]);
+            hand_on(passes[j]);
+          }
+        }
+      };
+      for (std::uint64_t i = 1; i <= count;) {
+        progress.Show(i);
+        const std::uint64_t next = progress.next_change();
+        const std::uint64_t quiet = next > i + 1 ? std::min(count, next - 1) : i;
+        const PrintPauseChecks checks = CheckPrintPauses(ws, quiet - i + 1);
+        const std::uint64_t checked = i + checks.checks - 1;  // the last record checked
+        if (checks.state == PrintState::kCancel) {
+          hand_on_through(checked - 1);
+          return WalkEnd::kCancelled;
+        }
+        hand_on_through(checked);
+        i = checked + 1;
+      }
+      return WalkEnd::kCompleted;
+    }
+  }
   std::uint64_t i = 1;
   auto walk_to = [&](std::uint64_t last) __attribute__((always_inline)) {
     while (i <= last) {
@@ -58,7 +106,6 @@ WalkEnd HandOnInIndexOrder(Workstation& ws, Progress& progress, std::uint64_t co
     }
     return true;
   };
-  constexpr std::size_t kPassAhead = 8;  // how far ahead a passing movement is asked for from memory
   for (const std::vector<Pass>& part : passed) {
     const Pass* const passes = part.data();  // held here: the report may touch anything
     const std::size_t size = part.size();

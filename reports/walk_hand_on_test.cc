@@ -164,5 +164,65 @@ TEST(WalkHandOnTest, ChecksMadeAtOnceReadTheKeysAtTheSameRecordsAsOneByOne) {
   EXPECT_EQ(walk(cases[5], false).keys_left, 2u);
 }
 
+// A walk whose hand-on touches only memory has the checks of every record
+// up to the figure's next change made at once, across its passes: it reads
+// the keys at the same records, stops at the same record with the same
+// screen and hands on the same passes as the walk that checks before each
+// pass, with passes close together, far apart and on the last record.
+TEST(WalkHandOnTest, AMemoryOnlyHandOnReadsTheKeysAtTheSameRecordsAsOneByOne) {
+  constexpr std::uint64_t kCount = 2000;  // the figure changes every record and a fifth
+  std::vector<std::vector<Pass>> close_together(3);
+  for (std::uint32_t e = 0; e < 60; ++e) close_together[e < 25 ? 0 : 2].push_back({e});
+  close_together[2].push_back({1999});
+  const std::vector<std::vector<std::vector<Pass>>> pass_lists = {
+      close_together, {{{0}, {5}, {37}, {1000}}, {}, {{1500}, {1999}}}, {{}, {}}};
+  struct Case {
+    std::string what;
+    std::function<void(testkit::HeadlessSession&)> script;
+  };
+  const std::vector<Case> cases = {
+      {"no key", [](testkit::HeadlessSession&) {}},
+      {"keys that do not pause", [](testkit::HeadlessSession& s) { s.Type("xyp"); }},
+      {"a pause at the third record, then Enter", [](testkit::HeadlessSession& s) { s.Type("ab").Type("P\r"); }},
+      {"a pause at the sixth record, then C", [](testkit::HeadlessSession& s) { s.Type("abcdeP").Type("C"); }},
+      {"a pause whose answer comes after a wait", [](testkit::HeadlessSession& s) { s.Type("P").WaitForRead().Type("\r"); }},
+      {"keys after a wait, never polled", [](testkit::HeadlessSession& s) { s.Type("x").WaitForRead().Type("PC"); }},
+  };
+  struct Result {
+    WalkEnd end;
+    std::vector<std::uint32_t> handed;
+    std::string screen;
+    std::size_t keys_left;
+  };
+  auto walk = [&](const Case& c, const std::vector<std::vector<Pass>>& passed, HandOnReads reads) {
+    testkit::TempInstallation inst;
+    testkit::HeadlessSession session(inst);
+    c.script(session);
+    ProgressFigure progress(session.screen(), 19, 70, "###.##", 0x70, kCount);
+    Result r;
+    r.end = HandOnInIndexOrder(
+        session.ws(), progress, kCount, passed, [&](const Pass& p) { r.handed.push_back(p.entry); },
+        [](const Pass&) {}, reads);
+    r.screen = session.Dump();
+    r.keys_left = session.keys_left();
+    return r;
+  };
+  for (const auto& passed : pass_lists) {
+    for (const Case& c : cases) {
+      const Result at_once = walk(c, passed, HandOnReads::kMemoryOnly);
+      const Result each = walk(c, passed, HandOnReads::kAnything);
+      EXPECT_EQ(at_once.end, each.end) << c.what;
+      EXPECT_EQ(at_once.handed, each.handed) << c.what;
+      EXPECT_EQ(at_once.screen, each.screen) << c.what;
+      EXPECT_EQ(at_once.keys_left, each.keys_left) << c.what;
+    }
+  }
+  // A cancel at the sixth record hands on the passes of the five before it.
+  const Result cancelled = walk(cases[3], close_together, HandOnReads::kMemoryOnly);
+  EXPECT_EQ(cancelled.end, WalkEnd::kCancelled);
+  EXPECT_EQ(cancelled.handed, (std::vector<std::uint32_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(walk(cases[0], close_together, HandOnReads::kMemoryOnly).handed.size(), 61u);
+}
+
 }  // namespace
 }  // namespace compras

@@ -104,6 +104,10 @@ class MovementRunFiles {
   RecordCopy& references() { return *references_; }
   void AskReferencesAhead() { references_ahead_ = true; }
   bool references_ahead() const { return references_ahead_; }
+  // The same for the selection flags of the items (a report that totals
+  // by selection without selecting by one).
+  void AskSelectionFlagsAhead() { flags_ahead_ = true; }
+  bool selection_flags_ahead() const { return flags_ahead_; }
   double ItemLastCost(std::uint64_t item_record);              // the last unit cost, at 2825
   // Opening, entries and exits of warehouse w (1-9) in period p (1-13).
   struct StockFigures {
@@ -154,6 +158,7 @@ class MovementRunFiles {
   std::unique_ptr<RecordCopy> accumulators_;
   std::unique_ptr<RecordCopy> references_;
   bool references_ahead_ = false;
+  bool flags_ahead_ = false;
   IndexedMovements indexed_;
   std::vector<std::unique_ptr<LaidOutMovements>> kept_;
 };
