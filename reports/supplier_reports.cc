@@ -305,12 +305,15 @@ MadeItemLines SupplierReportProgram::MakeLines(const std::vector<SupplierReportE
   const int parts = making_parts_ > 0 ? making_parts_ : WorkParts(count, kEntriesPerPart);
   making_rows_.resize(static_cast<std::size_t>(parts));
   RunInParts(parts, count, [this, &entries](int p, std::uint64_t begin, std::uint64_t end) {
-    CsvRows& rows = making_rows_[static_cast<std::size_t>(p)];
+    // Made in the part's own object, whose counts change at every field:
+    // the parts' objects side by side would share lines of the caches.
+    CsvRows rows = std::move(making_rows_[static_cast<std::size_t>(p)]);
     rows.Clear();
     for (std::uint64_t k = begin; k < end; ++k) {
       MakeEntry(entries[k], nullptr, &rows);
       rows.EndRow();
     }
+    making_rows_[static_cast<std::size_t>(p)] = std::move(rows);
   });
   if (!printing) return {};
   return MakeItemLinesInParts(
