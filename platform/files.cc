@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/cp437.h"
@@ -254,6 +255,24 @@ void FileSystem::Remove(std::string_view dos_name) const {
   fs::path path = Resolve(dos_name);
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
     throw SystemError(kErrDeviceIo, 0, "No se pudo borrar " + path.string() + ": " + std::strerror(errno));
+  }
+}
+
+void FileSystem::RemoveReleasingBehind(std::string_view dos_name) const {
+  const fs::path path = Resolve(dos_name);
+  // Held open, the file's pages stay until the last close after the
+  // unlink, which gives them back.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::unlink(path.c_str()) != 0) {
+    ::close(fd);
+    return;
+  }
+  try {
+    std::thread([fd] { ::close(fd); }).detach();
+  } catch (const std::system_error&) {
+    ::close(fd);  // no thread to be had: given back here
   }
 }
 

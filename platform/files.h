@@ -62,6 +62,13 @@ class FileSystem {
   // Deletes the file; a missing file is not an error (callers delete work
   // files before every build).
   void Remove(std::string_view dos_name) const;
+  // Deletes the file as Remove does when this process could open it for
+  // output, the memory of its pages in the system's cache given back by a
+  // thread of its own: the name is gone at once, and replacing a file of
+  // many megabytes costs no more than writing the new one. Otherwise
+  // (missing, not writable, not a file, not deleted) it leaves the file as
+  // it is, for the caller's own open and Remove to meet.
+  void RemoveReleasingBehind(std::string_view dos_name) const;
   // The directory of a drive letter ('C' is the workstation's).
   std::filesystem::path DriveDirectory(char drive) const;
   // Raises kErrPathNotFound when a drive named by a COMPRAS_UNIDAD_X setting

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -203,6 +204,27 @@ TEST_F(FileSystemTest, RemoveDeletesAndAcceptsAMissingFile) {
   files.Remove("C:102ABC.ALM");
   EXPECT_FALSE(fs::exists(workstation() / "102abc.alm"));
   EXPECT_NO_THROW(files.Remove("C:102ABC.ALM"));
+}
+
+// A file goes, whatever the case of its name, and one of its open files
+// still reads what it held; a missing file, a directory of the name and a
+// bad name are left to the caller's own open and removal.
+TEST_F(FileSystemTest, RemoveReleasingBehindDeletesOnlyAFileThatCouldBeWritten) {
+  FileSystem files = Files();
+  WriteWhole(installation() / "cid001.csv", std::string(100000, 'x'));
+  const int reader = ::open((installation() / "cid001.csv").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  files.RemoveReleasingBehind("CID001.CSV");
+  EXPECT_FALSE(fs::exists(installation() / "cid001.csv"));
+  char bytes[4] = {};
+  EXPECT_EQ(::pread(reader, bytes, 3, 99997), 3);
+  EXPECT_STREQ(bytes, "xxx");
+  ::close(reader);
+  EXPECT_NO_THROW(files.RemoveReleasingBehind("CID001.CSV"));
+  fs::create_directory(installation() / "CIR001.CSV");
+  files.RemoveReleasingBehind("CIR001.CSV");
+  EXPECT_TRUE(fs::is_directory(installation() / "CIR001.CSV"));
+  EXPECT_THROW(files.RemoveReleasingBehind("../CID001.CSV"), SystemError);
 }
 
 // ---------------------------------------------------------------------------

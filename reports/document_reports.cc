@@ -26,17 +26,31 @@ DocumentSupplierNames::DocumentSupplierNames(SystemProgram& program, int capacit
 
 std::string_view DocumentSupplierNames::Name(int supplier, std::size_t width) {
   if (supplier < 1 || supplier > capacity_) return kInvalidSupplier;
-  if (names_.empty()) {
-    names_.resize(static_cast<std::size_t>(capacity_));
-    records_.emplace(program_.channels()[kSupplierFileChannel], static_cast<std::uint64_t>(capacity_));
-  }
-  std::optional<Entry>& entry = names_[static_cast<std::size_t>(supplier - 1)];
-  if (!entry) {
-    const SupplierRecord record = records_->Get<SupplierRecord>(static_cast<std::uint64_t>(supplier));
-    entry = record.InUse() ? Entry{record.name.str(), false} : Entry{std::string(kFreedSupplier), true};
-  }
+  if (names_.empty()) Open();
+  const std::optional<Entry>& entry = names_[static_cast<std::size_t>(supplier - 1)];
+  if (!entry) Read(supplier);
   const std::string_view text = entry->text;
   return entry->message ? text : text.substr(0, width);
+}
+
+void DocumentSupplierNames::ReadAll() {
+  if (capacity_ == 0) return;
+  if (names_.empty()) Open();
+  records_->LoadAll();
+  for (int supplier = 1; supplier <= capacity_; ++supplier) {
+    if (!names_[static_cast<std::size_t>(supplier - 1)]) Read(supplier);
+  }
+}
+
+void DocumentSupplierNames::Open() {
+  names_.resize(static_cast<std::size_t>(capacity_));
+  records_.emplace(program_.channels()[kSupplierFileChannel], static_cast<std::uint64_t>(capacity_));
+}
+
+void DocumentSupplierNames::Read(int supplier) {
+  std::optional<Entry>& entry = names_[static_cast<std::size_t>(supplier - 1)];
+  const SupplierRecord record = records_->Get<SupplierRecord>(static_cast<std::uint64_t>(supplier));
+  entry = record.InUse() ? Entry{record.name.str(), false} : Entry{std::string(kFreedSupplier), true};
 }
 
 // --- Purchases by subcategory ------------------------------------------------------------
@@ -81,14 +95,10 @@ void PurchasesBySubcategory::PrintReport() {
   double subtotal_sum = 0;
   std::vector<ListedDocument> listed;
   const DocumentScanResult scan = ListDocuments(*this, Filter(), listed);
-  FigureInParts(listed, line_parts(), [](ListedDocument& doc) { doc.Figure(); });
-  for (const ListedDocument& doc : listed) {
-    for (std::size_t k = 0; k < sums.size(); ++k) sums[k] += doc.amounts[k];
-    ++count;
-    subtotal_sum += doc.subtotal;
-  }
+  // Each document figured as its line is made.
   SendDocumentLines(pages, nullptr, listed.size(), line_parts(), [&](std::size_t j, PrintLine* line, CsvRow&) {
-    const ListedDocument& doc = listed[j];
+    ListedDocument& doc = listed[j];
+    doc.Figure();
     const PurchaseDocument& d = *doc.document;
     StartDocumentLine(*line, doc.number);
     line->At(8, d.invoice_number.view()).At(15, d.invoice_date.view());
@@ -99,6 +109,11 @@ void PurchasesBySubcategory::PrintReport() {
     if (doc.subtotal != 0) line->At(122, kSubtotalMask, doc.subtotal);
     line->At(133, kSupplierMask, doc.supplier).Mode(kPrintModeNormal);
   }, line_batch());
+  for (const ListedDocument& doc : listed) {
+    for (std::size_t k = 0; k < sums.size(); ++k) sums[k] += doc.amounts[k];
+    ++count;
+    subtotal_sum += doc.subtotal;
+  }
   PrintLine line;
   if (scan.passed_dates) {
     line.Clear();
@@ -154,31 +169,33 @@ void PurchasesByAmount::PrintReport() {
   double subtotal_sum = 0, tax_sum = 0;
   std::vector<ListedDocument> listed;
   const DocumentScanResult scan = ListDocuments(*this, filter, listed);
-  FigureInParts(listed, line_parts(), [](ListedDocument& doc) { doc.Figure(); });
-  // The suppliers and the classes' names are read here, in the order of the
-  // documents; the lines only look them up.
-  std::vector<std::string_view> names;
-  names.reserve(listed.size());
-  for (const ListedDocument& doc : listed) {
-    names.push_back(suppliers.Name(doc.supplier, kSupplierNameWidth));
-    ForEachNamedClass(doc.amounts, [&](int k) { class_names_->Name(k); });
-    ++count;
-    subtotal_sum += doc.subtotal;
-    tax_sum += doc.tax;
+  // The suppliers and, when a document is listed, the ten classes' names
+  // are read here, all at once (nothing writes the category file); each
+  // document is figured as its line is made, and the lines only look the
+  // names up.
+  suppliers.ReadAll();
+  if (!listed.empty()) {
+    for (int k = 1; k <= kSubcategoryCount; ++k) class_names_->Name(k);
   }
   SendDocumentLines(pages, nullptr, listed.size(), line_parts(), [&](std::size_t j, PrintLine* line, CsvRow&) {
-    const ListedDocument& doc = listed[j];
+    ListedDocument& doc = listed[j];
+    doc.Figure();
     const PurchaseDocument& d = *doc.document;
     StartDocumentLine(*line, doc.number);
     line->At(8, d.invoice_number.view())
         .At(15, d.invoice_date.view())
         .At(22, kSupplierMask, doc.supplier)
-        .At(27, names[j])
+        .At(27, suppliers.Name(doc.supplier, kSupplierNameWidth))
         .At(58, kAmountMask, doc.subtotal)
         .At(72, kAmountMask, doc.tax)
         .At(86, kAmountMask, doc.subtotal + doc.tax)
         .At(100, AmountClassNames(doc.amounts, [&](int k) { return class_names_->Name(k); }, kDescriptionWidth));
   }, line_batch());
+  for (const ListedDocument& doc : listed) {
+    ++count;
+    subtotal_sum += doc.subtotal;
+    tax_sum += doc.tax;
+  }
   PrintLine line;
   if (scan.cancelled) {
     // A cancel ends the program: no totals, no fill, no message.

@@ -44,14 +44,19 @@ class DocumentSupplierNames {
  public:
   DocumentSupplierNames(SystemProgram& program, int capacity);
   // The stored name cut to `width`, or the message whole; it stays where it
-  // is as long as the names are kept.
+  // is as long as the names are kept. After ReadAll it reads only memory,
+  // and the parts of a run may ask it side by side.
   std::string_view Name(int supplier, std::size_t width);
+  // Reads every supplier of the capacity at once.
+  void ReadAll();
 
  private:
   struct Entry {
     std::string text;
     bool message = false;
   };
+  void Open();               // the copy, no supplier read yet
+  void Read(int supplier);   // 1..capacity, after Open
   SystemProgram& program_;
   int capacity_;
   std::vector<std::optional<Entry>> names_;

@@ -579,10 +579,12 @@ const LaidOutMovements& MovementsToWalk(SystemProgram& program, int channel, std
   // so the file is not read again.
   if (in_order != nullptr && in_order->count == count) return *in_order;
   const MovementDateRange dates(filter);
+  // What the walk reads whole after (ReadWhatTheMovementsNeed), or nearly.
+  RecordCopy* const beside[] = {&files.documents(), &files.items(), &files.suppliers()};
   return files.Keep(written.size() == count * layout.record_size
-                        ? LayOutIndexMovements(written, count, layout, files.kardex(), dates, files.Parts(count))
+                        ? LayOutIndexMovements(written, count, layout, files.kardex(), dates, files.Parts(count), beside)
                         : LayOutIndexMovements(program.channels()[channel], count, layout, files.kardex(), dates,
-                                               files.Parts(count)));
+                                               files.Parts(count), beside));
 }
 
 }  // namespace

@@ -145,26 +145,15 @@ void PurchasesByCategory::PrintReport() {
   std::array<std::array<double, kMonths>, 7> year{};
   std::vector<CategoryListing> listed;
   const DocumentScanResult scan = ListDocuments(*this, filter, listed);
-  FigureInParts(listed, line_parts(), [this](CategoryListing& doc) {
+  // The suppliers are read here, after the scan, all at once; each
+  // document is figured as its line is made.
+  suppliers.ReadAll();
+  SendDocumentLines(pages, &csv, listed.size(), line_parts(), [&](std::size_t j, PrintLine* line, CsvRow& row) {
+    CategoryListing& doc = listed[j];
     doc.Figure();
     doc.categories = CategoryAmounts(doc.amounts, *categories_);
     doc.month = MonthOf(*doc.document);
-  });
-  for (CategoryListing& doc : listed) {
-    // The suppliers are read here, in the order of the documents.
     doc.name = suppliers.Name(doc.supplier, kPaperNameWidth);
-    const Categories& c = doc.categories;
-    all.Add(doc.subtotal, doc.tax, c);
-    (doc.tax != 0 ? with_tax : without_tax).Add(doc.subtotal, doc.tax, c);
-    if (doc.month >= 1 && doc.month <= kMonths) {
-      const auto month = static_cast<std::size_t>(doc.month - 1);
-      for (std::size_t k = 0; k < c.size(); ++k) year[k][month] += c[k];
-      year[5][month] += doc.tax;
-      year[6][month] += 1;
-    }
-  }
-  SendDocumentLines(pages, &csv, listed.size(), line_parts(), [&](std::size_t j, PrintLine* line, CsvRow& row) {
-    const CategoryListing& doc = listed[j];
     const PurchaseDocument& d = *doc.document;
     const double total = doc.subtotal + doc.tax;
     const int supplier = doc.supplier;
@@ -183,6 +172,17 @@ void PurchasesByCategory::PrintReport() {
     PutCategories(row, doc.categories);
     row.Double(doc.subtotal).Double(doc.tax).Double(total).Text(warehouse);
   }, line_batch());
+  for (const CategoryListing& doc : listed) {
+    const Categories& c = doc.categories;
+    all.Add(doc.subtotal, doc.tax, c);
+    (doc.tax != 0 ? with_tax : without_tax).Add(doc.subtotal, doc.tax, c);
+    if (doc.month >= 1 && doc.month <= kMonths) {
+      const auto month = static_cast<std::size_t>(doc.month - 1);
+      for (std::size_t k = 0; k < c.size(); ++k) year[k][month] += c[k];
+      year[5][month] += doc.tax;
+      year[6][month] += 1;
+    }
+  }
   PrintLine line;
   CsvRow row;
 

@@ -10,6 +10,7 @@
 #include "common/masks.h"
 #include "common/print_helpers.h"
 #include "common/program_password.h"
+#include "common/work_parts.h"
 #include "platform/cp437.h"
 #include "platform/large_buffer.h"
 #include "reports/annual_purchases_by_item.h"
@@ -98,12 +99,21 @@ struct DetailPass {
   }
 };
 
-// The passes kept, in room for every movement of the index: large memory
-// whose pages come as the passes fill it, a few large pages rather than
-// many small ones, never moved while it fills.
+// The passes kept, in room for every movement of the index: large memory,
+// a few large pages rather than many small ones, never moved while it
+// fills. Its pages are taken before the walk, in parts side by side: taken
+// as the passes fill them, each would be cleared by the system in the
+// walk's own thread, one after the other, tens of megabytes for a year.
 class KeptPasses {
  public:
-  explicit KeptPasses(std::size_t room) : room_(LargeArray<DetailPass>::ForOverwrite(room)) {}
+  KeptPasses(std::size_t room, int parts) : room_(LargeArray<DetailPass>::ForOverwrite(room)) {
+    constexpr std::size_t kPage = 4096;
+    auto* const bytes = reinterpret_cast<volatile unsigned char*>(room_.data());
+    const std::uint64_t pages = (room_.size() * sizeof(DetailPass) + kPage - 1) / kPage;
+    RunInParts(parts > 0 ? parts : WorkParts(pages, 256), pages, [&](int, std::uint64_t begin, std::uint64_t end) {
+      for (std::uint64_t page = begin; page < end; ++page) bytes[page * kPage] = 0;
+    });
+  }
   // The walk hands on one movement per index record at most.
   void Add(const DetailPass& pass) {
     if (size_ == room_.size()) throw std::length_error("more passing movements than index records");
@@ -224,6 +234,8 @@ MadeItemLines MakeItemPieces(const std::vector<DetailItem>& items, bool with_sto
 // The row of ten fillers that opens each item's rows and closes the last.
 void BlockStartRow(CsvRows& rows) { rows.Fillers(10).EndRow(); }
 
+constexpr std::size_t kInvoicesAhead = 16;
+
 // An item's rows in the file: the block start, its heading, its stock row
 // with the stock lines, a row per passing movement and its totals.
 void MakeItemRows(const DetailItem& item, std::span<const DetailPass> passes, bool with_stock, CsvRows& rows) {
@@ -233,6 +245,10 @@ void MakeItemRows(const DetailItem& item, std::span<const DetailPass> passes, bo
     rows.Fillers(6).Text("EXISTENCIA:").Double(item.stock).Double(item.last_cost).Double(StockValue(item)).EndRow();
   }
   for (std::size_t k = item.first; k < item.end; ++k) {
+    // The invoices lie at random in the copy of the documents, far from
+    // the processor's caches: those of the movements a few rows on are
+    // asked for now, so that they are there when their rows are made.
+    if (k + kInvoicesAhead < passes.size()) __builtin_prefetch(passes[k + kInvoicesAhead].invoice.data());
     const DetailPass& m = passes[k];
     const PassTexts texts(m);
     rows.Text(texts.date.view())
@@ -381,7 +397,7 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
   PreparePrintProgress(screen());
 
   // The walk: what it hands on is kept, each item with its sums.
-  KeptPasses passes(static_cast<std::size_t>(index().count()));
+  KeptPasses passes(static_cast<std::size_t>(index().count()), parts_);
   std::vector<DetailItem> detail_items;
   double report_lines = 0;
   double report_amount = 0;

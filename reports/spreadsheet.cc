@@ -7,7 +7,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <condition_variable>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "common/colors.h"
 #include "common/digit_pairs.h"
@@ -16,6 +21,7 @@
 #include "common/screen_save.h"
 #include "common/work_parts.h"
 #include "platform/cp437.h"
+#include "platform/file_calls.h"
 
 namespace compras {
 
@@ -586,6 +592,9 @@ SpreadsheetExport::SpreadsheetExport(SystemProgram& program, std::string_view re
   const std::string name = FileName(program, report_code);
   Channels& channels = program_.channels();
   channels.Close(kExportChannel);
+  // The earlier file, of tens of megabytes for a year, goes first, without
+  // waiting for the system to give back its pages.
+  program_.ws().files().RemoveReleasingBehind(name);
   channels.OpenText(kExportChannel, name, TextFile::Mode::kOutput);
   channels.Close(kExportChannel);
   program_.ws().files().Remove(name);
@@ -614,53 +623,158 @@ void SpreadsheetExport::Write(std::string_view fields) {
 
 void SpreadsheetExport::WriteRows(std::string_view rows) { program_.channels().Text(kExportChannel).Write(rows); }
 
+namespace {
+
+// The chunks of one WriteInParts: made by the parts as each comes free,
+// written in their order by the writer as each is ready. A part takes the
+// next chunk only while fewer than kAhead chunks wait to be written, so the
+// memory stays a few chunks whatever the file; the chunks' memory goes
+// round from the writer back to the parts.
+class ChunkLine {
+ public:
+  explicit ChunkLine(std::size_t count, std::size_t ahead) : made_(count), ahead_(ahead) {}
+
+  // The next chunk to make and the memory to make it in; false when there
+  // is none left or the line has stopped.
+  bool Take(std::size_t& chunk, CsvRows& rows) {
+    std::unique_lock<std::mutex> lock(mu_);
+    changed_.wait(lock, [&] { return stopped_ || next_ >= made_.size() || next_ < written_ + ahead_; });
+    if (stopped_ || next_ >= made_.size()) return false;
+    chunk = next_++;
+    if (!spare_.empty()) {
+      rows = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    rows.Clear();
+    return true;
+  }
+  void Made(std::size_t chunk, CsvRows rows) {
+    std::lock_guard<std::mutex> lock(mu_);
+    made_[chunk].rows = std::move(rows);
+    made_[chunk].ready = true;
+    changed_.notify_all();
+  }
+  // Chunk `written_`'s rows once made; false when the line has stopped.
+  bool Next(CsvRows& rows) {
+    std::unique_lock<std::mutex> lock(mu_);
+    changed_.wait(lock, [&] { return stopped_ || made_[written_].ready; });
+    if (!made_[written_].ready) return false;
+    rows = std::move(made_[written_].rows);
+    return true;
+  }
+  void Written(CsvRows rows) {
+    std::lock_guard<std::mutex> lock(mu_);
+    spare_.push_back(std::move(rows));
+    ++written_;
+    changed_.notify_all();
+  }
+  bool done() const { return written_ == made_.size(); }
+  // Every chunk may be made before any is written.
+  void Unbound() {
+    std::lock_guard<std::mutex> lock(mu_);
+    ahead_ = made_.size();
+  }
+  // After a failure: no chunk more is made or written.
+  void Stop() {
+    std::lock_guard<std::mutex> lock(mu_);
+    stopped_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  struct Slot {
+    CsvRows rows;
+    bool ready = false;
+  };
+  std::mutex mu_;
+  std::condition_variable changed_;
+  std::vector<Slot> made_;
+  std::vector<CsvRows> spare_;
+  std::size_t ahead_;
+  std::size_t next_ = 0;
+  std::size_t written_ = 0;
+  bool stopped_ = false;
+};
+
+}  // namespace
+
 void SpreadsheetExport::WriteInParts(std::size_t count, const std::function<std::uint64_t(std::size_t)>& weight_before,
                                      const std::function<void(std::size_t, CsvRows&)>& make,
                                      PartsOptions options) {
   if (count == 0) return;
   const std::uint64_t weight_per_part = std::max<std::uint64_t>(1, options.weight_per_part);
   const int parts = options.parts > 0 ? options.parts : WorkParts(weight_before(count), weight_per_part);
-  if (part_rows_.size() < static_cast<std::size_t>(parts)) part_rows_.resize(static_cast<std::size_t>(parts));
-  // The first piece whose weight before it reaches `weight`, from `from` on.
-  auto first_piece_at = [&](std::size_t from, std::uint64_t weight) {
-    std::size_t lo = from;
+  // The chunks: pieces of about `weight_per_part`, at least one each.
+  std::vector<std::size_t> starts = {0};
+  for (std::size_t first = 0; first < count;) {
+    const std::uint64_t until = weight_before(first) + weight_per_part;
+    std::size_t lo = first + 1;
     std::size_t hi = count;
     while (lo < hi) {
       const std::size_t mid = lo + (hi - lo) / 2;
-      if (weight_before(mid) < weight) {
+      if (weight_before(mid) < until) {
         lo = mid + 1;
       } else {
         hi = mid;
       }
     }
-    return lo;
-  };
-  const std::uint64_t per_round = weight_per_part * static_cast<std::uint64_t>(parts);
-  std::vector<std::size_t> starts(static_cast<std::size_t>(parts) + 1);
-  for (std::size_t first = 0; first < count;) {
-    const std::uint64_t from = weight_before(first);
-    // At least one piece a round, however much it weighs.
-    const std::size_t end = std::max(first + 1, first_piece_at(first, from + per_round));
-    const std::uint64_t round = weight_before(end) - from;
-    starts.front() = first;
-    starts.back() = end;
-    for (int p = 1; p < parts; ++p) {
-      starts[static_cast<std::size_t>(p)] = std::clamp(
-          first_piece_at(first, from + PartBegin(p, parts, round)), starts[static_cast<std::size_t>(p) - 1], end);
+    first = lo;
+    starts.push_back(first);
+  }
+  const std::size_t chunks = starts.size() - 1;
+  auto write_chunks = [this](ChunkLine& line) {
+    CsvRows rows;
+    while (!line.done() && line.Next(rows)) {
+      WriteRows(rows.bytes());
+      line.Written(std::move(rows));
     }
-    RunInParts(parts, static_cast<std::uint64_t>(parts), [&](int p, std::uint64_t, std::uint64_t) {
-      // Made in the part's own object, whose counts change at every field:
-      // the parts' objects side by side in the vector would share lines of
-      // the processors' caches.
-      CsvRows rows = std::move(part_rows_[static_cast<std::size_t>(p)]);
-      rows.Clear();
-      for (std::size_t k = starts[static_cast<std::size_t>(p)]; k < starts[static_cast<std::size_t>(p) + 1]; ++k) {
-        make(k, rows);
+  };
+  // The writes go from a thread of their own while the parts make the
+  // chunks after, where the file calls may come from another thread; else
+  // (or with no thread to be had) every chunk is made first, then written.
+  const bool behind = parts > 1 && CurrentFileCalls().ThreadSafe();
+  ChunkLine line(chunks, 2 * static_cast<std::size_t>(parts) + 2);
+  if (!behind) line.Unbound();
+  std::exception_ptr write_failure;
+  std::thread writer;
+  if (behind) {
+    try {
+      writer = std::thread([&] {
+        try {
+          write_chunks(line);
+        } catch (...) {
+          write_failure = std::current_exception();
+          line.Stop();
+        }
+      });
+    } catch (const std::system_error&) {
+      line.Unbound();
+    }
+  }
+  try {
+    RunInParts(parts, static_cast<std::uint64_t>(parts), [&](int, std::uint64_t, std::uint64_t) {
+      try {
+        std::size_t chunk;
+        CsvRows rows;
+        while (line.Take(chunk, rows)) {
+          for (std::size_t k = starts[chunk]; k < starts[chunk + 1]; ++k) make(k, rows);
+          line.Made(chunk, std::move(rows));
+        }
+      } catch (...) {
+        line.Stop();
+        throw;
       }
-      part_rows_[static_cast<std::size_t>(p)] = std::move(rows);
     });
-    for (int p = 0; p < parts; ++p) WriteRows(part_rows_[static_cast<std::size_t>(p)].bytes());
-    first = end;
+  } catch (...) {
+    line.Stop();
+    if (writer.joinable()) writer.join();
+    throw;
+  }
+  if (writer.joinable()) {
+    writer.join();
+    if (write_failure) std::rethrow_exception(write_failure);
+  } else {
+    write_chunks(line);
   }
 }
 

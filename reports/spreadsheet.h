@@ -153,10 +153,12 @@ class SpreadsheetExport {
   // ended), made in parts side by side and written in the pieces' order:
   // the same bytes as making and writing them one piece after the other.
   // `weight_before(k)`, for k = 0 to count and never decreasing, weighs the
-  // pieces before piece k (their rows, say), so that the parts get about
-  // the same work. The pieces go in rounds of about `weight_per_part` per
-  // part, so the memory a long file takes stays a few megabytes. `make`
-  // reads only memory and may run on any thread.
+  // pieces before piece k (their rows, say). The pieces go in chunks of
+  // about `weight_per_part`, which the parts make as each comes free and a
+  // thread of the file's own writes in order as each is ready, a few
+  // chunks ahead at most, so the memory a long file takes stays a few
+  // megabytes. A failed write is raised here once the parts have stopped.
+  // `make` reads only memory and may run on any thread.
   struct PartsOptions {
     int parts = 0;  // 0: as the machine and the weight say
     std::uint64_t weight_per_part = 8192;
@@ -170,7 +172,6 @@ class SpreadsheetExport {
  private:
   SystemProgram& program_;
   bool open_ = false;
-  std::vector<CsvRows> part_rows_;  // WriteInParts's, kept from round to round
 };
 
 }  // namespace compras

@@ -17,6 +17,8 @@
 #include "common/screen_save.h"
 #include "common/system_program.h"
 #include "platform/cp437.h"
+#include "platform/errors.h"
+#include "platform/file_calls.h"
 #include "reports/report_fixture_test.h"
 
 namespace compras {
@@ -323,6 +325,50 @@ TEST(SpreadsheetExportTest, RowsMadeInPartsAreThePiecesRowsInOrder) {
     };
     ASSERT_TRUE(s.Start("PROBE"));
     EXPECT_TRUE(s.FileBytes("CIR001.CSV") == "\"A\"\r\n" + expected + "\"Z\"\r\n");
+  }
+}
+
+// A full disk under rows made in parts: the failure of the write comes out
+// of the call once the parts have stopped, and what reached the file is the
+// rows in their order up to the write that failed, none twice.
+TEST(SpreadsheetExportTest, AFullDiskUnderRowsMadeInPartsIsRaisedWithTheRowsBeforeInOrder) {
+  constexpr std::size_t kPieces = 4000;
+  const auto make = [](std::size_t k, CsvRows& rows) {
+    rows.Single(static_cast<double>(k)).Text("INSUMO DE PRUEBA CON NOMBRE LARGO").Fillers(8).EndRow();
+  };
+  std::string expected;
+  for (std::size_t k = 0; k < kPieces; ++k) {
+    CsvRows rows;
+    make(k, rows);
+    expected += rows.bytes();
+  }
+  ASSERT_GT(expected.size(), std::size_t{4} << 16);  // several writes of the file's buffer
+  test::ReportFixture f;
+  for (int parts : {1, 3}) {
+    for (std::uint64_t failing : {1, 2, 4}) {
+      SCOPED_TRACE(testing::Message() << parts << " parts, write " << failing);
+      FaultyFileCalls faulty;
+      faulty.OnlyFilesContaining(".CSV");
+      faulty.FailWritesFrom(failing);
+      testkit::HeadlessSession s(f.inst, {}, &ProbeRegistry());
+      int error = 0;
+      ProbeProgram::body = [&](SystemProgram& p) {
+        p.sign_on.file_names[0] = "F:ALM001.ALM";
+        ScopedFileCalls scoped(faulty);
+        SpreadsheetExport file(p, "CIR");
+        try {
+          file.WriteInParts(
+              kPieces, [](std::size_t k) { return k; }, make, {.parts = parts, .weight_per_part = 100});
+        } catch (const SystemError& e) {
+          error = e.number();
+        }
+      };
+      ASSERT_TRUE(s.Start("PROBE"));
+      EXPECT_EQ(error, kErrDiskFull);
+      const std::string written = s.FileBytes("CIR001.CSV");
+      EXPECT_LT(written.size(), expected.size());
+      EXPECT_EQ(written, expected.substr(0, written.size()));
+    }
   }
 }
 

@@ -95,14 +95,16 @@ const LaidOutMovements& MovementRunFiles::Keep(LaidOutMovements movements) {
 int MovementRunFiles::Parts(std::uint64_t count) const { return parts_ > 0 ? parts_ : WorkParts(count); }
 
 LaidOutMovements LayOutIndexMovements(RecordFile& index_file, std::uint64_t count, const MovementIndexLayout& layout,
-                                      RecordCopy& kardex, const MovementDateRange& dates, int parts) {
+                                      RecordCopy& kardex, const MovementDateRange& dates, int parts,
+                                      std::span<RecordCopy* const> whole_beside) {
   RecordCopy index(index_file, count);
-  return LayOutIndexMovements(index.All(), count, layout, kardex, dates, parts);
+  return LayOutIndexMovements(index.All(), count, layout, kardex, dates, parts, whole_beside);
 }
 
 LaidOutMovements LayOutIndexMovements(std::span<const std::uint8_t> index, std::uint64_t count,
                                       const MovementIndexLayout& layout, RecordCopy& kardex,
-                                      const MovementDateRange& dates, int parts) {
+                                      const MovementDateRange& dates, int parts,
+                                      std::span<RecordCopy* const> whole_beside) {
   constexpr std::size_t kWidth = LaidOutMovements::kWidth;
   const std::uint8_t* const records = index.data();
   auto record_at = [&](std::uint64_t e) { return records + e * layout.record_size; };
@@ -130,6 +132,8 @@ LaidOutMovements LayOutIndexMovements(std::span<const std::uint8_t> index, std::
   RunInParts(parts, count, [&](int part, std::uint64_t begin, std::uint64_t end) {
     Listed& mine = listed[static_cast<std::size_t>(part)];
     mine.blocks.assign(static_cast<std::size_t>(kardex.block_count()), 0);
+    mine.entries.reserve(static_cast<std::size_t>(end - begin));
+    mine.records.reserve(static_cast<std::size_t>(end - begin));
     for (std::uint64_t e = begin; e < end; ++e) {
       const std::uint8_t* at = record_at(e);
       if (!in_dates(at)) continue;
@@ -145,7 +149,11 @@ LaidOutMovements LayOutIndexMovements(std::span<const std::uint8_t> index, std::
     for (std::size_t b = 0; b < blocks.size(); ++b) blocks[b] |= listed[p].blocks[b];
     first_of_part[p + 1] += first_of_part[p];
   }
-  RecordCopy::Load(std::vector<RecordCopy::Wanted>{{&kardex, &blocks}});
+  std::vector<RecordCopy::Wanted> wanted = {{&kardex, &blocks}};
+  if (2 * first_of_part.back() >= count) {
+    for (RecordCopy* copy : whole_beside) wanted.push_back({copy, nullptr});
+  }
+  RecordCopy::Load(wanted);
 
   // Each part then lays out its entries from the place the counts give it.
   LaidOutMovements laid;

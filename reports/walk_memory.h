@@ -166,17 +166,21 @@ class MovementRunFiles {
 // The movements of records 1 to `count` of the index file `index` (read as
 // `layout` says) whose index date lies in `dates`, laid out in the index's
 // order. Reads the index file whole and, of the kardex copy, the blocks
-// those movements lie in (each block's locks tested as it is read); the
-// rest is memory. An entry whose code is not the code of the movement it
+// those movements lie in (each block's locks tested as it is read), and,
+// side by side with those, the copies `whole_beside` whole when the dates
+// take at least half of the index (a walk of most of the index reads them
+// all after); the rest is memory. An entry whose code is not the code of the movement it
 // names (an index that is not of this kardex) is laid out as zero bytes,
 // which no selection takes.
 LaidOutMovements LayOutIndexMovements(RecordFile& index, std::uint64_t count, const MovementIndexLayout& layout,
-                                      RecordCopy& kardex, const MovementDateRange& dates, int parts);
+                                      RecordCopy& kardex, const MovementDateRange& dates, int parts,
+                                      std::span<RecordCopy* const> whole_beside = {});
 // The same from records 1 to `count` of the index held in memory, one after
 // the other (the file as the program wrote it): only the kardex is read.
 LaidOutMovements LayOutIndexMovements(std::span<const std::uint8_t> index, std::uint64_t count,
                                       const MovementIndexLayout& layout, RecordCopy& kardex,
-                                      const MovementDateRange& dates, int parts);
+                                      const MovementDateRange& dates, int parts,
+                                      std::span<RecordCopy* const> whole_beside = {});
 
 }  // namespace compras
 

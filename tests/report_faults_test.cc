@@ -51,6 +51,9 @@ std::vector<ReportCase> Reports() {
       {"L22COM", "\\ZORCOM2\\L22COM", "\r\r\r230101241231\r\r\r\r\r1", {"CIDDEM.CSV"}},
       // Purchases by category over the year: two spreadsheet files.
       {"LCTCOM", "\\ZORCOM2\\LCTCOM", "\r240101241231\r\r\r\r1", {"CXCDEM.CSV", "CANDEM.CSV"}},
+      // Purchases by supplier and item in summary over the whole history,
+      // printed as well: the rows written beside the printing.
+      {"L27COM", "\\ZORCOM2\\L27COM", "\r\r230101241231\r\r\r1", {"CRPDEM.CSV"}},
   };
 }
 
