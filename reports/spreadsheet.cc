@@ -646,10 +646,13 @@ class ChunkLine {
       spare_.pop_back();
     }
     rows.Clear();
+    // A chunk takes about the room of the largest before it.
+    rows.Reserve(largest_ + largest_ / 8);
     return true;
   }
   void Made(std::size_t chunk, CsvRows rows) {
     std::lock_guard<std::mutex> lock(mu_);
+    largest_ = std::max(largest_, rows.bytes().size());
     made_[chunk].rows = std::move(rows);
     made_[chunk].ready = true;
     changed_.notify_all();
@@ -693,6 +696,7 @@ class ChunkLine {
   std::size_t ahead_;
   std::size_t next_ = 0;
   std::size_t written_ = 0;
+  std::size_t largest_ = 0;  // bytes of the largest chunk made
   bool stopped_ = false;
 };
 
