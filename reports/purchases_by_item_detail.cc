@@ -234,7 +234,7 @@ MadeItemLines MakeItemPieces(const std::vector<DetailItem>& items, bool with_sto
 // The row of ten fillers that opens each item's rows and closes the last.
 void BlockStartRow(CsvRows& rows) { rows.Fillers(10).EndRow(); }
 
-constexpr std::size_t kInvoicesAhead = 16;
+constexpr std::size_t kInvoicesAhead = 64;
 
 // An item's rows in the file: the block start, its heading, its stock row
 // with the stock lines, a row per passing movement and its totals.

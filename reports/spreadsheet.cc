@@ -348,31 +348,31 @@ char* PutBasicSingle(char* p, double value) {
   return PutBasicNumber(p, single < 0, d, 7, 'E');
 }
 
+// Copies n bytes, sizeof(Word) <= n <= 2 sizeof(Word), as the first and
+// the last Word of them (overlapping where n is less).
+template <class Word>
+inline void CopyEnds(char* to, const char* from, std::size_t n) {
+  Word head, tail;
+  std::memcpy(&head, from, sizeof(Word));
+  std::memcpy(&tail, from + n - sizeof(Word), sizeof(Word));
+  std::memcpy(to, &head, sizeof(Word));
+  std::memcpy(to + n - sizeof(Word), &tail, sizeof(Word));
+}
+
 // Copies n bytes with a few moves of fixed length, which the compiler
 // makes in place: the texts of a row are a few bytes to a few dozen.
 inline void CopyShort(char* to, const char* from, std::size_t n) {
-  if (n >= 16) {
-    if (n > 32) {
-      std::memcpy(to, from, n);
-      return;
-    }
-    char head[16], tail[16];
-    std::memcpy(head, from, 16);
-    std::memcpy(tail, from + n - 16, 16);
-    std::memcpy(to, head, 16);
-    std::memcpy(to + n - 16, tail, 16);
+  struct Bytes16 {
+    char bytes[16];
+  };
+  if (n > 32) {
+    std::memcpy(to, from, n);
+  } else if (n >= 16) {
+    CopyEnds<Bytes16>(to, from, n);
   } else if (n >= 8) {
-    std::uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
+    CopyEnds<std::uint64_t>(to, from, n);
   } else if (n >= 4) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + n - 4, &tail, 4);
+    CopyEnds<std::uint32_t>(to, from, n);
   } else if (n > 0) {
     to[0] = from[0];
     to[n / 2] = from[n / 2];
@@ -646,10 +646,13 @@ class ChunkLine {
       spare_.pop_back();
     }
     rows.Clear();
+    // A chunk takes about the room of the largest before it.
+    rows.Reserve(largest_ + largest_ / 8);
     return true;
   }
   void Made(std::size_t chunk, CsvRows rows) {
     std::lock_guard<std::mutex> lock(mu_);
+    largest_ = std::max(largest_, rows.bytes().size());
     made_[chunk].rows = std::move(rows);
     made_[chunk].ready = true;
     changed_.notify_all();
@@ -693,6 +696,7 @@ class ChunkLine {
   std::size_t ahead_;
   std::size_t next_ = 0;
   std::size_t written_ = 0;
+  std::size_t largest_ = 0;  // bytes of the largest chunk made
   bool stopped_ = false;
 };
 

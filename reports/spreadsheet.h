@@ -96,6 +96,10 @@ class CsvRows {
   CsvRows& Fillers(int count = 1);
   // Ends the row with its CR LF.
   CsvRows& EndRow();
+  // Room for `bytes` bytes in all, taken at once.
+  void Reserve(std::size_t bytes) {
+    if (capacity_ < bytes) Grow(bytes - size_);
+  }
   // Empty again, the memory kept for the rows that follow.
   void Clear() {
     size_ = 0;
