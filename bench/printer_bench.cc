@@ -8,6 +8,8 @@
 //   BM_PrintJob/1  to the default directory IMPRESOR of a temporary
 //                  installation: the job file, and whatever else a job in a
 //                  directory writes beside it
+//   BM_PrintJobByPages/0, /1  the same job sent a page at a time, as the
+//                  reports send the lines they made beforehand
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -39,8 +41,12 @@ std::vector<std::string> ReportLines() {
   return lines;
 }
 
-void BM_PrintJob(benchmark::State& state) {
+// The job of kLines lines, sent line by line or a page at a time.
+void RunPrintJob(benchmark::State& state, bool by_pages) {
   const std::vector<std::string> lines = ReportLines();
+  std::string page = "\x1b!\x04";
+  for (const std::string& line : lines) page.append(line).append("\r\n");
+  page += "\f";
   testkit::TempInstallation inst;
   Settings settings;
   if (state.range(0) == 0) settings.Set("COMPRAS_IMPRESORA", "/dev/null");
@@ -48,9 +54,13 @@ void BM_PrintJob(benchmark::State& state) {
   for (auto _ : state) {
     Printer printer(inst.dir(), settings);
     for (int i = 0; i < kLines; ++i) {
-      if (i % 60 == 0) printer.Send("\x1b!\x04");
-      printer.Send(lines[static_cast<std::size_t>(i % 60)], "\r\n");
-      if (i % 60 == 59) printer.Send("\f");
+      if (by_pages) {
+        if (i % 60 == 0) printer.Send(page);
+      } else {
+        if (i % 60 == 0) printer.Send("\x1b!\x04");
+        printer.Send(lines[static_cast<std::size_t>(i % 60)], "\r\n");
+        if (i % 60 == 59) printer.Send("\f");
+      }
       bytes += 134;
     }
     printer.Close();
@@ -62,7 +72,11 @@ void BM_PrintJob(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 
+void BM_PrintJob(benchmark::State& state) { RunPrintJob(state, false); }
+void BM_PrintJobByPages(benchmark::State& state) { RunPrintJob(state, true); }
+
 BENCHMARK(BM_PrintJob)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintJobByPages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace compras

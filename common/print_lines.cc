@@ -1,6 +1,7 @@
 #include "common/print_lines.h"
 
 #include "platform/cp437.h"
+#include "platform/readable_printout.h"
 
 namespace compras {
 
@@ -10,6 +11,8 @@ std::vector<PrintedPage> PrintedPages(std::string_view job) {
   pages.emplace_back();
   std::string line;
   bool line_started = false;  // something of the current line was printed
+  // The byte after an escape that no "!" follows is printed.
+  PrinterCodes codes(PrinterCodes::OtherEscape::kAlone);
   auto end_line = [&] {
     pages.back().lines.push_back(line);
     line.clear();
@@ -17,10 +20,8 @@ std::vector<PrintedPage> PrintedPages(std::string_view job) {
   };
   for (std::size_t i = 0; i < job.size(); ++i) {
     const char c = job[i];
+    if (codes.Takes(c)) continue;
     switch (c) {
-      case 27:  // a mode code: escape, "!", the mode number
-        if (i + 2 < job.size() && job[i + 1] == '!') i += 2;
-        break;
       case '\r':
         if (i + 1 < job.size() && job[i + 1] == '\n') {
           ++i;
@@ -39,6 +40,11 @@ std::vector<PrintedPage> PrintedPages(std::string_view job) {
         line_started = true;
         break;
     }
+  }
+  if (codes.awaiting_mode_number()) {
+    // A mode code cut by the end of the job: its "!" is printed.
+    line.push_back('!');
+    line_started = true;
   }
   if (line_started) end_line();
   if (pages.size() > 1 && pages.back().lines.empty()) pages.pop_back();

@@ -33,6 +33,7 @@ TEST(PrintLinesTest, PagesAndLines) {
       {"LeadingFormFeed", "\fA\r\n", {{}, {"A"}}},
       {"LoneCarriageReturnDropped", "AB\rCD\r\n", {{"ABCD"}}},
       {"TruncatedModeCodeAtEnd", "A\r\n\x1b!", {{"A", "!"}}},
+      {"LoneEscapeKeepsTheByteAfterIt", "A\x1b" "BC\x1b\x1b!\x04" "D\r\n", {{"ABCD"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -145,6 +145,20 @@ const char* Printer::Unbroken(const char* p, const char* end) {
   const std::size_t width = width_ > 0 ? static_cast<std::size_t>(width_) : SIZE_MAX;
   auto position = static_cast<std::size_t>(position_);
   for (const char* line = p;;) {
+    // A line up to its LF that has no more bytes than the room left cannot
+    // pass the width (a CR or FF in it only starts the count again): in a
+    // send of many lines, such lines are passed over without a look at
+    // their bytes.
+    while (static_cast<std::size_t>(end - line) > width) {
+      const void* const lf = std::memchr(line, '\n', static_cast<std::size_t>(end - line));
+      if (lf == nullptr) break;
+      const char* const line_end = static_cast<const char*>(lf);
+      if (position + static_cast<std::size_t>(line_end - line) > width) break;
+      position = 0;
+      line = line_end + 1;
+    }
+    // The rest, or a line that may pass the width, counted up to its CR,
+    // LF or FF.
     std::size_t controls = 0;
     const char* const line_end = byte_scan::FindLineEnd(line, end, controls);
     const auto printing = static_cast<std::size_t>(line_end - line) - controls;

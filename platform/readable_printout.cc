@@ -6,11 +6,6 @@
 #include "platform/cp437.h"
 
 namespace compras {
-namespace {
-
-constexpr char kEscape = 27;
-
-}  // namespace
 
 void ReadablePrintout::Add(std::string_view bytes, std::string& utf8) {
   // Room for the longest form, written in place and cut to what was written.
@@ -24,7 +19,7 @@ char* ReadablePrintout::Add(std::string_view bytes, char* out) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (p < end) {
-    if (state_ == State::kText) {
+    if (codes_.in_text()) {
       // Most of a printout is blanks, digits and letters: copied a run at a time.
       const auto run = static_cast<std::size_t>(byte_scan::FindNotAscii(p, end) - p);
       std::memcpy(out, p, run);
@@ -33,20 +28,8 @@ char* ReadablePrintout::Add(std::string_view bytes, char* out) {
       if (p == end) break;
     }
     const char ch = *p++;
-    const auto code = static_cast<unsigned char>(ch);
-    switch (state_) {
-      case State::kEscape:
-        // "!" selects a mode and takes one byte more; any other code is
-        // left out with its one byte.
-        state_ = ch == '!' ? State::kModeNumber : State::kText;
-        continue;
-      case State::kModeNumber:
-        state_ = State::kText;
-        continue;
-      case State::kText:
-        break;
-    }
-    if (code >= 32) {
+    if (codes_.Takes(ch)) continue;
+    if (static_cast<unsigned char>(ch) >= 32) {
       // A character of the upper half, and those after it (the rules and
       // frames of a printout come in runs).
       --p;
@@ -55,8 +38,6 @@ char* ReadablePrintout::Add(std::string_view bytes, char* out) {
         std::memcpy(out, c.bytes, sizeof c.bytes);  // the padding is overwritten next
         out += c.size;
       } while (p < end && static_cast<unsigned char>(*p) >= 127);
-    } else if (ch == kEscape) {
-      state_ = State::kEscape;
     } else if (ch == '\n' || ch == '\f' || ch == '\t') {
       *out++ = ch;
     }

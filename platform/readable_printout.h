@@ -1,6 +1,7 @@
 // The readable form of a print job, for a person on a Linux machine: the
-// job's text as UTF-8, with the printer's mode codes (escape, "!", n, and any
-// other escape and its byte) and the other control bytes left out, each line
+// job's text as UTF-8, with the printer's codes (escape, "!", n, and any
+// other escape and its byte: PrinterCodes) and the other control bytes
+// left out, each line
 // ending in LF alone (the CR of CR LF is the carriage's return), and the
 // form feeds kept where the pages end. Tabs are kept; every byte of code 32
 // or more is its code page 437 character.
@@ -17,6 +18,49 @@
 
 namespace compras {
 
+// The printer's codes as a reader of a job leaves them out, fed the job's
+// bytes one at a time in order: escape, "!" and the mode number; after an
+// escape that no "!" follows, the byte after it too (kWithItsByte) or none
+// (kAlone: that byte is read as any other).
+class PrinterCodes {
+ public:
+  static constexpr char kEscape = 27;
+  enum class OtherEscape { kWithItsByte, kAlone };
+
+  explicit PrinterCodes(OtherEscape other) : other_(other) {}
+
+  // True when `c`, the job's next byte, belongs to a code.
+  bool Takes(char c) {
+    switch (state_) {
+      case State::kText:
+        break;
+      case State::kEscape:
+        if (c == '!') {
+          state_ = State::kModeNumber;
+          return true;
+        }
+        state_ = State::kText;
+        if (other_ == OtherEscape::kWithItsByte) return true;
+        break;
+      case State::kModeNumber:
+        state_ = State::kText;
+        return true;
+    }
+    if (c != kEscape) return false;
+    state_ = State::kEscape;
+    return true;
+  }
+  // No code is under way: the next byte is text unless it is an escape.
+  bool in_text() const { return state_ == State::kText; }
+  // Escape and "!" came last: the mode number is still to come.
+  bool awaiting_mode_number() const { return state_ == State::kModeNumber; }
+
+ private:
+  enum class State { kText, kEscape, kModeNumber };
+  OtherEscape other_;
+  State state_ = State::kText;
+};
+
 class ReadablePrintout {
  public:
   // Appends to `utf8` the readable form of `bytes`, the job's next bytes.
@@ -29,8 +73,7 @@ class ReadablePrintout {
   static constexpr std::size_t MaxSize(std::size_t n) { return 3 * n + 1; }
 
  private:
-  enum class State { kText, kEscape, kModeNumber };
-  State state_ = State::kText;
+  PrinterCodes codes_{PrinterCodes::OtherEscape::kWithItsByte};
 };
 
 // The readable form of a whole job.

@@ -20,6 +20,7 @@ TEST(ReadablePrintoutTest, TextWithoutTheModeCodes) {
       {"other control bytes left out", std::string("A\x0f" "B\x12" "C\x00" "D\x0e", 8), "ABCD"},
       {"tab kept, lone CR left out", "A\tB\rC", "A\tBC"},
       {"another escape and its byte", "\x1b" "EBOLD\x1b" "F", "BOLD"},
+      {"an escape after an escape is its byte", "A\x1b\x1b!B\x1b!\x1b" "CD", "A!BCD"},
       {"a mode code at the end of the job", "FIN\x1b!", "FIN"},
       {"long runs of text", std::string(21, 'A') + "\xa4" + std::string(9, 'B') + "\x7f\x1b!\x08" + std::string(17, ' ') + "~\r\n",
        std::string(21, 'A') + "ñ" + std::string(9, 'B') + "⌂" + std::string(17, ' ') + "~\n"},

@@ -169,18 +169,17 @@ void PurchasesByAmount::PrintReport() {
   double subtotal_sum = 0, tax_sum = 0;
   std::vector<ListedDocument> listed;
   const DocumentScanResult scan = ListDocuments(*this, filter, listed);
-  FigureInParts(listed, line_parts(), [](ListedDocument& doc) { doc.Figure(); });
-  // The suppliers (all at once) and the classes' names (in the order of the
-  // documents) are read here; the lines only look them up.
+  // The suppliers and, when a document is listed, the ten classes' names
+  // are read here, all at once (nothing writes the category file); each
+  // document is figured as its line is made, and the lines only look the
+  // names up.
   suppliers.ReadAll();
-  for (const ListedDocument& doc : listed) {
-    ForEachNamedClass(doc.amounts, [&](int k) { class_names_->Name(k); });
-    ++count;
-    subtotal_sum += doc.subtotal;
-    tax_sum += doc.tax;
+  if (!listed.empty()) {
+    for (int k = 1; k <= kSubcategoryCount; ++k) class_names_->Name(k);
   }
   SendDocumentLines(pages, nullptr, listed.size(), line_parts(), [&](std::size_t j, PrintLine* line, CsvRow&) {
-    const ListedDocument& doc = listed[j];
+    ListedDocument& doc = listed[j];
+    doc.Figure();
     const PurchaseDocument& d = *doc.document;
     StartDocumentLine(*line, doc.number);
     line->At(8, d.invoice_number.view())
@@ -192,6 +191,11 @@ void PurchasesByAmount::PrintReport() {
         .At(86, kAmountMask, doc.subtotal + doc.tax)
         .At(100, AmountClassNames(doc.amounts, [&](int k) { return class_names_->Name(k); }, kDescriptionWidth));
   }, line_batch());
+  for (const ListedDocument& doc : listed) {
+    ++count;
+    subtotal_sum += doc.subtotal;
+    tax_sum += doc.tax;
+  }
   PrintLine line;
   if (scan.cancelled) {
     // A cancel ends the program: no totals, no fill, no message.

@@ -1,10 +1,12 @@
 #include "reports/supplier_reports.h"
 
+#include <cstring>
 #include <string>
 #include <system_error>
 
 #include "common/masks.h"
 #include "common/program_password.h"
+#include "common/records/stock_movement.h"
 #include "common/screen_frame.h"
 #include "common/work_parts.h"
 #include "platform/cp437.h"
@@ -65,6 +67,18 @@ auto StartBeside(const Work& work) -> std::future<decltype(work())> {
   } catch (const std::system_error&) {
     return std::async(std::launch::deferred, work);
   }
+}
+
+// Whether two item codes (seven bytes each) are the same, in two loads
+// each.
+bool SameItemCode(std::string_view a, std::string_view b) {
+  static_assert(sizeof(StockMovement::item_code) == 7);
+  std::uint32_t a_low, a_high, b_low, b_high;
+  std::memcpy(&a_low, a.data(), 4);
+  std::memcpy(&a_high, a.data() + 3, 4);
+  std::memcpy(&b_low, b.data(), 4);
+  std::memcpy(&b_high, b.data() + 3, 4);
+  return ((a_low ^ b_low) | (a_high ^ b_high)) == 0;
 }
 
 // A supplier's or the report's totals as each report prints and writes them.
@@ -346,20 +360,31 @@ void SupplierReportProgram::Send(const std::vector<SupplierReportEntry>& entries
     auto send_run = [&](std::size_t end) {
       for (; run < end; run += taken) pages.SendLines(sent_.Lines(run, end, taken));
     };
-    for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t k = 0; k < count;) {
       switch (entries[k].kind) {
         case SupplierReportEntry::Kind::kSpace:
           // A heading never starts on the last three lines of a page.
           if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
-          [[fallthrough]];
-        case SupplierReportEntry::Kind::kLine:
           if (pages.NextLineStartsPage()) send_run(k);
           pages.PageBreak();
+          ++k;
           break;
+        case SupplierReportEntry::Kind::kLine: {
+          // The lines up to the next entry of another kind, as many at a
+          // time as the page holds.
+          std::size_t lines_end = k + 1;
+          while (lines_end < count && entries[lines_end].kind == SupplierReportEntry::Kind::kLine) ++lines_end;
+          while (k < lines_end) {
+            if (pages.NextLineStartsPage()) send_run(k);
+            k += pages.PageBreakForLines(lines_end - k);
+          }
+          break;
+        }
         case SupplierReportEntry::Kind::kHeading:
         case SupplierReportEntry::Kind::kTotals:
           // Counted without a page check.
           pages.AddLines(1);
+          ++k;
           break;
       }
     }
@@ -394,7 +419,7 @@ constexpr TotalsStyle kSummaryGrandTotal{39, "TOTAL: #####  Facturas", 0, 84, 3,
 PurchasesBySupplierSummary::PurchasesBySupplierSummary(Workstation& ws) : SupplierReportProgram(ws, kSummaryStyle) {}
 
 void PurchasesBySupplierSummary::Pass(const PassingMovement& m) {
-  if (pending_ && pending_->code != m.item_code) EndPendingLine();
+  if (pending_ && !SameItemCode(pending_->code, m.item_code)) EndPendingLine();
   if (!pending_) {
     pending_.emplace();
     pending_->code = m.item_code;
