@@ -88,6 +88,28 @@ TEST(WalkHandOnTest, EveryPassIsHandedOnOnceAndThoseAheadAskedForOnce) {
   for (std::size_t k = 1; k < asked.size(); ++k) EXPECT_LT(asked[k - 1], asked[k]);
 }
 
+// Keys typed before a walk, and what a walk gives with them.
+struct KeyCase {
+  std::string what;
+  std::function<void(testkit::HeadlessSession&)> script;
+};
+std::vector<KeyCase> KeyCases() {
+  return {
+      {"no key", [](testkit::HeadlessSession&) {}},
+      {"keys that do not pause", [](testkit::HeadlessSession& s) { s.Type("xyp"); }},
+      {"a pause at the third record, then Enter", [](testkit::HeadlessSession& s) { s.Type("ab").Type("P\r"); }},
+      {"a pause, then C", [](testkit::HeadlessSession& s) { s.Type("abcdP").Type("C"); }},
+      {"a pause whose answer comes after a wait", [](testkit::HeadlessSession& s) { s.Type("P").WaitForRead().Type("\r"); }},
+      {"keys after a wait, never polled", [](testkit::HeadlessSession& s) { s.Type("x").WaitForRead().Type("PC"); }},
+  };
+}
+struct Result {
+  WalkEnd end;
+  std::vector<std::uint32_t> handed;
+  std::string screen;
+  std::size_t keys_left;
+};
+
 // With the real progress figure the checks of the records whose figure
 // does not change are made at once: the walk still reads the keys at the
 // same records, pauses and cancels at the same record with the same figure
@@ -96,25 +118,8 @@ TEST(WalkHandOnTest, EveryPassIsHandedOnOnceAndThoseAheadAskedForOnce) {
 TEST(WalkHandOnTest, ChecksMadeAtOnceReadTheKeysAtTheSameRecordsAsOneByOne) {
   constexpr std::uint64_t kCount = 200000;  // the figure changes every 20 records
   const std::vector<std::vector<Pass>> passed = {{{0}, {5}, {37}, {1000}}, {}, {{150000}, {199999}}};
-  struct Case {
-    std::string what;
-    std::function<void(testkit::HeadlessSession&)> script;
-  };
-  const std::vector<Case> cases = {
-      {"no key", [](testkit::HeadlessSession&) {}},
-      {"keys that do not pause", [](testkit::HeadlessSession& s) { s.Type("xyp"); }},
-      {"a pause at the third record, then Enter", [](testkit::HeadlessSession& s) { s.Type("ab").Type("P\r"); }},
-      {"a pause, then C", [](testkit::HeadlessSession& s) { s.Type("abcdP").Type("C"); }},
-      {"a pause whose answer comes after a wait", [](testkit::HeadlessSession& s) { s.Type("P").WaitForRead().Type("\r"); }},
-      {"keys after a wait, never polled", [](testkit::HeadlessSession& s) { s.Type("x").WaitForRead().Type("PC"); }},
-  };
-  struct Result {
-    WalkEnd end;
-    std::vector<std::uint32_t> handed;
-    std::string screen;
-    std::size_t keys_left;
-  };
-  auto walk = [&](const Case& c, bool one_by_one) {
+  const std::vector<KeyCase> cases = KeyCases();
+  auto walk = [&](const KeyCase& c, bool one_by_one) {
     testkit::TempInstallation inst;
     testkit::HeadlessSession session(inst);
     c.script(session);
@@ -150,7 +155,7 @@ TEST(WalkHandOnTest, ChecksMadeAtOnceReadTheKeysAtTheSameRecordsAsOneByOne) {
     r.keys_left = session.keys_left();
     return r;
   };
-  for (const Case& c : cases) {
+  for (const KeyCase& c : cases) {
     const Result fast = walk(c, false);
     const Result plain = walk(c, true);
     EXPECT_EQ(fast.end, plain.end) << c.what;
@@ -176,25 +181,8 @@ TEST(WalkHandOnTest, AMemoryOnlyHandOnReadsTheKeysAtTheSameRecordsAsOneByOne) {
   close_together[2].push_back({1999});
   const std::vector<std::vector<std::vector<Pass>>> pass_lists = {
       close_together, {{{0}, {5}, {37}, {1000}}, {}, {{1500}, {1999}}}, {{}, {}}};
-  struct Case {
-    std::string what;
-    std::function<void(testkit::HeadlessSession&)> script;
-  };
-  const std::vector<Case> cases = {
-      {"no key", [](testkit::HeadlessSession&) {}},
-      {"keys that do not pause", [](testkit::HeadlessSession& s) { s.Type("xyp"); }},
-      {"a pause at the third record, then Enter", [](testkit::HeadlessSession& s) { s.Type("ab").Type("P\r"); }},
-      {"a pause at the sixth record, then C", [](testkit::HeadlessSession& s) { s.Type("abcdeP").Type("C"); }},
-      {"a pause whose answer comes after a wait", [](testkit::HeadlessSession& s) { s.Type("P").WaitForRead().Type("\r"); }},
-      {"keys after a wait, never polled", [](testkit::HeadlessSession& s) { s.Type("x").WaitForRead().Type("PC"); }},
-  };
-  struct Result {
-    WalkEnd end;
-    std::vector<std::uint32_t> handed;
-    std::string screen;
-    std::size_t keys_left;
-  };
-  auto walk = [&](const Case& c, const std::vector<std::vector<Pass>>& passed, HandOnReads reads) {
+  const std::vector<KeyCase> cases = KeyCases();
+  auto walk = [&](const KeyCase& c, const std::vector<std::vector<Pass>>& passed, HandOnReads reads) {
     testkit::TempInstallation inst;
     testkit::HeadlessSession session(inst);
     c.script(session);
@@ -208,7 +196,7 @@ TEST(WalkHandOnTest, AMemoryOnlyHandOnReadsTheKeysAtTheSameRecordsAsOneByOne) {
     return r;
   };
   for (const auto& passed : pass_lists) {
-    for (const Case& c : cases) {
+    for (const KeyCase& c : cases) {
       const Result at_once = walk(c, passed, HandOnReads::kMemoryOnly);
       const Result each = walk(c, passed, HandOnReads::kAnything);
       EXPECT_EQ(at_once.end, each.end) << c.what;
@@ -217,10 +205,10 @@ TEST(WalkHandOnTest, AMemoryOnlyHandOnReadsTheKeysAtTheSameRecordsAsOneByOne) {
       EXPECT_EQ(at_once.keys_left, each.keys_left) << c.what;
     }
   }
-  // A cancel at the sixth record hands on the passes of the five before it.
+  // A cancel at the fifth record hands on the passes of the four before it.
   const Result cancelled = walk(cases[3], close_together, HandOnReads::kMemoryOnly);
   EXPECT_EQ(cancelled.end, WalkEnd::kCancelled);
-  EXPECT_EQ(cancelled.handed, (std::vector<std::uint32_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(cancelled.handed, (std::vector<std::uint32_t>{0, 1, 2, 3}));
   EXPECT_EQ(walk(cases[0], close_together, HandOnReads::kMemoryOnly).handed.size(), 61u);
 }
 
