@@ -122,26 +122,7 @@ void Printer::Send(std::string_view bytes, std::string_view more) {
   Sent();
 }
 
-void Printer::Place(std::string_view bytes) {
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  while (p < end) {
-    // The lines that end before the printer's width (most lines, often all
-    // of a send) go in with one copy, with the bytes that end them.
-    const char* const unbroken = Unbroken(p, end);
-    pending_.append(p, static_cast<std::size_t>(unbroken - p));
-    p = unbroken;
-    if (p == end) break;
-    // A line that passes the width, up to its CR, LF or FF (which goes in
-    // with the lines after it).
-    std::size_t controls = 0;
-    const char* const line_end = byte_scan::FindLineEnd(p, end, controls);
-    PlaceBreaking(std::string_view(p, static_cast<std::size_t>(line_end - p)));
-    p = line_end;
-  }
-}
-
-const char* Printer::Unbroken(const char* p, const char* end) {
+[[gnu::always_inline]] inline const char* Printer::Unbroken(const char* p, const char* end) {
   const std::size_t width = width_ > 0 ? static_cast<std::size_t>(width_) : SIZE_MAX;
   auto position = static_cast<std::size_t>(position_);
   for (const char* line = p;;) {
@@ -172,6 +153,25 @@ const char* Printer::Unbroken(const char* p, const char* end) {
     }
     position = 0;
     line = line_end + 1;
+  }
+}
+
+void Printer::Place(std::string_view bytes) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end) {
+    // The lines that end before the printer's width (most lines, often all
+    // of a send) go in with one copy, with the bytes that end them.
+    const char* const unbroken = Unbroken(p, end);
+    pending_.append(p, static_cast<std::size_t>(unbroken - p));
+    p = unbroken;
+    if (p == end) break;
+    // A line that passes the width, up to its CR, LF or FF (which goes in
+    // with the lines after it).
+    std::size_t controls = 0;
+    const char* const line_end = byte_scan::FindLineEnd(p, end, controls);
+    PlaceBreaking(std::string_view(p, static_cast<std::size_t>(line_end - p)));
+    p = line_end;
   }
 }
 
