@@ -22,6 +22,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <system_error>
 
 namespace compras {
 
@@ -48,6 +50,20 @@ inline std::uint64_t PartBegin(int part, int parts, std::uint64_t count) {
 // REQUIRES: parts >= 1.
 void RunInParts(int parts, std::uint64_t count,
                 const std::function<void(int part, std::uint64_t begin, std::uint64_t end)>& work);
+
+// Runs `work` on a thread of its own while the caller goes on; the future
+// gives its result, or throws again what it threw. With no thread to be
+// had, the work is done in the caller's thread when the result is asked
+// for. What `work` touches is the caller's to keep alive and unchanged until
+// then (a batch of lines being made, rows being written).
+template <class Work>
+auto RunBeside(Work work) -> std::future<decltype(work())> {
+  try {
+    return std::async(std::launch::async, work);
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, std::move(work));
+  }
+}
 
 }  // namespace compras
 

@@ -13,6 +13,7 @@
 
 #include "common/error_handler.h"
 #include "common/start_up.h"
+#include "common/work_parts.h"
 #include "platform/cp437.h"
 #include "platform/write_behind.h"
 #include "reports/spreadsheet.h"
@@ -263,12 +264,8 @@ class RowsBeside {
       for (std::size_t k = 0; k < count; k += taken) csv->WriteRows(made.Rows(k, count, taken));
     };
     if (beside_) {
-      try {
-        writing_ = std::async(std::launch::async, write);
-        return;
-      } catch (const std::system_error&) {
-        // No thread to be had: written here.
-      }
+      writing_ = RunBeside(write);  // with no thread to be had, written at End
+      return;
     }
     write();
   }

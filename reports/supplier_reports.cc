@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <string>
-#include <system_error>
 
 #include "common/masks.h"
 #include "common/program_password.h"
@@ -57,17 +56,6 @@ void ClearFields(Screen& screen) {
 const Mask kQuantityMask("#########.##");
 const Mask kExtensionMask("##,###,###,###.##");
 const Mask kCostMask("###,###,###.##");
-
-// Runs `work` on a thread of its own, or, with no thread to be had, when
-// its result is asked for.
-template <class Work>
-auto StartBeside(const Work& work) -> std::future<decltype(work())> {
-  try {
-    return std::async(std::launch::async, work);
-  } catch (const std::system_error&) {
-    return std::async(std::launch::deferred, work);
-  }
-}
 
 // Whether two item codes (seven bytes each) are the same, in two loads
 // each.
@@ -263,7 +251,7 @@ void SupplierReportProgram::Flush() {
   }
   making_entries_ = std::move(batch_);
   making_rows_ = std::move(spare_rows_);  // the room of rows written before
-  making_ = StartBeside([this, printing = pages_->printing()] { return MakeLines(making_entries_, printing); });
+  making_ = RunBeside([this, printing = pages_->printing()] { return MakeLines(making_entries_, printing); });
   // The entries' room is used again by the next batch but one (taking
   // fresh memory for each costs more than filling it).
   batch_ = std::move(spare_);
@@ -348,7 +336,7 @@ void SupplierReportProgram::Send(const std::vector<SupplierReportEntry>& entries
     for (const CsvRows& part : sent_rows_) csv_->WriteRows(part.bytes());
   };
   if (WriteBehind::SeamAllowsThreads()) {
-    writing_ = StartBeside(write);
+    writing_ = RunBeside(write);
   } else {
     write();
   }
