@@ -140,7 +140,7 @@ using ListSetup = std::function<std::function<void()>(SystemProgram&)>;
 
 // A work file of kRows rows of `row(i)`, sorted, and the browse of it.
 template <class R, class Row, class Browse>
-ListSetup ListOf(const WorkFileSpec& work_file, Row row, Browse browse) {
+ListSetup ListOf(const WorkFileKind& work_file, Row row, Browse browse) {
   return [=](SystemProgram& p) -> std::function<void()> {
     const SortMessages messages{"", kSortErrorText, false};
     WorkList<R> list = BuildWorkFile<R>(p, work_file, messages, [&](auto& build) {
@@ -191,7 +191,7 @@ const ListSetup kSupplierSummary = ListOf<SupplierPurchaseTotal>(
     kSupplierPurchaseSummary, SupplierTotal,
     [](SystemProgram& p, const WorkList<SupplierPurchaseTotal>& l) { BrowseSupplierSummary(p, l); });
 const ListSetup kDocumentAmounts = ListOf<DocumentIndexEntry>(
-    kDocumentIndexSpec, [](std::uint64_t i) { return IndexEntry(i, RowSupplier(i)); },
+    kDocumentIndexFile, [](std::uint64_t i) { return IndexEntry(i, RowSupplier(i)); },
     [](SystemProgram& p, const WorkList<DocumentIndexEntry>& l) { BrowseDocumentAmounts(p, l, kSuppliers); });
 const ListSetup kSupplierCatalogue = ListOf<SupplierCatalogueLine>(
     kSupplierCatalogueWork, CatalogueLine,

@@ -190,7 +190,7 @@ inline void Generate(const std::filesystem::path& dir, const LargeInstallationOp
   std::vector<double> prices(codes.size());
   Random stock(o.seed ^ 0x5EEDF00DULL);  // the stock figures' own numbers
   for (std::size_t i = 0; i < codes.size(); ++i) {
-    ItemSpec item;
+    ItemFields item;
     item.code = codes[i];
     item.name = Pick(random, 0) + " " + Pick(random, 1) + " " + Pick(random, 2);
     item.purchase_unit = Pick(random, 5);

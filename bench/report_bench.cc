@@ -214,7 +214,7 @@ std::vector<fs::path> ReportFiles() {
     paths.push_back(files.Resolve(names[5]));  // accumulators
     paths.push_back(files.Resolve(names[7]));  // documents
     paths.push_back(files.Resolve(names[8]));  // suppliers
-    paths.push_back(files.Resolve(derived.WorkFileName(kItemMovementIndexSpec.number)));
+    paths.push_back(files.Resolve(derived.WorkFileName(kItemMovementIndexFile.number)));
   }
   if (!fs::exists(paths.back())) RunBenched<BenchedSummary>(nullptr, Mode::kBuildOnce, 12);
   return paths;

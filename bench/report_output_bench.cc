@@ -95,7 +95,7 @@ void RunItems(SystemProgram& program, bool printing, bool writing) {
   sel.warehouse_name = "ALMACEN GENERAL     ";
   sel.date_from_text = "01/Mar/2024";
   sel.date_to_text = "31/Mar/2024";
-  PageHeadingSpec heading;
+  PageHeadingForm heading;
   heading.title = "COMPRAS POR INSUMO";
   heading.line6 = [&sel](PrintLine& line) { ModelHeadingLine6(line, sel); };
   heading.box = {"+-------+", "| TITLE |", "+-------+"};

@@ -61,7 +61,7 @@ std::vector<fs::path> Files(bool items_only) {
   if (items_only) return {files.Resolve(derived.ItemFileName()), files.Resolve(names[5])};
   return {files.Resolve(derived.KardexFileName()), files.Resolve(derived.ItemFileName()), files.Resolve(names[5]),
           files.Resolve(names[7]), files.Resolve(names[8]),
-          files.Resolve(derived.WorkFileName(kSupplierMovementIndexSpec.number))};
+          files.Resolve(derived.WorkFileName(kSupplierMovementIndexFile.number))};
 }
 
 void Choose(ReportSelection& s, int months, bool only_file) {

@@ -44,7 +44,7 @@ COMPRAS_FIELD_AT(ItemSearchEntry, code, 46);
 COMPRAS_FIELD_AT(ItemSearchEntry, marker, 53);
 
 // Sorted by the name, positions 1 to 45 ascending, as text.
-inline constexpr WorkFileSpec kItemSearchList{102, 22, "01\\45\\A\\A"};
+inline constexpr WorkFileKind kItemSearchList{102, 22, "01\\45\\A\\A"};
 
 // The length of the search text, and the name characters searched and shown.
 inline constexpr int kNameWidth = 32;

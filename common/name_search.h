@@ -161,7 +161,7 @@ void FillNameList(SystemProgram& program, WorkFileBuilder<Entry>& build, int cha
 // how its records read as rows and as the code handed back.
 template <class Entry>
 struct NameList {
-  WorkFileSpec file;
+  WorkFileKind file;
   std::function<void(WorkFileBuilder<Entry>&, std::string_view search)> fill;
   std::string (*row_text)(const Entry&);
   std::string (*code_of)(const Entry&);

@@ -35,7 +35,7 @@
 
 namespace compras {
 
-inline constexpr WorkFileSpec kSupplierNameIndex{kSupplierNameIndexNumber, kWorkFileChannel22, "01\\30\\A\\A"};
+inline constexpr WorkFileKind kSupplierNameIndex{kSupplierNameIndexNumber, kWorkFileChannel22, "01\\30\\A\\A"};
 inline constexpr std::size_t kSupplierNameWidth = 30;
 
 using SupplierNameIndex = WorkList<SupplierNameIndexEntry>;

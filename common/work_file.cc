@@ -15,7 +15,7 @@ std::string WorkFileName(const SystemProgram& program, int number) {
   return DataFileName::FromSignOn(program.sign_on).WorkFileName(number);
 }
 
-RecordFile& OpenWorkFile(SystemProgram& program, const WorkFileSpec& desc, std::size_t record_length) {
+RecordFile& OpenWorkFile(SystemProgram& program, const WorkFileKind& desc, std::size_t record_length) {
   return program.channels().Open(desc.channel, WorkFileName(program, desc.number), record_length);
 }
 
@@ -41,7 +41,7 @@ namespace {
 
 }  // namespace
 
-std::uint64_t SortWorkFile(SystemProgram& program, const WorkFileSpec& desc, std::size_t record_length,
+std::uint64_t SortWorkFile(SystemProgram& program, const WorkFileKind& desc, std::size_t record_length,
                            const SortMessages& messages) {
   const std::string name = WorkFileName(program, desc.number);
   program.channels().Close(desc.channel);  // the kit opens the file itself
@@ -76,7 +76,7 @@ bool InSortedFormInParts(const SortCommand& command, std::span<const std::uint8_
 
 }  // namespace
 
-std::vector<std::uint8_t> SortWorkRecords(SystemProgram& program, const WorkFileSpec& desc,
+std::vector<std::uint8_t> SortWorkRecords(SystemProgram& program, const WorkFileKind& desc,
                                           std::size_t record_length, std::vector<std::uint8_t> records,
                                           const SortMessages& messages) {
   if (!messages.busy_notice.empty()) ShowNotice(program.screen(), messages.busy_notice);

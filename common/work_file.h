@@ -36,7 +36,7 @@ namespace compras {
 
 // One work file of a program; a constant of the program that owns it (the
 // key groups are a literal: a list keeps its description).
-struct WorkFileSpec {
+struct WorkFileKind {
   int number = 0;          // 102 is "C:102" + E7
   int channel = 0;         // the channel it is read on (15, 18, 22, 23)
   std::string_view keys;   // key groups as the sort command holds them: "01\\45\\A\\A"
@@ -67,13 +67,13 @@ inline constexpr std::string_view kSortErrorTextShort = "*** ERROR AL ORDENAR AR
 std::string WorkFileName(const SystemProgram& program, int number);
 
 // Opens the work file on its channel (creating it when missing).
-RecordFile& OpenWorkFile(SystemProgram& program, const WorkFileSpec& desc, std::size_t record_length);
+RecordFile& OpenWorkFile(SystemProgram& program, const WorkFileKind& desc, std::size_t record_length);
 
 // The sort step: closes the work file's channel, shows the busy notice, runs
 // the kit, and reopens the file on its channel. Returns the count of records
 // in the sorted file. On a sort error shows the error line, waits for one key,
 // closes all files and throws ProgramEnd.
-std::uint64_t SortWorkFile(SystemProgram& program, const WorkFileSpec& desc, std::size_t record_length,
+std::uint64_t SortWorkFile(SystemProgram& program, const WorkFileKind& desc, std::size_t record_length,
                            const SortMessages& messages);
 
 // The sort step for records the program holds in memory (whole records of
@@ -84,7 +84,7 @@ std::uint64_t SortWorkFile(SystemProgram& program, const WorkFileSpec& desc, std
 // (memory short) shows the error line, waits for one key and ends the
 // program as SortWorkFile does; a failed write goes to the failure handler
 // as any file error does.
-std::vector<std::uint8_t> SortWorkRecords(SystemProgram& program, const WorkFileSpec& desc,
+std::vector<std::uint8_t> SortWorkRecords(SystemProgram& program, const WorkFileKind& desc,
                                           std::size_t record_length, std::vector<std::uint8_t> records,
                                           const SortMessages& messages);
 
@@ -114,13 +114,13 @@ class WorkList {
   std::uint64_t written() const { return written_; }
   bool empty() const { return count_ == 0; }
   bool built() const { return program_ != nullptr; }
-  const WorkFileSpec& desc() const { return spec_; }
+  const WorkFileKind& desc() const { return kind_; }
 
   // Record i, 1 <= i <= count(), read on the work file's channel (or taken
   // from the sorted records the list holds).
   R Read(std::uint64_t i) const {
     if (held_ != nullptr) return HeldRecord(i);
-    return program_->channels()[spec_.channel].template Get<R>(i);
+    return program_->channels()[kind_.channel].template Get<R>(i);
   }
 
   // f(i, record) for records 1 to count() in order, read ahead in blocks
@@ -131,7 +131,7 @@ class WorkList {
       for (std::uint64_t i = 1; i <= count_; ++i) f(i, HeldRecord(i));
       return;
     }
-    RecordFile& file = program_->channels()[spec_.channel];
+    RecordFile& file = program_->channels()[kind_.channel];
     RecordFile::Scan scan(file, 1, count_);
     for (auto bytes = scan.Next(); !bytes.empty(); bytes = scan.Next()) {
       R record;
@@ -142,14 +142,14 @@ class WorkList {
 
   // Opens the sorted file again on its channel (after the caller closed it).
   void Reopen() const {
-    if (!program_->channels().IsOpen(spec_.channel)) OpenWorkFile(*program_, spec_, sizeof(R));
+    if (!program_->channels().IsOpen(kind_.channel)) OpenWorkFile(*program_, kind_, sizeof(R));
   }
 
   // The list an earlier build left in the work file (of this program or of
   // another one on this workstation), opened again on its channel without
   // rebuilding it: a sorted file has no gaps, so its count is the file's
   // record count (0 when there is no file yet: it is created empty).
-  static WorkList Existing(SystemProgram& program, const WorkFileSpec& desc) {
+  static WorkList Existing(SystemProgram& program, const WorkFileKind& desc) {
     CheckWorkRecord<R>();
     program.channels().Close(desc.channel);
     std::uint64_t count = OpenWorkFile(program, desc, sizeof(R)).RecordCount();
@@ -159,12 +159,12 @@ class WorkList {
  private:
   template <class>
   friend class WorkFileBuilder;
-  WorkList(SystemProgram& program, const WorkFileSpec& desc, std::uint64_t written, std::uint64_t count)
-      : program_(&program), spec_(desc), written_(written), count_(count) {}
+  WorkList(SystemProgram& program, const WorkFileKind& desc, std::uint64_t written, std::uint64_t count)
+      : program_(&program), kind_(desc), written_(written), count_(count) {}
   // A list that also holds the sorted file's records, as written.
-  WorkList(SystemProgram& program, const WorkFileSpec& desc, std::uint64_t written,
+  WorkList(SystemProgram& program, const WorkFileKind& desc, std::uint64_t written,
            std::shared_ptr<const std::vector<std::uint8_t>> held)
-      : program_(&program), spec_(desc), written_(written), count_(held->size() / sizeof(R)), held_(std::move(held)) {}
+      : program_(&program), kind_(desc), written_(written), count_(held->size() / sizeof(R)), held_(std::move(held)) {}
   R HeldRecord(std::uint64_t i) const {
     R record;
     std::memcpy(&record, held_->data() + (i - 1) * sizeof(R), sizeof(R));
@@ -172,7 +172,7 @@ class WorkList {
   }
 
   SystemProgram* program_ = nullptr;
-  WorkFileSpec spec_;
+  WorkFileKind kind_;
   std::uint64_t written_ = 0;
   std::uint64_t count_ = 0;
   std::shared_ptr<const std::vector<std::uint8_t>> held_;  // null: read on the channel
@@ -197,19 +197,19 @@ enum class WorkFileWrites {
 template <class R>
 class WorkFileBuilder {
  public:
-  WorkFileBuilder(SystemProgram& program, const WorkFileSpec& desc,
+  WorkFileBuilder(SystemProgram& program, const WorkFileKind& desc,
                   WorkFileWrites writes = WorkFileWrites::kEachRecord)
-      : program_(program), spec_(desc), writes_(writes) {
+      : program_(program), kind_(desc), writes_(writes) {
     CheckWorkRecord<R>();
-    program_.channels().Close(spec_.channel);
-    program_.ws().files().Remove(WorkFileName(program_, spec_.number));
-    OpenWorkFile(program_, spec_, sizeof(R));
+    program_.channels().Close(kind_.channel);
+    program_.ws().files().Remove(WorkFileName(program_, kind_.number));
+    OpenWorkFile(program_, kind_, sizeof(R));
   }
   WorkFileBuilder(const WorkFileBuilder&) = delete;
   WorkFileBuilder& operator=(const WorkFileBuilder&) = delete;
   WorkFileBuilder(WorkFileBuilder&& other) noexcept
       : program_(other.program_),
-        spec_(other.spec_),
+        kind_(other.kind_),
         writes_(other.writes_),
         written_(other.written_),
         held_(std::move(other.held_)) {
@@ -219,7 +219,7 @@ class WorkFileBuilder {
   // Records held and never sorted are written as they were added.
   ~WorkFileBuilder() {
     try {
-      if (!held_.empty()) program_.channels()[spec_.channel].WriteRecords(1, held_);
+      if (!held_.empty()) program_.channels()[kind_.channel].WriteRecords(1, held_);
     } catch (...) {
       // A work file left short is built again by its next use.
     }
@@ -233,7 +233,7 @@ class WorkFileBuilder {
     bytes[sizeof(R) - 1] = 0;
     ++written_;
     if (writes_ == WorkFileWrites::kEachRecord) {
-      program_.channels()[spec_.channel].Put(written_, copy);
+      program_.channels()[kind_.channel].Put(written_, copy);
     } else {
       held_.insert(held_.end(), bytes, bytes + sizeof(R));
     }
@@ -253,24 +253,24 @@ class WorkFileBuilder {
   WorkList<R> SortInMemory(const SortMessages& messages) && {
     if (writes_ == WorkFileWrites::kEachRecord) return std::move(*this).Sort(messages);
     auto sorted = std::make_shared<const std::vector<std::uint8_t>>(
-        SortWorkRecords(program_, spec_, sizeof(R), std::move(held_), messages));
+        SortWorkRecords(program_, kind_, sizeof(R), std::move(held_), messages));
     held_.clear();
-    return WorkList<R>(program_, spec_, written_, std::move(sorted));
+    return WorkList<R>(program_, kind_, written_, std::move(sorted));
   }
 
   // The sort step (SortWorkFile); the list of the sorted records.
   WorkList<R> Sort(const SortMessages& messages) && {
     if (!held_.empty()) {
-      program_.channels()[spec_.channel].WriteRecords(1, held_);
+      program_.channels()[kind_.channel].WriteRecords(1, held_);
       held_.clear();
     }
-    std::uint64_t count = SortWorkFile(program_, spec_, sizeof(R), messages);
-    return WorkList<R>(program_, spec_, written_, count);
+    std::uint64_t count = SortWorkFile(program_, kind_, sizeof(R), messages);
+    return WorkList<R>(program_, kind_, written_, count);
   }
 
  private:
   SystemProgram& program_;
-  WorkFileSpec spec_;
+  WorkFileKind kind_;
   WorkFileWrites writes_;
   std::uint64_t written_ = 0;
   std::vector<std::uint8_t> held_;  // kAtTheSort: the records added
@@ -278,7 +278,7 @@ class WorkFileBuilder {
 
 // The whole build in one call: `fill(builder)` adds the records.
 template <class R, class Fill>
-WorkList<R> BuildWorkFile(SystemProgram& program, const WorkFileSpec& desc, const SortMessages& messages,
+WorkList<R> BuildWorkFile(SystemProgram& program, const WorkFileKind& desc, const SortMessages& messages,
                           Fill&& fill) {
   WorkFileBuilder<R> builder(program, desc);
   fill(builder);

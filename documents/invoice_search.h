@@ -41,7 +41,7 @@
 
 namespace compras {
 
-inline constexpr WorkFileSpec kInvoiceSearchIndex{kInvoiceSearchIndexNumber, kWorkFileChannel22, "01\\06\\A\\A"};
+inline constexpr WorkFileKind kInvoiceSearchIndex{kInvoiceSearchIndexNumber, kWorkFileChannel22, "01\\06\\A\\A"};
 inline constexpr std::size_t kInvoiceSearchWidth = 6;
 
 using InvoiceSearchList = WorkList<InvoiceSearchEntry>;

@@ -38,7 +38,7 @@ bool MainMenu::Start() {
 }
 
 MenuChoice MainMenu::Show(BoxId id) {
-  const MenuBoxSpec& box = tree_.box(id);
+  const MenuBoxForm& box = tree_.box(id);
   // The texts are given afresh to every call.
   std::vector<std::string_view> texts;
   for (const MenuItem& item : box.items) texts.push_back(item.text);
@@ -64,7 +64,7 @@ MainMenu::Outcome MainMenu::MainLoop() {
 }
 
 MainMenu::Outcome MainMenu::Submenu(BoxId id) {
-  const MenuBoxSpec& box = tree_.box(id);
+  const MenuBoxForm& box = tree_.box(id);
   ScreenBuffer& buffer = buffers_[static_cast<std::size_t>(box.depth - 1)];
   MenuState& above = states_[tree_.box(box.mark_on_return).state];
   for (;;) {

@@ -33,7 +33,7 @@ struct MenuItem {
   std::string_view program;         // the program it starts ("DSPCOM")
 };
 
-struct MenuBoxSpec {
+struct MenuBoxForm {
   MenuBox frame;
   int depth;            // 0 the main box; 1, 2, 3 the submenus (one screen buffer each)
   BoxId mark_on_return; // whose drawn mark is set when this box closes or a
@@ -43,13 +43,13 @@ struct MenuBoxSpec {
 };
 
 struct MenuTree {
-  std::array<MenuBoxSpec, kBoxCount> boxes;
+  std::array<MenuBoxForm, kBoxCount> boxes;
   std::array<std::string_view, kBarCells> bar_labels;
   // The programs of F1 to F7; F8 leaves the system.
   std::array<std::string_view, kBarCells - 1> bar_programs;
   std::string_view outside_system;
 
-  const MenuBoxSpec& box(BoxId id) const { return boxes[Index(id)]; }
+  const MenuBoxForm& box(BoxId id) const { return boxes[Index(id)]; }
 };
 
 inline constexpr int kLeaveBarKey = 8;  // F8 "Salir del,Sistema"

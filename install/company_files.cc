@@ -103,7 +103,7 @@ void CompanyFiles::PutGroupTitle(int type, int group, std::string_view name) {
   });
 }
 
-void CompanyFiles::PutItem(const ItemSpec& item) {
+void CompanyFiles::PutItem(const ItemFields& item) {
   const std::uint64_t record = ItemRecordNumberOf(item.code);
   const ItemCode code = *ItemCode::Parse(item.code);
   Check(!code.is_title(), "el insumo " + item.code + " es el título de su grupo");
@@ -267,7 +267,7 @@ int CompanyFiles::LastDocumentNumber() {
 
 // --- stock movements -----------------------------------------------------------------------
 
-std::uint64_t CompanyFiles::AddMovement(const MovementSpec& mv) {
+std::uint64_t CompanyFiles::AddMovement(const MovementFields& mv) {
   std::uint64_t number = 0;
   UpdateCompany([&](CompanyRecord& c) {
     number = c.LastMovementNumber() + 1;

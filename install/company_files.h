@@ -43,7 +43,7 @@
 
 namespace compras {
 
-struct ItemSpec {
+struct ItemFields {
   std::string code;                 // "TGGNNNN", an item number above 0001
   std::string name;                 // up to 45 characters
   std::string purchase_unit = "PZA";
@@ -93,7 +93,7 @@ struct DocumentFields {
 // A stock movement as the kardex file stores it: the posting writes one per
 // item line of a purchase; other systems of the suite write entries ("E"),
 // returns ("G") and transfers (both warehouse characters 1 to 9).
-struct MovementSpec {
+struct MovementFields {
   std::string code;   // "TGGNNNN"
   std::string date;   // "aammdd"
   int document = 0;   // the purchase document's number
@@ -125,7 +125,7 @@ class CompanyFiles {
   // An item in its slot (replacing what the slot held); its group's title
   // record is marked with the item's selections, so the group heading of a
   // report of one selection is printed.
-  void PutItem(const ItemSpec& item);
+  void PutItem(const ItemFields& item);
   ItemRecord Item(std::string_view code);
   ItemAccumulators Accumulators(std::string_view code);
   void UpdateItem(std::string_view code, const std::function<void(ItemRecord&)>& change);
@@ -156,7 +156,7 @@ class CompanyFiles {
   // --- stock movements ---------------------------------------------------------------
   // The next movement number (the company record's counter goes up by 1), as
   // stored; returns it. Like a document, it is written and nothing else.
-  std::uint64_t AddMovement(const MovementSpec& movement);
+  std::uint64_t AddMovement(const MovementFields& movement);
 
   // --- the company and its names ---------------------------------------------------
   CompanyRecord Company();

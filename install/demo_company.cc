@@ -307,7 +307,7 @@ DemoContents FillDemoCompany(CompanyFiles& company) {
       if (g.type == d.type && g.group == d.group) group = &g;
     }
     int& number = next_number[static_cast<std::size_t>(d.type * 100 + d.group)];
-    ItemSpec item;
+    ItemFields item;
     item.code = ItemCode{d.type, d.group, number++}.str();
     item.name = std::string(d.name);
     item.purchase_unit = std::string(d.unit);

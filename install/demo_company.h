@@ -26,7 +26,7 @@ namespace compras {
 // What the demo holds once filled.
 struct DemoContents {
   std::vector<std::string> group_titles;  // codes of the title records
-  std::vector<ItemSpec> items;            // as written, in code order
+  std::vector<ItemFields> items;            // as written, in code order
   std::vector<int> supplier_numbers;      // 1 to 30
   std::vector<std::string> supplier_names;
 };

@@ -88,7 +88,7 @@ CaptureDocument MakePurchase(Choices& choose, const DemoContents& contents, cons
   // Each supplier sells from a stretch of the catalogue of its own.
   const std::size_t first_item = (supplier * 7) % contents.items.size();
   for (int i = 0; i < lines; ++i) {
-    const ItemSpec& item = contents.items[(first_item + static_cast<std::size_t>(choose.Below(25))) %
+    const ItemFields& item = contents.items[(first_item + static_cast<std::size_t>(choose.Below(25))) %
                                           contents.items.size()];
     CaptureLine& line = d.lines[static_cast<std::size_t>(i)];
     line.code = item.code;

@@ -459,7 +459,7 @@ TEST_F(DemoCompanyTest, ItemsOfTheThreeTypesWithTheirGroupTitles) {
   EXPECT_LE(demo.items.size(), 200u);
   std::set<int> types;
   std::set<std::string> titles(demo.group_titles.begin(), demo.group_titles.end());
-  for (const ItemSpec& desc : demo.items) {
+  for (const ItemFields& desc : demo.items) {
     const ItemRecord item = company_->Item(desc.code);
     ASSERT_TRUE(item.Exists()) << desc.code;
     ASSERT_EQ(item.name.Trimmed(), desc.name) << "a name cut short";
@@ -483,7 +483,7 @@ TEST_F(DemoCompanyTest, NoSlotInUseThatShouldBeFree) {
   const auto items = Records<ItemRecord>(Data(Names().ItemFileName()));
   ASSERT_EQ(items.size(), ItemSlotCount(company_->dims()));
   std::set<std::string> expected(company_->demo().group_titles.begin(), company_->demo().group_titles.end());
-  for (const ItemSpec& desc : company_->demo().items) expected.insert(desc.code);
+  for (const ItemFields& desc : company_->demo().items) expected.insert(desc.code);
   std::set<std::string> in_use;
   for (const ItemRecord& item : items) {
     if (item.Exists()) in_use.insert(item.code.str());

@@ -39,14 +39,14 @@ constexpr SelField kPrintField{15, 15, 2, 0, 0};
 
 constexpr std::string_view kFirstHelp = " Registro inicial.  Enter es desde el primero.";
 const std::string_view kLastHelp = " Registro final.  Enter es hasta el último."_cp;
-const PromptSpec kDateFromPrompt{
+const PromptForm kDateFromPrompt{
     " Facturas desde la fecha ?. Enter es desde la primera. aa=año mm=mes dd=dia. "_cp, kDateFromField};
-const PromptSpec kDateToPrompt{
+const PromptForm kDateToPrompt{
     " Facturas hasta la fecha ?. Enter es hasta la última. aa=año mm=mes dd=dia. "_cp, kDateToField};
-const PromptSpec kCreatePrompt{
+const PromptForm kCreatePrompt{
     " Crea el archivo de transferencia a Cuentas por Cobrar ?. SI o NO. TRFxxx.INV ", kCreateField,
     kEditKindKeepBlank};
-const PromptSpec kPrintPrompt{" Imprime el archivo de transferencia a Cuentas por Cobrar ?. SI o NO. ",
+const PromptForm kPrintPrompt{" Imprime el archivo de transferencia a Cuentas por Cobrar ?. SI o NO. ",
                               kPrintField, kEditKindKeepBlank};
 
 constexpr ScreenLabel kLabels[] = {{7, 2, "Inicial"},   {9, 2, "Final"},     {11, 2, "Fecha de"},
@@ -305,7 +305,7 @@ void PayablesTransferProgram::PrintListing() {
   const std::uint64_t last = static_cast<std::uint64_t>(std::min(header_count, 1e9));
 
   const std::string line6_text = "Facturas a transferir del: " + range_.date_from_text + " al " + range_.date_to_text;
-  PageHeadingSpec heading;
+  PageHeadingForm heading;
   heading.rule_width = 77;
   heading.page_column = 69;
   heading.title = "TRANSFERENCIA A CxP";

@@ -78,7 +78,7 @@ void PurchaseRecalculationProgram::Run() {
     StartUp(*this, StartUpOptions::Ordinary(0));
     DrawScreen();
     if (AskDates()) Recalculate();
-    channels().Close(kDocumentIndexSpec.channel);
+    channels().Close(kDocumentIndexFile.channel);
     screen().SetAttr(kMessage);
     BlankStatusRow(screen());
     screen().PrintAt(kStatusRow, 2, kDoneText);

@@ -28,11 +28,11 @@ constexpr ScreenLabel kLabels[] = {{7, 2, "Almacen "}, {9, 2, "Fecha de"}, {9, 3
 
 const WarehousePrompt kWarehousePrompt{
     {" Número de almacen.  1 a 9.  Enter=1.  ESC para terminar "_cp, kWarehouseField}, ZeroWarehouse::kAll};
-const PromptSpec kDateFromPrompt{" Compras desde la fecha ?.  Enter es la primera.  aa=año  mm=mes  dd=dia. "_cp,
+const PromptForm kDateFromPrompt{" Compras desde la fecha ?.  Enter es la primera.  aa=año  mm=mes  dd=dia. "_cp,
                                  kDateFromField};
-const PromptSpec kDateToPrompt{" Compras hasta la fecha ?.  Enter es la última.  aa=año  mm=mes  dd=dia. "_cp,
+const PromptForm kDateToPrompt{" Compras hasta la fecha ?.  Enter es la última.  aa=año  mm=mes  dd=dia. "_cp,
                                kDateToField};
-const PromptSpec kTypePrompt{" Tipo de movimiento.  C=compras,  E=entradas.  G=devoluciones  Enter=C.", kTypeField,
+const PromptForm kTypePrompt{" Tipo de movimiento.  C=compras,  E=entradas.  G=devoluciones  Enter=C.", kTypeField,
                              kEditKindKeepBlank};
 constexpr MovementTypeNames kTypeNames{"Compra    ", "Entrada   ", "Devolucion", "Compra "};
 
@@ -81,7 +81,7 @@ BrowseTotals DocumentAmountGrandTotal(const WorkList<DocumentIndexEntry>& index)
 
 void BrowseDocumentAmounts(SystemProgram& program, const WorkList<DocumentIndexEntry>& index, int capacity) {
   PageSuppliers suppliers(program, capacity);
-  BrowseSpec<DocumentIndexEntry> browsing;
+  BrowseParts<DocumentIndexEntry> browsing;
   browsing.help_tail = kHelpTail;
   browsing.begin_page = [&] { suppliers.Forget(); };
   browsing.paint_row = [&](Screen& screen, const DocumentIndexEntry& e, int row) {
@@ -156,7 +156,7 @@ void DocumentAmountQuery::RunList() {
   DrawHeader(*this);
   PaintDocumentAmountHeads(s);
   BrowseDocumentAmounts(*this, index, supplier_capacity_);
-  channels().Close(kDocumentIndexSpec.channel);
+  channels().Close(kDocumentIndexFile.channel);
   list_shown_ = true;
 }
 

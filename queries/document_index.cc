@@ -19,12 +19,12 @@ const SortMessages kSortMessages{"", kSortErrorTextVerifique, true};
 }  // namespace
 
 RecordFile& OpenDocumentIndex(SystemProgram& program) {
-  return OpenWorkFile(program, kDocumentIndexSpec, sizeof(DocumentIndexEntry));
+  return OpenWorkFile(program, kDocumentIndexFile, sizeof(DocumentIndexEntry));
 }
 
 DocumentIndexBuild BuildDocumentIndex(SystemProgram& program, const DocumentSelection& selection, bool side_by_side) {
   // The index of tens of thousands of documents is written in one write.
-  DocumentIndexBuild build(program, kDocumentIndexSpec, WorkFileWrites::kAtTheSort);
+  DocumentIndexBuild build(program, kDocumentIndexFile, WorkFileWrites::kAtTheSort);
   if (selection.last_document <= 0) return build;
   build.Reserve(static_cast<std::uint64_t>(selection.last_document));
   const DocumentFilter filter{.type = selection.type,

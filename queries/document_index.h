@@ -49,7 +49,7 @@ COMPRAS_FIELD_AT(DocumentIndexEntry, document_number, 35);
 COMPRAS_FIELD_AT(DocumentIndexEntry, marker, 37);
 
 // Date, then invoice, both ascending as raw bytes.
-inline constexpr WorkFileSpec kDocumentIndexSpec{96, kWorkFileChannel22, "09\\06\\A\\H\\03\\06\\A\\H"};
+inline constexpr WorkFileKind kDocumentIndexFile{96, kWorkFileChannel22, "09\\06\\A\\H\\03\\06\\A\\H"};
 
 // What the caller chose.
 struct DocumentSelection {

@@ -57,7 +57,7 @@ class DocumentIndexTest : public ::testing::Test {
             SortDocumentIndex(BuildDocumentIndex(p, selection, way.side_by_side), way.use);
         list.ForEach([&](std::uint64_t, const DocumentIndexEntry& e) { records.push_back(e); });
         for (std::uint64_t i = 1; i <= list.count(); ++i) read.push_back(list.Read(i));
-        RecordFile& index = p.channels()[kDocumentIndexSpec.channel];
+        RecordFile& index = p.channels()[kDocumentIndexFile.channel];
         EXPECT_EQ(index.RecordCount(), list.count());
         for (std::uint64_t i = 1; i <= index.RecordCount(); ++i) {
           const DocumentIndexEntry e = index.Get<DocumentIndexEntry>(i);
@@ -199,7 +199,7 @@ TEST_F(DocumentIndexTest, NoDocumentsGiveAnEmptyIndex) {
     DocumentSelection none{.type = 'C', .date_from = "000101", .supplier_capacity = 300, .last_document = 0};
     WorkList<DocumentIndexEntry> list = SortDocumentIndex(BuildDocumentIndex(p, none));
     EXPECT_EQ(list.count(), 0u);
-    EXPECT_EQ(p.channels()[kDocumentIndexSpec.channel].RecordCount(), 0u);
+    EXPECT_EQ(p.channels()[kDocumentIndexFile.channel].RecordCount(), 0u);
   });
   EXPECT_TRUE(beeps.has_value());
 }

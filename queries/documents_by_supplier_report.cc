@@ -28,11 +28,11 @@ constexpr std::string_view kOptionTitle = "Compras x proveedor";
 constexpr SelField kTypeField{15, 16, 1, 18, 15};
 constexpr SelField kPageBreakField{17, 15, 2, 0, 0};
 constexpr SelField kExportField{19, 16, 1, 18, 15};
-const PromptSpec kTypePrompt{" Tipo de movimiento.  C=compras,  E=entradas,  G=devoluciones,  Enter=C.", kTypeField,
+const PromptForm kTypePrompt{" Tipo de movimiento.  C=compras,  E=entradas,  G=devoluciones,  Enter=C.", kTypeField,
                              kEditKindKeepBlank};
 constexpr MovementTypeNames kTypeNames{"Compras     ", "Entradas    ", "Devoluciones", "Compras     "};
-const PromptSpec kPageBreakPrompt{" Brinco de Hoja por proveedor ?.  Si o NO.  Enter=NO. ", kPageBreakField};
-const PromptSpec kExportPrompt{" Solo generar archivo de excel: 1=generar  2=imprimir y generar  Enter=2. ",
+const PromptForm kPageBreakPrompt{" Brinco de Hoja por proveedor ?.  Si o NO.  Enter=NO. ", kPageBreakField};
+const PromptForm kExportPrompt{" Solo generar archivo de excel: 1=generar  2=imprimir y generar  Enter=2. ",
                                kExportField};
 // The notice box names "CXPeee.CSV".
 constexpr int kExportNoticeCode = 2;
@@ -268,8 +268,8 @@ class DocumentReportRun {
     return l.bytes();
   }
 
-  PageHeadingSpec Heading() const {
-    PageHeadingSpec h;
+  PageHeadingForm Heading() const {
+    PageHeadingForm h;
     h.title = kReportTitle;
     h.title_column = 12;
     h.line6 = [this](PrintLine& line) {

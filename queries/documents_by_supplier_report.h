@@ -56,7 +56,7 @@ COMPRAS_FIELD_AT(DocumentReportLine, blanks, 100);
 COMPRAS_FIELD_AT(DocumentReportLine, marker, 127);
 
 // Supplier, date and invoice, each ascending as raw bytes.
-inline constexpr WorkFileSpec kDocumentReportIndex{100, kWorkFileChannel15, "14\\02\\A\\H\\08\\06\\A\\H\\02\\06\\A\\H"};
+inline constexpr WorkFileKind kDocumentReportIndex{100, kWorkFileChannel15, "14\\02\\A\\H\\08\\06\\A\\H\\02\\06\\A\\H"};
 
 // Copies documents 1 to the last document number into "100", whatever their
 // status, and sorts it, with its notices and the progress on row 23.

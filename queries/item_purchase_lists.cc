@@ -309,7 +309,7 @@ void PaintItemSummaryHeads(Screen& screen) {
 
 void BrowseItemPurchases(SystemProgram& program, const WorkList<ItemPurchaseLine>& detail) {
   PageSuppliers suppliers(program, ReadCompanyRecord(program).supplier_capacity.get());
-  BrowseSpec<ItemPurchaseLine> desc;
+  BrowseParts<ItemPurchaseLine> desc;
   desc.help_tail = kItemDetailHelpTail;
   desc.begin_page = [&] { suppliers.Forget(); };
   desc.paint_row = [&](Screen& screen, const ItemPurchaseLine& line, int row) {
@@ -327,7 +327,7 @@ void BrowseItemPurchases(SystemProgram& program, const WorkList<ItemPurchaseLine
 }
 
 void BrowseItemSummary(SystemProgram& program, const WorkList<ItemPurchaseSummaryLine>& summary) {
-  BrowseSpec<ItemPurchaseSummaryLine> desc;
+  BrowseParts<ItemPurchaseSummaryLine> desc;
   desc.help_tail = kItemSummaryHelpTail;
   desc.paint_row = [](Screen& screen, const ItemPurchaseSummaryLine& line, int row) {
     PaintItemSummaryRow(screen, line, row);

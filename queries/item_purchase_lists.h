@@ -78,9 +78,9 @@ COMPRAS_FIELD_AT(ItemPurchaseSummaryLine, count, 74);
 COMPRAS_FIELD_AT(ItemPurchaseSummaryLine, marker, 78);
 
 // Item code then date, both ascending as raw bytes.
-inline constexpr WorkFileSpec kItemPurchaseWork{80, kWorkFileChannel22, "01\\07\\A\\H\\08\\06\\A\\H"};
+inline constexpr WorkFileKind kItemPurchaseWork{80, kWorkFileChannel22, "01\\07\\A\\H\\08\\06\\A\\H"};
 // The amount as a double, largest first.
-inline constexpr WorkFileSpec kItemPurchaseSummary{81, kWorkFileChannel23, "66\\08\\D\\D"};
+inline constexpr WorkFileKind kItemPurchaseSummary{81, kWorkFileChannel23, "66\\08\\D\\D"};
 
 // The help-line tails of the two lists.
 inline constexpr std::string_view kItemDetailHelpTail =

@@ -45,22 +45,22 @@ const WarehousePrompt kWarehousePrompt{
     {" Número de almacen.  1 a 9.  Enter=1.  ESC para terminar "_cp, model_screen::kWarehouse, kEditKindTrim},
     ZeroWarehouse::kFirstNamed};
 // A typed item must be one that exists.
-const PromptSpec kItemFromPrompt{
+const PromptForm kItemFromPrompt{
     .help = " Insumo desde donde se quiere consultar.  F8 para consulta.  Enter=primero. ",
     .field = model_screen::kItemFrom,
     .kind = kEditKindTrim,
     .require_item = true};
-const PromptSpec kItemToPrompt{
+const PromptForm kItemToPrompt{
     .help = " Insumo hasta donde se quiere consultar.  F8 para consulta.  Enter=último. "_cp,
     .field = model_screen::kItemTo,
     .kind = kEditKindTrim,
     .require_item = true};
-const PromptSpec kSelectionPrompt{" (01-18) Consulta únicamente los asignados a la selección.  Enter=todas "_cp,
+const PromptForm kSelectionPrompt{" (01-18) Consulta únicamente los asignados a la selección.  Enter=todas "_cp,
                                   model_screen::kSelection, kEditKindTrim};
-const PromptSpec kTypePrompt{" Tipo de movimiento.  C=compras,  E=entradas,  G=devoluciones.  Enter=C. ", kTypeField,
+const PromptForm kTypePrompt{" Tipo de movimiento.  C=compras,  E=entradas,  G=devoluciones.  Enter=C. ", kTypeField,
                              kEditKindKeepBlank};
 constexpr MovementTypeNames kTypeNames{"Compra    ", "Entrada   ", "Devolucion", "Compra "};
-const PromptSpec kDetailPrompt{" Consulta detalle de compras ?.  SI o NO.  Enter es SI. ", kDetailField,
+const PromptForm kDetailPrompt{" Consulta detalle de compras ?.  SI o NO.  Enter es SI. ", kDetailField,
                                kEditKindKeepBlank};
 
 }  // namespace

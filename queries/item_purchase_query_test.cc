@@ -91,15 +91,15 @@ class ItemPurchaseQueryTest : public ::testing::Test {
     company_.SetWarehouseName(2, "BODEGA NORTE");
     supplier_a_ = company_.AddSupplier("FERRETERA DEL BAJIO SA DE CV");
     supplier_b_ = company_.AddSupplier("ACEROS Y TORNILLOS DEL NORTE");
-    ItemSpec screw{
+    ItemFields screw{
         .code = "1010002", .name = "TORNILLO HEXAGONAL 1/4 X 2 GALVANIZADO", .purchase_unit = "PZA", .price = 12.5};
     screw.opening_stock[0] = 40;
     screw.selections = {3};
     company_.PutItem(screw);
-    ItemSpec nut{.code = "1010003", .name = "TUERCA HEXAGONAL 1/4", .purchase_unit = "CTO", .price = 0.35};
+    ItemFields nut{.code = "1010003", .name = "TUERCA HEXAGONAL 1/4", .purchase_unit = "CTO", .price = 0.35};
     nut.opening_stock[0] = -1;  // no opening: the stock is entries - exits
     company_.PutItem(nut);
-    ItemSpec cable{.code = "2010002", .name = "CABLE THW CALIBRE 12 NEGRO", .purchase_unit = "MT", .price = 4.2};
+    ItemFields cable{.code = "2010002", .name = "CABLE THW CALIBRE 12 NEGRO", .purchase_unit = "MT", .price = 4.2};
     cable.opening_stock[0] = 300;
     company_.PutItem(cable);
     company_.UpdateAccumulators("1010002", [](ItemAccumulators& a) {
@@ -142,7 +142,7 @@ class ItemPurchaseQueryTest : public ::testing::Test {
          .status = kFreeSlotMark},
         {.code = "1010002", .date = "240229", .document = doc_a_, .quantity = 1, .unit_cost = 10},
     };
-    for (const MovementSpec& m : movements_) company_.AddMovement(m);
+    for (const MovementFields& m : movements_) company_.AddMovement(m);
   }
 
   // Keys of the selection: warehouse 1, all items, March 2024, all
@@ -162,9 +162,9 @@ class ItemPurchaseQueryTest : public ::testing::Test {
   void Start() { ASSERT_TRUE(session_.Start(kItemPurchaseQueryPath)); }
 
   // The movements of the fixture that the March selection keeps.
-  std::vector<MovementSpec> Kept() const {
-    std::vector<MovementSpec> kept;
-    for (const MovementSpec& m : movements_) {
+  std::vector<MovementFields> Kept() const {
+    std::vector<MovementFields> kept;
+    for (const MovementFields& m : movements_) {
       if (m.status == kInUseMark && m.warehouse == '1' && m.type == 'C' && m.line_status == 'C' &&
           m.document != freed_doc_ && m.date >= "240301" && m.date <= "240331") {
         kept.push_back(m);
@@ -191,7 +191,7 @@ class ItemPurchaseQueryTest : public ::testing::Test {
   HeadlessSession session_{inst_, TodaySettings()};
   int supplier_a_ = 0, supplier_b_ = 0;
   int doc_a_ = 0, doc_b_ = 0, doc_c_ = 0, freed_doc_ = 0;
-  std::vector<MovementSpec> movements_;
+  std::vector<MovementFields> movements_;
 };
 
 // The header and the frame of every screen of the program.
@@ -322,7 +322,7 @@ TEST_F(ItemPurchaseQueryTest, DetailListOfTheChosenMovements) {
 TEST_F(ItemPurchaseQueryTest, DetailTotalsOfAnItemAndOfTheList) {
   double item_amount = 0, item_quantity = 0, grand = 0;
   int item_count = 0;
-  for (const MovementSpec& m : Kept()) {
+  for (const MovementFields& m : Kept()) {
     grand += m.quantity * m.unit_cost;
     if (m.code != "1010002") continue;
     item_amount += m.quantity * m.unit_cost;
@@ -378,7 +378,7 @@ TEST_F(ItemPurchaseQueryTest, SummaryLinesKeepTheirOwnItemsValues) {
 
 TEST_F(ItemPurchaseQueryTest, SummaryGrandTotal) {
   double amount = 0;
-  for (const MovementSpec& m : Kept()) amount += m.quantity * m.unit_cost;
+  for (const MovementFields& m : Kept()) amount += m.quantity * m.unit_cost;
   Select("NO");
   ListKeys().Press(kF10);
   Start();

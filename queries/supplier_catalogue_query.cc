@@ -104,13 +104,13 @@ void BrowseSupplierCatalogue(SystemProgram& program, const WorkList<SupplierCata
   double total = 0;
   list.ForEach([&](std::uint64_t, const SupplierCatalogueLine& line) { total += line.year_total.get(); });
   const std::uint64_t count = list.count();
-  BrowseSpec<SupplierCatalogueLine> spec;
-  spec.help_tail = kHelpTail;
-  spec.paint_row = [](Screen& s, const SupplierCatalogueLine& line, int row) { PaintSupplierCatalogueRow(s, line, row); };
-  spec.grand_total = [&] { SupplierCatalogueTotalsBox(screen, count, total); };
-  spec.after_first_page = spec.grand_total;
-  spec.empty_text = kEmptyText;
-  WorkFileBrowser(program, list, spec);
+  BrowseParts<SupplierCatalogueLine> browse;
+  browse.help_tail = kHelpTail;
+  browse.paint_row = [](Screen& s, const SupplierCatalogueLine& line, int row) { PaintSupplierCatalogueRow(s, line, row); };
+  browse.grand_total = [&] { SupplierCatalogueTotalsBox(screen, count, total); };
+  browse.after_first_page = browse.grand_total;
+  browse.empty_text = kEmptyText;
+  WorkFileBrowser(program, list, browse);
 }
 
 SupplierCatalogueQuery::SupplierCatalogueQuery(Workstation& ws) : SystemProgram(ws) {}

@@ -41,7 +41,7 @@ COMPRAS_FIELD_AT(SupplierCatalogueLine, marker, 50);
 
 // The year total as a double, largest first (the key length written as the
 // catalogue always wrote it).
-inline constexpr WorkFileSpec kSupplierCatalogueWork{79, kWorkFileChannel22, "01\\8\\D\\D"};
+inline constexpr WorkFileKind kSupplierCatalogueWork{79, kWorkFileChannel22, "01\\8\\D\\D"};
 
 // Builds the catalogue of suppliers 1 to `capacity` in use (only those with
 // purchases when `answer` is exactly "SI"), with the progress at row 23.

@@ -195,36 +195,36 @@ BrowseTotals SupplierSummaryGrandTotal(const WorkList<SupplierPurchaseTotal>& su
 
 void BrowseSupplierDocuments(SystemProgram& program, const WorkList<SupplierDocumentLine>& detail) {
   PageSuppliers suppliers(program, ReadCompanyRecord(program).supplier_capacity.get());
-  BrowseSpec<SupplierDocumentLine> spec;
-  spec.help_tail = kDetailHelpTail;
-  spec.begin_page = [&] { suppliers.Forget(); };
-  spec.paint_row = [&](Screen& screen, const SupplierDocumentLine& line, int row) {
+  BrowseParts<SupplierDocumentLine> browse;
+  browse.help_tail = kDetailHelpTail;
+  browse.begin_page = [&] { suppliers.Forget(); };
+  browse.paint_row = [&](Screen& screen, const SupplierDocumentLine& line, int row) {
     if (const SupplierRecord* supplier = suppliers.Find(line.supplier_number.get())) {
       PaintSupplierDocumentRow(screen, line, *supplier, row);
     }
   };
-  spec.group_total = [&](std::uint64_t current) {
+  browse.group_total = [&](std::uint64_t current) {
     BrowseTotalsBox(program.screen(), 17, 41, TotalsBoxForm::kC,
                     SupplierDocumentSupplierTotal(program, detail, current));
   };
-  spec.grand_total = [&] {
+  browse.grand_total = [&] {
     BrowseTotalsBox(program.screen(), 10, 22, TotalsBoxForm::kC, SupplierDocumentGrandTotal(detail));
   };
-  WorkFileBrowser(program, detail, spec);
+  WorkFileBrowser(program, detail, browse);
 }
 
 void BrowseSupplierSummary(SystemProgram& program, const WorkList<SupplierPurchaseTotal>& summary) {
   const int capacity = ReadCompanyRecord(program).supplier_capacity.get();
-  BrowseSpec<SupplierPurchaseTotal> spec;
-  spec.help_tail = kSummaryHelpTail;
-  spec.paint_row = [&](Screen& screen, const SupplierPurchaseTotal& line, int row) {
+  BrowseParts<SupplierPurchaseTotal> browse;
+  browse.help_tail = kSummaryHelpTail;
+  browse.paint_row = [&](Screen& screen, const SupplierPurchaseTotal& line, int row) {
     const int supplier = line.supplier_number.get();
     if (supplier >= 1 && supplier <= capacity) PaintSupplierSummaryRow(screen, line, row);
   };
-  spec.grand_total = [&] {
+  browse.grand_total = [&] {
     BrowseTotalsBox(program.screen(), 10, 22, TotalsBoxForm::kC, SupplierSummaryGrandTotal(summary));
   };
-  WorkFileBrowser(program, summary, spec);
+  WorkFileBrowser(program, summary, browse);
 }
 
 }  // namespace compras

@@ -64,9 +64,9 @@ COMPRAS_FIELD_AT(SupplierPurchaseTotal, count, 41);
 COMPRAS_FIELD_AT(SupplierPurchaseTotal, marker, 45);
 
 // The supplier as a 16-bit number, then date and invoice as raw bytes.
-inline constexpr WorkFileSpec kSupplierDocumentWork{94, kWorkFileChannel22, "01\\02\\A\\I\\09\\06\\A\\H\\03\\06\\A\\H"};
+inline constexpr WorkFileKind kSupplierDocumentWork{94, kWorkFileChannel22, "01\\02\\A\\I\\09\\06\\A\\H\\03\\06\\A\\H"};
 // The amount as a double, largest first.
-inline constexpr WorkFileSpec kSupplierPurchaseSummary{95, kWorkFileChannel23, "33\\08\\D\\D"};
+inline constexpr WorkFileKind kSupplierPurchaseSummary{95, kWorkFileChannel23, "33\\08\\D\\D"};
 
 // Builds the detail list from the documents that pass `filter` (the
 // supplier range is the chosen one) and sorts it, with the notices and the

@@ -14,14 +14,14 @@ namespace compras {
 
 namespace supplier_screen {
 
-const PromptSpec kSupplierFromPrompt{" Proveedor inicial.  Enter es desde el primero.  F8 para consulta. ",
+const PromptForm kSupplierFromPrompt{" Proveedor inicial.  Enter es desde el primero.  F8 para consulta. ",
                                      kSupplierFrom};
-const PromptSpec kSupplierToPrompt{" Proveedor final.  Enter es hasta el último.  F8 para consulta. "_cp, kSupplierTo};
-const PromptSpec kDateFromPrompt{" Compras desde la fecha ?.  Enter es la primera.  aa=año  mm=mes  dd=dia. "_cp,
+const PromptForm kSupplierToPrompt{" Proveedor final.  Enter es hasta el último.  F8 para consulta. "_cp, kSupplierTo};
+const PromptForm kDateFromPrompt{" Compras desde la fecha ?.  Enter es la primera.  aa=año  mm=mes  dd=dia. "_cp,
                                  kDateFrom};
-const PromptSpec kDateToPrompt{" Compras hasta la fecha ?.  Enter es la última.  aa=año  mm=mes  dd=dia. "_cp,
+const PromptForm kDateToPrompt{" Compras hasta la fecha ?.  Enter es la última.  aa=año  mm=mes  dd=dia. "_cp,
                                kDateTo};
-const PromptSpec kDetailPrompt{" Consulta detalle de compras ?.  SI o NO.  Enter es SI. ", kDetail,
+const PromptForm kDetailPrompt{" Consulta detalle de compras ?.  SI o NO.  Enter es SI. ", kDetail,
                                kEditKindKeepBlank};
 
 const std::array<ScreenLabel, 5> kLabels = {{
@@ -57,7 +57,7 @@ namespace {
 constexpr std::string_view kOptionTitle = "Compras x proveedor";
 
 constexpr SelField kTypeField{15, 16, 1, 18, 10};
-const PromptSpec kTypePrompt{" Tipo de movimiento.  C=compras,  E=entradas,  G=Devoluciones,  Enter=C.", kTypeField,
+const PromptForm kTypePrompt{" Tipo de movimiento.  C=compras,  E=entradas,  G=Devoluciones,  Enter=C.", kTypeField,
                              kEditKindKeepBlank};
 constexpr MovementTypeNames kTypeNames{"Compra    ", "Entrada   ", "Devolución"_cp, "Compra "};
 

@@ -34,11 +34,11 @@ inline constexpr SelField kDateFrom{11, 11, 6, 18, 9};
 inline constexpr SelField kDateTo{11, 32, 6, 39, 9};
 inline constexpr SelField kDetail{13, 15, 2, 0, 0};
 
-extern const PromptSpec kSupplierFromPrompt;
-extern const PromptSpec kSupplierToPrompt;
-extern const PromptSpec kDateFromPrompt;
-extern const PromptSpec kDateToPrompt;
-extern const PromptSpec kDetailPrompt;
+extern const PromptForm kSupplierFromPrompt;
+extern const PromptForm kSupplierToPrompt;
+extern const PromptForm kDateFromPrompt;
+extern const PromptForm kDateToPrompt;
+extern const PromptForm kDetailPrompt;
 
 // "Empresa de", "a", "Fecha de", "a", "Detalle".
 extern const std::array<ScreenLabel, 5> kLabels;

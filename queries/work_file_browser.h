@@ -10,7 +10,7 @@
 // changes the state (ApplyBrowseKey, which needs no screen), and the page is
 // painted from the state.
 //
-//   WorkFileBrowser(program, list, BrowseSpec<Row>{
+//   WorkFileBrowser(program, list, BrowseParts<Row>{
 //       .help_tail = kDetailHelpTail,
 //       .paint_row = [&](Screen& s, const Row& r, int row) { ... },
 //       .group_total = [&](std::uint64_t current) { ... },
@@ -138,7 +138,7 @@ class PageSuppliers {
 
 // A list's part of the browse, over its own record layout R.
 template <class R>
-struct BrowseSpec {
+struct BrowseParts {
   std::string_view help_tail;
   std::function<void(Screen&, const R&, int row)> paint_row;
   std::function<void(std::uint64_t current)> group_total;  // F9, detail lists only
@@ -150,7 +150,7 @@ struct BrowseSpec {
 
 // The browse of a built and sorted work list (open on its channel).
 template <class R>
-void WorkFileBrowser(SystemProgram& program, const WorkList<R>& list, const BrowseSpec<R>& desc) {
+void WorkFileBrowser(SystemProgram& program, const WorkList<R>& list, const BrowseParts<R>& desc) {
   CheckWorkRecord<R>();
   Screen& screen = program.screen();
   BrowseHandlers handlers;

@@ -36,7 +36,7 @@ struct Line {
 };
 COMPRAS_RECORD_SIZE(Line, 22);
 
-constexpr WorkFileSpec kLines{80, 22, "01\\07\\A\\H\\08\\05\\A\\H"};
+constexpr WorkFileKind kLines{80, 22, "01\\07\\A\\H\\08\\05\\A\\H"};
 const SortMessages kSortMessages{" Ordenando Indice, Favor de Esperar...", kSortErrorText, false};
 constexpr std::string_view kBar = "│"_cp;
 constexpr std::string_view kTail = " PgDn PgUp Enter> desplazarse   <END o C> terminar   F10=total";
@@ -99,7 +99,7 @@ class BrowserTest : public ::testing::Test {
     for (int row = 1; row <= 25; ++row) s.Fill(row, 1, 80, '.');
     s.PrintAt(5, 1, "LISTA");
     before_ = RowsOf(s);
-    BrowseSpec<Line> desc;
+    BrowseParts<Line> desc;
     desc.help_tail = kTail;
     desc.paint_row = [](Screen& screen, const Line& l, int row) {
       const std::string bar(kBar);

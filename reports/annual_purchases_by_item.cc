@@ -76,7 +76,7 @@ void AnnualPurchasesByItem::RunAnnualReport() {
 void AnnualPurchasesByItem::PrintReport(MovementRunFiles& files) {
   const ReportSelection& sel = selection();
   const bool printing = !sel.only_file();
-  PageHeadingSpec heading;
+  PageHeadingForm heading;
   heading.title = kReportTitle;
   heading.line6 = [&sel](PrintLine& line) { ModelHeadingLine6(line, sel); };
   heading.box = {kBoxTop, kBoxTitles, kBoxBottom};

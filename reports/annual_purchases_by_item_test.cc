@@ -146,7 +146,7 @@ TEST_F(AnnualReportTest, MonthsAndAmountPaidAgreeWithAPlainComputation) {
   };
   std::map<std::string, Plain> plain;
   double paid = 0;
-  for (const testkit::MovementSpec& m : f_.PassingInIndexOrder("220101", "240315", '1')) {
+  for (const testkit::MovementFields& m : f_.PassingInIndexOrder("220101", "240315", '1')) {
     const double q = RoundToCents(m.quantity) / 100;
     paid += RoundToCents(q * (RoundToCents(m.unit_cost) / 100)) / 100;
     Plain& item = plain[m.code];

@@ -81,7 +81,7 @@ void CostChanges::RunCostChangesReport() {
 
 void CostChanges::PrintReport(MovementRunFiles& files) {
   const ReportSelection& sel = selection();
-  PageHeadingSpec heading;
+  PageHeadingForm heading;
   heading.rule_width = 77;
   heading.page_column = 69;
   heading.title = kReportTitle;

@@ -159,7 +159,7 @@ TEST_F(CostChangesTest, FirstAndLastCostsAgreeWithAPlainComputation) {
   std::map<std::string, Plain> plain;
   std::map<int, int> supplier_of;
   for (int n = 1; n <= f_.company.LastDocumentNumber(); ++n) supplier_of[n] = f_.company.Document(n).supplier_number.get();
-  for (const testkit::MovementSpec& m : f_.PassingInIndexOrder("240101", "240315", '1')) {
+  for (const testkit::MovementFields& m : f_.PassingInIndexOrder("240101", "240315", '1')) {
     Plain& item = plain[m.code];
     const double cost = RoundToCents(m.unit_cost) / 100;
     if (item.count++ == 0) {

@@ -43,22 +43,22 @@ constexpr SelField kGroupField{17, 16, 1, 18, 15};
 
 const WarehousePrompt kWarehousePrompt{
     {" Número de almacen.  1 a 9.  Enter=1.  ESC para terminar "_cp, kWarehouseField}, ZeroWarehouse::kAll};
-const PromptSpec kDateFromPrompt{
+const PromptForm kDateFromPrompt{
     " Compras desde la fecha ?.  Enter es la primera.  aa=año  mm=mes  dd=dia. "_cp, kDateFromField};
-const PromptSpec kDateToPrompt{
+const PromptForm kDateToPrompt{
     " Compras hasta la fecha ?.  Enter es la última.  aa=año  mm=mes  dd=dia. "_cp, kDateToField};
-const PromptSpec kTaxPrompt{" OPCION: 1=Todos  2=Solo con iva  3=Son sin iva.  Enter es 1. ", kTaxField};
-const PromptSpec kTypePromptAfterTax{
+const PromptForm kTaxPrompt{" OPCION: 1=Todos  2=Solo con iva  3=Son sin iva.  Enter es 1. ", kTaxField};
+const PromptForm kTypePromptAfterTax{
     " Tipo de movimiento.  C=compras,  E=entradas,  G=Devoluciones,  Enter=C.", kTypeFieldAfterTax,
     kEditKindKeepBlank};
-const PromptSpec kTypePromptAlone{
+const PromptForm kTypePromptAlone{
     " Tipo de movimiento.  C=compras,  E=entradas,  G=Devoluciones,  Enter=C. ", kTypeFieldAlone,
     kEditKindKeepBlank};
-const PromptSpec kSpreadsheetPrompt{
+const PromptForm kSpreadsheetPrompt{
     " Solo generar archivo de excel: 1=generar  2=imprimir y generar  Enter=2. ", kSpreadsheetField};
 const SupplierPrompt kSupplierPrompt{
     {" Número de proveedor.  F8=insertar.  Enter=todos. "_cp, kSupplierField}, kAllSuppliers, false};
-const PromptSpec kGroupPrompt{" 1=Selección 1-10,  2=Selección 11-20.  Enter=1, muestra las primeras 10."_cp,
+const PromptForm kGroupPrompt{" 1=Selección 1-10,  2=Selección 11-20.  Enter=1, muestra las primeras 10."_cp,
                               kGroupField};
 
 const std::array<ScreenLabel, 4> kTypeOnlyLabels = {{
@@ -82,18 +82,18 @@ constexpr std::string_view kSelectionGroupLabel = "Selección  "_cp;
 
 }  // namespace
 
-void MakeDocumentHeadingLine6(PrintLine& line, const ReportSelection& s, const DocumentHeadingLine6& spec) {
+void MakeDocumentHeadingLine6(PrintLine& line, const ReportSelection& s, const DocumentHeadingLine6& form) {
   const std::string warehouse = s.warehouse == 0 ? std::string(" ") : std::to_string(s.warehouse);
   line.Mode(kPrintModeCondensed).At(28, s.movement_type_name);
-  line.At(spec.warehouse_column, "ALM: " + warehouse + " " + s.warehouse_name);
-  if (spec.condensed_before_dates) line.Mode(kPrintModeCondensed);
-  line.At(spec.dates_column, spec.range_label).Text(s.date_from_text).Text(" al ").Text(s.date_to_text);
-  if (spec.closing_mode >= 0) line.Mode(spec.closing_mode).Text(" ");
+  line.At(form.warehouse_column, "ALM: " + warehouse + " " + s.warehouse_name);
+  if (form.condensed_before_dates) line.Mode(kPrintModeCondensed);
+  line.At(form.dates_column, form.range_label).Text(s.date_from_text).Text(" al ").Text(s.date_to_text);
+  if (form.closing_mode >= 0) line.Mode(form.closing_mode).Text(" ");
 }
 
-PageHeadingSpec DocumentHeading(const ReportSelection& s, const DocumentHeadingShape& shape,
+PageHeadingForm DocumentHeading(const ReportSelection& s, const DocumentHeadingShape& shape,
                                 std::array<std::string_view, 3> box) {
-  PageHeadingSpec heading;
+  PageHeadingForm heading;
   heading.rule_width = shape.width;
   heading.page_column = shape.page_column;
   heading.title = shape.title;

@@ -62,7 +62,7 @@ struct DocumentHeadingLine6 {
   bool condensed_before_dates = false;  // a second mode 4 before the range
   int closing_mode = -1;                 // mode code and one blank at the end (-1: none)
 };
-void MakeDocumentHeadingLine6(PrintLine& line, const ReportSelection& s, const DocumentHeadingLine6& spec);
+void MakeDocumentHeadingLine6(PrintLine& line, const ReportSelection& s, const DocumentHeadingLine6& form);
 
 // The heading of a document report: the rule and the centring over `width`
 // columns, "HOJA" at `page_column`, the title, line 6 as `line6` says, and
@@ -74,7 +74,7 @@ struct DocumentHeadingShape {
   int title_column = 12;
   DocumentHeadingLine6 line6;
 };
-PageHeadingSpec DocumentHeading(const ReportSelection& s, const DocumentHeadingShape& shape,
+PageHeadingForm DocumentHeading(const ReportSelection& s, const DocumentHeadingShape& shape,
                                 std::array<std::string_view, 3> box);
 
 // The heads line of a box: `lead`, then each name at `first_column` + 10

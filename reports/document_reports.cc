@@ -83,7 +83,7 @@ void PurchasesBySubcategory::PrintReport() {
     }
   }
   const std::string heads = ColumnHeads("│ REG│ FACT │ FECHA│"_cp, *heads_, 21, 124, "TOTAL   │PRV│"_cp);
-  PageHeadingSpec heading = DocumentHeading(
+  PageHeadingForm heading = DocumentHeading(
       sel, {79, 71, "COMPRAS POR SUBCATEGORIA", 10, {45, 80, "Por subcategoria del: ", true, -1}},
       {kSubcategoryTop, heads, kSubcategoryBottom});
   heading.rule_ends_in_blank = false;
@@ -156,7 +156,7 @@ PurchasesByAmount::PurchasesByAmount(Workstation& ws) : DocumentReportProgram(ws
 void PurchasesByAmount::PrintReport() {
   const ReportSelection& sel = selection();
   if (!class_names_) class_names_.emplace(*this);
-  PageHeadingSpec heading = DocumentHeading(
+  PageHeadingForm heading = DocumentHeading(
       sel, {77, 69, "COMPRAS POR IMPORTE", 12, {46, 78, "Importe total del: ", false, kPrintModeCondensed}},
       kAmountBox);
   heading.box_in_condensed = false;

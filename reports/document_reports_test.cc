@@ -52,7 +52,7 @@ std::vector<std::string> Utf8Lines(const std::string& job) {
 // One document of the fixture and whether the reports of purchases of all
 // warehouses take it.
 struct Doc {
-  DocumentFields spec;
+  DocumentFields fields;
   bool taken;
 };
 
@@ -114,7 +114,7 @@ class DocumentReportTest : public ::testing::Test {
     };
   }
   void AddDocs() {
-    for (const Doc& d : Docs()) company_.AddDocument(d.spec);
+    for (const Doc& d : Docs()) company_.AddDocument(d.fields);
   }
 
   testkit::TempInstallation inst_;
@@ -231,8 +231,8 @@ TEST_F(DocumentReportTest, BySubcategoryPrintsEachTakenDocumentAndTheSums) {
   for (const Doc& d : Docs()) {
     ++number;
     if (!d.taken) continue;
-    const auto a = d.spec.class_amounts.value_or(std::array<double, kSubcategoryCount>{});
-    body.push_back(Cp437ToUtf8(SubcategoryLine(number, d.spec, a)));
+    const auto a = d.fields.class_amounts.value_or(std::array<double, kSubcategoryCount>{});
+    body.push_back(Cp437ToUtf8(SubcategoryLine(number, d.fields, a)));
     for (int k = 0; k < kSubcategoryCount; ++k) {
       sums[static_cast<std::size_t>(k)] += a[static_cast<std::size_t>(k)];
       subtotal_sum += a[static_cast<std::size_t>(k)];
@@ -286,7 +286,7 @@ TEST_F(DocumentReportTest, ByAmountPrintsSubtotalTaxTotalAndTheFirstThreeClassNa
   for (const Doc& d : Docs()) {
     ++number;
     if (!d.taken) continue;
-    const auto a = d.spec.class_amounts.value_or(std::array<double, kSubcategoryCount>{});
+    const auto a = d.fields.class_amounts.value_or(std::array<double, kSubcategoryCount>{});
     double subtotal = 0;
     std::string description;
     int named = 0;
@@ -296,18 +296,18 @@ TEST_F(DocumentReportTest, ByAmountPrintsSubtotalTaxTotalAndTheFirstThreeClassNa
         description += (named++ > 0 ? "," : "") + stored[static_cast<std::size_t>(k)];
       }
     }
-    std::string name = d.spec.supplier == a_   ? "ABARROTES DEL CENTRO SA"
-                       : d.spec.supplier == b_ ? "DISTRIBUIDORA DEL NORTE DE MEXI"
-                       : d.spec.supplier == freed_ ? "El proveedor esta dado de baja"
+    std::string name = d.fields.supplier == a_   ? "ABARROTES DEL CENTRO SA"
+                       : d.fields.supplier == b_ ? "DISTRIBUIDORA DEL NORTE DE MEXI"
+                       : d.fields.supplier == freed_ ? "El proveedor esta dado de baja"
                                                    : "Numero de proveedor invalido";
-    if (d.spec.supplier == a_ || d.spec.supplier == b_) name = Padded(name, 30);
-    body.push_back(Line(1, {{2, FormatMask("#####", number)}, {8, Invoice(d.spec.invoice_number)}, {15, d.spec.date},
-                            {22, FormatMask("####", d.spec.supplier)}, {27, name}, {58, FormatMask(kAmount, subtotal)},
-                            {72, FormatMask(kAmount, d.spec.vat)}, {86, FormatMask(kAmount, subtotal + d.spec.vat)},
+    if (d.fields.supplier == a_ || d.fields.supplier == b_) name = Padded(name, 30);
+    body.push_back(Line(1, {{2, FormatMask("#####", number)}, {8, Invoice(d.fields.invoice_number)}, {15, d.fields.date},
+                            {22, FormatMask("####", d.fields.supplier)}, {27, name}, {58, FormatMask(kAmount, subtotal)},
+                            {72, FormatMask(kAmount, d.fields.vat)}, {86, FormatMask(kAmount, subtotal + d.fields.vat)},
                             {100, description}}));
     ++count;
     subtotal_sum += subtotal;
-    tax_sum += d.spec.vat;
+    tax_sum += d.fields.vat;
   }
   const std::string totals = Line(1, {{2, FormatMask("TOTAL: ##### ", count) + "Facturas"},
                                       {58, FormatMask(kAmount, subtotal_sum)}, {72, FormatMask(kAmount, tax_sum)},
@@ -621,7 +621,7 @@ TEST_F(CategoryReportTest, PrintsTheCategoriesTaxAndTotalsAndWritesBothFiles) {
   for (const Doc& d : Docs()) {
     ++number;
     if (!d.taken) continue;
-    const auto a = d.spec.class_amounts.value_or(std::array<double, kSubcategoryCount>{});
+    const auto a = d.fields.class_amounts.value_or(std::array<double, kSubcategoryCount>{});
     std::array<double, kCategoryCount> c{};
     double subtotal = 0;
     for (int k = 0; k < kSubcategoryCount; ++k) {
@@ -629,23 +629,23 @@ TEST_F(CategoryReportTest, PrintsTheCategoriesTaxAndTotalsAndWritesBothFiles) {
       const int g = kCategoryOf[static_cast<std::size_t>(k)];
       if (g != 0) c[static_cast<std::size_t>(g - 1)] += a[static_cast<std::size_t>(k)];
     }
-    const std::string name = d.spec.supplier == a_   ? "ABARROTES DEL CENTRO SA "
-                             : d.spec.supplier == b_ ? "DISTRIBUIDORA DEL NORTE "
-                             : d.spec.supplier == freed_ ? "El proveedor esta dado d"
+    const std::string name = d.fields.supplier == a_   ? "ABARROTES DEL CENTRO SA "
+                             : d.fields.supplier == b_ ? "DISTRIBUIDORA DEL NORTE "
+                             : d.fields.supplier == freed_ ? "El proveedor esta dado d"
                                                          : "Numero de proveedor inva";
-    std::string line = Line(1, {{2, FormatMask("#####", number)}, {8, Invoice(d.spec.invoice_number)},
-                                {15, d.spec.date}, {21, FormatMask("####", d.spec.supplier)}, {26, name}});
-    line = CategoryAmounts(line, c, subtotal, subtotal != 0, d.spec.vat, subtotal + d.spec.vat, 1);
-    body.push_back(Padded(line, 132) + std::string(1, d.spec.warehouse));
-    for (CategoryBlock* b : {&all, d.spec.vat != 0 ? &with_tax : &without_tax}) {
+    std::string line = Line(1, {{2, FormatMask("#####", number)}, {8, Invoice(d.fields.invoice_number)},
+                                {15, d.fields.date}, {21, FormatMask("####", d.fields.supplier)}, {26, name}});
+    line = CategoryAmounts(line, c, subtotal, subtotal != 0, d.fields.vat, subtotal + d.fields.vat, 1);
+    body.push_back(Padded(line, 132) + std::string(1, d.fields.warehouse));
+    for (CategoryBlock* b : {&all, d.fields.vat != 0 ? &with_tax : &without_tax}) {
       ++b->count;
       b->subtotal += subtotal;
-      b->tax += d.spec.vat;
+      b->tax += d.fields.vat;
       for (int g = 0; g < kCategoryCount; ++g) b->c[static_cast<std::size_t>(g)] += c[static_cast<std::size_t>(g)];
     }
-    auto& month = months[static_cast<std::size_t>(std::stoi(d.spec.date.substr(2, 2)) - 1)];
+    auto& month = months[static_cast<std::size_t>(std::stoi(d.fields.date.substr(2, 2)) - 1)];
     for (int g = 0; g < kCategoryCount; ++g) month[static_cast<std::size_t>(g)] += c[static_cast<std::size_t>(g)];
-    month[5] += d.spec.vat;
+    month[5] += d.fields.vat;
     month[6] += 1;
   }
   const std::vector<std::string> totals = {

@@ -115,7 +115,7 @@ void SuggestedPurchase::RunChain() {
       {11, 2, "Hasta  "},
       {13, 2, "Selección"_cp},
   }};
-  static const PromptSpec kSelectionPrompt{model_screen::kSelectionPrompt.help, kSelectionAt13};
+  static const PromptForm kSelectionPrompt{model_screen::kSelectionPrompt.help, kSelectionAt13};
   DrawSelectionScreen(*this, "Compra sugerida", kLabels);
   const ChainStep chain[] = {
       {[&s] { return AskReportWarehouse(s, model_screen::kWarehousePrompt); }, Back::kEnd},
@@ -131,7 +131,7 @@ void SuggestedPurchase::PrintReport() {
   const ReportSelection& sel = report_screen().selection;
   const int w = sel.warehouse;
   const int m = WorkingMonth(*this);
-  PageHeadingSpec heading;
+  PageHeadingForm heading;
   heading.rule_width = 80;
   heading.page_column = 72;
   heading.title = "COMPRA SUGERIDA";
@@ -215,7 +215,7 @@ void LastCostChange::RunChain() {
       {13, 2, "Fecha"},
       {15, 2, "Selección"_cp},
   }};
-  static const PromptSpec kDatePrompt{" Cambios en costos a la fecha ?.  aa=año  mm=mes  dd=dia. "_cp,
+  static const PromptForm kDatePrompt{" Cambios en costos a la fecha ?.  aa=año  mm=mes  dd=dia. "_cp,
                                       model_screen::kDateFrom};
   DrawSelectionScreen(*this, "Ult cambio en costos", kLabels);
   const ChainStep chain[] = {
@@ -233,7 +233,7 @@ void LastCostChange::RunChain() {
 
 void LastCostChange::PrintReport() {
   const ReportSelection& sel = report_screen().selection;
-  PageHeadingSpec heading;
+  PageHeadingForm heading;
   heading.rule_width = 77;
   heading.page_column = 69;
   heading.title = "ULTIMO CAMBIO EN COSTO";

@@ -41,8 +41,8 @@ constexpr std::string_view kSortingNotice = "Ordenando indice, Favor de esperar.
 // --- The index ------------------------------------------------------------------------------
 
 void MovementIndex::Open(SystemProgram& program) {
-  program.channels().Close(kind_.spec.channel);
-  OpenWorkFile(program, kind_.spec, kind_.layout.record_size);
+  program.channels().Close(kind_.work_file.channel);
+  OpenWorkFile(program, kind_.work_file, kind_.layout.record_size);
   built_ = false;
   count_ = 0;
   written_ = LargeBuffer();
@@ -178,8 +178,8 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   // written (the same bytes as a file deleted and written again, without
   // giving back and taking again the space of the one before).
   Channels& channels = program.channels();
-  channels.Close(kind_.spec.channel);
-  RecordFile& file = OpenWorkFile(program, kind_.spec, kind_.layout.record_size);
+  channels.Close(kind_.work_file.channel);
+  RecordFile& file = OpenWorkFile(program, kind_.work_file, kind_.layout.record_size);
 
   // The kardex is read here first (the reads and their lock tests are the
   // program's); the passes over it then work from memory, each cut into
@@ -378,7 +378,7 @@ void MovementIndex::Sort(SystemProgram& program, const SortMessages& messages) {
   // The walk keeps the build's count; the sort's is not used. The file may
   // now be in another order than the build wrote it.
   written_ = LargeBuffer();
-  SortWorkFile(program, kind_.spec, kind_.layout.record_size, messages);
+  SortWorkFile(program, kind_.work_file, kind_.layout.record_size, messages);
 }
 
 // --- The walk ---------------------------------------------------------------------------------
@@ -560,7 +560,7 @@ class MovementIndexWalk {
 WalkEnd WalkItemMovementIndex(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
                               const MovementFilter& filter,
                               const std::function<void(const PassingMovement&)>& on_pass, HandOnReads reads) {
-  return WalkMovementIndex(program, index.kind().spec.channel, index.count(), index.kind().layout,
+  return WalkMovementIndex(program, index.kind().work_file.channel, index.count(), index.kind().layout,
                            &files.indexed_movements(), files, filter, on_pass, index.written(), reads);
 }
 
@@ -606,7 +606,7 @@ WalkEnd WalkItemMovementIndexByItem(SystemProgram& program, const MovementIndex&
     return WalkEnd::kCompleted;
   }
   const LaidOutMovements& laid =
-      MovementsToWalk(program, index.kind().spec.channel, count, index.kind().layout, &files.indexed_movements(), files,
+      MovementsToWalk(program, index.kind().work_file.channel, count, index.kind().layout, &files.indexed_movements(), files,
                       filter, index.written());
   return MovementIndexWalk::WalkByItem(program, count, laid, files, filter, steps);
 }

@@ -77,7 +77,7 @@ inline constexpr MovementIndexLayout kItemMovementIndexLayout{
     offsetof(ItemMovementIndexRecord, date), offsetof(ItemMovementIndexRecord, kardex_record)};
 
 // Sorted by item code, then date, both as raw bytes.
-inline constexpr WorkFileSpec kItemMovementIndexSpec{97, kWorkFileChannel18, "01\\07\\A\\H\\08\\06\\A\\H"};
+inline constexpr WorkFileKind kItemMovementIndexFile{97, kWorkFileChannel18, "01\\07\\A\\H\\08\\06\\A\\H"};
 
 // A record of the supplier movement index of the supplier reports, work
 // file 017 ("C:017" + E7), 21 bytes.
@@ -101,7 +101,7 @@ inline constexpr MovementIndexLayout kSupplierMovementIndexLayout{
 
 // Sorted by the supplier's two stored bytes (low byte first: supplier 256
 // sorts before supplier 1), then item code, then date, all as raw bytes.
-inline constexpr WorkFileSpec kSupplierMovementIndexSpec{17, kWorkFileChannel18,
+inline constexpr WorkFileKind kSupplierMovementIndexFile{17, kWorkFileChannel18,
                                                          "01\\02\\A\\H\\03\\07\\A\\H\\10\\06\\A\\H"};
 
 // The sort's messages of the movement indexes: no busy notice (BuildOnce
@@ -112,12 +112,12 @@ inline constexpr SortMessages kItemMovementIndexSortMessages{"", kSortErrorTextV
 // reads, and whether the document's supplier (as stored) comes before the
 // item code in its records and its order.
 struct MovementIndexKind {
-  WorkFileSpec spec;
+  WorkFileKind work_file;
   MovementIndexLayout layout;
   bool supplier_first = false;
 };
-inline constexpr MovementIndexKind kItemMovementIndexKind{kItemMovementIndexSpec, kItemMovementIndexLayout, false};
-inline constexpr MovementIndexKind kSupplierMovementIndexKind{kSupplierMovementIndexSpec,
+inline constexpr MovementIndexKind kItemMovementIndexKind{kItemMovementIndexFile, kItemMovementIndexLayout, false};
+inline constexpr MovementIndexKind kSupplierMovementIndexKind{kSupplierMovementIndexFile,
                                                               kSupplierMovementIndexLayout, true};
 
 // The movement index of one program: built by the first report of the

@@ -73,11 +73,11 @@ TEST_F(MovementIndexTest, TheBuildKeepsUsableMovementsInTheOrderOfTheSort) {
   Run([&](SystemProgram& p, ItemMovementIndex& index) {
     // What an earlier build left, longer than this one: nothing of it stays.
     const std::vector<std::uint8_t> left(500 * sizeof(ItemMovementIndexRecord), 'x');
-    p.channels()[kItemMovementIndexSpec.channel].WriteRecords(1, left);
+    p.channels()[kItemMovementIndexFile.channel].WriteRecords(1, left);
     MovementRunFiles files(p);
     index.BuildOnce(p, files);
     count = index.count();
-    RecordFile& file = p.channels()[kItemMovementIndexSpec.channel];
+    RecordFile& file = p.channels()[kItemMovementIndexFile.channel];
     EXPECT_EQ(file.RecordCount(), count);
     for (std::uint64_t i = 1; i <= count; ++i) records.push_back(file.Get<ItemMovementIndexRecord>(i));
   });
@@ -89,7 +89,7 @@ TEST_F(MovementIndexTest, TheBuildKeepsUsableMovementsInTheOrderOfTheSort) {
   };
   std::vector<Expected> expected;
   for (std::size_t i = 0; i < f_.movements.size(); ++i) {
-    const testkit::MovementSpec& m = f_.movements[i];
+    const testkit::MovementFields& m = f_.movements[i];
     if (m.status == 255 || m.line_status != 'C' || m.code[0] == '4') continue;
     expected.push_back({m.code, m.date, i + 1});
   }
@@ -258,7 +258,7 @@ TEST_F(MovementIndexTest, TheBuildIsTheSameAtAnyNumberOfPartsAndEitherLayout) {
         files.set_parts(parts);
         files.set_build_layout(layout);
         index.BuildOnce(p, files);
-        RecordFile& file = p.channels()[kItemMovementIndexSpec.channel];
+        RecordFile& file = p.channels()[kItemMovementIndexFile.channel];
         for (std::uint64_t i = 1; i <= index.count(); ++i) {
           const ItemMovementIndexRecord r = file.Get<ItemMovementIndexRecord>(i);
           built.index.append(reinterpret_cast<const char*>(&r), sizeof(r));
@@ -306,11 +306,11 @@ void WalkInto(SystemProgram& p, ItemMovementIndex& index, MovementRunFiles& file
 // document's supplier in front as the supplier index keeps it: 21 bytes,
 // supplier at 1, code at 3, date at 10, kardex record at 16.
 constexpr MovementIndexLayout kSupplierLayout{21, 2, 9, 15};
-constexpr WorkFileSpec kSupplierLayoutSpec{17, 23, "01\\02\\A\\H\\03\\07\\A\\H\\10\\06\\A\\H"};
+constexpr WorkFileKind kSupplierLayoutFile{17, 23, "01\\02\\A\\H\\03\\07\\A\\H\\10\\06\\A\\H"};
 
 std::uint64_t CopyWithSupplierInFront(SystemProgram& p, const ItemMovementIndex& index) {
-  RecordFile& copy = OpenWorkFile(p, kSupplierLayoutSpec, kSupplierLayout.record_size);
-  RecordFile::Scan scan(p.channels()[kItemMovementIndexSpec.channel], 1, index.count());
+  RecordFile& copy = OpenWorkFile(p, kSupplierLayoutFile, kSupplierLayout.record_size);
+  RecordFile::Scan scan(p.channels()[kItemMovementIndexFile.channel], 1, index.count());
   for (std::uint64_t r = 1; r <= index.count(); ++r) {
     const std::span<const std::uint8_t> bytes = scan.Next();
     std::vector<std::uint8_t> record(kSupplierLayout.record_size, 0);
@@ -342,7 +342,7 @@ TEST_F(MovementIndexTest, TheSupplierTestKeepsTheMovementsOfOneSupplierOnly) {
     // from the kardex.
     const std::uint64_t count = CopyWithSupplierInFront(p, index);
     filter.supplier = f_.supplier_a;
-    WalkMovementIndex(p, kSupplierLayoutSpec.channel, count, kSupplierLayout, nullptr, files, filter,
+    WalkMovementIndex(p, kSupplierLayoutFile.channel, count, kSupplierLayout, nullptr, files, filter,
                       [&](const PassingMovement& m) {
                         of_a_other_layout.push_back({std::string(m.item_code), m.kardex_record, m.supplier_number});
                       });
@@ -408,7 +408,7 @@ TEST_F(MovementIndexTest, AFailedSortShowsTheCallersErrorLine) {
         MovementRunFiles files(p);
         index.Build(p, files);
         const std::uint8_t stray = 0;
-        p.channels()[kItemMovementIndexSpec.channel].Write(index.count() + 1, std::span(&stray, 1));
+        p.channels()[kItemMovementIndexFile.channel].Write(index.count() + 1, std::span(&stray, 1));
         try {
           if (c.messages) {
             index.Sort(p, *c.messages);
@@ -516,7 +516,7 @@ TEST_F(MovementIndexTest, TheFirstAndALaterWalkHandOnTheSame) {
       // same.
       std::vector<std::string> of_file;
       MovementRunFiles from_file(p);
-      WalkMovementIndex(p, index.kind().spec.channel, index.count(), index.kind().layout, nullptr, from_file, filter,
+      WalkMovementIndex(p, index.kind().work_file.channel, index.count(), index.kind().layout, nullptr, from_file, filter,
                         [&](const PassingMovement& m) { of_file.push_back(text(m)); });
       EXPECT_EQ(of_file, of_first) << c.name;
       if (std::string_view(c.name) != "warehouse 2") {
@@ -793,7 +793,7 @@ TEST_F(SupplierIndexTest, TheBuildKeepsTheMovementsBySupplierBytesThenCodeAndDat
   };
   std::vector<Expected> expected;
   for (std::size_t i = 0; i < f_.movements.size(); ++i) {
-    const testkit::MovementSpec& m = f_.movements[i];
+    const testkit::MovementFields& m = f_.movements[i];
     if (m.status == 255 || m.line_status != 'C') continue;
     expected.push_back({static_cast<std::uint16_t>(SupplierOf(f_.company, m.document)), m.code, m.date, i + 1});
   }
@@ -813,12 +813,12 @@ TEST_F(SupplierIndexTest, TheBuildKeepsTheMovementsBySupplierBytesThenCodeAndDat
         files.set_parts(parts);
         files.set_build_layout(layout);
         index.BuildOnce(p, files, 32);
-        RecordFile& file = p.channels()[kSupplierMovementIndexSpec.channel];
+        RecordFile& file = p.channels()[kSupplierMovementIndexFile.channel];
         EXPECT_EQ(file.RecordCount(), index.count());
         for (std::uint64_t i = 1; i <= index.count(); ++i) records.push_back(file.Get<SupplierMovementIndexRecord>(i));
         // The sort kit finds the file in its order.
         index.Sort(p);
-        RecordFile& again = p.channels()[kSupplierMovementIndexSpec.channel];
+        RecordFile& again = p.channels()[kSupplierMovementIndexFile.channel];
         for (std::uint64_t i = 1; i <= index.count(); ++i) sorted.push_back(again.Get<SupplierMovementIndexRecord>(i));
       });
       ASSERT_EQ(records.size(), expected.size()) << parts;

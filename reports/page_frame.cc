@@ -31,7 +31,7 @@ void TypeHeadingLine6(PrintLine& line, const ReportSelection& s, int dates_colum
   line.At(dates_column, "del: ").Text(s.date_from_text).Text(" al ").Text(s.date_to_text);
 }
 
-ReportPages::ReportPages(SystemProgram& program, PageHeadingSpec heading, bool printing, PageLengths lengths)
+ReportPages::ReportPages(SystemProgram& program, PageHeadingForm heading, bool printing, PageLengths lengths)
     : program_(program), heading_(std::move(heading)), printing_(printing), lengths_(lengths) {}
 
 ReportPages::~ReportPages() = default;

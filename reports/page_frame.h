@@ -33,7 +33,7 @@ inline constexpr int kBodyLinesPerPage = 51;
 inline constexpr int kStartNewPage = 55;
 
 // What a report's heading is made of (the fixed shape is the frame's).
-struct PageHeadingSpec {
+struct PageHeadingForm {
   int rule_width = 79;        // line 2: this many "═"
   int page_column = 71;       // line 3: "HOJA: ###"
   std::string_view title;     // line 4, in mode 40
@@ -76,7 +76,7 @@ void TypeHeadingLine6(PrintLine& line, const ReportSelection& selection, int dat
 class ReportPages {
  public:
   // `printing` false: the run only writes the spreadsheet file.
-  ReportPages(SystemProgram& program, PageHeadingSpec heading, bool printing, PageLengths lengths = {});
+  ReportPages(SystemProgram& program, PageHeadingForm heading, bool printing, PageLengths lengths = {});
   ~ReportPages();
   ReportPages(const ReportPages&) = delete;
   ReportPages& operator=(const ReportPages&) = delete;
@@ -126,7 +126,7 @@ class ReportPages {
 
  private:
   SystemProgram& program_;
-  PageHeadingSpec heading_;
+  PageHeadingForm heading_;
   bool printing_;
   PageLengths lengths_;
   int page_ = 0;

@@ -27,8 +27,8 @@ ReportSelection Selection() {
   return s;
 }
 
-PageHeadingSpec Heading(const ReportSelection& s) {
-  PageHeadingSpec h;
+PageHeadingForm Heading(const ReportSelection& s) {
+  PageHeadingForm h;
   h.title = "COMPRAS POR INSUMO";
   h.line6 = [&s](PrintLine& line) { ModelHeadingLine6(line, s); };
   h.box = {"+--+", "|AB|", "+--+"};

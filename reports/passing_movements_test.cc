@@ -77,7 +77,7 @@ TEST(PassingMovementsTest, WhatIsNotReadBeforePassesNothingAndIsNotRead) {
     // A later run's copies, its movements laid out from the index file.
     MovementRunFiles files(p);
     const MovementFilter filter = AllOfWarehouse(p, 1);
-    const LaidOutMovements laid = LayOutIndexMovements(p.channels()[kItemMovementIndexSpec.channel], index.count(),
+    const LaidOutMovements laid = LayOutIndexMovements(p.channels()[kItemMovementIndexFile.channel], index.count(),
                                                        kItemMovementIndexLayout, files.kardex(),
                                                        MovementDateRange(filter), 3);
     const PassingParts none = FindPassingMovements(files, p.dims, filter, laid, 3);

@@ -126,7 +126,7 @@ void PurchasesByCategory::PrintReport() {
 
   const std::string heads = ColumnHeads("│ REG│ FACT │ FECHA│PRV│  NOMBRE DEL PROVEEDOR  │"_cp, names, 50, 101,
                                         "SUBTOTAL │   IVA   │    TOTAL  │A│"_cp);
-  PageHeadingSpec heading = DocumentHeading(
+  PageHeadingForm heading = DocumentHeading(
       sel, {78, 70, kTitle, 11, {45, 81, "Por categoria del: ", false, kPrintModeEmphasized}}, {kTop, heads, kBottom});
   heading.box_ends_in_normal_mode = true;
   ReportPages pages(*this, std::move(heading), printing);

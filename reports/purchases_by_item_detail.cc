@@ -45,11 +45,11 @@ constexpr SelField kStock{19, 16, 2};
 constexpr SelField kOnePerPage{21, 16, 2};
 constexpr SelField kSpreadsheet{21, 34, 1};
 
-const PromptSpec kTypePrompt{" Tipo de movimiento.  C=compras,  E=entradas,  G=devoluciones.  Enter=C. ", kType,
+const PromptForm kTypePrompt{" Tipo de movimiento.  C=compras,  E=entradas,  G=devoluciones.  Enter=C. ", kType,
                              kEditKindKeepBlank};
-const PromptSpec kStockPrompt{" Imprime existencias ?.  SI o NO.  Enter es NO. ", kStock};
-const PromptSpec kOnePerPagePrompt{" Imprime un solo insumo por hoja ?.  Si o NO.  Enter=NO. ", kOnePerPage};
-const PromptSpec kSpreadsheetPrompt{
+const PromptForm kStockPrompt{" Imprime existencias ?.  SI o NO.  Enter es NO. ", kStock};
+const PromptForm kOnePerPagePrompt{" Imprime un solo insumo por hoja ?.  Si o NO.  Enter=NO. ", kOnePerPage};
+const PromptForm kSpreadsheetPrompt{
     " Solo generar archivo de excel: 1=generar  2=imprimir y generar  Enter=2. "_cp, kSpreadsheet};
 
 std::vector<ScreenLabel> Labels() {
@@ -357,7 +357,7 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
   const bool printing = !sel.only_file();
   const bool with_stock = sel.stock_option == "SI";
   const bool one_per_page = sel.one_item_per_page == "SI";
-  PageHeadingSpec heading;
+  PageHeadingForm heading;
   heading.rule_width = 71;
   heading.page_column = 63;
   heading.title = kReportTitle;

@@ -302,7 +302,7 @@ TEST_F(DetailFileTest, CountsQuantitiesAndAmountsAgreeWithAPlainComputation) {
     };
     std::map<std::string, Plain> plain;
     Plain all;
-    for (const testkit::MovementSpec& m : f_.PassingInIndexOrder("240101", "240315", '1', type)) {
+    for (const testkit::MovementFields& m : f_.PassingInIndexOrder("240101", "240315", '1', type)) {
       const double q = RoundToCents(m.quantity) / 100;
       const double amount = RoundToCents(q * (RoundToCents(m.unit_cost) / 100)) / 100;
       Plain& item = plain[m.code];

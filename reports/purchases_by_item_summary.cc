@@ -71,7 +71,7 @@ void PurchasesByItemSummary::RunSummaryReport() {
 void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
   const ReportSelection& sel = selection();
   const bool printing = !sel.only_file();
-  PageHeadingSpec heading;
+  PageHeadingForm heading;
   heading.title = kReportTitle;
   heading.line6 = [&sel](PrintLine& line) { ModelHeadingLine6(line, sel); };
   heading.box = {kBoxTop, kBoxTitles, kBoxBottom};

@@ -177,7 +177,7 @@ struct PlainItem {
 std::map<std::string, PlainItem> PlainScan(const test::ReportFixture& f, const std::string& from,
                                            const std::string& to, char warehouse) {
   std::map<std::string, PlainItem> items;
-  for (const testkit::MovementSpec& m : f.PassingInIndexOrder(from, to, warehouse)) {
+  for (const testkit::MovementFields& m : f.PassingInIndexOrder(from, to, warehouse)) {
     PlainItem& item = items[m.code];
     const double q = RoundToCents(m.quantity) / 100;
     const double u = RoundToCents(m.unit_cost) / 100;

@@ -140,7 +140,7 @@ void PurchasesBySelection::PrintReport() {
   }
 
   const std::string heads_line = ColumnHeads("│ REG│PRV│ FACT │ FECHA│"_cp, heads, 25, 128, "TOTAL   │"_cp);
-  PageHeadingSpec heading = DocumentHeading(
+  PageHeadingForm heading = DocumentHeading(
       sel, {79, 71, kTitle, 12, {45, 82, "Por categoria del: ", false, kPrintModeEmphasized}}, {kTop, heads_line, kBottom});
   ReportPages pages(*this, std::move(heading), printing);
 

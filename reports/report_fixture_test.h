@@ -98,7 +98,7 @@ struct ReportFixture {
   testkit::TempInstallation inst;
   testkit::TestCompany company;
   int supplier_a = 0, supplier_b = 0;
-  std::vector<testkit::MovementSpec> movements;  // as written, in kardex order
+  std::vector<testkit::MovementFields> movements;  // as written, in kardex order
   std::vector<int> live_documents;               // registered (status code 0)
 
   explicit ReportFixture(const InstallOptions& options = testkit::SmallCompanyOptions())
@@ -141,7 +141,7 @@ struct ReportFixture {
     }
     return n;
   }
-  void Add(const testkit::MovementSpec& m) {
+  void Add(const testkit::MovementFields& m) {
     testkit::AddMovement(company, m);
     movements.push_back(m);
   }
@@ -185,16 +185,16 @@ struct ReportFixture {
   // The movements a walk hands on for purchases (type "C") of `warehouse`
   // from `from` to `to`, worked out plainly from the movements as written:
   // by code and date, movements of one code and date in kardex order.
-  std::vector<testkit::MovementSpec> PassingInIndexOrder(const std::string& from, const std::string& to,
+  std::vector<testkit::MovementFields> PassingInIndexOrder(const std::string& from, const std::string& to,
                                                          char warehouse, char type = 'C') const {
-    std::vector<testkit::MovementSpec> passing;
-    for (const testkit::MovementSpec& m : movements) {
+    std::vector<testkit::MovementFields> passing;
+    for (const testkit::MovementFields& m : movements) {
       const bool live = std::find(live_documents.begin(), live_documents.end(), m.document) != live_documents.end();
       if (m.status == 255 || m.line_status != 'C' || m.type != type || m.warehouse != warehouse || !live) continue;
       if (m.date < from || m.date > to) continue;
       passing.push_back(m);
     }
-    std::stable_sort(passing.begin(), passing.end(), [](const testkit::MovementSpec& a, const testkit::MovementSpec& b) {
+    std::stable_sort(passing.begin(), passing.end(), [](const testkit::MovementFields& a, const testkit::MovementFields& b) {
       return std::make_pair(a.code, a.date) < std::make_pair(b.code, b.date);
     });
     return passing;

@@ -50,7 +50,7 @@ std::string PreviousEntry(std::string_view entry) { return IsBlank(entry) ? std:
 bool GoesBack(const EditResult& r) { return r.key == kEsc || r.key == kUp; }
 
 // The line editor on the prompt's field, in the typing colour.
-EditResult Edit(ReportScreen& s, const PromptSpec& p, std::string& text) {
+EditResult Edit(ReportScreen& s, const PromptForm& p, std::string& text) {
   s.screen().SetAttr(kInput);
   return LineEditor(s.ws(), p.field.col, p.field.row, p.field.len, text, p.kind);
 }
@@ -215,7 +215,7 @@ struct ItemEnd {
 // The item prompts: the entry (typed, or picked with F8 by name with the
 // search text in the field's text part), its check, or the empty entry's
 // end of the range. `lowest` is the least record accepted.
-Step AskItemEnd(ReportScreen& s, const PromptSpec& p, ItemEnd end, const ItemEnd& empty, std::uint64_t lowest,
+Step AskItemEnd(ReportScreen& s, const PromptForm& p, ItemEnd end, const ItemEnd& empty, std::uint64_t lowest,
                 bool paint_on_back) {
   SystemProgram& program = s.program();
   for (;;) {
@@ -255,14 +255,14 @@ Step AskItemEnd(ReportScreen& s, const PromptSpec& p, ItemEnd end, const ItemEnd
 
 }  // namespace
 
-Step AskReportItemFrom(ReportScreen& s, const PromptSpec& p) {
+Step AskReportItemFrom(ReportScreen& s, const PromptForm& p) {
   ReportSelection& sel = s.selection;
   std::string code(kFirstItemCode), name(kFirstItemName);
   std::uint64_t record = 1;
   return AskItemEnd(s, p, {sel.item_from, sel.item_from_name, sel.item_from_record}, {code, name, record}, 0, false);
 }
 
-Step AskReportItemTo(ReportScreen& s, const PromptSpec& p) {
+Step AskReportItemTo(ReportScreen& s, const PromptForm& p) {
   ReportSelection& sel = s.selection;
   const ItemDimensions& dims = s.program().dims;
   std::string code = HighestItemCode(dims, 1), name(kLastItemName);
@@ -271,7 +271,7 @@ Step AskReportItemTo(ReportScreen& s, const PromptSpec& p) {
                     sel.item_from_record, true);
 }
 
-Step AskReportDate(ReportScreen& s, const PromptSpec& p, std::string& date, std::string& text,
+Step AskReportDate(ReportScreen& s, const PromptForm& p, std::string& date, std::string& text,
                    DateDefault empty_default) {
   for (;;) {
     ShowFieldHelp(s.ws(), p.help);
@@ -297,11 +297,11 @@ Step AskReportDate(ReportScreen& s, const PromptSpec& p, std::string& date, std:
   }
 }
 
-Step AskReportDateFrom(ReportScreen& s, const PromptSpec& p) {
+Step AskReportDateFrom(ReportScreen& s, const PromptForm& p) {
   return AskReportDate(s, p, s.selection.date_from, s.selection.date_from_text, DateDefault::kFirstOfYear);
 }
 
-Step AskReportDateTo(ReportScreen& s, const PromptSpec& p) {
+Step AskReportDateTo(ReportScreen& s, const PromptForm& p) {
   return AskReportDate(s, p, s.selection.date_to, s.selection.date_to_text, DateDefault::kToday);
 }
 
@@ -315,7 +315,7 @@ struct SelectionAnswer {
   std::string& entry;
 };
 
-Step AskSelectionNumber(ReportScreen& s, const PromptSpec& p, SelectionAnswer a, std::string_view empty_name) {
+Step AskSelectionNumber(ReportScreen& s, const PromptForm& p, SelectionAnswer a, std::string_view empty_name) {
   for (;;) {
     ShowFieldHelp(s.ws(), p.help);
     ShowSelectionListBox(s.program());
@@ -347,12 +347,12 @@ Step AskSelectionNumber(ReportScreen& s, const PromptSpec& p, SelectionAnswer a,
 
 }  // namespace
 
-Step AskReportSelection(ReportScreen& s, const PromptSpec& p) {
+Step AskReportSelection(ReportScreen& s, const PromptForm& p) {
   ReportSelection& sel = s.selection;
   return AskSelectionNumber(s, p, {sel.selection, sel.selection_name, sel.selection_entry}, kAllSelections);
 }
 
-Step AskSelectionTotals(ReportScreen& s, const PromptSpec& p) {
+Step AskSelectionTotals(ReportScreen& s, const PromptForm& p) {
   ReportSelection& sel = s.selection;
   return AskSelectionNumber(s, p, {sel.totals_count, sel.totals_name, sel.totals_entry}, "");
 }
@@ -386,7 +386,7 @@ SupplierEnd SupplierInUse(SystemProgram& program, int n) {
 // "Invalido...", a freed supplier "No existe...", and the prompt is asked
 // again. Nothing on Esc or Up.
 template <class Capacity, class Check>
-std::optional<SupplierEnd> AskSupplierNumber(ReportScreen& s, const PromptSpec& p, std::string& entry,
+std::optional<SupplierEnd> AskSupplierNumber(ReportScreen& s, const PromptForm& p, std::string& entry,
                                              Capacity&& capacity, Check&& check) {
   SystemProgram& program = s.program();
   for (;;) {
@@ -445,7 +445,7 @@ Step AskReportSupplier(ReportScreen& s, const SupplierPrompt& p) {
 namespace {
 
 // A supplier from or to taken: painted, the number and the name shown.
-Step TakeSupplierEnd(ReportScreen& s, const PromptSpec& p, const std::optional<SupplierEnd>& end, int& number,
+Step TakeSupplierEnd(ReportScreen& s, const PromptForm& p, const std::optional<SupplierEnd>& end, int& number,
                      std::string& name) {
   if (!end) return Step::kBack;
   number = end->number;
@@ -456,7 +456,7 @@ Step TakeSupplierEnd(ReportScreen& s, const PromptSpec& p, const std::optional<S
 
 }  // namespace
 
-Step AskReportSupplierFrom(ReportScreen& s, const PromptSpec& p) {
+Step AskReportSupplierFrom(ReportScreen& s, const PromptForm& p) {
   ReportSelection& sel = s.selection;
   sel.supplier_capacity = ReadSupplierCapacity(s.program());
   std::string entry;
@@ -470,7 +470,7 @@ Step AskReportSupplierFrom(ReportScreen& s, const PromptSpec& p) {
   return TakeSupplierEnd(s, p, end, sel.supplier_from, sel.supplier_from_name);
 }
 
-Step AskReportSupplierTo(ReportScreen& s, const PromptSpec& p) {
+Step AskReportSupplierTo(ReportScreen& s, const PromptForm& p) {
   ReportSelection& sel = s.selection;
   const std::optional<SupplierEnd> end = AskSupplierNumber(
       s, p, sel.supplier_to_entry, [&] { return sel.supplier_capacity; },
@@ -485,7 +485,7 @@ Step AskReportSupplierTo(ReportScreen& s, const PromptSpec& p) {
   return TakeSupplierEnd(s, p, end, sel.supplier_to, sel.supplier_to_name);
 }
 
-Step AskSpreadsheetOnly(ReportScreen& s, const PromptSpec& p, int report_code) {
+Step AskSpreadsheetOnly(ReportScreen& s, const PromptForm& p, int report_code) {
   ReportSelection& sel = s.selection;
   for (;;) {
     ShowFieldHelp(s.ws(), p.help);
@@ -508,7 +508,7 @@ Step AskSpreadsheetOnly(ReportScreen& s, const PromptSpec& p, int report_code) {
   }
 }
 
-Step AskMovementType(ReportScreen& s, const PromptSpec& p, const MovementTypeNames& names) {
+Step AskMovementType(ReportScreen& s, const PromptForm& p, const MovementTypeNames& names) {
   ReportSelection& sel = s.selection;
   for (;;) {
     ShowFieldHelp(s.ws(), p.help);
@@ -539,7 +539,7 @@ Step AskMovementType(ReportScreen& s, const PromptSpec& p, const MovementTypeNam
   }
 }
 
-Step AskYesNo(ReportScreen& s, const PromptSpec& p, std::string& answer, std::string_view empty_answer) {
+Step AskYesNo(ReportScreen& s, const PromptForm& p, std::string& answer, std::string_view empty_answer) {
   for (;;) {
     ShowFieldHelp(s.ws(), p.help);
     std::string text = PreviousEntry(answer);
@@ -559,7 +559,7 @@ Step AskYesNo(ReportScreen& s, const PromptSpec& p, std::string& answer, std::st
   }
 }
 
-Step AskNumberedChoice(ReportScreen& s, const PromptSpec& p, const NumberedChoice& choice) {
+Step AskNumberedChoice(ReportScreen& s, const PromptForm& p, const NumberedChoice& choice) {
   const int count = static_cast<int>(choice.names.size());
   for (;;) {
     ShowFieldHelp(s.ws(), p.help);
@@ -633,16 +633,16 @@ namespace model_screen {
 
 const WarehousePrompt kWarehousePrompt{
     {" Número de almacen.  1 a 9.  Enter=1.  ESC para terminar "_cp, kWarehouse}, ZeroWarehouse::kGeneral};
-const PromptSpec kItemFromPrompt{
+const PromptForm kItemFromPrompt{
     " Insumo desde donde se quiere imprimir.  F8 para consulta.  Enter=primero. "_cp, kItemFrom};
-const PromptSpec kItemToPrompt{" Insumo hasta donde se quiere imprimir.  F8 para consulta.  Enter=último. "_cp,
+const PromptForm kItemToPrompt{" Insumo hasta donde se quiere imprimir.  F8 para consulta.  Enter=último. "_cp,
                                kItemTo};
-const PromptSpec kDateFromPrompt{" Fecha inicial del reporte.  aammdd  aa=año  mm=mes  dd=dia. "_cp, kDateFrom};
-const PromptSpec kDateToPrompt{" Fecha final del reporte.  aammdd  aa=año  mm=mes  dd=dia. "_cp, kDateTo};
-const PromptSpec kSelectionPrompt{" (01-18) Imprime únicamente los asignados a la selección.  Enter=todas "_cp,
+const PromptForm kDateFromPrompt{" Fecha inicial del reporte.  aammdd  aa=año  mm=mes  dd=dia. "_cp, kDateFrom};
+const PromptForm kDateToPrompt{" Fecha final del reporte.  aammdd  aa=año  mm=mes  dd=dia. "_cp, kDateTo};
+const PromptForm kSelectionPrompt{" (01-18) Imprime únicamente los asignados a la selección.  Enter=todas "_cp,
                                   kSelection};
-const PromptSpec kTotalsPrompt{" Imprimir totales por selección.  10=1 a 10.  Enter=No imprimir."_cp, kTotals};
-const PromptSpec kSpreadsheetPrompt{
+const PromptForm kTotalsPrompt{" Imprimir totales por selección.  10=1 a 10.  Enter=No imprimir."_cp, kTotals};
+const PromptForm kSpreadsheetPrompt{
     " Solo generar archivo de excel: 1=generar  2=imprimir y generar  Enter=2. "_cp, kSpreadsheet};
 
 const std::array<ScreenLabel, 8> kLabels = {{

@@ -50,7 +50,7 @@ struct SelField {
 };
 
 // A prompt: its help text, its field and the line editor's field kind.
-struct PromptSpec {
+struct PromptForm {
   std::string_view help;
   SelField field;
   int kind = kEditKindTrim;
@@ -145,7 +145,7 @@ enum class ZeroWarehouse {
   kFirstNamed,  // warehouse 1 with its title; a blank title is first written "GENERAL"
 };
 struct WarehousePrompt {
-  PromptSpec prompt;
+  PromptForm prompt;
   ZeroWarehouse zero = ZeroWarehouse::kGeneral;
 };
 Step AskReportWarehouse(ReportScreen& s, const WarehousePrompt& p);
@@ -155,8 +155,8 @@ Step AskReportWarehouse(ReportScreen& s, const WarehousePrompt& p);
 // item type 1, "ULTIMO" and the last record of the item file. Otherwise a
 // valid code, read for its name and record number (with `require_item`, a
 // code whose slot is free is refused); item to is refused below item from.
-Step AskReportItemFrom(ReportScreen& s, const PromptSpec& p);
-Step AskReportItemTo(ReportScreen& s, const PromptSpec& p);
+Step AskReportItemFrom(ReportScreen& s, const PromptForm& p);
+Step AskReportItemTo(ReportScreen& s, const PromptForm& p);
 
 // Supplier from / supplier to: a number 1 to the supplier capacity whose
 // record is in use (a freed one shows "No existe..."); F8 opens the supplier
@@ -167,22 +167,22 @@ Step AskReportItemTo(ReportScreen& s, const PromptSpec& p);
 // it. Supplier to starts with the text last typed there; empty (a value of
 // 0) or the capacity itself gives the capacity, "ULTIMO", without reading
 // it; a number below supplier from is refused. Neither paints on Esc.
-Step AskReportSupplierFrom(ReportScreen& s, const PromptSpec& p);
-Step AskReportSupplierTo(ReportScreen& s, const PromptSpec& p);
+Step AskReportSupplierFrom(ReportScreen& s, const PromptForm& p);
+Step AskReportSupplierTo(ReportScreen& s, const PromptForm& p);
 
 // Dates. A typed date, or the previous one; when none, January 1 of the
 // computer's year (date from) or today (date to). Checked with ValidateDate.
 enum class DateDefault { kFirstOfYear, kToday };
-Step AskReportDate(ReportScreen& s, const PromptSpec& p, std::string& date, std::string& text,
+Step AskReportDate(ReportScreen& s, const PromptForm& p, std::string& date, std::string& text,
                    DateDefault empty_default);
-Step AskReportDateFrom(ReportScreen& s, const PromptSpec& p);
-Step AskReportDateTo(ReportScreen& s, const PromptSpec& p);
+Step AskReportDateFrom(ReportScreen& s, const PromptForm& p);
+Step AskReportDateTo(ReportScreen& s, const PromptForm& p);
 
 // Selection: the list box of the selection names is shown while it is
 // typed. Empty: 0, "Todos  "; otherwise 1 to 18 with its name.
-Step AskReportSelection(ReportScreen& s, const PromptSpec& p);
+Step AskReportSelection(ReportScreen& s, const PromptForm& p);
 // Selection totals: empty gives 0 (painted " 0", no name); otherwise 1 to 18.
-Step AskSelectionTotals(ReportScreen& s, const PromptSpec& p);
+Step AskSelectionTotals(ReportScreen& s, const PromptForm& p);
 
 // Supplier: a number 1 to the supplier capacity of the company record
 // (read when the prompt is asked) whose record is in use; beyond the
@@ -194,7 +194,7 @@ Step AskSelectionTotals(ReportScreen& s, const PromptSpec& p);
 // closed after each search. The number is painted with "####", the name
 // whole in the text part.
 struct SupplierPrompt {
-  PromptSpec prompt;
+  PromptForm prompt;
   std::string_view all_name;
   bool typed_zero_is_all = true;
 };
@@ -202,7 +202,7 @@ Step AskReportSupplier(ReportScreen& s, const SupplierPrompt& p);
 
 // Spreadsheet choice: the notice box of `report_code` is shown while it is
 // typed. Empty gives "2"; "1" and "2" are accepted.
-Step AskSpreadsheetOnly(ReportScreen& s, const PromptSpec& p, int report_code);
+Step AskSpreadsheetOnly(ReportScreen& s, const PromptForm& p, int report_code);
 
 // Movement type (field kind 3: the previous letter is offered): "C", "E",
 // "G" in capitals with their names; empty gives `empty_letter` with
@@ -214,10 +214,10 @@ struct MovementTypeNames {
   std::string_view empty;      // an empty entry (type "C")
 };
 inline constexpr MovementTypeNames kReportTypeNames{"Compras     ", "Entradas    ", "Devoluciones", "Compra "};
-Step AskMovementType(ReportScreen& s, const PromptSpec& p, const MovementTypeNames& names);
+Step AskMovementType(ReportScreen& s, const PromptForm& p, const MovementTypeNames& names);
 
 // A "SI"/"NO" answer, as typed (capitals only); empty gives `empty_answer`.
-Step AskYesNo(ReportScreen& s, const PromptSpec& p, std::string& answer, std::string_view empty_answer);
+Step AskYesNo(ReportScreen& s, const PromptForm& p, std::string& answer, std::string_view empty_answer);
 
 // A numbered choice (the tax option, the selection group): 1 to the
 // number of `names`, painted with "#" and the choice's name in the text
@@ -232,7 +232,7 @@ struct NumberedChoice {
   // The selection list box shown while it is typed.
   bool selection_box = false;
 };
-Step AskNumberedChoice(ReportScreen& s, const PromptSpec& p, const NumberedChoice& choice);
+Step AskNumberedChoice(ReportScreen& s, const PromptForm& p, const NumberedChoice& choice);
 
 // The run step: the print question (asked also when only the file is
 // written). Esc or Up goes back; "C" restarts; "1" runs `run` and then the
@@ -260,13 +260,13 @@ inline constexpr SelField kTotals{17, 16, 2, 20, 15};
 inline constexpr SelField kSpreadsheet{19, 17, 1, 20, 15};
 
 extern const WarehousePrompt kWarehousePrompt;
-extern const PromptSpec kItemFromPrompt;
-extern const PromptSpec kItemToPrompt;
-extern const PromptSpec kDateFromPrompt;
-extern const PromptSpec kDateToPrompt;
-extern const PromptSpec kSelectionPrompt;
-extern const PromptSpec kTotalsPrompt;
-extern const PromptSpec kSpreadsheetPrompt;
+extern const PromptForm kItemFromPrompt;
+extern const PromptForm kItemToPrompt;
+extern const PromptForm kDateFromPrompt;
+extern const PromptForm kDateToPrompt;
+extern const PromptForm kSelectionPrompt;
+extern const PromptForm kTotalsPrompt;
+extern const PromptForm kSpreadsheetPrompt;
 
 // The labels of rows 7 to 19.
 extern const std::array<ScreenLabel, 8> kLabels;

@@ -270,8 +270,8 @@ void RunSteps(HeadlessSession& s, const std::function<void(ReportScreen&)>& body
 }
 
 constexpr MovementTypeNames kQueryTypeNames{"Compra    ", "Entrada   ", "Devolucion", "Compra "};
-const PromptSpec kTypePrompt{"Tipo", {17, 17, 1, 20, 10}, kEditKindKeepBlank};
-const PromptSpec kDetailPrompt{"Detalle", {19, 16, 2}, kEditKindKeepBlank};
+const PromptForm kTypePrompt{"Tipo", {17, 17, 1, 20, 10}, kEditKindKeepBlank};
+const PromptForm kDetailPrompt{"Detalle", {19, 16, 2}, kEditKindKeepBlank};
 
 TEST(SelectionStepsTest, TheTypeStepTakesCapitalsWithTheNamesItIsGiven) {
   testkit::TempInstallation inst;

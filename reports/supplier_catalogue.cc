@@ -34,8 +34,8 @@ constexpr std::array<std::string_view, 3> kBox = {
     "└───┴──────────────────────────────────────┴────────────┴─────────────┘"_cp,
 };
 
-PageHeadingSpec CatalogueHeading() {
-  PageHeadingSpec h;
+PageHeadingForm CatalogueHeading() {
+  PageHeadingForm h;
   h.rule_width = 71;
   h.page_column = 63;
   h.title = "PROVEEDORES";

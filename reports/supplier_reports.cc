@@ -29,9 +29,9 @@ constexpr SelField kSupplierField{9, 14, 4, 19, 30};
 constexpr SelField kTypeField{17, 17, 1, 20, 15};
 constexpr SelField kOutputField{19, 17, 1};
 const SupplierPrompt kSupplierPrompt{{" Proveedor.  Enter=todos.  F8=consulta. ", kSupplierField}, kAllSuppliers, true};
-const PromptSpec kTypePrompt{" Tipo de movimiento.  C=compras,  E=entradas,  G=devoluciones.  Enter=C. ", kTypeField,
+const PromptForm kTypePrompt{" Tipo de movimiento.  C=compras,  E=entradas,  G=devoluciones.  Enter=C. ", kTypeField,
                              kEditKindKeepBlank};
-const PromptSpec kOutputPrompt{" Solo generar archivo de excel: 1=generar  2=imprimir y generar  Enter=2. ",
+const PromptForm kOutputPrompt{" Solo generar archivo de excel: 1=generar  2=imprimir y generar  Enter=2. ",
                                kOutputField};
 const std::array<ScreenLabel, 7> kLabels = {{
     {7, 2, "Almacen "},
@@ -133,7 +133,7 @@ void SupplierReportProgram::RunSupplierReport() {
 void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
   const ReportSelection& sel = selection();
   const bool printing = !sel.only_file();
-  PageHeadingSpec heading;
+  PageHeadingForm heading;
   heading.rule_width = 76;
   heading.page_column = 68;
   heading.title = kReportTitle;

@@ -323,7 +323,7 @@ std::map<int, PlainSums> PlainBySupplier(test::ReportFixture& f, const std::stri
   std::map<int, PlainSums> sums;
   const int last = f.company.LastDocumentNumber();
   const int capacity = f.company.Company().supplier_capacity.get();
-  for (const testkit::MovementSpec& m : f.movements) {
+  for (const testkit::MovementFields& m : f.movements) {
     if (m.status == 255 || m.line_status != 'C' || m.date < from || m.date > to || m.warehouse != '1' ||
         m.type != type || m.document < 1 || m.document > last) {
       continue;

@@ -75,7 +75,7 @@ struct Fixture {
     company.PutItem(
         {.code = "1030004", .name = "PINTURA", .purchase_unit = "LT", .price = 10, .vat_class = '3',
          .special_tax_class = '1'});
-    ItemSpec clavo{.code = "1020005", .name = "CLAVO", .price = 4, .vat_class = ' '};
+    ItemFields clavo{.code = "1020005", .name = "CLAVO", .price = 4, .vat_class = ' '};
     clavo.opening_stock[0] = 7;
     company.PutItem(clavo);
     company.PutItem({.code = "1030002", .name = "BROCHA", .price = 7});

@@ -53,8 +53,8 @@ class TestCompany : public CompanyFiles {
 };
 
 // Stock movements for the tests of their readers (CompanyFiles::AddMovement).
-using MovementSpec = compras::MovementSpec;
-inline std::uint64_t AddMovement(CompanyFiles& company, const MovementSpec& movement) {
+using MovementFields = compras::MovementFields;
+inline std::uint64_t AddMovement(CompanyFiles& company, const MovementFields& movement) {
   return company.AddMovement(movement);
 }
 

@@ -42,7 +42,7 @@ struct ItemEntry {
 COMPRAS_RECORD_SIZE(ItemEntry, 54);
 COMPRAS_FIELD_AT(ItemEntry, marker, 53);
 
-constexpr WorkFileSpec kItemList{102, 22, "01\\45\\A\\A"};
+constexpr WorkFileKind kItemList{102, 22, "01\\45\\A\\A"};
 constexpr char kItemListName[] = "C:102ABC.ALM";
 
 ItemEntry Entry(std::string_view name, std::string_view code) {
@@ -263,7 +263,7 @@ TEST_F(WorkFileTest, SortErrorShowsTheLineWaitsForOneKeyAndEndsTheProgram) {
   bool reached_after_sort = false;
   Run([&](SystemProgram& p) {
     // A key past the end of the 54-byte record: the kit refuses the command.
-    constexpr WorkFileSpec kBadKeys{102, 22, "50\\10\\A\\A"};
+    constexpr WorkFileKind kBadKeys{102, 22, "50\\10\\A\\A"};
     WorkFileBuilder<ItemEntry> build(p, kBadKeys);
     build.Add(Entry("B", "1010002"));
     std::move(build).Sort(kMessages);
@@ -283,7 +283,7 @@ TEST_F(WorkFileTest, SortErrorShowsTheLineWaitsForOneKeyAndEndsTheProgram) {
 TEST_F(WorkFileTest, SortErrorWithTheCountWaitsOnlyOnce) {
   keys_ = {'x', 'y'};
   Run([&](SystemProgram& p) {
-    constexpr WorkFileSpec kBadType{102, 22, "01\\45\\A\\Q"};
+    constexpr WorkFileKind kBadType{102, 22, "01\\45\\A\\Q"};
     WorkFileBuilder<ItemEntry> build(p, kBadType);
     build.Add(Entry("B", "1010002"));
     std::move(build).Sort({" Ordenando indice, Favor de esperar...", kSortErrorTextVerifique, true});
