@@ -515,10 +515,6 @@ std::span<const std::uint8_t> RecordFile::Scan::NextBlock() {
 
 namespace {
 constexpr std::size_t kTextBuffer = 64 * 1024;
-// Writes made behind the program cost more than they save where the
-// program makes its bytes cheaply (a hand-over per 64 KiB, buffers that
-// leave the cache): measured slower on the reports, so they are off.
-constexpr bool kTextWritesBehind = false;
 }
 
 TextFile::TextFile(const fs::path& path, Mode mode, int place) : place_(place), mode_(mode) {
@@ -546,7 +542,6 @@ TextFile::~TextFile() {
   } catch (const SystemError&) {
     // Nothing can be reported from here; Flush() before closing reports it.
   }
-  writer_.reset();  // nothing is being written when the file is closed
   if (fd_ >= 0) CurrentFileCalls().Close(fd_);
 }
 
@@ -554,16 +549,10 @@ void TextFile::Write(std::string_view bytes) {
   if (mode_ == Mode::kInput) throw SystemError(kErrBadFileMode, place_, "Archivo abierto para leer");
   if (bytes.size() < kTextBuffer) {
     buffer_.append(bytes);
-    if (buffer_.size() >= kTextBuffer) Deliver(false);
+    if (buffer_.size() >= kTextBuffer) Deliver();
     return;
   }
-  // A large block: what waits goes first, then the block from where it lies
-  // (or, written behind, with no copy of its own but the one handed over).
-  if (Behind()) {
-    buffer_.append(bytes);
-    Deliver(false);
-    return;
-  }
+  // A large block: what waits goes first, then the block from where it lies.
   try {
     Flush();
   } catch (const SystemError&) {
@@ -581,44 +570,18 @@ void TextFile::Write(std::string_view bytes) {
 
 void TextFile::Flush() {
   if (mode_ == Mode::kInput) return;
-  Deliver(true);
+  Deliver();
 }
 
-bool TextFile::Behind() {
-  if (!behind_decided_) {
-    behind_decided_ = true;
-    if (kTextWritesBehind && WriteBehind::SeamAllowsThreads()) writer_ = std::make_unique<WriteBehind>();
+void TextFile::Deliver() {
+  std::size_t done = 0;
+  try {
+    WriteOut(buffer_, done);
+  } catch (const SystemError&) {
+    buffer_.erase(0, done);
+    throw;
   }
-  return writer_ != nullptr;
-}
-
-void TextFile::Deliver(bool finish) {
-  if (!Behind()) {
-    std::size_t done = 0;
-    try {
-      WriteOut(buffer_, done);
-    } catch (const SystemError&) {
-      buffer_.erase(0, done);
-      throw;
-    }
-    buffer_.clear();
-    return;
-  }
-  // A fault of the writes behind shows at the next delivery, or at Flush;
-  // the bytes it left go before those that wait.
-  if (writer_->failed() || finish) TakeBackUnwritten();
-  if (!buffer_.empty()) writer_->Put(fd_, std::exchange(buffer_, writer_->Recycled()));
-  if (finish) TakeBackUnwritten();
-}
-
-void TextFile::TakeBackUnwritten() {
-  std::vector<WriteBehind::Unwritten> rest;
-  const int error = writer_->Wait(rest);
-  if (error == 0) return;
-  std::string unwritten;
-  for (const WriteBehind::Unwritten& u : rest) unwritten += u.bytes;
-  buffer_.insert(0, unwritten);
-  throw WriteFailure(error);
+  buffer_.clear();
 }
 
 SystemError TextFile::WriteFailure(int error) const {

@@ -27,7 +27,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,7 +34,6 @@
 
 #include "platform/errors.h"
 #include "platform/settings.h"
-#include "platform/write_behind.h"
 
 namespace compras {
 
@@ -223,9 +221,7 @@ class TextFile {
 
   // As given (programs send CR LF), through a buffer of 64 KiB: Write and
   // Flush make the writes themselves, a block of 64 KiB or more from where
-  // it lies. (A thread of the file's own, write_behind.h, can make them
-  // while the program goes on, a fault then shown at a later Write or at
-  // Flush; it is switched off, as it measured slower on the reports.)
+  // it lies.
   void Write(std::string_view bytes);
   // Input: the next line without its CR LF; false at the end.
   bool ReadLine(std::string& line);
@@ -235,9 +231,7 @@ class TextFile {
   // Writes bytes[done..] (done moves on); a failure throws, `done` telling
   // what was written.
   void WriteOut(std::string_view bytes, std::size_t& done);
-  bool Behind();                  // the writes are made by writer_ (decided at the first)
-  void Deliver(bool finish);      // writes what waits, or hands it over
-  void TakeBackUnwritten();       // waits for writer_; after a fault takes back what it left and throws
+  void Deliver();  // writes what waits; after a failure keeps what was not written
   SystemError WriteFailure(int error) const;
   int fd_ = -1;
   int place_;
@@ -245,8 +239,6 @@ class TextFile {
   std::string buffer_;
   std::size_t read_pos_ = 0;
   bool eof_ = false;
-  bool behind_decided_ = false;
-  std::unique_ptr<WriteBehind> writer_;
 };
 
 }  // namespace compras
