@@ -445,16 +445,19 @@ class MovementIndexWalk {
     const ItemDimensions dims = program.dims;  // a copy the walk's stores cannot touch
     const int parts = files.Parts(count);
     ReadWhatTheMovementsNeed(files, dims, filter, laid, parts);
-    const PassingParts passed = FindPassingMovements(files, dims, filter, laid, parts);
+    // Only the places are kept: each pass is made when its item is added
+    // up, in the part that adds it up.
+    const PassingPlaces passed = FindPassingPlaces(files, dims, filter, laid, parts);
+    const PassMaker maker(files, laid);
     const bool by_selection = MovementSelector::SelectsByFlags(filter);
     const std::size_t lists = passed.size();
 
     // A pass begins an item when the pass before it (in its list, or the
     // last of the nearest list before with any) is of another code.
-    auto code_of = [&](const PartPass& pass) {
+    auto code_of = [&](const PassPlace& pass) {
       return laid.movement(pass.at) + offsetof(StockMovement, item_code);
     };
-    std::vector<const PartPass*> before(lists, nullptr), after(lists, nullptr);
+    std::vector<const PassPlace*> before(lists, nullptr), after(lists, nullptr);
     for (std::size_t l = 0, seen = 0; l < lists; ++l) {
       before[l] = seen == 0 ? nullptr : &passed[seen - 1].back();
       if (!passed[l].empty()) seen = l + 1;
@@ -464,7 +467,7 @@ class MovementIndexWalk {
       if (!passed[l].empty()) seen = l + 1;
     }
     auto begins_item = [&](std::size_t l, std::size_t j) {
-      const PartPass* prev = j > 0 ? &passed[l][j - 1] : before[l];
+      const PassPlace* prev = j > 0 ? &passed[l][j - 1] : before[l];
       return prev == nullptr || std::memcmp(code_of(*prev), code_of(passed[l][j]), sizeof(StockMovement::item_code)) != 0;
     };
     auto ends_item = [&](std::size_t l, std::size_t j) {
@@ -486,27 +489,33 @@ class MovementIndexWalk {
     const std::size_t items = first_item[lists];
     steps.items(items);
 
-    // Adds up item k from its first pass (list l, place j), `movements` of
-    // them or all of its own.
-    auto add_up = [&](std::size_t k, std::size_t l, std::size_t j, std::size_t movements) {
+    // Gives a pass of item k to the item's own steps (its first to begin).
+    auto give = [&](std::size_t k, const PartPass& pass, bool first) {
+      PassingMovement p(files, pass.item_record);
+      Fill(p, pass, laid, files, by_selection);
+      if (first) steps.begin(k, p);
+      steps.add(k, p);
+    };
+    // Gives item k's passes from pass j of list l on, `movements` of them
+    // or up to the item's last; the first of them begins the item when
+    // `from_first`.
+    auto add_up = [&](std::size_t k, std::size_t l, std::size_t j, std::size_t movements, bool from_first) {
       for (std::size_t n = 0; n < movements; ++n) {
         while (j == passed[l].size()) ++l, j = 0;
-        PassingMovement p(files, passed[l][j].item_record);
-        Fill(p, passed[l][j], laid, files, by_selection);
-        if (n == 0) steps.begin(k, p);
-        steps.add(k, p);
+        give(k, maker.Make(passed[l][j].at, passed[l][j].item_record), from_first && n == 0);
         const bool last = ends_item(l, j);
         ++j;
         if (last) break;
       }
     };
 
-    // Each list's passes as the hand-on reads them, and its items added up.
+    // Each list's passes as the hand-on reads them, and the items that
+    // begin in it added up (the last of them on into the lists after).
     struct ItemPass {
       std::uint32_t entry;
-      std::uint32_t item;
-      PassFigures figures;
-      bool last;  // the item's last pass
+      std::uint32_t item : 31;
+      std::uint32_t last : 1;  // the item's last pass
+      ItemPassFigures figures;
     };
     struct First {
       std::uint32_t list, place;
@@ -515,18 +524,27 @@ class MovementIndexWalk {
     std::vector<First> first_of(items);
     RunInParts(static_cast<int>(lists), lists, [&](int, std::uint64_t begin, std::uint64_t end) {
       for (std::size_t l = begin; l < end; ++l) {
+        const std::vector<PassPlace>& places = passed[l];
         std::vector<ItemPass> out;  // here, not beside the other parts' lists
-        out.reserve(passed[l].size());
+        out.reserve(places.size());
         std::size_t k = first_item[l];  // the next item to begin; the one before continues from an earlier list
-        for (std::size_t j = 0; j < passed[l].size(); ++j) {
-          if (begins_item(l, j)) {
+        bool own = false;               // the item of the pass began in this list
+        bool last = true;
+        for (std::size_t j = 0; j < places.size(); ++j) {
+          const bool first = begins_item(l, j);
+          if (first) {
             first_of[k] = First{static_cast<std::uint32_t>(l), static_cast<std::uint32_t>(j)};
-            add_up(k, l, j, std::numeric_limits<std::size_t>::max());
             ++k;
+            own = true;
           }
-          const PartPass& pass = passed[l][j];
-          out.push_back(ItemPass{pass.entry, static_cast<std::uint32_t>(k - 1), pass.figures, ends_item(l, j)});
+          const PartPass pass = maker.Make(places[j].at, places[j].item_record);
+          // The passes of an item begun in an earlier list are added up there.
+          if (own) give(k - 1, pass, first);
+          last = ends_item(l, j);
+          out.push_back(ItemPass{pass.entry, static_cast<std::uint32_t>(k - 1), last,
+                                 ItemPassFigures{pass.figures.quantity, pass.figures.amount}});
         }
+        if (own && !last) add_up(k - 1, l + 1, 0, std::numeric_limits<std::size_t>::max(), false);
         hand_on[l] = std::move(out);
       }
     });
@@ -550,7 +568,7 @@ class MovementIndexWalk {
         [](const ItemPass&) {}, HandOnReads::kMemoryOnly);
     if (walked == WalkEnd::kCancelled && current != items) {
       // The item the cancel stopped in, as far as it was handed on.
-      add_up(current, first_of[current].list, first_of[current].place, handed);
+      add_up(current, first_of[current].list, first_of[current].place, handed, true);
       steps.end(current);
     }
     return walked;

@@ -259,11 +259,18 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const MovementIndex& index
 // part taking the items that begin in its share of the passing movements;
 // the hand-on touches only memory (HandOnReads::kMemoryOnly) and reads a
 // small record per movement.
+//
+// What `each` is given of a movement: its quantity and amount, as the
+// PassingMovement has them.
+struct ItemPassFigures {
+  double quantity = 0;
+  double amount = 0;
+};
 struct ItemWalkSteps {
   std::function<void(std::size_t items)> items;
   std::function<void(std::size_t item, const PassingMovement& first)> begin;
   std::function<void(std::size_t item, const PassingMovement& m)> add;
-  std::function<void(std::size_t item, const PassFigures& figures)> each;
+  std::function<void(std::size_t item, const ItemPassFigures& figures)> each;
   std::function<void(std::size_t item)> end;
 };
 WalkEnd WalkItemMovementIndexByItem(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,

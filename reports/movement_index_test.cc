@@ -552,9 +552,10 @@ TEST_F(MovementIndexTest, TheWalkByItemGivesWhatTheWalkMovementByMovementGroupsG
         << s.amount << ' ' << s.last_cost << ' ' << s.lowest_cost << ' ' << s.highest_cost << ' ' << last_extreme_high;
     return out.str();
   };
-  auto figures_text = [](const PassFigures& f) {
+  // What the totals over all items are given of a movement.
+  auto figures_text = [](const ItemPassFigures& f) {
     std::ostringstream out;
-    out << "each " << f.quantity << ' ' << f.unit_cost << ' ' << f.amount << ' ' << f.amount_in_pesos;
+    out << "each " << f.quantity << ' ' << f.amount;
     return out.str();
   };
   // The walk movement by movement, as the item reports walked it.
@@ -565,7 +566,7 @@ TEST_F(MovementIndexTest, TheWalkByItemGivesWhatTheWalkMovementByMovementGroupsG
     ItemGroupWalker items(flag);
     items.on_item_end = [&](const PendingItem& item) { w.steps.push_back(item_text(item, flag)); };
     items.on_add = [&](const PassingMovement& m) {
-      w.steps.push_back(figures_text({m.quantity, m.unit_cost, m.amount, m.amount_in_pesos}));
+      w.steps.push_back(figures_text({m.quantity, m.amount}));
     };
     w.end = WalkItemMovementIndex(p, index, files, filter, [&](const PassingMovement& m) { items.Pass(m); });
     items.Finish();
@@ -589,11 +590,11 @@ TEST_F(MovementIndexTest, TheWalkByItemGivesWhatTheWalkMovementByMovementGroupsG
     };
     steps.add = [&](std::size_t k, const PassingMovement& m) {
       walked.Add(k, m);
-      added[k].push_back(figures_text({m.quantity, m.unit_cost, m.amount, m.amount_in_pesos}));
+      added[k].push_back(figures_text({m.quantity, m.amount}));
     };
     std::size_t each_of_item = 0;
     std::size_t current = 0;
-    steps.each = [&](std::size_t k, const PassFigures& f) {
+    steps.each = [&](std::size_t k, const ItemPassFigures& f) {
       if (k != current) current = k, each_of_item = 0;
       const std::string text = figures_text(f);
       // The item's own steps saw the same movement at the same place.
