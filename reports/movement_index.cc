@@ -186,37 +186,47 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   // parts worked side by side on a large file.
   constexpr std::size_t kWidth = sizeof(StockMovement);
   Screen& screen = program.screen();
-  // The walk that follows reads the documents, the items and the suppliers
-  // whole: they are read with the kardex, side by side.
-  RecordCopy::LoadAll({&files.kardex(), &files.documents(), &files.items(), &files.suppliers()});
-  const std::uint8_t* const kardex = files.kardex().All().data();
-  const std::uint64_t n = files.kardex().last();
+  RecordCopy& kardex_copy = files.kardex();
+  const std::uint64_t n = kardex_copy.last();
   const std::uint64_t slots = ItemSlotCount(program.dims);
   const bool by_item = files.build_layout() == MovementRunFiles::BuildLayout::kAsTheCountsSay
                            ? slots <= 4 * n + (1u << 20)  // else the counts would cost more than the sort
                            : files.build_layout() == MovementRunFiles::BuildLayout::kByItem;
   const ValidItemSlots valid_items(program.dims);
-  const int parts = files.Parts(n);
 
   // The movements the index keeps: every one not freed whose item code is
   // valid (the check beeps for one that is not) and whose line is
   // registered, each with its item record (0: not kept), and how many of
-  // each item every part holds.
+  // each item every piece of the kardex holds. The pieces are runs of
+  // records that lie in one block of the copy, at least as many as the
+  // parts: each is counted as its block is read (while its bytes are
+  // fresh), and each part of the layout below takes whole pieces.
+  const int wanted_parts = files.Parts(n);
+  std::uint64_t piece_records = kardex_copy.records_per_block();
+  while (piece_records > 1 && (n + piece_records - 1) / piece_records < static_cast<std::uint64_t>(wanted_parts)) {
+    piece_records /= 2;
+  }
+  const std::uint64_t pieces = (n + piece_records - 1) / piece_records;
+  const int parts = static_cast<int>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(wanted_parts, pieces)));
   // (Every place is written by the count below.)
   LargeArray<std::uint32_t> item_of = LargeArray<std::uint32_t>::ForOverwrite(static_cast<std::size_t>(n));
   const std::size_t buckets = by_item ? static_cast<std::size_t>(slots) + 1 : 1;
-  std::vector<std::uint32_t> counts(static_cast<std::size_t>(parts) * buckets, 0);
-  struct PartSums {
+  LargeArray<std::uint32_t> piece_counts =
+      LargeArray<std::uint32_t>::ForOverwrite(static_cast<std::size_t>(pieces) * buckets);
+  struct PieceSums {
     std::uint64_t kept = 0;
     std::uint64_t bad_codes = 0;
     std::uint64_t last_seen = 0;  // the last record not freed
+    bool counted = false;
   };
-  std::vector<PartSums> sums(static_cast<std::size_t>(parts));
-  RunInParts(parts, n, [&](int p, std::uint64_t begin, std::uint64_t end) {
-    std::uint32_t* const count = counts.data() + static_cast<std::size_t>(p) * buckets;
-    PartSums sum;  // here, not beside the other parts' sums
+  std::vector<PieceSums> piece_sums(static_cast<std::size_t>(pieces));
+  // Counts records begin..end - 1 (0-based), which make piece `piece`.
+  auto count_piece = [&](std::uint64_t piece, std::uint64_t begin, std::uint64_t end, const std::uint8_t* records) {
+    std::uint32_t* const count = piece_counts.data() + static_cast<std::size_t>(piece) * buckets;
+    std::fill(count, count + buckets, 0u);
+    PieceSums sum;  // here, not beside the other pieces' sums
     for (std::uint64_t i = begin; i < end; ++i) {
-      const std::uint8_t* m = kardex + i * kWidth;
+      const std::uint8_t* m = records + (i - begin) * kWidth;
       item_of[i] = 0;
       if (m[offsetof(StockMovement, status)] == kFreeSlotMark) continue;
       sum.last_seen = i + 1;
@@ -231,11 +241,55 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
       if (by_item) ++count[item];
       ++sum.kept;
     }
-    sums[static_cast<std::size_t>(p)] = sum;
+    sum.counted = true;
+    piece_sums[static_cast<std::size_t>(piece)] = sum;
+  };
+  // Counts the pieces of records first..first + count - 1 (1-based).
+  auto count_pieces = [&](std::uint64_t first, std::span<const std::uint8_t> records) {
+    const std::uint64_t begin = first - 1;
+    const std::uint64_t end = begin + records.size() / kWidth;
+    for (std::uint64_t at = begin; at < end; at += piece_records) {
+      count_piece(at / piece_records, at, std::min(end, at + piece_records), records.data() + (at - begin) * kWidth);
+    }
+  };
+  const RecordCopy::BlockRead count_block = count_pieces;
+  // The walk that follows reads the documents, the items and the suppliers
+  // whole: they are read with the kardex, side by side.
+  const RecordCopy::Wanted wanted[] = {{&kardex_copy, nullptr, &count_block},
+                                       {&files.documents(), nullptr},
+                                       {&files.items(), nullptr},
+                                       {&files.suppliers(), nullptr}};
+  RecordCopy::Load(wanted);
+  const std::uint8_t* const kardex = kardex_copy.All().data();
+  // The pieces of blocks read before are counted now.
+  RunInParts(parts, pieces, [&](int, std::uint64_t begin, std::uint64_t end) {
+    for (std::uint64_t piece = begin; piece < end; ++piece) {
+      if (piece_sums[static_cast<std::size_t>(piece)].counted) continue;
+      const std::uint64_t first = piece * piece_records;
+      count_piece(piece, first, std::min(n, first + piece_records), kardex + first * kWidth);
+    }
   });
+  // Each part takes whole pieces: its records begin..end - 1 (0-based).
+  auto in_pieces = [&](const std::function<void(int, std::uint64_t, std::uint64_t)>& work) {
+    RunInParts(parts, pieces, [&](int p, std::uint64_t first_piece, std::uint64_t end_piece) {
+      work(p, std::min(n, first_piece * piece_records), std::min(n, end_piece * piece_records));
+    });
+  };
+  // How many of each item every part holds.
+  std::vector<std::uint32_t> counts(static_cast<std::size_t>(parts) * buckets, 0);
+  if (by_item) {
+    RunInParts(parts, pieces, [&](int p, std::uint64_t begin, std::uint64_t end) {
+      std::uint32_t* const count = counts.data() + static_cast<std::size_t>(p) * buckets;
+      for (std::uint64_t piece = begin; piece < end; ++piece) {
+        const std::uint32_t* const of_piece = piece_counts.data() + static_cast<std::size_t>(piece) * buckets;
+        for (std::size_t b = 0; b < buckets; ++b) count[b] += of_piece[b];
+      }
+    });
+  }
+  piece_counts = LargeArray<std::uint32_t>();
   std::uint64_t kept = 0;
   std::uint64_t last_seen = 0;
-  for (const PartSums& sum : sums) {
+  for (const PieceSums& sum : piece_sums) {
     kept += sum.kept;
     last_seen = std::max(last_seen, sum.last_seen);
     for (std::uint64_t b = 0; b < sum.bad_codes; ++b) SetErrFlagBeep(screen);
@@ -258,6 +312,37 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   auto date_of = [bytes](std::size_t k) {
     return MovementDateKey(reinterpret_cast<const char*>(bytes + k * kWidth) + offsetof(StockMovement, date));
   };
+  // The index records, each made from its laid-out movement. Valid codes
+  // order as their item records do, so both ways below leave the records
+  // in the order of the sort. Every byte of every record is written.
+  const MovementIndexLayout& layout = kind_.layout;
+  const std::size_t record_size = layout.record_size;
+  LargeBuffer records = LargeBuffer::ForOverwrite(static_cast<std::size_t>(kept) * record_size);
+  LargeBuffer supplier_keys;
+  auto make_records = [&](std::uint64_t begin, std::uint64_t end) {
+    const std::uint8_t* const laid = in_order.bytes.data();
+    const std::uint32_t* const laid_numbers = reinterpret_cast<const std::uint32_t*>(in_order.records.data());
+    const std::uint16_t* const keys = reinterpret_cast<const std::uint16_t*>(supplier_keys.data());
+    Int16 marker;
+    marker.set(kRecordMarker);
+    for (std::uint64_t k = begin; k < end; ++k) {
+      const std::uint8_t* m = laid + k * kWidth;
+      std::uint8_t* record = records.data() + k * record_size;
+      std::memcpy(record + layout.item_code_at, m + offsetof(StockMovement, item_code), sizeof(StockMovement::item_code));
+      std::memcpy(record + layout.date_at, m + offsetof(StockMovement, date), sizeof(StockMovement::date));
+      const auto mbf = EncodeMbfSingleWhole(laid_numbers[k]);
+      std::memcpy(record + layout.kardex_record_at, &mbf, sizeof(mbf));
+      std::memcpy(record + record_size - sizeof(marker), &marker, sizeof(marker));
+      if (kind_.supplier_first) {
+        record[0] = static_cast<std::uint8_t>(keys[k] >> 8);
+        record[1] = static_cast<std::uint8_t>(keys[k] & 0xFF);
+      }
+    }
+  };
+  // The item index makes each item's records as soon as the item is in
+  // date order, while its movements are fresh in the processor's cache; the
+  // supplier index once its movements are in its own order.
+  bool records_made = false;
   if (by_item) {
     // Where each part's movements of each item go: the items in order, and
     // within an item the parts in the order of the kardex.
@@ -273,7 +358,7 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
       }
     }
     item_start[static_cast<std::size_t>(slots) + 1] = position;
-    RunInParts(parts, n, [&](int p, std::uint64_t begin, std::uint64_t end) {
+    in_pieces([&](int p, std::uint64_t begin, std::uint64_t end) {
       std::uint32_t* const next = counts.data() + static_cast<std::size_t>(p) * buckets;
       constexpr std::uint64_t kAhead = 16;  // the places of the movements ahead are asked for from memory
       for (std::uint64_t i = begin; i < end; ++i) {
@@ -303,12 +388,15 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
         const std::size_t last = item_start[item + 1];
         bool sorted = true;
         for (std::size_t k = first + 1; k < last && sorted; ++k) sorted = date_of(k - 1) <= date_of(k);
-        if (sorted) continue;
-        ReorderMovements(
-            bytes, numbers, first, last, [&](std::uint32_t a, std::uint32_t b) { return date_of(a) < date_of(b); },
-            order, moved);
+        if (!sorted) {
+          ReorderMovements(
+              bytes, numbers, first, last, [&](std::uint32_t a, std::uint32_t b) { return date_of(a) < date_of(b); },
+              order, moved);
+        }
+        if (!kind_.supplier_first) make_records(first, last);
       }
     });
+    records_made = !kind_.supplier_first;
   } else {
     std::size_t k = 0;
     for (std::uint64_t i = 0; i < n; ++i) {
@@ -330,7 +418,6 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
 
   // The supplier index: the movements laid out by item then put in the
   // order of their suppliers, keeping that order within each supplier.
-  LargeBuffer supplier_keys;
   if (kind_.supplier_first) {
     supplier_keys = LargeBuffer::ForOverwrite(static_cast<std::size_t>(kept) * sizeof(std::uint16_t));
     SupplierKeysOf(kardex, n, numbers, kept, files.documents(), files.last_document(),
@@ -338,33 +425,9 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
     ReorderBySupplier(in_order, supplier_keys, files.Parts(kept));
   }
 
-  // The index records, made side by side and written at once. Valid codes
-  // order as their item records do, so both ways above leave the records in
-  // the order of the sort.
-  const MovementIndexLayout& layout = kind_.layout;
-  const std::size_t record_size = layout.record_size;
-  const std::uint8_t* const laid = in_order.bytes.data();
-  const std::uint32_t* const laid_numbers = reinterpret_cast<const std::uint32_t*>(in_order.records.data());
-  const std::uint16_t* const keys = reinterpret_cast<const std::uint16_t*>(supplier_keys.data());
-  // Every byte of every record is written.
-  LargeBuffer records = LargeBuffer::ForOverwrite(static_cast<std::size_t>(kept) * record_size);
-  RunInParts(files.Parts(kept), kept, [&](int, std::uint64_t begin, std::uint64_t end) {
-    Int16 marker;
-    marker.set(kRecordMarker);
-    for (std::uint64_t k = begin; k < end; ++k) {
-      const std::uint8_t* m = laid + k * kWidth;
-      std::uint8_t* record = records.data() + k * record_size;
-      std::memcpy(record + layout.item_code_at, m + offsetof(StockMovement, item_code), sizeof(StockMovement::item_code));
-      std::memcpy(record + layout.date_at, m + offsetof(StockMovement, date), sizeof(StockMovement::date));
-      const auto mbf = EncodeMbfSingleWhole(laid_numbers[k]);
-      std::memcpy(record + layout.kardex_record_at, &mbf, sizeof(mbf));
-      std::memcpy(record + record_size - sizeof(marker), &marker, sizeof(marker));
-      if (kind_.supplier_first) {
-        record[0] = static_cast<std::uint8_t>(keys[k] >> 8);
-        record[1] = static_cast<std::uint8_t>(keys[k] & 0xFF);
-      }
-    }
-  });
+  if (!records_made) {
+    RunInParts(files.Parts(kept), kept, [&](int, std::uint64_t begin, std::uint64_t end) { make_records(begin, end); });
+  }
   if (kept > 0) {
     file.WriteRecords(1, std::span<const std::uint8_t>(records.data(), static_cast<std::size_t>(kept) * record_size));
   }

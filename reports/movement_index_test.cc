@@ -250,28 +250,34 @@ TEST_F(MovementIndexTest, TheBuildIsTheSameAtAnyNumberOfPartsAndEitherLayout) {
   };
   std::optional<Built> of_one_part;
   using Layout = MovementRunFiles::BuildLayout;
+  // The build counts the kardex as it reads it, or, where the copy had
+  // read it before, after.
   for (Layout layout : {Layout::kByItem, Layout::kBySorting}) {
     for (int parts : kPartCounts) {
-      Built built;
-      Run([&](SystemProgram& p, ItemMovementIndex& index) {
-        MovementRunFiles files(p);
-        files.set_parts(parts);
-        files.set_build_layout(layout);
-        index.BuildOnce(p, files);
-        RecordFile& file = p.channels()[kItemMovementIndexFile.channel];
-        for (std::uint64_t i = 1; i <= index.count(); ++i) {
-          const ItemMovementIndexRecord r = file.Get<ItemMovementIndexRecord>(i);
-          built.index.append(reinterpret_cast<const char*>(&r), sizeof(r));
-        }
-        const MovementRunFiles::IndexedMovements& kept = files.indexed_movements();
-        ASSERT_EQ(kept.count, index.count());
-        built.movements.assign(reinterpret_cast<const char*>(kept.bytes.data()),
-                               static_cast<std::size_t>(kept.count) * sizeof(StockMovement));
-        for (std::uint64_t k = 0; k < kept.count; ++k) built.records.push_back(kept.record(k));
-      });
-      ASSERT_FALSE(built.index.empty());
-      if (!of_one_part) of_one_part = built;
-      EXPECT_TRUE(built == *of_one_part) << parts << " parts, layout " << static_cast<int>(layout);
+      for (bool read_before : {false, true}) {
+        Built built;
+        Run([&](SystemProgram& p, ItemMovementIndex& index) {
+          MovementRunFiles files(p);
+          files.set_parts(parts);
+          files.set_build_layout(layout);
+          if (read_before) files.kardex().Record(1);
+          index.BuildOnce(p, files);
+          RecordFile& file = p.channels()[kItemMovementIndexFile.channel];
+          for (std::uint64_t i = 1; i <= index.count(); ++i) {
+            const ItemMovementIndexRecord r = file.Get<ItemMovementIndexRecord>(i);
+            built.index.append(reinterpret_cast<const char*>(&r), sizeof(r));
+          }
+          const MovementRunFiles::IndexedMovements& kept = files.indexed_movements();
+          ASSERT_EQ(kept.count, index.count());
+          built.movements.assign(reinterpret_cast<const char*>(kept.bytes.data()),
+                                 static_cast<std::size_t>(kept.count) * sizeof(StockMovement));
+          for (std::uint64_t k = 0; k < kept.count; ++k) built.records.push_back(kept.record(k));
+        });
+        ASSERT_FALSE(built.index.empty());
+        if (!of_one_part) of_one_part = built;
+        EXPECT_TRUE(built == *of_one_part) << parts << " parts, layout " << static_cast<int>(layout)
+                                           << (read_before ? ", kardex read before" : "");
+      }
     }
   }
   // Movements of one item and date stay in kardex order.
