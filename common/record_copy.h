@@ -77,6 +77,7 @@ class RecordCopy {
     // dropped by the compiler. A record outside 1..last hints record 1.
     const std::uint64_t k = n - 1 < last_ ? n - 1 : 0;
     __builtin_prefetch(data_ + k * width_);
+    __builtin_prefetch(data_ + k * width_ + width_ - 1);  // a record may end in the next cache line
   }
 
   // Reads every block not yet read, in order.

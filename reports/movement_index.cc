@@ -593,7 +593,10 @@ class MovementIndexWalk {
         std::size_t k = first_item[l];  // the next item to begin; the one before continues from an earlier list
         bool own = false;               // the item of the pass began in this list
         bool last = true;
+        constexpr std::size_t kAhead = 16;  // the movements ahead, and then their documents, asked for from memory
         for (std::size_t j = 0; j < places.size(); ++j) {
+          if (j + kAhead < places.size()) __builtin_prefetch(laid.movement(places[j + kAhead].at));
+          if (j + kAhead / 2 < places.size()) maker.PrefetchFor(places[j + kAhead / 2].at);
           const bool first = begins_item(l, j);
           if (first) {
             first_of[k] = First{static_cast<std::uint32_t>(l), static_cast<std::uint32_t>(j)};

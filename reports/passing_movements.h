@@ -87,6 +87,12 @@ class PassMaker {
   void Prefetch(std::uint64_t document) const {
     __builtin_prefetch(seen_.data() + (document < seen_.size() ? document : 0));
   }
+  // Hints that the pass of the movement at `at` will be made soon: what
+  // Make reads of its document (the movement itself should be in the
+  // cache by then).
+  void PrefetchFor(std::uint64_t at) const {
+    Prefetch(static_cast<std::uint64_t>(MovementSelector::DocumentNumber(laid_.movement(at))));
+  }
 
  private:
   // What the walk keeps of a document it has met.
