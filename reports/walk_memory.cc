@@ -130,7 +130,7 @@ LaidOutMovements LayOutIndexMovements(std::span<const std::uint8_t> index, std::
   std::vector<Listed> listed(static_cast<std::size_t>(parts));
   std::vector<std::uint64_t> first_of_part(static_cast<std::size_t>(parts) + 1, 0);
   RunInParts(parts, count, [&](int part, std::uint64_t begin, std::uint64_t end) {
-    Listed& mine = listed[static_cast<std::size_t>(part)];
+    Listed mine;  // here, not beside the other parts' lists: their ends would share cache lines
     mine.blocks.assign(static_cast<std::size_t>(kardex.block_count()), 0);
     mine.entries.reserve(static_cast<std::size_t>(end - begin));
     mine.records.reserve(static_cast<std::size_t>(end - begin));
@@ -143,6 +143,7 @@ LaidOutMovements LayOutIndexMovements(std::span<const std::uint8_t> index, std::
       if (n != 0) mine.blocks[static_cast<std::size_t>(kardex.BlockOf(n))] = 1;
     }
     first_of_part[static_cast<std::size_t>(part) + 1] = mine.entries.size();
+    listed[static_cast<std::size_t>(part)] = std::move(mine);
   });
   std::vector<std::uint8_t> blocks(static_cast<std::size_t>(kardex.block_count()), 0);
   for (std::size_t p = 0; p < static_cast<std::size_t>(parts); ++p) {
