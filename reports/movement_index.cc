@@ -584,6 +584,7 @@ class MovementIndexWalk {
         ++j;
         if (last) break;
       }
+      if (steps.added) steps.added(k);
     };
 
     // Each list's passes as the hand-on reads them, and its items added up.

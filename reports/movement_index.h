@@ -322,6 +322,10 @@ struct ItemWalkSteps {
   std::function<void(std::size_t item, const PassingMovement& m)> add;
   std::function<void(std::size_t item, const PassFigures& figures)> each;
   std::function<void(std::size_t item)> end;
+  // When given: item k's movements have all been added (after its last
+  // add, on the same thread), long before its end; a cancel adds it up
+  // again in the program's thread.
+  std::function<void(std::size_t item)> added;
 };
 WalkEnd WalkItemMovementIndexByItem(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
                                     const MovementFilter& filter, const ItemWalkSteps& steps);
