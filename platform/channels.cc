@@ -78,7 +78,7 @@ void Channels::Close(int channel) {
   // The text file is closed even when its last bytes cannot be written; the
   // failure is reported after.
   std::unique_ptr<TextFile> text = std::move(texts_[channel]);
-  if (text) text->Flush();
+  if (text) text->Close();
 }
 
 void Channels::CloseAll() {

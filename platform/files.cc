@@ -8,10 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "platform/cp437.h"
@@ -258,24 +257,6 @@ void FileSystem::Remove(std::string_view dos_name) const {
   }
 }
 
-void FileSystem::RemoveReleasingBehind(std::string_view dos_name) const {
-  const fs::path path = Resolve(dos_name);
-  // Held open, the file's pages stay until the last close after the
-  // unlink, which gives them back.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::unlink(path.c_str()) != 0) {
-    ::close(fd);
-    return;
-  }
-  try {
-    std::thread([fd] { ::close(fd); }).detach();
-  } catch (const std::system_error&) {
-    ::close(fd);  // no thread to be had: given back here
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Record files
 
@@ -514,8 +495,35 @@ std::span<const std::uint8_t> RecordFile::Scan::NextBlock() {
 // Text files
 
 namespace {
+
 constexpr std::size_t kTextBuffer = 64 * 1024;
+
+// The file a rewrite writes over: the one under the name, held with a lock
+// on its whole length. When another open file holds that lock (or no lock
+// is to be had) the name is given a new file of this writer's own, made
+// with O_EXCL so that a third writer's new file is not taken for it; a few
+// writers at once settle in a few turns. -1 and errno as open gives them.
+int OpenForRewrite(const fs::path& path) {
+  FileCalls& calls = CurrentFileCalls();
+  constexpr int kTurns = 4;
+  for (int turn = 0;; ++turn) {
+    const int fd = calls.Open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (turn > 0 ? O_EXCL : 0), 0666);
+    if (fd < 0) {
+      if (errno == EEXIST && turn < kTurns) continue;
+      return -1;
+    }
+    struct flock whole;
+    std::memset(&whole, 0, sizeof whole);
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    // A new file is this writer's even where it cannot be locked.
+    if (calls.Fcntl(fd, F_OFD_SETLK, &whole) == 0 || turn > 0) return fd;
+    calls.Close(fd);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
+  }
 }
+
+}  // namespace
 
 TextFile::TextFile(const fs::path& path, Mode mode, int place) : place_(place), mode_(mode) {
   int flags = O_CLOEXEC;
@@ -523,8 +531,9 @@ TextFile::TextFile(const fs::path& path, Mode mode, int place) : place_(place), 
     case Mode::kOutput: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case Mode::kAppend: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
     case Mode::kInput: flags |= O_RDONLY; break;
+    case Mode::kRewrite: break;
   }
-  fd_ = CurrentFileCalls().Open(path.c_str(), flags, 0666);
+  fd_ = mode == Mode::kRewrite ? OpenForRewrite(path) : CurrentFileCalls().Open(path.c_str(), flags, 0666);
   if (fd_ < 0) {
     int error = errno;
     int number = kErrDeviceIo;
@@ -538,11 +547,29 @@ TextFile::TextFile(const fs::path& path, Mode mode, int place) : place_(place), 
 
 TextFile::~TextFile() {
   try {
+    Close();
+  } catch (const SystemError&) {
+    // Nothing can be reported from here; Close() before reports it.
+  }
+}
+
+void TextFile::Close() {
+  if (fd_ < 0) return;
+  std::exception_ptr failure;
+  try {
     Flush();
   } catch (const SystemError&) {
-    // Nothing can be reported from here; Flush() before closing reports it.
+    failure = std::current_exception();
   }
-  if (fd_ >= 0) CurrentFileCalls().Close(fd_);
+  int cut_error = 0;
+  if (mode_ == Mode::kRewrite && CurrentFileCalls().Ftruncate(fd_, static_cast<off_t>(written_)) != 0) {
+    cut_error = errno;
+  }
+  CurrentFileCalls().Close(fd_);
+  fd_ = -1;
+  buffer_.clear();
+  if (failure) std::rethrow_exception(failure);
+  if (cut_error != 0) throw WriteFailure(cut_error);
 }
 
 void TextFile::Write(std::string_view bytes) {
@@ -595,6 +622,7 @@ void TextFile::WriteOut(std::string_view bytes, std::size_t& done) {
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) throw WriteFailure(put < 0 ? errno : ENOSPC);
     done += static_cast<std::size_t>(put);
+    written_ += static_cast<std::uint64_t>(put);
   }
 }
 

@@ -60,13 +60,6 @@ class FileSystem {
   // Deletes the file; a missing file is not an error (callers delete work
   // files before every build).
   void Remove(std::string_view dos_name) const;
-  // Deletes the file as Remove does when this process could open it for
-  // output, the memory of its pages in the system's cache given back by a
-  // thread of its own: the name is gone at once, and replacing a file of
-  // many megabytes costs no more than writing the new one. Otherwise
-  // (missing, not writable, not a file, not deleted) it leaves the file as
-  // it is, for the caller's own open and Remove to meet.
-  void RemoveReleasingBehind(std::string_view dos_name) const;
   // The directory of a drive letter ('C' is the workstation's).
   std::filesystem::path DriveDirectory(char drive) const;
   // Raises kErrPathNotFound when a drive named by a COMPRAS_UNIDAD_X setting
@@ -210,10 +203,22 @@ class RecordFile {
 };
 
 // A sequential text file (spreadsheet exports, the transfer listing):
-// output created anew or appended, or input read line by line.
+// output created anew, written over the file that is there, or appended, or
+// input read line by line.
+//
+// kRewrite writes from the start of the file that is there (created when
+// missing) over its bytes, and cuts it at the bytes written when it closes,
+// on every path (Close, the destructor, a write that failed before): the
+// file ends as kOutput would leave it, while its pages, which the system
+// keeps cached, are used again instead of taken anew. The file is held with
+// a lock on its whole length while it is open; a second writer of the same
+// name (another workstation's run of the same report) that finds the lock,
+// or a file system that has no locks, writes a new file under the name
+// instead, as a delete and a new output would, and the first writer's file
+// stays its own.
 class TextFile {
  public:
-  enum class Mode { kOutput, kAppend, kInput };
+  enum class Mode { kOutput, kAppend, kInput, kRewrite };
   TextFile(const std::filesystem::path& path, Mode mode, int place = 0);
   ~TextFile();
   TextFile(const TextFile&) = delete;
@@ -226,6 +231,10 @@ class TextFile {
   // Input: the next line without its CR LF; false at the end.
   bool ReadLine(std::string& line);
   void Flush();
+  // Writes what waits and closes the file; a rewrite is cut at the bytes
+  // that reached it, also when that last write fails (the failure is raised
+  // after, the file closed). The destructor does the same, silently.
+  void Close();
 
  private:
   // Writes bytes[done..] (done moves on); a failure throws, `done` telling
@@ -239,6 +248,7 @@ class TextFile {
   std::string buffer_;
   std::size_t read_pos_ = 0;
   bool eof_ = false;
+  std::uint64_t written_ = 0;  // bytes that reached the file
 };
 
 }  // namespace compras

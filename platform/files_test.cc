@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -10,9 +11,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/file_calls.h"
 #include "platform/file_size_limit_for_tests.h"
 #include "platform/scratch_dir_for_tests.h"
 
@@ -204,27 +208,6 @@ TEST_F(FileSystemTest, RemoveDeletesAndAcceptsAMissingFile) {
   files.Remove("C:102ABC.ALM");
   EXPECT_FALSE(fs::exists(workstation() / "102abc.alm"));
   EXPECT_NO_THROW(files.Remove("C:102ABC.ALM"));
-}
-
-// A file goes, whatever the case of its name, and one of its open files
-// still reads what it held; a missing file, a directory of the name and a
-// bad name are left to the caller's own open and removal.
-TEST_F(FileSystemTest, RemoveReleasingBehindDeletesOnlyAFileThatCouldBeWritten) {
-  FileSystem files = Files();
-  WriteWhole(installation() / "cid001.csv", std::string(100000, 'x'));
-  const int reader = ::open((installation() / "cid001.csv").c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
-  files.RemoveReleasingBehind("CID001.CSV");
-  EXPECT_FALSE(fs::exists(installation() / "cid001.csv"));
-  char bytes[4] = {};
-  EXPECT_EQ(::pread(reader, bytes, 3, 99997), 3);
-  EXPECT_STREQ(bytes, "xxx");
-  ::close(reader);
-  EXPECT_NO_THROW(files.RemoveReleasingBehind("CID001.CSV"));
-  fs::create_directory(installation() / "CIR001.CSV");
-  files.RemoveReleasingBehind("CIR001.CSV");
-  EXPECT_TRUE(fs::is_directory(installation() / "CIR001.CSV"));
-  EXPECT_THROW(files.RemoveReleasingBehind("../CID001.CSV"), SystemError);
 }
 
 // ---------------------------------------------------------------------------
@@ -752,6 +735,181 @@ TEST(TextFileTest, AFullDiskShowsAtAWriteOrFlushAndTheNextFlushWritesWhatWasLeft
   }
   EXPECT_EQ(faults, 1);
   EXPECT_EQ(ReadWhole(path), sent);
+}
+
+// Rows of a rewrite: about 300 KB, several writes of the file's buffer.
+std::string RewriteRows() {
+  std::string rows;
+  for (int i = 0; i < 12000; ++i) rows += "\"fila\"," + std::to_string(i) + ",\" \"\r\n";
+  return rows;
+}
+
+ino_t InodeOf(const fs::path& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Whatever was there before (nothing, an empty file, a longer file, a
+// shorter one, one of the same length), a rewrite leaves exactly the bytes
+// written, closed by Close or by the destructor; an earlier file is the one
+// written over, not a new one.
+TEST(TextFileTest, ARewriteLeavesTheBytesWrittenOverAnyEarlierFile) {
+  const std::string rows = RewriteRows();
+  struct Earlier {
+    const char* label;
+    bool exists;
+    std::size_t size;
+  };
+  const Earlier cases[] = {
+      {"missing", false, 0},      {"empty", true, 0}, {"longer", true, 3 * rows.size() + 17},
+      {"shorter", true, 10},      {"same length", true, rows.size()},
+  };
+  for (const Earlier& earlier : cases) {
+    for (bool explicit_close : {true, false}) {
+      SCOPED_TRACE(std::string(earlier.label) + (explicit_close ? ", closed" : ", destroyed"));
+      ScratchDir scratch;
+      const fs::path path = scratch / "CID001.CSV";
+      if (earlier.exists) WriteWhole(path, std::string(earlier.size, 'x'));
+      const ino_t before = InodeOf(path);
+      {
+        TextFile out(path, TextFile::Mode::kRewrite, 26);
+        for (std::size_t at = 0; at < rows.size(); at += 1000) out.Write(std::string_view(rows).substr(at, 1000));
+        if (explicit_close) out.Close();
+      }
+      EXPECT_TRUE(ReadWhole(path) == rows);
+      if (earlier.exists) {
+        EXPECT_EQ(InodeOf(path), before);
+      }
+    }
+  }
+  ScratchDir scratch;
+  WriteWhole(scratch / "CID001.CSV", "antes");
+  { TextFile nothing(scratch / "CID001.CSV", TextFile::Mode::kRewrite); }
+  EXPECT_EQ(ReadWhole(scratch / "CID001.CSV"), "");
+}
+
+// The disk fills in the middle of a rewrite of a longer file (at a write,
+// or within one). Given up, the file holds the bytes that reached it and
+// nothing of the earlier file after them, whether it was closed or only
+// destroyed (a program ended by the fault); retried once there is room
+// again, the write goes on where it stopped and the file ends whole.
+TEST(TextFileTest, AFullDiskUnderARewriteCutsTheFileAtTheBytesWrittenOrGoesOnWhenRetried) {
+  const std::string rows = RewriteRows();
+  enum class Then { kClose, kDestroy, kRetry };
+  for (bool within_a_write : {false, true}) {
+    for (Then then : {Then::kClose, Then::kDestroy, Then::kRetry}) {
+      SCOPED_TRACE(testing::Message() << (within_a_write ? "within a write, " : "at a write, ")
+                                      << static_cast<int>(then));
+      ScratchDir scratch;
+      const fs::path path = scratch / "CID001.CSV";
+      WriteWhole(path, std::string(2 * rows.size(), 'x'));
+      FaultyFileCalls faulty;
+      ScopedFileCalls scoped(faulty);
+      if (within_a_write) {
+        faulty.FillDiskAfter(100000);  // not a multiple of the buffer
+      } else {
+        faulty.FailWritesFrom(3);
+      }
+      int faults = 0;
+      {
+        TextFile out(path, TextFile::Mode::kRewrite, 26);
+        std::size_t sent = 0;  // the rows handed to the file
+        try {
+          for (; sent < rows.size(); sent += 1000) out.Write(std::string_view(rows).substr(sent, 1000));
+          out.Flush();
+        } catch (const SystemError& e) {
+          EXPECT_EQ(e.number(), kErrDiskFull);
+          EXPECT_EQ(e.place(), 26);
+          ++faults;
+          sent += 1000;  // the rows of the failed call wait in the file's buffer
+        }
+        ASSERT_EQ(faults, 1);
+        const std::uint64_t reached = faulty.bytes_written();
+        ASSERT_GT(reached, 0u);
+        ASSERT_LT(reached, rows.size());
+        switch (then) {
+          case Then::kClose:
+            EXPECT_THROW(out.Close(), SystemError);
+            EXPECT_TRUE(ReadWhole(path) == rows.substr(0, reached));
+            break;
+          case Then::kDestroy:
+            break;
+          case Then::kRetry:
+            faulty.Mend();
+            out.Flush();
+            if (sent < rows.size()) out.Write(std::string_view(rows).substr(sent));
+            out.Write("\"fin\"\r\n");
+            out.Close();
+            EXPECT_TRUE(ReadWhole(path) == rows + "\"fin\"\r\n");
+            break;
+        }
+        if (then == Then::kDestroy) {
+          // Still open: the earlier file's bytes wait after the new ones
+          // until the close cuts them.
+          EXPECT_EQ(ReadWhole(path).size(), 2 * rows.size());
+        }
+      }
+      if (then == Then::kDestroy) {
+        EXPECT_TRUE(ReadWhole(path) == rows.substr(0, faulty.bytes_written()));
+      }
+    }
+  }
+}
+
+// A second rewrite of a name whose file is being written (another
+// workstation's run of the same report) writes a file of its own under the
+// name; the first goes on in the file it had, and neither writes into the
+// other. A file that cannot be locked is replaced the same way, and a
+// reader of the earlier file still reads it whole.
+TEST(TextFileTest, ARewriteOfAFileHeldByAnotherWriterOrThatCannotBeLockedWritesANewFile) {
+  ScratchDir scratch;
+  const fs::path path = scratch / "CID001.CSV";
+  WriteWhole(path, std::string(1000, 'x'));
+  {
+    TextFile first(path, TextFile::Mode::kRewrite);
+    first.Write("primero\r\n");
+    first.Flush();
+    {
+      TextFile second(path, TextFile::Mode::kRewrite);
+      second.Write("segundo\r\n");
+    }
+    EXPECT_EQ(ReadWhole(path), "segundo\r\n");
+    first.Write(std::string(2000, 'p'));
+  }
+  EXPECT_EQ(ReadWhole(path), "segundo\r\n");
+
+  const int reader = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const ino_t before = InodeOf(path);
+  {
+    FaultyFileCalls faulty;
+    faulty.HoldLocksFor(1);
+    ScopedFileCalls scoped(faulty);
+    TextFile out(path, TextFile::Mode::kRewrite);
+    out.Write("tercero\r\n");
+    out.Close();
+    EXPECT_EQ(faulty.failures(), 1u);
+  }
+  EXPECT_EQ(ReadWhole(path), "tercero\r\n");
+  EXPECT_NE(InodeOf(path), before);
+  char bytes[10] = {};
+  EXPECT_EQ(::pread(reader, bytes, sizeof bytes - 1, 0), 9);
+  EXPECT_STREQ(bytes, "segundo\r\n");
+  ::close(reader);
+}
+
+// A rewrite refused by the host is the access error of its channel.
+TEST(TextFileTest, ARewriteOfADirectoryIsAnAccessError) {
+  ScratchDir scratch;
+  fs::create_directory(scratch / "CIR001.CSV");
+  try {
+    TextFile out(scratch / "CIR001.CSV", TextFile::Mode::kRewrite, 26);
+    ADD_FAILURE();
+  } catch (const SystemError& e) {
+    EXPECT_EQ(e.number(), kErrPathFileAccess);
+    EXPECT_EQ(e.place(), 26);
+  }
+  EXPECT_TRUE(fs::is_directory(scratch / "CIR001.CSV"));
 }
 
 TEST(TextFileTest, InputOfAMissingFileIsFileNotFound) {

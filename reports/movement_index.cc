@@ -120,10 +120,76 @@ void SupplierKeysOf(const std::uint8_t* kardex, std::uint64_t records, const std
   });
 }
 
-// Puts the laid-out movements (with their record numbers and keys) in the
-// order of their keys, keeping the order of equal ones: a count of each
-// key in every part, then each part's movements put in their places.
-void ReorderBySupplier(MovementRunFiles::IndexedMovements& in_order, LargeBuffer& keys_buffer, int parts) {
+// The parts of a pass over the kardex records 0..records - 1 (0-based)
+// that each take whole pieces of piece_records records (the last piece may
+// be shorter): part p takes pieces PartBegin(p) to PartBegin(p + 1) - 1.
+struct KardexParts {
+  std::uint64_t records = 0;
+  std::uint64_t piece_records = 1;
+  std::uint64_t pieces = 0;
+  int parts = 1;
+
+  void Run(const std::function<void(int part, std::uint64_t begin, std::uint64_t end)>& work) const {
+    RunInParts(parts, pieces, [&](int p, std::uint64_t first_piece, std::uint64_t end_piece) {
+      work(p, std::min(records, first_piece * piece_records), std::min(records, end_piece * piece_records));
+    });
+  }
+};
+
+// The record numbers of the movements kept (item_of[i] != 0: their item
+// records), laid out by item and, within an item, by date, movements of one
+// item and date in the order of the kardex: the numbers of part p's
+// movements of each item go from next[p * buckets + item] on, and the
+// movements of item t lie at item_start[t] to item_start[t + 1] - 1.
+void LayOutNumbersByItem(const std::uint8_t* kardex, const std::uint32_t* item_of, std::uint32_t* next_places,
+                         std::size_t buckets, const std::vector<std::uint32_t>& item_start, std::uint64_t slots,
+                         const KardexParts& parts, int sort_parts, std::uint32_t* numbers) {
+  constexpr std::size_t kWidth = sizeof(StockMovement);
+  // A number with its date: the order within an item needs no read of the
+  // kardex again.
+  struct DatedNumber {
+    std::uint64_t date;
+    std::uint32_t number;
+  };
+  const std::uint64_t kept = item_start[static_cast<std::size_t>(slots) + 1];
+  LargeArray<DatedNumber> dated = LargeArray<DatedNumber>::ForOverwrite(static_cast<std::size_t>(kept));
+  parts.Run([&](int p, std::uint64_t begin, std::uint64_t end) {
+    std::uint32_t* const next = next_places + static_cast<std::size_t>(p) * buckets;
+    for (std::uint64_t i = begin; i < end; ++i) {
+      const std::uint32_t item = item_of[i];
+      if (item == 0) continue;
+      const std::uint32_t k = next[item]++;
+      dated[k] = DatedNumber{
+          MovementDateKey(reinterpret_cast<const char*>(kardex + i * kWidth) + offsetof(StockMovement, date)),
+          static_cast<std::uint32_t>(i + 1)};
+    }
+  });
+  // Within an item the kardex is nearly in date order already. Each part
+  // takes the items that begin in its share of the movements.
+  RunInParts(sort_parts, kept, [&](int, std::uint64_t begin, std::uint64_t end) {
+    std::size_t item = static_cast<std::size_t>(
+        std::lower_bound(item_start.begin() + 1, item_start.begin() + static_cast<std::ptrdiff_t>(slots) + 1,
+                         static_cast<std::uint32_t>(begin)) -
+        item_start.begin());
+    const std::size_t from = item_start[item];
+    for (; item <= slots && item_start[item] < end; ++item) {
+      DatedNumber* const first = dated.data() + item_start[item];
+      DatedNumber* const last = dated.data() + item_start[item + 1];
+      auto earlier = [](const DatedNumber& a, const DatedNumber& b) { return a.date < b.date; };
+      if (!std::is_sorted(first, last, earlier)) std::stable_sort(first, last, earlier);
+    }
+    // The numbers of the items this part put in order.
+    for (std::size_t k = from; k < item_start[item]; ++k) numbers[k] = dated[k].number;
+  });
+}
+
+// Puts the record numbers of the laid-out movements (with their keys) in
+// the order of their keys, keeping the order of equal ones (a count of each
+// key in every part, then each part's numbers put in their places), and
+// then lays the movements out anew in that order from the kardex (each
+// place written once, in order, the movement read from where it lies).
+void ReorderBySupplier(const std::uint8_t* kardex, MovementRunFiles::IndexedMovements& in_order,
+                       LargeBuffer& keys_buffer, int parts) {
   constexpr std::size_t kWidth = sizeof(StockMovement);
   constexpr std::size_t kKeys = 1u << 16;
   const std::uint64_t count = in_order.count;
@@ -150,10 +216,8 @@ void ReorderBySupplier(MovementRunFiles::IndexedMovements& in_order, LargeBuffer
       position += here;
     }
   }
-  LargeBuffer bytes = LargeBuffer::ForOverwrite(static_cast<std::size_t>(count) * kWidth);
   LargeBuffer records = LargeBuffer::ForOverwrite(static_cast<std::size_t>(count) * sizeof(std::uint32_t));
   LargeBuffer sorted_keys = LargeBuffer::ForOverwrite(static_cast<std::size_t>(count) * sizeof(std::uint16_t));
-  const std::uint8_t* const from = in_order.bytes.data();
   const std::uint32_t* const numbers = reinterpret_cast<const std::uint32_t*>(in_order.records.data());
   std::uint32_t* const to_numbers = reinterpret_cast<std::uint32_t*>(records.data());
   std::uint16_t* const to_keys = reinterpret_cast<std::uint16_t*>(sorted_keys.data());
@@ -161,9 +225,20 @@ void ReorderBySupplier(MovementRunFiles::IndexedMovements& in_order, LargeBuffer
     std::uint32_t* const next = places.data() + static_cast<std::size_t>(p) * kKeys;
     for (std::uint64_t k = begin; k < end; ++k) {
       const std::uint32_t at = next[keys[k]]++;
-      std::memcpy(bytes.data() + std::size_t{at} * kWidth, from + k * kWidth, kWidth);
       to_numbers[at] = numbers[k];
       to_keys[at] = keys[k];
+    }
+  });
+  LargeBuffer bytes = LargeBuffer::ForOverwrite(static_cast<std::size_t>(count) * kWidth);
+  RunInParts(parts, count, [&](int, std::uint64_t begin, std::uint64_t end) {
+    constexpr std::uint64_t kAhead = 16;  // the movements ahead are asked for from memory
+    for (std::uint64_t k = begin; k < end; ++k) {
+      if (k + kAhead < end) {
+        const std::uint8_t* ahead = kardex + std::size_t{to_numbers[k + kAhead] - 1} * kWidth;
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + kWidth - 1);
+      }
+      std::memcpy(bytes.data() + k * kWidth, kardex + std::size_t{to_numbers[k] - 1} * kWidth, kWidth);
     }
   });
   in_order.bytes = std::move(bytes);
@@ -269,12 +344,7 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
       count_piece(piece, first, std::min(n, first + piece_records), kardex + first * kWidth);
     }
   });
-  // Each part takes whole pieces: its records begin..end - 1 (0-based).
-  auto in_pieces = [&](const std::function<void(int, std::uint64_t, std::uint64_t)>& work) {
-    RunInParts(parts, pieces, [&](int p, std::uint64_t first_piece, std::uint64_t end_piece) {
-      work(p, std::min(n, first_piece * piece_records), std::min(n, end_piece * piece_records));
-    });
-  };
+  const KardexParts kardex_parts{n, piece_records, pieces, parts};
   // How many of each item every part holds.
   std::vector<std::uint32_t> counts(static_cast<std::size_t>(parts) * buckets, 0);
   if (by_item) {
@@ -303,9 +373,15 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   // in the order of the kardex. The movements themselves are laid out in
   // that order first (kept for the walk of this run), the index records are
   // then made from them. Every place of both tables is written.
+  //
+  // The supplier index puts the movements in the order of their suppliers
+  // after that: laid out by item, it lays out only their record numbers
+  // (with their dates, for the order within each item), and its movements
+  // are laid out once, in the supplier order.
+  const bool numbers_only = by_item && kind_.supplier_first;
   MovementRunFiles::IndexedMovements in_order;
   in_order.count = kept;
-  in_order.bytes = LargeBuffer::ForOverwrite(static_cast<std::size_t>(kept) * kWidth);
+  if (!numbers_only) in_order.bytes = LargeBuffer::ForOverwrite(static_cast<std::size_t>(kept) * kWidth);
   in_order.records = LargeBuffer::ForOverwrite(static_cast<std::size_t>(kept) * sizeof(std::uint32_t));
   std::uint8_t* const bytes = in_order.bytes.data();
   std::uint32_t* const numbers = reinterpret_cast<std::uint32_t*>(in_order.records.data());
@@ -358,45 +434,50 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
       }
     }
     item_start[static_cast<std::size_t>(slots) + 1] = position;
-    in_pieces([&](int p, std::uint64_t begin, std::uint64_t end) {
-      std::uint32_t* const next = counts.data() + static_cast<std::size_t>(p) * buckets;
-      constexpr std::uint64_t kAhead = 16;  // the places of the movements ahead are asked for from memory
-      for (std::uint64_t i = begin; i < end; ++i) {
-        if (i + kAhead < end) {
-          const std::uint8_t* place = bytes + std::size_t{next[item_of[i + kAhead]]} * kWidth;
-          __builtin_prefetch(place, 1);
-          __builtin_prefetch(place + kWidth - 1, 1);
+    if (numbers_only) {
+      LayOutNumbersByItem(kardex, item_of.data(), counts.data(), buckets, item_start, slots, kardex_parts,
+                          files.Parts(kept), numbers);
+    } else {
+      kardex_parts.Run([&](int p, std::uint64_t begin, std::uint64_t end) {
+        std::uint32_t* const next = counts.data() + static_cast<std::size_t>(p) * buckets;
+        constexpr std::uint64_t kAhead = 16;  // the places of the movements ahead are asked for from memory
+        for (std::uint64_t i = begin; i < end; ++i) {
+          if (i + kAhead < end) {
+            const std::uint8_t* place = bytes + std::size_t{next[item_of[i + kAhead]]} * kWidth;
+            __builtin_prefetch(place, 1);
+            __builtin_prefetch(place + kWidth - 1, 1);
+          }
+          const std::uint32_t item = item_of[i];
+          if (item == 0) continue;
+          const std::uint32_t k = next[item]++;
+          std::memcpy(bytes + std::size_t{k} * kWidth, kardex + i * kWidth, kWidth);
+          numbers[k] = static_cast<std::uint32_t>(i + 1);
         }
-        const std::uint32_t item = item_of[i];
-        if (item == 0) continue;
-        const std::uint32_t k = next[item]++;
-        std::memcpy(bytes + std::size_t{k} * kWidth, kardex + i * kWidth, kWidth);
-        numbers[k] = static_cast<std::uint32_t>(i + 1);
-      }
-    });
-    // Within an item the kardex is nearly in date order already. Each part
-    // takes the items that begin in its share of the movements.
-    RunInParts(files.Parts(kept), kept, [&](int, std::uint64_t begin, std::uint64_t end) {
-      std::vector<std::uint32_t> order;
-      std::vector<std::uint8_t> moved;
-      std::size_t item = static_cast<std::size_t>(
-          std::lower_bound(item_start.begin() + 1, item_start.begin() + static_cast<std::ptrdiff_t>(slots) + 1,
-                           static_cast<std::uint32_t>(begin)) -
-          item_start.begin());
-      for (; item <= slots && item_start[item] < end; ++item) {
-        const std::size_t first = item_start[item];
-        const std::size_t last = item_start[item + 1];
-        bool sorted = true;
-        for (std::size_t k = first + 1; k < last && sorted; ++k) sorted = date_of(k - 1) <= date_of(k);
-        if (!sorted) {
-          ReorderMovements(
-              bytes, numbers, first, last, [&](std::uint32_t a, std::uint32_t b) { return date_of(a) < date_of(b); },
-              order, moved);
+      });
+      // Within an item the kardex is nearly in date order already. Each part
+      // takes the items that begin in its share of the movements.
+      RunInParts(files.Parts(kept), kept, [&](int, std::uint64_t begin, std::uint64_t end) {
+        std::vector<std::uint32_t> order;
+        std::vector<std::uint8_t> moved;
+        std::size_t item = static_cast<std::size_t>(
+            std::lower_bound(item_start.begin() + 1, item_start.begin() + static_cast<std::ptrdiff_t>(slots) + 1,
+                             static_cast<std::uint32_t>(begin)) -
+            item_start.begin());
+        for (; item <= slots && item_start[item] < end; ++item) {
+          const std::size_t first = item_start[item];
+          const std::size_t last = item_start[item + 1];
+          bool sorted = true;
+          for (std::size_t k = first + 1; k < last && sorted; ++k) sorted = date_of(k - 1) <= date_of(k);
+          if (!sorted) {
+            ReorderMovements(
+                bytes, numbers, first, last, [&](std::uint32_t a, std::uint32_t b) { return date_of(a) < date_of(b); },
+                order, moved);
+          }
+          if (!kind_.supplier_first) make_records(first, last);
         }
-        if (!kind_.supplier_first) make_records(first, last);
-      }
-    });
-    records_made = !kind_.supplier_first;
+      });
+      records_made = !kind_.supplier_first;
+    }
   } else {
     std::size_t k = 0;
     for (std::uint64_t i = 0; i < n; ++i) {
@@ -416,13 +497,14 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   }
   item_of = LargeArray<std::uint32_t>();
 
-  // The supplier index: the movements laid out by item then put in the
-  // order of their suppliers, keeping that order within each supplier.
+  // The supplier index: the movements laid out by item (or their numbers
+  // alone) then put in the order of their suppliers, keeping that order
+  // within each supplier.
   if (kind_.supplier_first) {
     supplier_keys = LargeBuffer::ForOverwrite(static_cast<std::size_t>(kept) * sizeof(std::uint16_t));
     SupplierKeysOf(kardex, n, numbers, kept, files.documents(), files.last_document(),
                    reinterpret_cast<std::uint16_t*>(supplier_keys.data()), files.Parts(kept));
-    ReorderBySupplier(in_order, supplier_keys, files.Parts(kept));
+    ReorderBySupplier(kardex, in_order, supplier_keys, files.Parts(kept));
   }
 
   if (!records_made) {
@@ -570,6 +652,7 @@ class MovementIndexWalk {
         ++j;
         if (last) break;
       }
+      if (steps.added) steps.added(k);
     };
 
     // Each list's passes as the hand-on reads them, and the items that
@@ -605,8 +688,11 @@ class MovementIndexWalk {
           }
           const PartPass pass = maker.Make(places[j].at, places[j].item_record);
           // The passes of an item begun in an earlier list are added up there.
-          if (own) give(k - 1, pass, first);
           last = ends_item(l, j);
+          if (own) {
+            give(k - 1, pass, first);
+            if (last && steps.added) steps.added(k - 1);
+          }
           out.push_back(ItemPass{pass.entry, static_cast<std::uint32_t>(k - 1), last,
                                  ItemPassFigures{pass.figures.quantity, pass.figures.amount}});
         }
@@ -693,6 +779,61 @@ WalkEnd WalkItemMovementIndexByItem(SystemProgram& program, const MovementIndex&
       MovementsToWalk(program, index.kind().work_file.channel, count, index.kind().layout, &files.indexed_movements(), files,
                       filter, index.written());
   return MovementIndexWalk::WalkByItem(program, count, laid, files, filter, steps);
+}
+
+WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
+                          const MovementFilter& filter, PassedMovements& passed) {
+  passed = PassedMovements();
+  const std::uint64_t count = index.count();
+  if (count == 0) return WalkEnd::kCompleted;
+  const LaidOutMovements& laid = MovementsToWalk(program, index.kind().work_file.channel, count, index.kind().layout,
+                                                 &files.indexed_movements(), files, filter, index.written());
+  const ItemDimensions dims = program.dims;  // a copy the walk's stores cannot touch
+  const int parts = files.Parts(count);
+  ReadWhatTheMovementsNeed(files, dims, filter, laid, parts);
+  passed.lists_ = FindPassingMovements(files, dims, filter, laid, parts);
+  passed.laid_ = &laid;
+  passed.files_ = &files;
+  passed.by_selection_ = MovementSelector::SelectsByFlags(filter);
+  std::size_t start = 0;
+  for (const std::vector<PartPass>& list : passed.lists_) {
+    passed.starts_.push_back(start);
+    start += list.size();
+  }
+  ProgressFigure progress(program.screen(), kPrintProgressRow, kPrintProgressCol, "###.##", kFace, count);
+  std::size_t handed = 0;
+  const WalkEnd walked = HandOnInIndexOrder(
+      program.ws(), progress, count, passed.lists_, [&handed](const PartPass&) { ++handed; },
+      [](const PartPass&) {}, HandOnReads::kMemoryOnly);
+  passed.size_ = handed;
+  return walked;
+}
+
+PassingMovement PassedMovements::Movement(std::size_t k) const {
+  const PartPass& found = pass(k);
+  PassingMovement p(*files_, found.item_record);
+  MovementIndexWalk::Fill(p, found, *laid_, *files_, by_selection_);
+  return p;
+}
+
+const std::uint8_t* PassedMovements::item_code(const PartPass& pass) const {
+  return laid_->movement(pass.at) + offsetof(StockMovement, item_code);
+}
+
+PassedMovements::Reader::Reader(const PassedMovements& passed, std::size_t k) : passed_(&passed) {
+  list_ = static_cast<std::size_t>(std::upper_bound(passed.starts_.begin(), passed.starts_.end(), k) -
+                                   passed.starts_.begin() - 1);
+  const std::vector<PartPass>& list = passed.lists_[list_];
+  at_ = list.data() + (k - passed.starts_[list_]);
+  end_ = list.data() + list.size();
+}
+
+void PassedMovements::Reader::NextList() {
+  do {
+    ++list_;
+  } while (passed_->lists_[list_].empty());
+  at_ = passed_->lists_[list_].data();
+  end_ = at_ + passed_->lists_[list_].size();
 }
 
 double PassingMovement::stored_unit_cost() const {

@@ -592,13 +592,10 @@ SpreadsheetExport::SpreadsheetExport(SystemProgram& program, std::string_view re
   const std::string name = FileName(program, report_code);
   Channels& channels = program_.channels();
   channels.Close(kExportChannel);
-  // The earlier file, of tens of megabytes for a year, goes first, without
-  // waiting for the system to give back its pages.
-  program_.ws().files().RemoveReleasingBehind(name);
-  channels.OpenText(kExportChannel, name, TextFile::Mode::kOutput);
-  channels.Close(kExportChannel);
-  program_.ws().files().Remove(name);
-  channels.OpenText(kExportChannel, name, TextFile::Mode::kOutput);
+  // The earlier file, of tens of megabytes for a year, is written over from
+  // its start and cut at the end of the new rows: its pages, cached, serve
+  // again, where a new file would take every page fresh.
+  channels.OpenText(kExportChannel, name, TextFile::Mode::kRewrite);
   open_ = true;
 }
 

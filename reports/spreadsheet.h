@@ -140,8 +140,9 @@ class SpreadsheetExport {
   // The file name: `report_code` ("CIR"), the company characters, ".CSV".
   static std::string FileName(const SystemProgram& program, std::string_view report_code);
 
-  // Opens the file for output on channel 26, closes it, deletes it and opens
-  // it again: an earlier file of the same name is replaced.
+  // Opens the file for output on channel 26: an earlier file of the same
+  // name is replaced (written over and cut at the new rows' end when the
+  // channel closes, however the run ends).
   SpreadsheetExport(SystemProgram& program, std::string_view report_code);
   ~SpreadsheetExport();
   SpreadsheetExport(const SpreadsheetExport&) = delete;

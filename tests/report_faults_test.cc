@@ -83,6 +83,14 @@ class ReportRunner {
     return tree;
   }
 
+  // Spreadsheet files of an earlier run in place, each longer than the
+  // file the report writes (`sizes`) and of bytes no report writes.
+  void PlaceEarlierSpreadsheets(const std::vector<std::string>& sizes) {
+    for (std::size_t i = 0; i < report_.spreadsheets.size(); ++i) {
+      inst_.WriteFile(report_.spreadsheets[i], std::string(2 * sizes[i].size() + 100, '#'));
+    }
+  }
+
   std::vector<std::string> Spreadsheets() const {
     std::vector<std::string> files;
     for (const std::string& csv : report_.spreadsheets) files.push_back(inst_.ReadFile(csv));
@@ -144,17 +152,33 @@ class ReportFaultsTest : public ::testing::TestWithParam<ReportCase> {
 
   // A run with the fault that `fault` sets ends on the data-error line of
   // `error` without touching a data file; a rerun without faults writes the
-  // spreadsheet files and the print job of the clean run.
+  // spreadsheet files and the print job of the clean run. With
+  // `over_earlier_spreadsheets`, longer files of an earlier run are there
+  // first: the failed run leaves each cut at what it wrote, none of the
+  // earlier bytes after.
   void ExpectTheDataErrorAndACleanRerun(const Clean& clean, int error,
-                                        const std::function<void(FaultyFileCalls&)>& fault) {
+                                        const std::function<void(FaultyFileCalls&)>& fault,
+                                        bool over_earlier_spreadsheets = false) {
     ReportRunner runner(GetParam());
     const auto stored = runner.StoredFiles();
+    if (over_earlier_spreadsheets) runner.PlaceEarlierSpreadsheets(clean.spreadsheets);
     FaultyFileCalls faulty;
     fault(faulty);
     const FaultRun failed = runner.Run(faulty);
     EXPECT_GE(faulty.failures(), 1u);
     EXPECT_EQ(failed.row23.rfind(DataErrorOf(error), 0), 0u) << failed.row23;
     EXPECT_TRUE(runner.StoredFiles() == stored) << "a data file changed";
+    if (over_earlier_spreadsheets) {
+      const std::vector<std::string> cut = runner.Spreadsheets();
+      for (std::size_t i = 0; i < cut.size(); ++i) {
+        // A file the run did not reach before the fault is the earlier one.
+        if (cut[i].size() > clean.spreadsheets[i].size()) {
+          EXPECT_EQ(cut[i], std::string(cut[i].size(), '#'));
+          continue;
+        }
+        EXPECT_TRUE(cut[i] == clean.spreadsheets[i].substr(0, cut[i].size())) << "file " << i + 1;
+      }
+    }
     runner.NewPrintJobs();  // what reached the printer before the fault
 
     FileCalls real;
@@ -208,7 +232,7 @@ TEST_P(ReportFaultsTest, AFullDiskUnderTheSpreadsheetFileEndsOnTheDataErrorAndAR
       } else {
         faulty.FillDiskAfter(fault.room);
       }
-    });
+    }, /*over_earlier_spreadsheets=*/true);
   }
 }
 
