@@ -573,9 +573,15 @@ class MovementIndexWalk {
 
     // Adds up item k from its first pass (list l, place j), `movements` of
     // them or all of its own.
+    constexpr std::size_t kInvoicesAhead = 16;
     auto add_up = [&](std::size_t k, std::size_t l, std::size_t j, std::size_t movements) {
       for (std::size_t n = 0; n < movements; ++n) {
         while (j == passed[l].size()) ++l, j = 0;
+        if (steps.reads_invoices && j + kInvoicesAhead < passed[l].size()) {
+          // The invoices lie at random in the copy of the documents, far
+          // from the processor's caches: asked for a few movements ahead.
+          __builtin_prefetch(passed[l][j + kInvoicesAhead].head + offsetof(PurchaseDocument, invoice_number));
+        }
         PassingMovement p(files, passed[l][j].item_record);
         Fill(p, passed[l][j], laid, files, by_selection);
         if (n == 0) steps.begin(k, p);
