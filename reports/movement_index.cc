@@ -703,6 +703,61 @@ WalkEnd WalkItemMovementIndexByItem(SystemProgram& program, const MovementIndex&
   return MovementIndexWalk::WalkByItem(program, count, laid, files, filter, steps);
 }
 
+WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
+                          const MovementFilter& filter, PassedMovements& passed) {
+  passed = PassedMovements();
+  const std::uint64_t count = index.count();
+  if (count == 0) return WalkEnd::kCompleted;
+  const LaidOutMovements& laid = MovementsToWalk(program, index.kind().work_file.channel, count, index.kind().layout,
+                                                 &files.indexed_movements(), files, filter, index.written());
+  const ItemDimensions dims = program.dims;  // a copy the walk's stores cannot touch
+  const int parts = files.Parts(count);
+  ReadWhatTheMovementsNeed(files, dims, filter, laid, parts);
+  passed.lists_ = FindPassingMovements(files, dims, filter, laid, parts);
+  passed.laid_ = &laid;
+  passed.files_ = &files;
+  passed.by_selection_ = MovementSelector::SelectsByFlags(filter);
+  std::size_t start = 0;
+  for (const std::vector<PartPass>& list : passed.lists_) {
+    passed.starts_.push_back(start);
+    start += list.size();
+  }
+  ProgressFigure progress(program.screen(), kPrintProgressRow, kPrintProgressCol, "###.##", kFace, count);
+  std::size_t handed = 0;
+  const WalkEnd walked = HandOnInIndexOrder(
+      program.ws(), progress, count, passed.lists_, [&handed](const PartPass&) { ++handed; },
+      [](const PartPass&) {}, HandOnReads::kMemoryOnly);
+  passed.size_ = handed;
+  return walked;
+}
+
+PassingMovement PassedMovements::Movement(std::size_t k) const {
+  const PartPass& found = pass(k);
+  PassingMovement p(*files_, found.item_record);
+  MovementIndexWalk::Fill(p, found, *laid_, *files_, by_selection_);
+  return p;
+}
+
+const std::uint8_t* PassedMovements::item_code(const PartPass& pass) const {
+  return laid_->movement(pass.at) + offsetof(StockMovement, item_code);
+}
+
+PassedMovements::Reader::Reader(const PassedMovements& passed, std::size_t k) : passed_(&passed) {
+  list_ = static_cast<std::size_t>(std::upper_bound(passed.starts_.begin(), passed.starts_.end(), k) -
+                                   passed.starts_.begin() - 1);
+  const std::vector<PartPass>& list = passed.lists_[list_];
+  at_ = list.data() + (k - passed.starts_[list_]);
+  end_ = list.data() + list.size();
+}
+
+void PassedMovements::Reader::NextList() {
+  do {
+    ++list_;
+  } while (passed_->lists_[list_].empty());
+  at_ = passed_->lists_[list_].data();
+  end_ = at_ + passed_->lists_[list_].size();
+}
+
 double PassingMovement::stored_unit_cost() const {
   return record_bytes::DoubleAt(movement_ + offsetof(StockMovement, unit_cost));
 }
