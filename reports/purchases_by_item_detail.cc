@@ -665,7 +665,7 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
     item.rows = rows.bytes().substr(item.rows_begin);
     writer->Made(k);
   };
-  steps.each = [&](std::size_t, const PassFigures& m) {
+  steps.each = [&](std::size_t, const ItemPassFigures& m) {
     handing_on = true;
     pages.MarkReported();
     report_lines += 1;
