@@ -681,7 +681,16 @@ class MovementIndexWalk {
         constexpr std::size_t kAhead = 16;  // the movements ahead, and then their documents, asked for from memory
         for (std::size_t j = 0; j < places.size(); ++j) {
           if (j + kAhead < places.size()) __builtin_prefetch(laid.movement(places[j + kAhead].at));
-          if (j + kAhead / 2 < places.size()) maker.PrefetchFor(places[j + kAhead / 2].at);
+          if (j + kAhead / 2 < places.size()) {
+            maker.PrefetchFor(places[j + kAhead / 2].at);
+            if (steps.reads_invoices) {
+              // The invoices lie at random in the copy of the documents,
+              // far from the processor's caches.
+              const int document = MovementSelector::DocumentNumber(laid.movement(places[j + kAhead / 2].at));
+              __builtin_prefetch(files.documents().RecordIfRead(static_cast<std::uint64_t>(document)).data() +
+                                 offsetof(PurchaseDocument, invoice_number));
+            }
+          }
           const bool first = begins_item(l, j);
           if (first) {
             first_of[k] = First{static_cast<std::uint32_t>(l), static_cast<std::uint32_t>(j)};

@@ -333,6 +333,9 @@ struct ItemWalkSteps {
   // add, on the same thread), long before its end; a cancel adds it up
   // again in the program's thread.
   std::function<void(std::size_t item)> added;
+  // Whether `add` reads the movements' invoices (they are then asked for
+  // from memory ahead).
+  bool reads_invoices = false;
 };
 WalkEnd WalkItemMovementIndexByItem(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
                                     const MovementFilter& filter, const ItemWalkSteps& steps);

@@ -672,6 +672,7 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
     report_amount += m.amount;
   };
   steps.end = [&](std::size_t k) { walked.End(k); };
+  steps.reads_invoices = true;
   if (parts_ > 0) files.set_parts(parts_);
   const WalkEnd walk_end = WalkItemMovementIndexByItem(*this, index(), files, MovementFilter::Of(sel), steps);
   const std::span<DetailItem> items(detail_items.data(), walked.ended());
