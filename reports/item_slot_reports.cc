@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "common/data_files.h"
 #include "common/error_handler.h"
@@ -151,13 +152,20 @@ void SuggestedPurchase::PrintReport() {
 
   static const Mask kMonthMask("#######");
   static const Mask kConsumptionMask("########");
-  ScanItemSlots(*this, sel.item_from_record, sel.item_to_record, sel.selection, [&](const ItemSlot& slot) {
+  // Each item's figures are worked out first, in parts side by side.
+  const std::uint64_t first = std::max<std::uint64_t>(sel.item_from_record, 1);
+  std::vector<SuggestedFigures> figures(
+      sel.item_to_record >= first ? static_cast<std::size_t>(sel.item_to_record - first + 1) : 0);
+  auto figures_of = [&](const ItemSlot& slot) {
+    figures[slot.record - first] = SuggestedFiguresOf(slot.accumulators, w, m);
+  };
+  auto list = [&](const ItemSlot& slot) {
     const std::string_view code = slot.item.code.view();
     const std::string_view name = slot.item.name.view();
     const bool title = code.substr(3, 4) == "0001";
     SuggestedFigures f;
     if (!title) {
-      f = SuggestedFiguresOf(slot.accumulators, w, m);
+      f = figures[slot.record - first];
       if (!f.listed) return;
     }
     if (groups.Enter(code, name)) return;
@@ -176,7 +184,8 @@ void SuggestedPurchase::PrintReport() {
     pages.Send(line);
     groups.CountListed();
     cost_total += slot.accumulators.last_unit_cost.get() * (f.average - f.stock);
-  });
+  };
+  ScanItemSlots(*this, sel.item_from_record, sel.item_to_record, sel.selection, list, figures_of);
 
   EndSlotReport(*this, pages, groups, [&] {
     pages.Send(PrintLine()

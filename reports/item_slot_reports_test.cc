@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "common/item_code.h"
 #include "common/masks.h"
 #include "common/print_lines.h"
 #include "common/records/item_accumulators.h"
 #include "platform/cp437.h"
+#include "reports/item_slot_scan.h"
 #include "reports/report_fixture_test.h"
 #include "reports/report_output_test.h"
 
@@ -302,6 +304,47 @@ TEST_F(ItemSlotReportTest, AChangeDateWithNoChangePrintsNoPageAndACancelEndsTheS
   s.Press(kEnter, 5).Type("1").Type("PC");
   ASSERT_TRUE(s.Start(kL11));
   EXPECT_TRUE(s.PrintJobs().empty());
+}
+
+TEST_F(ItemSlotReportTest, TheSlotsWorkedOutInOnePartOrSeveralAreThoseHandedOnEachOnce) {
+  // Item 1010003 in selection 2 as well.
+  f_.company.UpdateAccumulators("1010003", [](ItemAccumulators& a) { a.selection_flags[1].set('1'); });
+  std::size_t all = 0;
+  for (int selection : {0, 2}) {
+    std::vector<std::uint64_t> one_part;
+    for (int parts : {1, 3, 7}) {
+      SCOPED_TRACE(testing::Message() << "selection " << selection << ", " << parts << " parts");
+      std::vector<std::uint64_t> handed;
+      std::vector<int> prepared;
+      bool handed_before_prepared = false;
+      test::RunWithItemReportFiles(f_.inst, test::TodaySettings(), [&](SystemProgram& p, ItemMovementIndex&) {
+        const std::uint64_t slots = ItemSlotCount(p.dims);
+        prepared.assign(static_cast<std::size_t>(slots) + 1, 0);
+        ScanItemSlots(
+            p, 1, slots, selection,
+            [&](const ItemSlot& slot) {
+              handed.push_back(slot.record);
+              // Every slot was worked out before the first was handed on.
+              handed_before_prepared = handed_before_prepared || prepared[slot.record] != 1;
+            },
+            [&](const ItemSlot& slot) { ++prepared[slot.record]; }, parts);
+      });
+      EXPECT_FALSE(handed_before_prepared);
+      std::vector<std::uint64_t> worked_out;
+      for (std::size_t r = 0; r < prepared.size(); ++r) {
+        EXPECT_LE(prepared[r], 1) << r;
+        if (prepared[r] != 0) worked_out.push_back(r);
+      }
+      EXPECT_EQ(worked_out, handed);
+      if (selection == 0) all = handed.size();
+      EXPECT_FALSE(handed.empty());
+      if (selection == 2) {
+        EXPECT_LT(handed.size(), all);
+      }
+      if (parts == 1) one_part = handed;
+      EXPECT_EQ(handed, one_part);
+    }
+  }
 }
 
 }  // namespace

@@ -39,8 +39,17 @@ struct ItemSlot {
 };
 
 // `selection`: 0 all, 1 to 18 only the items flagged in it.
+//
+// `prepare`, when given, is called first for every slot the scan may hand
+// to `on_slot` (in use and in the selection), in parts side by side, before
+// the first on_slot: what the report works out of a slot alone (its
+// figures), kept by the report by the slot's record. It reads only the
+// slot and may write only what belongs to that record. The slots are cut
+// into `parts` parts (0: as the machine and their count say); what is
+// handed on is the same whatever the number.
 WalkEnd ScanItemSlots(SystemProgram& program, std::uint64_t from, std::uint64_t to, int selection,
-                      const std::function<void(const ItemSlot&)>& on_slot);
+                      const std::function<void(const ItemSlot&)>& on_slot,
+                      const std::function<void(const ItemSlot&)>& prepare = nullptr, int parts = 0);
 
 class ItemTypeGroups {
  public:

@@ -32,6 +32,7 @@
 #ifndef COMPRAS_REPORTS_MOVEMENT_INDEX_H_
 #define COMPRAS_REPORTS_MOVEMENT_INDEX_H_
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +42,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/file_set.h"
 #include "common/progress_figure.h"
@@ -235,6 +237,61 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const MovementIndex& index
                               const std::function<void(const PassingMovement&)>& on_pass,
                               HandOnReads reads = HandOnReads::kAnything);
 
+// The movements a walk handed on, kept in the order of the index for a
+// report that makes its lines from them after the walk (the supplier
+// reports): WalkKeepingPasses is the walk of WalkItemMovementIndex whose
+// hand-on touches only memory (HandOnReads::kMemoryOnly), with the same
+// progress, pause checks and cancel; what it hands on is kept here, those
+// before a cancel when one stops it.
+class PassedMovements {
+ public:
+  std::size_t size() const { return size_; }
+  // Movement k (0 to size() - 1) as the walk handed it on. Only memory is
+  // read: any thread may ask, while the run's copies and this object last.
+  PassingMovement Movement(std::size_t k) const;
+  // Its figures and supplier as the walk found them.
+  const PartPass& pass(std::size_t k) const {
+    const std::size_t list = static_cast<std::size_t>(
+        std::upper_bound(starts_.begin(), starts_.end(), k) - starts_.begin() - 1);
+    return lists_[list][k - starts_[list]];
+  }
+  // The item code of a pass (7 bytes in the run's copy).
+  const std::uint8_t* item_code(const PartPass& pass) const;
+
+  // The passes from one on, in order: *reader is the current one, Next()
+  // goes to the one after. A few loads a pass, where pass(k) looks for
+  // its list.
+  class Reader {
+   public:
+    // REQUIRES: k < passed.size().
+    Reader(const PassedMovements& passed, std::size_t k);
+    const PartPass& operator*() const { return *at_; }
+    // REQUIRES: the current pass is not the last of the walk.
+    void Next() {
+      if (++at_ == end_) NextList();
+    }
+
+   private:
+    void NextList();
+    const PassedMovements* passed_;
+    std::size_t list_;
+    const PartPass* at_;
+    const PartPass* end_;
+  };
+
+ private:
+  friend WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
+                                   const MovementFilter& filter, PassedMovements& passed);
+  PassingParts lists_;
+  std::vector<std::size_t> starts_;  // of each list's first pass
+  std::size_t size_ = 0;
+  const LaidOutMovements* laid_ = nullptr;
+  MovementRunFiles* files_ = nullptr;
+  bool by_selection_ = false;
+};
+WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
+                          const MovementFilter& filter, PassedMovements& passed);
+
 // The walk of the item reports by item: the passing movements of
 // WalkItemMovementIndex grouped as ItemGroupWalker groups them (an item
 // from its first passing movement to the one before the next code's
@@ -259,12 +316,23 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const MovementIndex& index
 // part taking the items that begin in its share of the passing movements;
 // the hand-on touches only memory (HandOnReads::kMemoryOnly) and reads a
 // small record per movement.
+//
+// What `each` is given of a movement: its quantity and amount, as the
+// PassingMovement has them.
+struct ItemPassFigures {
+  double quantity = 0;
+  double amount = 0;
+};
 struct ItemWalkSteps {
   std::function<void(std::size_t items)> items;
   std::function<void(std::size_t item, const PassingMovement& first)> begin;
   std::function<void(std::size_t item, const PassingMovement& m)> add;
-  std::function<void(std::size_t item, const PassFigures& figures)> each;
+  std::function<void(std::size_t item, const ItemPassFigures& figures)> each;
   std::function<void(std::size_t item)> end;
+  // When given: item k's movements have all been added (after its last
+  // add, on the same thread), long before its end; a cancel adds it up
+  // again in the program's thread.
+  std::function<void(std::size_t item)> added;
 };
 WalkEnd WalkItemMovementIndexByItem(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
                                     const MovementFilter& filter, const ItemWalkSteps& steps);

@@ -1,9 +1,17 @@
 #include "reports/purchases_by_item_detail.h"
 
-#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/line_editor.h"
@@ -12,7 +20,7 @@
 #include "common/program_password.h"
 #include "common/work_parts.h"
 #include "platform/cp437.h"
-#include "platform/large_buffer.h"
+#include "platform/file_calls.h"
 #include "reports/annual_purchases_by_item.h"
 #include "reports/item_groups.h"
 #include "reports/model_report.h"
@@ -76,69 +84,295 @@ const Mask& AmountMask() {
   return mask;
 }
 
-// What the walk leaves of each passing movement and of each item; the
-// lines and rows are made once the walk is over, in parts side by side,
-// then sent in order with the page logic. The texts of the items point
-// into the run's copies.
-struct DetailPass {
-  // In the run's copies: the document's invoice is read when the line is
-  // made, in parts, not as the walk goes.
-  std::string_view supplier_name, invoice;
-  double quantity, unit_cost, amount;
-  int document, supplier;
-  std::array<char, 6> date;  // "aammdd"
-  char type;
-  bool transfer;
+}  // namespace
 
-  static DetailPass Of(const PassingMovement& m) {
-    DetailPass pass{m.supplier_name,   m.invoice_number, m.quantity, m.unit_cost,     m.amount,
-                    m.document_number, m.supplier_number, {},        m.movement_type, m.transfer};
-    pass.date.fill(' ');
-    m.date.copy(pass.date.data(), pass.date.size());
-    return pass;
+namespace detail_report {
+
+struct DetailItem;
+
+// The rows and lines the walk's parts make of the passing movements: each
+// thread that adds up items puts their rows (and, when printing, their
+// lines) here one after the other, so that those of one item lie together
+// and those of the items a part adds up one after the other follow each
+// other. The rows go into blocks that never move, so that the rows of the
+// items made may be written while the thread makes more. Each on cache
+// lines of its own: a thread writes its own at every field.
+struct alignas(64) MadeMovements {
+  // More than any one row takes.
+  static constexpr std::size_t kRowRoom = 4096;
+
+  std::size_t block_bytes = 0;  // the room of a block
+  std::vector<CsvRows> blocks;
+  std::vector<std::size_t> room;  // of each block (it never grows past it)
+  std::size_t block = 0;          // the one being filled
+  std::string lines;                   // each with its CR LF
+  std::vector<std::size_t> line_ends;  // of each line in `lines`
+  PrintLine line;                      // the one being made
+
+  void Clear() {
+    for (std::size_t b = 0; b < blocks.size() && b <= block; ++b) blocks[b].Clear();
+    block = 0;
+    lines.clear();
+    line_ends.clear();
+  }
+  // The block that takes item's next row, with room for it: when the
+  // block being filled is full, the item's rows in it are kept where they
+  // are and the next block is taken.
+  CsvRows& RowsOf(DetailItem& item);
+};
+
+// What the report keeps of each item the walk begins: where its rows and
+// lines were made, and what its stock line shows.
+struct DetailItem {
+  MadeMovements* made = nullptr;
+  // While its rows are made: the block of `made` they go on in, and where
+  // they begin there; the rows in blocks filled before.
+  std::size_t block = 0, rows_begin = 0;
+  std::vector<std::string_view> earlier;
+  // Once made, the rest: the block start, its heading (`head_size` bytes
+  // of its first rows), its movements and its totals.
+  std::string_view rows;
+  std::size_t head_size = 0;
+  std::size_t lines_begin = 0;               // in made->lines
+  std::size_t first_line = 0, end_line = 0;  // in made->line_ends
+  std::uint64_t item_record = 0;
+  double stock = 0, last_cost = 0;  // with the stock lines
+
+  std::size_t line_count() const { return end_line - first_line; }
+  // The item's movement lines j to end - 1 (0-based), one after the other.
+  std::string_view Lines(std::size_t j, std::size_t end) const {
+    const std::size_t begin = j == 0 ? lines_begin : made->line_ends[first_line + j - 1];
+    return std::string_view(made->lines).substr(begin, made->line_ends[first_line + end - 1] - begin);
+  }
+  // The item's rows one piece after the other.
+  template <class Take>
+  void ForEachPiece(Take&& take) const {
+    for (std::string_view piece : earlier) take(piece);
+    take(rows);
   }
 };
 
-// The passes kept, in room for every movement of the index: large memory,
-// a few large pages rather than many small ones, never moved while it
-// fills. Its pages are taken before the walk, in parts side by side: taken
-// as the passes fill them, each would be cleared by the system in the
-// walk's own thread, one after the other, tens of megabytes for a year.
-class KeptPasses {
+CsvRows& MadeMovements::RowsOf(DetailItem& item) {
+  if (blocks.empty()) {
+    blocks.emplace_back().Reserve(block_bytes);
+    room.push_back(block_bytes);
+  }
+  CsvRows* rows = &blocks[block];
+  if (rows->bytes().size() + kRowRoom <= room[block]) return *rows;
+  if (rows->bytes().size() > item.rows_begin) item.earlier.push_back(rows->bytes().substr(item.rows_begin));
+  if (++block == blocks.size()) {
+    blocks.emplace_back().Reserve(block_bytes);
+    room.push_back(block_bytes);
+  }
+  rows = &blocks[block];
+  rows->Clear();
+  item.block = block;
+  item.rows_begin = 0;
+  return *rows;
+}
+
+// The memory of a run's rows and lines, one MadeMovements per thread that
+// adds up items, kept from report to report of the program run so that
+// later reports write into memory already taken. A thread finds its own
+// when it begins an item.
+class RunMemory {
  public:
-  KeptPasses(std::size_t room, int parts) : room_(LargeArray<DetailPass>::ForOverwrite(room)) {
-    constexpr std::size_t kPage = 4096;
-    auto* const bytes = reinterpret_cast<volatile unsigned char*>(room_.data());
-    const std::uint64_t pages = (room_.size() * sizeof(DetailPass) + kPage - 1) / kPage;
-    RunInParts(parts > 0 ? parts : WorkParts(pages, 256), pages, [&](int, std::uint64_t begin, std::uint64_t end) {
-      for (std::uint64_t page = begin; page < end; ++page) bytes[page * kPage] = 0;
-    });
+  std::vector<DetailItem> items;
+
+  // A new report, its rows in blocks of `block_bytes` (a block that holds
+  // less than a row holds one): every thread's rows and lines are given
+  // up (their memory kept).
+  void Reset(std::size_t block_bytes) {
+    std::lock_guard<std::mutex> lock(mu_);
+    used_ = 0;
+    block_bytes_ = block_bytes;
   }
-  // The walk hands on one movement per index record at most.
-  void Add(const DetailPass& pass) {
-    if (size_ == room_.size()) throw std::length_error("more passing movements than index records");
-    room_[size_++] = pass;
+  MadeMovements& Mine() {
+    const std::thread::id me = std::this_thread::get_id();
+    std::lock_guard<std::mutex> lock(mu_);
+    for (std::size_t i = 0; i < used_; ++i) {
+      if (owners_[i] == me) return *made_[i];
+    }
+    if (used_ == made_.size()) {
+      made_.push_back(std::make_unique<MadeMovements>());
+      owners_.push_back(me);
+    }
+    owners_[used_] = me;
+    MadeMovements& made = *made_[used_++];
+    made.Clear();
+    if (made.block_bytes != block_bytes_) {
+      made.blocks.clear();
+      made.room.clear();
+      made.block_bytes = block_bytes_;
+    }
+    return made;
   }
-  std::size_t size() const { return size_; }
-  std::span<const DetailPass> passes() const { return {room_.data(), size_}; }
 
  private:
-  LargeArray<DetailPass> room_;
-  std::size_t size_ = 0;
+  std::mutex mu_;
+  std::vector<std::thread::id> owners_;
+  std::vector<std::unique_ptr<MadeMovements>> made_;
+  std::size_t used_ = 0;
+  std::size_t block_bytes_ = 0;
 };
 
-struct DetailItem {
-  std::string_view code, name, unit;
-  std::uint64_t item_record;
-  std::size_t first, end;  // its passes
-  ItemCostSums sums;
-  double stock = 0, last_cost = 0;  // with the stock lines
+}  // namespace detail_report
+
+namespace {
+
+using detail_report::DetailItem;
+using detail_report::MadeMovements;
+
+// The row of ten fillers that opens each item's rows and closes the last.
+void BlockStartRow(CsvRows& rows) { rows.Fillers(10).EndRow(); }
+
+// The rows before the items: the title, the company, the warehouse and
+// selection, the column titles.
+void WriteTitleRows(SpreadsheetExport& csv, const ReportSelection& sel, std::string_view company_name) {
+  csv.Write(CsvRow()
+                .Text(kReportTitle)
+                .Fillers(5)
+                .Text("Del " + sel.date_from_text + " al " + sel.date_to_text)
+                .Fillers(3));
+  csv.Write(CsvRow().Text(company_name).Fillers(9));
+  csv.Write(CsvRow()
+                .Fillers(1)
+                .Single(sel.warehouse)
+                .Text(sel.warehouse_name)
+                .Fillers(1)
+                .Text("SEL")
+                .Single(sel.selection)
+                .Fillers(4));
+  csv.Write(CsvRow()
+                .Text("FECHA")
+                .Text("REG")
+                .Text("FACTURA")
+                .Text("T")
+                .Text("TIPO")
+                .Text("PRV")
+                .Text("NOMBRE DEL PROVEEDOR")
+                .Text("CANTIDAD")
+                .Text("COSTO UNITARIO")
+                .Text("EXTENSION"));
+}
+
+// The stock of the warehouse in the working month, at the last cost.
+double StockValue(const DetailItem& item) { return item.last_cost * item.stock; }
+
+// Writes the items' rows to the file in their order, each item as soon as
+// the walk's parts have made it, on a thread beside the walk and the
+// printing: the rows of items made one after the other in one block go in
+// one write. With the stock lines, each item's stock row is put after its
+// heading.
+class ItemRowsWriter {
+ public:
+  explicit ItemRowsWriter(bool with_stock) : with_stock_(with_stock) {}
+
+  // The walk's items, none made yet (before any Made).
+  void Expect(std::span<DetailItem> items) {
+    std::lock_guard<std::mutex> lock(mu_);
+    items_ = items;
+    made_ = std::make_unique<std::atomic<bool>[]>(items.size());
+    for (std::size_t k = 0; k < items.size(); ++k) made_[k].store(false, std::memory_order_relaxed);
+    expected_ = true;
+  }
+  // Item k's rows are all made (on the thread that made them).
+  void Made(std::size_t k) {
+    made_[k].store(true);
+    if (waiting_for_.load() == k) {
+      std::lock_guard<std::mutex> lock(mu_);
+      changed_.notify_one();
+    }
+  }
+  // Items 0 to count - 1 are written, no more.
+  void Finish(std::size_t count) {
+    std::lock_guard<std::mutex> lock(mu_);
+    limit_ = count;
+    changed_.notify_one();
+  }
+  // Nothing more is written.
+  void Stop() {
+    std::lock_guard<std::mutex> lock(mu_);
+    stopped_ = true;
+    changed_.notify_one();
+  }
+
+  // The writes to `csv`, until Finish's count is written or Stop.
+  void Run(SpreadsheetExport& csv) {
+    std::size_t k = 0;
+    std::string_view run;  // rows waiting, one after the other in memory
+    auto put = [&](std::string_view piece) {
+      if (!run.empty() && run.data() + run.size() == piece.data()) {
+        run = std::string_view(run.data(), run.size() + piece.size());
+        return;
+      }
+      Write(csv, run);
+      run = piece;
+    };
+    CsvRows stock_row;
+    for (;;) {
+      {
+        waiting_for_.store(k);
+        std::unique_lock<std::mutex> lock(mu_);
+        changed_.wait(lock, [&] { return stopped_ || k >= limit_ || (expected_ && k < items_.size() && made_[k].load()); });
+        if (stopped_) return;
+        if (k >= limit_) break;
+      }
+      for (; k < items_.size() && k < limit_ && made_[k].load(); ++k) {
+        const DetailItem& item = items_[k];
+        if (!with_stock_) {
+          item.ForEachPiece(put);
+          continue;
+        }
+        // The heading is in the item's first piece.
+        bool first = true;
+        item.ForEachPiece([&](std::string_view piece) {
+          if (!first) return put(piece);
+          first = false;
+          put(piece.substr(0, item.head_size));
+          stock_row.Clear();
+          stock_row.Fillers(6)
+              .Text("EXISTENCIA:")
+              .Double(item.stock)
+              .Double(item.last_cost)
+              .Double(StockValue(item))
+              .EndRow();
+          Write(csv, run);
+          run = {};
+          Write(csv, stock_row.bytes());
+          put(piece.substr(item.head_size));
+        });
+      }
+      // Small runs wait for the items after them.
+      if (run.size() >= kWriteAtLeast) {
+        Write(csv, run);
+        run = {};
+      }
+    }
+    Write(csv, run);
+  }
+
+ private:
+  static constexpr std::size_t kWriteAtLeast = 256 * 1024;
+  static void Write(SpreadsheetExport& csv, std::string_view rows) {
+    if (!rows.empty()) csv.WriteRows(rows);
+  }
+
+  const bool with_stock_;
+  std::mutex mu_;
+  std::condition_variable changed_;
+  std::span<DetailItem> items_;
+  std::unique_ptr<std::atomic<bool>[]> made_;
+  std::atomic<std::size_t> waiting_for_{SIZE_MAX};
+  bool expected_ = false;
+  std::size_t limit_ = SIZE_MAX;
+  bool stopped_ = false;
 };
 
 // The stock of each item in warehouse `warehouse` in period `period` (the
 // working month; 0 where the opening is not kept), and its last cost: the
 // blocks of their records read side by side first.
-void ReadItemStocks(MovementRunFiles& files, int warehouse, int period, std::vector<DetailItem>& items) {
+void ReadItemStocks(MovementRunFiles& files, int warehouse, int period, std::span<DetailItem> items) {
   std::vector<std::uint64_t> records(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) records[i] = items[i].item_record;
   files.ReadItemAccumulators(records);
@@ -158,34 +392,69 @@ struct PassTexts {
   std::string_view type_name;
   std::string_view type_letter;
 
-  explicit PassTexts(const DetailPass& m)
-      : date(ReportDateCharsOrBlank(std::string_view(m.date.data(), m.date.size()))),
-        type_name(MovementTypeName(m.type, m.transfer)),
-        type_letter(&m.type, 1) {}
+  explicit PassTexts(const PassingMovement& m)
+      : date(ReportDateCharsOrBlank(m.date)),
+        type_name(MovementTypeName(m.movement_type, m.transfer)),
+        type_letter(&m.movement_type, 1) {}
 };
 
-// The printed lines of the passing movements, each with its line end.
-MadeItemLines MakeMovementLines(std::span<const DetailPass> passes, int parts) {
+// A movement's printed line, with its CR LF.
+void MakeMovementLine(const PassingMovement& m, const PassTexts& texts, MadeMovements& made) {
   static const Mask kDocumentMask("#####");
   static const Mask kSupplierMask("####");
-  return MakeItemLinesInParts(
-      passes.size(), true,
-      [&](std::size_t k, PrintLine* line, CsvRow&) {
-        const DetailPass& m = passes[k];
-        const PassTexts texts(m);
-        line->Mode(kPrintModeCondensed)
-            .At(1, texts.date.view())
-            .At(13, kDocumentMask, m.document)
-            .At(21, m.invoice)
-            .At(29, texts.type_letter)
-            .At(31, texts.type_name)
-            .At(39, kSupplierMask, m.supplier)
-            .At(44, m.supplier_name)
-            .At(76, QuantityMask(), m.quantity)
-            .At(89, CostMask(), m.unit_cost)
-            .At(106, AmountMask(), m.amount);
-      },
-      {.parts = parts, .line_ends = true});
+  PrintLine& line = made.line;
+  line.Clear();
+  line.Mode(kPrintModeCondensed)
+      .At(1, texts.date.view())
+      .At(13, kDocumentMask, m.document_number)
+      .At(21, m.invoice_number)
+      .At(29, texts.type_letter)
+      .At(31, texts.type_name)
+      .At(39, kSupplierMask, m.supplier_number)
+      .At(44, m.supplier_name)
+      .At(76, QuantityMask(), m.quantity)
+      .At(89, CostMask(), m.unit_cost)
+      .At(106, AmountMask(), m.amount);
+  made.lines.append(line.bytes()).append(kLineEnd);
+  made.line_ends.push_back(made.lines.size());
+}
+
+// The rows that open an item's rows: the block start and its heading.
+void MakeItemHeadRows(const PassingMovement& first, CsvRows& rows) {
+  BlockStartRow(rows);
+  rows.Text(first.item_code)
+      .Fillers(1)
+      .Text(first.item_name)
+      .Fillers(5)
+      .Text(first.purchase_unit)
+      .Fillers(1)
+      .EndRow();
+}
+
+// The row of an item's totals.
+void MakeItemTotalsRow(const ItemCostSums& sums, CsvRows& rows) {
+  rows.Fillers(5)
+      .Single(sums.lines)
+      .Text("Facturas")
+      .Double(sums.quantity)
+      .Double(sums.AverageCost())
+      .Double(sums.amount)
+      .EndRow();
+}
+
+// A movement's row in the file.
+void MakeMovementRow(const PassingMovement& m, const PassTexts& texts, CsvRows& rows) {
+  rows.Text(texts.date.view())
+      .Single(m.document_number)
+      .Text(m.invoice_number)
+      .Text(texts.type_letter)
+      .Text(texts.type_name)
+      .Single(m.supplier_number)
+      .Text(m.supplier_name)
+      .Double(m.quantity)
+      .Double(m.unit_cost)
+      .Double(m.amount)
+      .EndRow();
 }
 
 // The pieces of an item's lines, in the order of the item's pieces: its
@@ -193,20 +462,18 @@ MadeItemLines MakeMovementLines(std::span<const DetailPass> passes, int parts) {
 enum ItemPiece : std::size_t { kItemHeading, kItemTotals, kItemStock };
 std::size_t ItemPieceCount(bool with_stock) { return with_stock ? 3 : 2; }
 
-// The stock of the warehouse in the working month, at the last cost.
-double StockValue(const DetailItem& item) { return item.last_cost * item.stock; }
-
 // The printed lines of the items' pieces, each with its line end.
-MadeItemLines MakeItemPieces(const std::vector<DetailItem>& items, bool with_stock, int parts) {
+MadeItemLines MakeItemPieces(WalkedItems& walked, std::span<const DetailItem> items, bool with_stock, int parts) {
   static const Mask kLinesMask("#####  Facturas");
   const std::size_t per_item = ItemPieceCount(with_stock);
   return MakeItemLinesInParts(
       items.size() * per_item, true,
       [&](std::size_t k, PrintLine* line, CsvRow&) {
         const DetailItem& item = items[k / per_item];
+        const PendingItem& pending = walked.item(k / per_item);
         switch (static_cast<ItemPiece>(k % per_item)) {
           case kItemHeading:
-            line->Mode(kPrintModeItalicEmphasized).Text(item.code).At(13, item.name).At(60, item.unit);
+            line->Mode(kPrintModeItalicEmphasized).Text(pending.code).At(13, pending.name).At(60, pending.unit);
             break;
           case kItemStock:
             line->Mode(kPrintModeCondensedDoubleStrike)
@@ -217,7 +484,7 @@ MadeItemLines MakeItemPieces(const std::vector<DetailItem>& items, bool with_sto
                 .Mode(kPrintModeCondensed);
             break;
           case kItemTotals: {
-            const ItemCostSums& sums = item.sums;
+            const ItemCostSums& sums = pending.sums;
             const double average = sums.AverageCost();
             line->Mode(kPrintModeCondensedDoubleStrike).At(38, kLinesMask, sums.lines);
             if (sums.quantity != 0) line->At(76, QuantityMask(), sums.quantity);
@@ -231,75 +498,20 @@ MadeItemLines MakeItemPieces(const std::vector<DetailItem>& items, bool with_sto
       {.parts = parts, .line_ends = true});
 }
 
-// The row of ten fillers that opens each item's rows and closes the last.
-void BlockStartRow(CsvRows& rows) { rows.Fillers(10).EndRow(); }
-
-constexpr std::size_t kInvoicesAhead = 64;
-
-// An item's rows in the file: the block start, its heading, its stock row
-// with the stock lines, a row per passing movement and its totals.
-void MakeItemRows(const DetailItem& item, std::span<const DetailPass> passes, bool with_stock, CsvRows& rows) {
-  BlockStartRow(rows);
-  rows.Text(item.code).Fillers(1).Text(item.name).Fillers(5).Text(item.unit).Fillers(1).EndRow();
-  if (with_stock) {
-    rows.Fillers(6).Text("EXISTENCIA:").Double(item.stock).Double(item.last_cost).Double(StockValue(item)).EndRow();
-  }
-  for (std::size_t k = item.first; k < item.end; ++k) {
-    // The invoices lie at random in the copy of the documents, far from
-    // the processor's caches: those of the movements a few rows on are
-    // asked for now, so that they are there when their rows are made.
-    if (k + kInvoicesAhead < passes.size()) __builtin_prefetch(passes[k + kInvoicesAhead].invoice.data());
-    const DetailPass& m = passes[k];
-    const PassTexts texts(m);
-    rows.Text(texts.date.view())
-        .Single(m.document)
-        .Text(m.invoice)
-        .Text(texts.type_letter)
-        .Text(texts.type_name)
-        .Single(m.supplier)
-        .Text(m.supplier_name)
-        .Double(m.quantity)
-        .Double(m.unit_cost)
-        .Double(m.amount)
-        .EndRow();
-  }
-  const ItemCostSums& sums = item.sums;
-  rows.Fillers(5)
-      .Single(sums.lines)
-      .Text("Facturas")
-      .Double(sums.quantity)
-      .Double(sums.AverageCost())
-      .Double(sums.amount)
-      .EndRow();
-}
-
-// Every item's rows, made in parts side by side, the parts cut by the
-// items' rows.
-void WriteItemRows(SpreadsheetExport& csv, const std::vector<DetailItem>& items,
-                   std::span<const DetailPass> passes, bool with_stock, int parts) {
-  const std::uint64_t item_rows = with_stock ? 4 : 3;
-  csv.WriteInParts(
-      items.size(),
-      [&](std::size_t k) {
-        const std::size_t first = k < items.size() ? items[k].first : passes.size();
-        return first + k * item_rows;
-      },
-      [&](std::size_t k, CsvRows& rows) { MakeItemRows(items[k], passes, with_stock, rows); }, {.parts = parts});
-}
-
 // The items' lines on the pages: per item its heading (and stock line)
 // after an empty line, kept together, then its movements a page at a time,
 // then its totals; with `one_per_page` each later item starts a new page.
-void PrintItems(ReportPages& pages, const std::vector<DetailItem>& items, std::span<const DetailPass> passes,
-                bool with_stock, bool one_per_page, int parts) {
-  const MadeItemLines movement_lines = MakeMovementLines(passes, parts);
-  const MadeItemLines item_lines = MakeItemPieces(items, with_stock, parts);
+// `between_items` is called before each item's lines are sent.
+void PrintItems(ReportPages& pages, WalkedItems& walked, std::span<const DetailItem> items, bool with_stock,
+                bool one_per_page, int parts, const std::function<void()>& between_items) {
+  const MadeItemLines item_lines = MakeItemPieces(walked, items, with_stock, parts);
   const std::size_t per_item = ItemPieceCount(with_stock);
   auto send_piece = [&](std::size_t k) {
     pages.SendLines(item_lines.Line(k));
     pages.AddLines(1);
   };
   for (std::size_t i = 0; i < items.size(); ++i) {
+    between_items();
     const std::size_t piece = i * per_item;
     if (i > 0) {
       send_piece(piece - per_item + kItemTotals);
@@ -310,10 +522,11 @@ void PrintItems(ReportPages& pages, const std::vector<DetailItem>& items, std::s
     pages.EmptyLine();
     send_piece(piece + kItemHeading);
     if (with_stock) send_piece(piece + kItemStock);
-    const std::size_t end = items[i].end;
-    for (std::size_t k = items[i].first; k < end;) {
+    const std::size_t end = items[i].line_count();
+    for (std::size_t k = 0; k < end;) {
       const std::size_t page_end = k + pages.PageBreakForLines(end - k);
-      for (std::size_t taken; k < page_end; k += taken) pages.SendLines(movement_lines.Lines(k, page_end, taken));
+      pages.SendLines(items[i].Lines(k, page_end));
+      k = page_end;
     }
   }
   send_piece((items.size() - 1) * per_item + kItemTotals);
@@ -321,7 +534,10 @@ void PrintItems(ReportPages& pages, const std::vector<DetailItem>& items, std::s
 
 }  // namespace
 
-PurchasesByItemDetail::PurchasesByItemDetail(Workstation& ws) : ItemReportProgram(ws, program_number::kL22com) {}
+PurchasesByItemDetail::PurchasesByItemDetail(Workstation& ws)
+    : ItemReportProgram(ws, program_number::kL22com), memory_(std::make_unique<detail_report::RunMemory>()) {}
+
+PurchasesByItemDetail::~PurchasesByItemDetail() = default;
 
 void PurchasesByItemDetail::RunChain() {
   ReportScreen& s = report_screen();
@@ -368,64 +584,126 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
   heading.same_on_every_page = true;
   ReportPages pages(*this, std::move(heading), printing);
 
-  SpreadsheetExport csv(*this, kReportCode);
-  csv.Write(CsvRow()
-                .Text(kReportTitle)
-                .Fillers(5)
-                .Text("Del " + sel.date_from_text + " al " + sel.date_to_text)
-                .Fillers(3));
-  csv.Write(CsvRow().Text(sign_on.company_name).Fillers(9));
-  csv.Write(CsvRow()
-                .Fillers(1)
-                .Single(sel.warehouse)
-                .Text(sel.warehouse_name)
-                .Fillers(1)
-                .Text("SEL")
-                .Single(sel.selection)
-                .Fillers(4));
-  csv.Write(CsvRow()
-                .Text("FECHA")
-                .Text("REG")
-                .Text("FACTURA")
-                .Text("T")
-                .Text("TIPO")
-                .Text("PRV")
-                .Text("NOMBRE DEL PROVEEDOR")
-                .Text("CANTIDAD")
-                .Text("COSTO UNITARIO")
-                .Text("EXTENSION"));
+  std::optional<SpreadsheetExport> csv;
+  csv.emplace(*this, kReportCode);
+  WriteTitleRows(*csv, sel, sign_on.company_name);
   PreparePrintProgress(screen());
 
-  // The walk: what it hands on is kept, each item with its sums.
-  KeptPasses passes(static_cast<std::size_t>(index().count()), parts_);
-  std::vector<DetailItem> detail_items;
+  // The walk by item: each item's sums, rows and lines are made in the
+  // walk's parts; the report's totals are added up movement by movement,
+  // in the order of the index. The rows are written beside, each item as
+  // soon as it is made, where the file may be written from another thread;
+  // with the stock lines, once the walk is over (their figures are read
+  // then). A cancel adds up again, in the program's thread, the item it
+  // stopped in: the writes stop first.
+  detail_report::RunMemory& memory = *memory_;
+  memory.Reset(row_block_bytes_);
+  std::vector<DetailItem>& detail_items = memory.items;
+  WalkedItems walked(last_extreme_high_);
+  std::optional<ItemRowsWriter> writer;
+  writer.emplace(with_stock);
+  const bool beside = CurrentFileCalls().ThreadSafe();
+  std::future<void> written;
+  auto write = [&] { writer->Run(*csv); };
+  auto start_writes = [&] {
+    written = beside ? RunBeside(write) : std::async(std::launch::deferred, write);
+  };
+  auto stop_writes = [&] {
+    writer->Stop();
+    if (written.valid()) written.wait();
+    written = {};
+  };
+  // However the run ends, the writer's thread is not left waiting.
+  struct StopsWrites {
+    std::function<void()> stop;
+    ~StopsWrites() { stop(); }
+  } stops_writes{[&] { writer->Stop(); }};
+  // Whether rows went to the file while the walk went on.
+  const bool written_beside_walk = beside && !with_stock;
+  if (written_beside_walk) start_writes();
+
+  bool handing_on = false;
   double report_lines = 0;
   double report_amount = 0;
-  ItemGroupWalker items(last_extreme_high_);
-  items.on_item_end = [&](const PendingItem& item) { detail_items.back().sums = item.sums; };
-  items.on_add = [&](const PassingMovement& m) {
-    pages.MarkReported();
-    if (items.item().sums.lines == 1) {
-      if (!detail_items.empty()) detail_items.back().end = passes.size();
-      detail_items.push_back({m.item_code, m.item_name, m.purchase_unit, m.item_record, passes.size(), 0, {}});
+  ItemWalkSteps steps;
+  steps.items = [&](std::size_t n) {
+    walked.Resize(n);
+    detail_items.resize(n);
+    writer->Expect(std::span<DetailItem>(detail_items));
+  };
+  steps.begin = [&](std::size_t k, const PassingMovement& m) {
+    if (handing_on) stop_writes();
+    walked.Begin(k, m);
+    MadeMovements& made = memory.Mine();
+    DetailItem& item = detail_items[k];
+    item.made = &made;
+    item.earlier.clear();
+    item.block = made.block;
+    item.rows_begin = made.blocks.empty() ? 0 : made.blocks[made.block].bytes().size();
+    CsvRows& rows = made.RowsOf(item);
+    MakeItemHeadRows(m, rows);
+    item.head_size = rows.bytes().size() - item.rows_begin;
+    item.lines_begin = made.lines.size();
+    item.first_line = item.end_line = made.line_ends.size();
+    item.item_record = m.item_record;
+  };
+  steps.add = [&](std::size_t k, const PassingMovement& m) {
+    walked.Add(k, m);
+    DetailItem& item = detail_items[k];
+    MadeMovements& made = *item.made;
+    const PassTexts texts(m);
+    MakeMovementRow(m, texts, made.RowsOf(item));
+    if (printing) {
+      MakeMovementLine(m, texts, made);
+      item.end_line = made.line_ends.size();
     }
-    passes.Add(DetailPass::Of(m));
+  };
+  steps.added = [&](std::size_t k) {
+    DetailItem& item = detail_items[k];
+    CsvRows& rows = item.made->RowsOf(item);
+    MakeItemTotalsRow(walked.item(k).sums, rows);
+    item.rows = rows.bytes().substr(item.rows_begin);
+    writer->Made(k);
+  };
+  steps.each = [&](std::size_t, const ItemPassFigures& m) {
+    handing_on = true;
+    pages.MarkReported();
     report_lines += 1;
     report_amount += m.amount;
   };
+  steps.end = [&](std::size_t k) { walked.End(k); };
   if (parts_ > 0) files.set_parts(parts_);
-  WalkItemMovementIndex(*this, index(), files, MovementFilter::Of(sel),
-                        [&items](const PassingMovement& m) { items.Pass(m); });
+  const WalkEnd walk_end = WalkItemMovementIndexByItem(*this, index(), files, MovementFilter::Of(sel), steps);
+  const std::span<DetailItem> items(detail_items.data(), walked.ended());
+  if (walk_end == WalkEnd::kCancelled && written_beside_walk) {
+    // The writes went past the cancel: the file is written again up to it.
+    stop_writes();
+    csv.reset();
+    csv.emplace(*this, kReportCode);
+    WriteTitleRows(*csv, sel, sign_on.company_name);
+    writer.emplace(with_stock);
+    writer->Expect(items);
+    for (std::size_t k = 0; k < items.size(); ++k) writer->Made(k);
+  }
 
   if (pages.anything_reported()) {
-    items.Finish();
-    detail_items.back().end = passes.size();
-    if (with_stock) ReadItemStocks(files, sel.warehouse, MovementMonth(sign_on.work_date), detail_items);
-    WriteItemRows(csv, detail_items, passes.passes(), with_stock, parts_);
-    if (printing) PrintItems(pages, detail_items, passes.passes(), with_stock, one_per_page, parts_);
+    if (with_stock) ReadItemStocks(files, sel.warehouse, MovementMonth(sign_on.work_date), items);
+    writer->Finish(items.size());
+    if (!written.valid()) start_writes();
+    // The lines are sent while the rows are written; a failed write stops
+    // the printing at the next item.
+    bool rows_written = false;
+    auto look_at_rows = [&] {
+      if (!rows_written && written.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        rows_written = true;
+        written.get();
+      }
+    };
+    if (printing) PrintItems(pages, walked, items, with_stock, one_per_page, parts_, look_at_rows);
+    if (!rows_written) written.get();
     CsvRows block_end;
     BlockStartRow(block_end);
-    csv.WriteRows(block_end.bytes());
+    csv->WriteRows(block_end.bytes());
     pages.EmptyLine();
     pages.Send(PrintLine()
                    .Mode(kPrintModeCondensedDoubleStrike)
@@ -433,15 +711,17 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
                    .At(106, AmountMask(), report_amount)
                    .Mode(kPrintModeCondensed));
     pages.AddLines(2);
-    csv.Write(CsvRow()
-                  .Fillers(4)
-                  .Text("TOTAL:")
-                  .Single(report_lines)
-                  .Text("Facturas")
-                  .Fillers(2)
-                  .Double(report_amount));
+    csv->Write(CsvRow()
+                   .Fillers(4)
+                   .Text("TOTAL:")
+                   .Single(report_lines)
+                   .Text("Facturas")
+                   .Fillers(2)
+                   .Double(report_amount));
+  } else {
+    stop_writes();
   }
-  FinishReportPrinting(*this, pages, &csv);
+  FinishReportPrinting(*this, pages, &*csv);
 }
 
 }  // namespace compras

@@ -175,33 +175,50 @@ TEST_F(DetailReportTest, PrintsOneItemAPageWithItsStockAcrossAPageBreak) {
   EXPECT_EQ(Utf8(pages[6].lines), last);
 }
 
-// The report with its work on memory cut into a number of parts.
+// The report with its work on memory cut into a number of parts, its rows
+// made in blocks of a given room (0: as the program takes them).
 class DetailInParts : public PurchasesByItemDetail {
  public:
-  DetailInParts(Workstation& ws, int parts) : PurchasesByItemDetail(ws) { set_parts(parts); }
+  DetailInParts(Workstation& ws, int parts, std::size_t row_block_bytes = 0) : PurchasesByItemDetail(ws) {
+    set_parts(parts);
+    if (row_block_bytes != 0) set_row_block_bytes(row_block_bytes);
+  }
 };
+
+// A registry where L22COM is DetailInParts.
+ProgramRegistry DetailRegistry(int parts, std::size_t row_block_bytes = 0) {
+  ProgramRegistry registry;
+  registry.Register(kL22, [parts, row_block_bytes](Workstation& ws) -> std::unique_ptr<Program> {
+    return std::make_unique<DetailInParts>(ws, parts, row_block_bytes);
+  });
+  return registry;
+}
 
 TEST_F(DetailReportTest, TheSameBytesWhateverTheNumberOfParts) {
   const struct {
     std::string stock, one_per_page, choice;
-  } cases[] = {{"SI", "NO", ""}, {"NO", "SI", ""}, {"SI", "SI", "1"}};
+  } cases[] = {{"SI", "NO", ""}, {"NO", "SI", ""}, {"SI", "SI", "1"}, {"NO", "NO", "1"}};
+  // The movement lines are cut inside the beans, whose lines go over a
+  // page; blocks of one byte hold a row each (every item's rows go over
+  // blocks), blocks of 600 bytes a few (the item's heading and its first
+  // movements in one block, the rest in others).
+  const struct {
+    int parts;
+    std::size_t row_block_bytes;
+  } ways[] = {{1, 0}, {2, 0}, {3, 0}, {5, 0}, {7, 0}, {12, 0}, {1, 1}, {3, 1}, {7, 600}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stock + c.one_per_page + c.choice);
     std::string job_in_one, csv_in_one;
-    // The movement lines are cut inside the beans, whose lines go over a page.
-    for (const int parts : {1, 2, 3, 5, 12}) {
-      SCOPED_TRACE(parts);
-      ProgramRegistry registry;
-      registry.Register(kL22, [parts](Workstation& ws) -> std::unique_ptr<Program> {
-        return std::make_unique<DetailInParts>(ws, parts);
-      });
+    for (const auto& way : ways) {
+      SCOPED_TRACE(testing::Message() << way.parts << " parts, blocks of " << way.row_block_bytes);
+      const ProgramRegistry registry = DetailRegistry(way.parts, way.row_block_bytes);
       HeadlessSession s(f_.inst, test::TodaySettings(), &registry);
       Report(s, "", c.stock, c.one_per_page, c.choice);
       ASSERT_TRUE(s.Start(kL22));
       const std::vector<std::string> jobs = s.PrintJobs();
       ASSERT_EQ(jobs.size(), c.choice == "1" ? 0u : 1u);
       const std::string job = jobs.empty() ? "" : jobs[0];
-      if (parts == 1) {
+      if (job_in_one.empty() && csv_in_one.empty()) {
         job_in_one = job;
         csv_in_one = Csv(s);
         ASSERT_EQ(PrintedPages(job).size(), c.choice == "1" ? 0u : c.one_per_page == "SI" ? 7u : 2u);
@@ -351,6 +368,42 @@ TEST_F(DetailFileTest, ACancelPrintsWhatWasReadWithItsTotals) {
                                 {89, FormatMask(kCost, 18.5)}, {106, FormatMask(kAmount, 203.5)}}));
   EXPECT_EQ(lines[14], "");
   EXPECT_EQ(lines[15], Line(1, {{31, "TOTAL:     2  Facturas"}, {106, FormatMask(kAmount, 203.5)}}));
+}
+
+// The file of a cancel holds the items handed on before it, the one it
+// stopped in with its totals so far, and the report's total, however far
+// the rows had been made and written beside the walk.
+TEST_F(DetailFileTest, ACancelWritesTheFileUpToItWithItsTotals) {
+  const std::string titles_and_rice =
+      "\"COMPRAS POR INSUMO\",\" \",\" \",\" \",\" \",\" \",\"Del 01-Ene-24 al 15-Mar-24\",\" \",\" \",\" \"\r\n"
+      "\"EMPRESA DE PRUEBA\",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+      "\" \",1,\"ALMACEN GENERAL     \",\" \",\"SEL\",0,\" \",\" \",\" \",\" \"\r\n"
+      "\"FECHA\",\"REG\",\"FACTURA\",\"T\",\"TIPO\",\"PRV\",\"NOMBRE DEL PROVEEDOR\",\"CANTIDAD\",\"COSTO "
+      "UNITARIO\",\"EXTENSION\"\r\n"
+      "\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+      "\"1010002\",\" \",\"ARROZ BLANCO SUPER EXTRA GRANO LARGO         \",\" \",\" \",\" \",\" \",\" \",\"KG  "
+      "\",\" \"\r\n";
+  const std::string expected =
+      titles_and_rice +
+      "\"10-Ene-24\",1,\" A-101\",\"C\",\"COMPRA \",1,\"ABARROTES DEL CENTRO SA       \",10,18.5,185\r\n"
+      "\"12-Ene-24\",1,\" A-101\",\"C\",\"TRASPASO\",1,\"ABARROTES DEL CENTRO SA       \",1,18.5,18.5\r\n"
+      "\" \",\" \",\" \",\" \",\" \",2,\"Facturas\",11,18.5,203.5\r\n"
+      "\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \",\" \"\r\n"
+      "\" \",\" \",\" \",\" \",\"TOTAL:\",2,\"Facturas\",\" \",\" \",203.5\r\n";
+  ASSERT_EQ(std::string(kDetailCsv).substr(0, titles_and_rice.size()), titles_and_rice);
+  for (const int parts : {1, 3, 7}) {
+    for (const std::string choice : {"2", "1"}) {
+      SCOPED_TRACE(testing::Message() << parts << " parts, choice " << choice);
+      const ProgramRegistry registry = DetailRegistry(parts, 1);
+      HeadlessSession s(f_.inst, test::TodaySettings(), &registry);
+      Report(s, "", "NO", "NO", choice);
+      s.Type("xxx");  // the pause key is looked for once per index record
+      s.Type("PC");   // a pause at the fourth record, then cancel
+      ASSERT_TRUE(s.Start(kL22));
+      EXPECT_EQ(s.PrintJobs().size(), choice == "2" ? 1u : 0u);
+      EXPECT_EQ(Csv(s), expected);
+    }
+  }
 }
 
 TEST(DetailChainTest, RefusedAnswersAreAskedAgain) {

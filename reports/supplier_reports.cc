@@ -1,5 +1,6 @@
 #include "reports/supplier_reports.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -21,6 +22,9 @@ constexpr std::string_view kAllSuppliers = "TODOS LOS PROVEEDORES               
 static_assert(kAllSuppliers.size() == 45);
 // Fewer entries than this to a part are made in fewer parts.
 constexpr std::uint64_t kEntriesPerPart = 1024;
+// The rows of a file written alone are made and written in chunks of
+// about this many entries.
+constexpr std::uint64_t kEntriesPerChunk = 4096;
 // The index notices are followed by 32 blanks.
 constexpr int kNoticeFill = 32;
 
@@ -59,13 +63,13 @@ const Mask kCostMask("###,###,###.##");
 
 // Whether two item codes (seven bytes each) are the same, in two loads
 // each.
-bool SameItemCode(std::string_view a, std::string_view b) {
+bool SameItemCode(const std::uint8_t* a, const std::uint8_t* b) {
   static_assert(sizeof(StockMovement::item_code) == 7);
   std::uint32_t a_low, a_high, b_low, b_high;
-  std::memcpy(&a_low, a.data(), 4);
-  std::memcpy(&a_high, a.data() + 3, 4);
-  std::memcpy(&b_low, b.data(), 4);
-  std::memcpy(&b_high, b.data() + 3, 4);
+  std::memcpy(&a_low, a, 4);
+  std::memcpy(&a_high, a + 3, 4);
+  std::memcpy(&b_low, b, 4);
+  std::memcpy(&b_high, b + 3, 4);
   return ((a_low ^ b_low) | (a_high ^ b_high)) == 0;
 }
 
@@ -144,13 +148,13 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
   heading.same_on_every_page = true;  // line 6 reads only the selection
   ReportPages pages(*this, std::move(heading), printing);
   SpreadsheetExport csv(*this, style_.report_code);
+  PassedMovements passed;
   pages_ = &pages;
   csv_ = &csv;
-  current_supplier_.reset();
-  grand_lines_ = grand_amount_ = 0;
-  batch_.clear();
+  passed_ = &passed;
   // A batch still being made when the run ends by a failure reads the
-  // run's copies, and rows still being written the file: they end first.
+  // run's copies and the movements that passed, and rows still being
+  // written the file: they end first.
   struct EndMaking {
     SupplierReportProgram& report;
     ~EndMaking() {
@@ -158,6 +162,11 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
       report.making_ = {};
       if (report.writing_.valid()) report.writing_.wait();
       report.writing_ = {};
+      report.pages_ = nullptr;
+      report.csv_ = nullptr;
+      report.passed_ = nullptr;
+      report.sections_.clear();
+      report.item_lines_.clear();
     }
   } end_making{*this};
 
@@ -179,95 +188,223 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
   MovementFilter filter = MovementFilter::Of(sel);
   filter.test_item_range = false;
   filter.supplier = sel.supplier;
-  WalkItemMovementIndex(*this, index(), files, filter, [this](const PassingMovement& m) {
-    EnterSupplier(m);
-    Pass(m);
-  });
+  WalkKeepingPasses(*this, index(), files, filter, passed);
 
-  if (pages.anything_reported()) {
-    EndPendingLine();
-    EndSupplier();
-    EndBatches();
+  if (passed.size() > 0) {
+    pages.MarkReported();
+    // The grand total adds up every movement in order, beside the sections.
+    std::future<double> grand_amount = RunBeside([&passed] {
+      PassedMovements::Reader pass(passed, 0);
+      double sum = (*pass).figures.amount;
+      for (std::size_t k = 1; k < passed.size(); ++k) {
+        pass.Next();
+        sum += (*pass).figures.amount;
+      }
+      return sum;
+    });
+    const std::size_t entries = PlanSections(passed);
+    if (printing) {
+      for (std::size_t begin = 0; begin < entries; begin += batch_size_) {
+        Flush(begin, std::min(entries, begin + batch_size_));
+      }
+      EndBatches();
+    } else {
+      csv.WriteInParts(
+          entries, [](std::size_t k) { return std::uint64_t{k}; },
+          [this](std::size_t k, CsvRows& rows) {
+            MakeEntry(EntryAt(k), nullptr, &rows);
+            rows.EndRow();
+          },
+          {.parts = making_parts_, .weight_per_part = std::min<std::uint64_t>(batch_size_, kEntriesPerChunk)});
+    }
     PrintLine line;
     CsvRows rows;
     rows.Fillers(10).EndRow();
-    MakeGrandTotal(grand_lines_, grand_amount_, line, rows);
+    // Each movement counted once: the count is exact.
+    MakeGrandTotal(static_cast<double>(passed.size()), grand_amount.get(), line, rows);
     pages.EmptyLine();
     pages.Send(line);
     pages.AddLines(2);
     csv.WriteRows(rows.EndRow().bytes());
   }
   FinishReportPrinting(*this, pages, &csv);
-  pages_ = nullptr;
-  csv_ = nullptr;
 }
 
-void SupplierReportProgram::EnterSupplier(const PassingMovement& m) {
-  pages_->MarkReported();
-  if (current_supplier_ && *current_supplier_ == m.supplier_number) return;
-  if (current_supplier_) {
-    EndPendingLine();
-    EndSupplier();
+std::size_t SupplierReportProgram::PlanSections(const PassedMovements& passed) {
+  const std::size_t n = passed.size();
+  const bool per_item = style_.line_per_item;
+  // What a pass begins, after the pass before it (none for the first).
+  struct Begins {
+    bool section;
+    bool line;
+  };
+  auto begins = [&passed, per_item](const PartPass* before, const PartPass& pass) {
+    const bool section = before == nullptr || pass.supplier_number != before->supplier_number;
+    return Begins{section,
+                  section || !per_item || !SameItemCode(passed.item_code(pass), passed.item_code(*before))};
+  };
+  // The sections and lines that begin in each part's share of the
+  // movements, numbered in order.
+  const int parts = making_parts_ > 0 ? making_parts_ : WorkParts(n, kEntriesPerPart);
+  struct Begun {
+    std::size_t sections = 0;
+    std::size_t lines = 0;
+  };
+  std::vector<Begun> begun(static_cast<std::size_t>(parts) + 1);
+  RunInParts(parts, n, [&](int p, std::uint64_t begin, std::uint64_t end) {
+    if (begin == end) return;
+    Begun here;
+    const PartPass* before = begin > 0 ? &passed.pass(begin - 1) : nullptr;
+    PassedMovements::Reader pass(passed, begin);
+    for (std::size_t k = begin;;) {
+      const Begins b = begins(before, *pass);
+      here.sections += b.section ? 1 : 0;
+      here.lines += b.line ? 1 : 0;
+      before = &*pass;
+      if (++k == end) break;
+      pass.Next();
+    }
+    begun[static_cast<std::size_t>(p) + 1] = here;
+  });
+  for (std::size_t p = 1; p < begun.size(); ++p) {
+    begun[p].sections += begun[p - 1].sections;
+    begun[p].lines += begun[p - 1].lines;
   }
-  current_supplier_ = m.supplier_number;
-  supplier_sums_ = SupplierReportEntry{};
-  supplier_sums_.kind = SupplierReportEntry::Kind::kTotals;
-  SupplierReportEntry space;
-  space.kind = SupplierReportEntry::Kind::kSpace;
-  Add(space);
-  SupplierReportEntry heading;
-  heading.kind = SupplierReportEntry::Kind::kHeading;
-  heading.supplier = m.supplier_number;
-  heading.name = m.supplier_name;
-  Add(heading);
+  sections_.assign(begun.back().sections, Section{});
+  item_lines_.assign(per_item ? begun.back().lines : 0, ItemLine{});
+  // Each part adds up the sections and lines that begin in its share, to
+  // their ends, in the order of the movements.
+  RunInParts(parts, n, [&](int p, std::uint64_t begin, std::uint64_t end) {
+    if (begin == end) return;
+    std::size_t section = begun[static_cast<std::size_t>(p)].sections;
+    std::size_t line = begun[static_cast<std::size_t>(p)].lines;
+    const PartPass* before = begin > 0 ? &passed.pass(begin - 1) : nullptr;
+    PassedMovements::Reader pass(passed, begin);
+    for (std::size_t k = begin;;) {
+      const Begins b = begins(before, *pass);
+      if (b.section) {
+        Section s;
+        s.first_pass = k;
+        s.first_line = line;
+        s.totals.kind = SupplierReportEntry::Kind::kTotals;
+        PassedMovements::Reader in = pass;
+        const PartPass* last = nullptr;
+        for (std::size_t j = k;;) {
+          const PassFigures& figures = (*in).figures;
+          s.totals.lines += 1;
+          s.totals.quantity += figures.quantity;
+          s.totals.amount += figures.amount;
+          if (j == k || begins(last, *in).line) ++s.lines;
+          last = &*in;
+          if (++j == n) break;
+          in.Next();
+          if (begins(last, *in).section) break;
+        }
+        sections_[section++] = s;
+      }
+      if (b.line) {
+        if (per_item) {
+          ItemLine l;
+          PassedMovements::Reader in = pass;
+          const PartPass* last = nullptr;
+          for (std::size_t j = k;;) {
+            const PassFigures& figures = (*in).figures;
+            l.lines += 1;
+            l.quantity += figures.quantity;
+            l.amount += figures.amount;
+            l.last_pass = j;
+            last = &*in;
+            if (++j == n) break;
+            in.Next();
+            if (begins(last, *in).line) break;
+          }
+          item_lines_[line] = l;
+        }
+        ++line;
+      }
+      before = &*pass;
+      if (++k == end) break;
+      pass.Next();
+    }
+  });
+  std::size_t entries = 0;
+  for (Section& s : sections_) {
+    s.first_entry = entries;
+    entries += s.lines + 3;  // the space before the heading, the heading, the lines, the totals
+  }
+  return entries;
 }
 
-void SupplierReportProgram::EndSupplier() { Add(supplier_sums_); }
-
-void SupplierReportProgram::AddToSums(double quantity, double amount) {
-  supplier_sums_.lines += 1;
-  supplier_sums_.quantity += quantity;
-  supplier_sums_.amount += amount;
-  grand_lines_ += 1;
-  grand_amount_ += amount;
+const SupplierReportProgram::Section& SupplierReportProgram::SectionOf(std::size_t entry) const {
+  const auto after = std::upper_bound(sections_.begin(), sections_.end(), entry,
+                                      [](std::size_t e, const Section& s) { return e < s.first_entry; });
+  return *(after - 1);
 }
 
-void SupplierReportProgram::Add(const SupplierReportEntry& e) {
-  batch_.push_back(e);
-  if (batch_.size() >= batch_size_) Flush();
+SupplierReportEntry::Kind SupplierReportProgram::KindAt(std::size_t k) const {
+  const Section& s = SectionOf(k);
+  const std::size_t at = k - s.first_entry;
+  if (at == 0) return SupplierReportEntry::Kind::kSpace;
+  if (at == 1) return SupplierReportEntry::Kind::kHeading;
+  return at - 2 < s.lines ? SupplierReportEntry::Kind::kLine : SupplierReportEntry::Kind::kTotals;
 }
 
-void SupplierReportProgram::Flush() {
-  if (batch_.empty()) return;
+SupplierReportEntry SupplierReportProgram::EntryAt(std::size_t k) const {
+  const Section& s = SectionOf(k);
+  const std::size_t at = k - s.first_entry;
+  SupplierReportEntry e;
+  if (at == 0) {
+    e.kind = SupplierReportEntry::Kind::kSpace;
+  } else if (at == 1) {
+    const PartPass& first = passed_->pass(s.first_pass);
+    e.kind = SupplierReportEntry::Kind::kHeading;
+    e.supplier = first.supplier_number;
+    e.name = first.supplier_name;
+  } else if (at - 2 < s.lines) {
+    const std::size_t line = s.first_line + (at - 2);
+    e.kind = SupplierReportEntry::Kind::kLine;
+    if (style_.line_per_item) {
+      const ItemLine& l = item_lines_[line];
+      DescribeLine(passed_->Movement(l.last_pass), e);
+      e.lines = l.lines;
+      e.quantity = l.quantity;
+      e.amount = l.amount;
+    } else {
+      const PassingMovement m = passed_->Movement(line);
+      DescribeLine(m, e);
+      e.lines = 1;
+      e.quantity = m.quantity;
+      e.amount = m.amount;
+    }
+  } else {
+    e = s.totals;
+  }
+  return e;
+}
+
+void SupplierReportProgram::Flush(std::size_t begin, std::size_t end) {
   // One batch is made at a time, with every part the machine gives.
-  std::vector<SupplierReportEntry> made_entries;
+  std::size_t made_begin = 0, made_end = 0;
   MadeItemLines made;
   std::vector<CsvRows> made_rows;
   const bool any_made = making_.valid();
   if (any_made) {
     made = making_.get();
-    made_entries = std::move(making_entries_);
+    made_begin = making_begin_;
+    made_end = making_end_;
     made_rows = std::move(making_rows_);
   }
-  making_entries_ = std::move(batch_);
+  making_begin_ = begin;
+  making_end_ = end;
   making_rows_ = std::move(spare_rows_);  // the room of rows written before
-  making_ = RunBeside([this, printing = pages_->printing()] { return MakeLines(making_entries_, printing); });
-  // The entries' room is used again by the next batch but one (taking
-  // fresh memory for each costs more than filling it).
-  batch_ = std::move(spare_);
-  batch_.clear();
-  batch_.reserve(batch_size_);
-  if (any_made) {
-    Send(made_entries, std::move(made), std::move(made_rows));
-    spare_ = std::move(made_entries);
-  }
+  making_ = RunBeside([this, begin, end] { return MakeLines(begin, end); });
+  if (any_made) Send(made_begin, made_end, std::move(made), std::move(made_rows));
 }
 
 void SupplierReportProgram::EndBatches() {
-  Flush();
   if (making_.valid()) {
     MadeItemLines made = making_.get();
-    Send(making_entries_, std::move(made), std::move(making_rows_));
+    Send(making_begin_, making_end_, std::move(made), std::move(making_rows_));
   }
   EndWriting();
 }
@@ -300,33 +437,32 @@ void SupplierReportProgram::MakeEntry(const SupplierReportEntry& e, PrintLine* l
   }
 }
 
-MadeItemLines SupplierReportProgram::MakeLines(const std::vector<SupplierReportEntry>& entries, bool printing) {
-  // The rows of each part straight into its block; the printed lines, when
-  // printing, with where each entry's ends, for the page breaks.
-  const std::size_t count = entries.size();
+MadeItemLines SupplierReportProgram::MakeLines(std::size_t begin, std::size_t end) {
+  // The rows of each part straight into its block; the printed lines with
+  // where each entry's ends, for the page breaks.
+  const std::size_t count = end - begin;
   const int parts = making_parts_ > 0 ? making_parts_ : WorkParts(count, kEntriesPerPart);
   making_rows_.resize(static_cast<std::size_t>(parts));
-  RunInParts(parts, count, [this, &entries](int p, std::uint64_t begin, std::uint64_t end) {
+  RunInParts(parts, count, [this, begin](int p, std::uint64_t from, std::uint64_t to) {
     // Made in the part's own object, whose counts change at every field:
     // the parts' objects side by side would share lines of the caches.
     CsvRows rows = std::move(making_rows_[static_cast<std::size_t>(p)]);
     rows.Clear();
-    for (std::uint64_t k = begin; k < end; ++k) {
-      MakeEntry(entries[k], nullptr, &rows);
+    for (std::uint64_t k = from; k < to; ++k) {
+      MakeEntry(EntryAt(begin + k), nullptr, &rows);
       rows.EndRow();
     }
     making_rows_[static_cast<std::size_t>(p)] = std::move(rows);
   });
-  if (!printing) return {};
   return MakeItemLinesInParts(
-      count, true, [this, &entries](std::size_t k, PrintLine* line, CsvRow&) { MakeEntry(entries[k], line, nullptr); },
+      count, true,
+      [this, begin](std::size_t k, PrintLine* line, CsvRow&) { MakeEntry(EntryAt(begin + k), line, nullptr); },
       MadeLinesOptions{.parts = making_parts_, .line_ends = true});
 }
 
-void SupplierReportProgram::Send(const std::vector<SupplierReportEntry>& entries, MadeItemLines made,
-                                 std::vector<CsvRows> rows) {
+void SupplierReportProgram::Send(std::size_t begin, std::size_t end, MadeItemLines made, std::vector<CsvRows> rows) {
   ReportPages& pages = *pages_;
-  const std::size_t count = entries.size();
+  const std::size_t count = end - begin;
   // The rows go to the file beside the printing, after those before
   // (here, when the file calls must stay on the program's thread).
   EndWriting();
@@ -341,43 +477,41 @@ void SupplierReportProgram::Send(const std::vector<SupplierReportEntry>& entries
     write();
   }
   std::size_t taken = 0;
-  if (pages.printing()) {
-    // The lines from `run` on wait to be sent together, up to the next page
-    // break.
-    std::size_t run = 0;
-    auto send_run = [&](std::size_t end) {
-      for (; run < end; run += taken) pages.SendLines(sent_.Lines(run, end, taken));
-    };
-    for (std::size_t k = 0; k < count;) {
-      switch (entries[k].kind) {
-        case SupplierReportEntry::Kind::kSpace:
-          // A heading never starts on the last three lines of a page.
-          if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
+  // The lines from `run` on wait to be sent together, up to the next page
+  // break.
+  std::size_t run = 0;
+  auto send_run = [&](std::size_t to) {
+    for (; run < to; run += taken) pages.SendLines(sent_.Lines(run, to, taken));
+  };
+  for (std::size_t k = 0; k < count;) {
+    switch (KindAt(begin + k)) {
+      case SupplierReportEntry::Kind::kSpace:
+        // A heading never starts on the last three lines of a page.
+        if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
+        if (pages.NextLineStartsPage()) send_run(k);
+        pages.PageBreak();
+        ++k;
+        break;
+      case SupplierReportEntry::Kind::kLine: {
+        // The lines up to the section's totals, as many at a time as the
+        // page holds.
+        const Section& s = SectionOf(begin + k);
+        const std::size_t lines_end = std::min(count, s.first_entry + 2 + s.lines - begin);
+        while (k < lines_end) {
           if (pages.NextLineStartsPage()) send_run(k);
-          pages.PageBreak();
-          ++k;
-          break;
-        case SupplierReportEntry::Kind::kLine: {
-          // The lines up to the next entry of another kind, as many at a
-          // time as the page holds.
-          std::size_t lines_end = k + 1;
-          while (lines_end < count && entries[lines_end].kind == SupplierReportEntry::Kind::kLine) ++lines_end;
-          while (k < lines_end) {
-            if (pages.NextLineStartsPage()) send_run(k);
-            k += pages.PageBreakForLines(lines_end - k);
-          }
-          break;
+          k += pages.PageBreakForLines(lines_end - k);
         }
-        case SupplierReportEntry::Kind::kHeading:
-        case SupplierReportEntry::Kind::kTotals:
-          // Counted without a page check.
-          pages.AddLines(1);
-          ++k;
-          break;
+        break;
       }
+      case SupplierReportEntry::Kind::kHeading:
+      case SupplierReportEntry::Kind::kTotals:
+        // Counted without a page check.
+        pages.AddLines(1);
+        ++k;
+        break;
     }
-    send_run(count);
   }
+  send_run(count);
 }
 
 // --- L27COM, in summary -------------------------------------------------------------------------
@@ -398,6 +532,7 @@ const SupplierReportProgram::Style kSummaryStyle{
      "ULTIMA COMPRA"},
     9,
     false,
+    true,
 };
 constexpr TotalsStyle kSummarySupplierTotals{46, "#####", 52, 84, 4, 0};
 constexpr TotalsStyle kSummaryGrandTotal{39, "TOTAL: #####  Facturas", 0, 84, 3, 0};
@@ -406,27 +541,12 @@ constexpr TotalsStyle kSummaryGrandTotal{39, "TOTAL: #####  Facturas", 0, 84, 3,
 
 PurchasesBySupplierSummary::PurchasesBySupplierSummary(Workstation& ws) : SupplierReportProgram(ws, kSummaryStyle) {}
 
-void PurchasesBySupplierSummary::Pass(const PassingMovement& m) {
-  if (pending_ && !SameItemCode(pending_->code, m.item_code)) EndPendingLine();
-  if (!pending_) {
-    pending_.emplace();
-    pending_->code = m.item_code;
-  }
-  SupplierReportEntry& item = *pending_;
-  item.lines += 1;
-  item.quantity += m.quantity;
-  item.amount += m.amount;
-  item.name = m.item_name;
-  item.unit = m.purchase_unit;
-  item.cost = m.stored_unit_cost();  // the last one, not rounded
-  item.date = m.date;
-  AddToSums(m.quantity, m.amount);
-}
-
-void PurchasesBySupplierSummary::EndPendingLine() {
-  if (!pending_) return;
-  Add(*pending_);
-  pending_.reset();
+void PurchasesBySupplierSummary::DescribeLine(const PassingMovement& last, SupplierReportEntry& e) const {
+  e.code = last.item_code;
+  e.name = last.item_name;
+  e.unit = last.purchase_unit;
+  e.cost = last.stored_unit_cost();  // the last one, not rounded
+  e.date = last.date;
 }
 
 void PurchasesBySupplierSummary::MakeLine(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const {
@@ -484,6 +604,7 @@ const SupplierReportProgram::Style kDetailStyle{
      "EXTENSION"},
     11,
     true,
+    false,
 };
 constexpr TotalsStyle kDetailSupplierTotals{40, "##### Facturas", 82, 114, 5, 3};
 constexpr TotalsStyle kDetailGrandTotal{33, "TOTAL: ##### Facturas", 0, 114, 4, 3};
@@ -492,22 +613,16 @@ constexpr TotalsStyle kDetailGrandTotal{33, "TOTAL: ##### Facturas", 0, 114, 4, 
 
 PurchasesBySupplierDetail::PurchasesBySupplierDetail(Workstation& ws) : SupplierReportProgram(ws, kDetailStyle) {}
 
-void PurchasesBySupplierDetail::Pass(const PassingMovement& m) {
-  SupplierReportEntry e;
-  e.code = m.item_code;
-  e.name = m.item_name;
-  e.unit = m.purchase_unit;
-  e.date = m.date;
-  e.invoice = m.invoice_number;
-  e.document = m.document_number;
-  e.movement_type = m.movement_type;
-  e.transfer = m.transfer;
-  e.lines = 1;
-  e.quantity = m.quantity;
-  e.cost = m.unit_cost;
-  e.amount = m.amount;
-  Add(e);
-  AddToSums(m.quantity, m.amount);
+void PurchasesBySupplierDetail::DescribeLine(const PassingMovement& last, SupplierReportEntry& e) const {
+  e.code = last.item_code;
+  e.name = last.item_name;
+  e.unit = last.purchase_unit;
+  e.date = last.date;
+  e.invoice = last.invoice_number;
+  e.document = last.document_number;
+  e.movement_type = last.movement_type;
+  e.transfer = last.transfer;
+  e.cost = last.unit_cost;
 }
 
 void PurchasesBySupplierDetail::MakeLine(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const {

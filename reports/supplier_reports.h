@@ -13,20 +13,21 @@
 // order makes. The first section opens with its heading whatever its
 // supplier, 0 included.
 //
-// Lines are kept as the walk ends them and made into their printed lines
-// and spreadsheet rows in batches, in parts side by side (the rows of a
-// part straight into one block), while the walk goes on and the batch
-// before is sent: its lines printed in order, those between two page
-// breaks at once, while a thread of its own writes its rows, a part's at
-// once. A failure of those writes shows when the next batch is sent, or at
-// the end of the walk.
+// The walk only finds the movements that pass (with its progress, pause
+// key and cancel); the report's sections, lines and totals are then added
+// up from them in parts side by side, and its lines and rows made in parts
+// a batch at a time: printed in order (those between two page breaks at
+// once) while a thread of its own writes the rows of the batch before and
+// the next batch is made; written alone, the rows are made in parts and
+// written in order by the file's own thread. A failure of those writes
+// shows when the next batch is sent, or at the end.
 #ifndef COMPRAS_REPORTS_SUPPLIER_REPORTS_H_
 #define COMPRAS_REPORTS_SUPPLIER_REPORTS_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <future>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -78,16 +79,18 @@ class SupplierReportProgram : public ItemReportProgram {
     std::array<std::string_view, 11> column_titles;
     int column_count;
     bool filler_after_heading_number;  // in a supplier heading's row
+    // A line for each item of a supplier (its movements one after the
+    // other in the index), or for each movement.
+    bool line_per_item;
   };
 
  protected:
   SupplierReportProgram(Workstation& ws, const Style& style);
 
-  // A movement that passed: the report adds it to its sums or ends a line
-  // with it (Add).
-  virtual void Pass(const PassingMovement& m) = 0;
-  // The item line still pending when a supplier or the report ends.
-  virtual void EndPendingLine() {}
+  // What a line shows of its last movement: the item's code, name and
+  // unit and what the report shows beside them (its lines, quantity and
+  // extension are the line's sums).
+  virtual void DescribeLine(const PassingMovement& last, SupplierReportEntry& e) const = 0;
   // The printed line and the row of a line entry, each when asked for (not
   // null); the row's fields, not ended.
   virtual void MakeLine(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const = 0;
@@ -100,38 +103,56 @@ class SupplierReportProgram : public ItemReportProgram {
   // notice and the progress box, the report.
   void RunSupplierReport();
 
-  // Adds an entry to the report, in order.
-  void Add(const SupplierReportEntry& e);
-  // The supplier sums of the section, and the grand ones.
-  void AddToSums(double quantity, double amount);
-
-  // The lines made in `parts` parts side by side (0: as many as their
-  // count says), `batch` entries at a time. The printout and the file are
-  // the same whatever the numbers.
+  // The sections added up and the lines made in `parts` parts side by side
+  // (0: as many as their count says), `batch` entries at a time. The
+  // printout and the file are the same whatever the numbers.
   void set_making(int parts, std::size_t batch) {
     making_parts_ = parts;
     batch_size_ = batch;
   }
 
  private:
+  // A supplier's section: its passing movements from first_pass on, its
+  // lines first_line to first_line + lines - 1, its entries from
+  // first_entry on (what comes before its heading, the heading, the lines,
+  // the totals).
+  struct Section {
+    std::size_t first_pass = 0;
+    std::size_t first_line = 0;
+    std::size_t lines = 0;
+    std::size_t first_entry = 0;
+    SupplierReportEntry totals;
+  };
+  // A line of the report in summary: its movements and their sums.
+  struct ItemLine {
+    std::size_t last_pass = 0;
+    double lines = 0;
+    double quantity = 0;
+    double amount = 0;
+  };
+
   void RunChain() override;
   void PrintReport(MovementRunFiles& files);
-  // The movement's supplier: a new section when it is not the current one.
-  void EnterSupplier(const PassingMovement& m);
-  void EndSupplier();
-  // Hands the entries gathered to be made, and sends the batch made
+  // The sections and lines of the movements that passed, and the report's
+  // entries in all.
+  std::size_t PlanSections(const PassedMovements& passed);
+  // Entry k of the report, and its kind.
+  SupplierReportEntry EntryAt(std::size_t k) const;
+  SupplierReportEntry::Kind KindAt(std::size_t k) const;
+  const Section& SectionOf(std::size_t entry) const;
+  // Hands entries begin to end - 1 to be made, and sends the batch made
   // before; EndBatches sends what is left and waits for its rows' writes.
-  void Flush();
+  void Flush(std::size_t begin, std::size_t end);
   void EndBatches();
   // The entries' rows, each part's into making_rows_, and their printed
-  // lines when printing.
-  MadeItemLines MakeLines(const std::vector<SupplierReportEntry>& entries, bool printing);
+  // lines.
+  MadeItemLines MakeLines(std::size_t begin, std::size_t end);
   // An entry's printed line and row, each when asked for.
   void MakeEntry(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const;
   // The entries' lines with their page breaks, and their rows, written to
   // the file by a thread of their own while the lines are printed and the
-  // walk goes on (the file is touched by nothing else meanwhile).
-  void Send(const std::vector<SupplierReportEntry>& entries, MadeItemLines made, std::vector<CsvRows> rows);
+  // next batch is made (the file is touched by nothing else meanwhile).
+  void Send(std::size_t begin, std::size_t end, MadeItemLines made, std::vector<CsvRows> rows);
   // Waits for the rows handed to be written (their failure is thrown here)
   // and keeps their room for a later batch.
   void EndWriting();
@@ -142,13 +163,10 @@ class SupplierReportProgram : public ItemReportProgram {
   // The run's state.
   ReportPages* pages_ = nullptr;
   SpreadsheetExport* csv_ = nullptr;
-  std::optional<int> current_supplier_;  // none until the first section
-  SupplierReportEntry supplier_sums_;
-  double grand_lines_ = 0;
-  double grand_amount_ = 0;
-  std::vector<SupplierReportEntry> batch_;
-  std::vector<SupplierReportEntry> spare_;  // a batch's entries once sent
-  std::vector<SupplierReportEntry> making_entries_;  // the batch being made
+  const PassedMovements* passed_ = nullptr;
+  std::vector<Section> sections_;
+  std::vector<ItemLine> item_lines_;                 // in summary
+  std::size_t making_begin_ = 0, making_end_ = 0;    // the batch being made
   std::vector<CsvRows> making_rows_;                 // its rows, part by part
   std::future<MadeItemLines> making_;                // its printed lines
   MadeItemLines sent_;                               // the printed lines of the batch sent last
@@ -162,13 +180,10 @@ class PurchasesBySupplierSummary : public SupplierReportProgram {
   explicit PurchasesBySupplierSummary(Workstation& ws);
 
  private:
-  void Pass(const PassingMovement& m) override;
-  void EndPendingLine() override;
+  void DescribeLine(const PassingMovement& last, SupplierReportEntry& e) const override;
   void MakeLine(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const override;
   void MakeTotals(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const override;
   void MakeGrandTotal(double lines, double amount, PrintLine& line, CsvRows& row) const override;
-
-  std::optional<SupplierReportEntry> pending_;
 };
 
 class PurchasesBySupplierDetail : public SupplierReportProgram {
@@ -176,7 +191,7 @@ class PurchasesBySupplierDetail : public SupplierReportProgram {
   explicit PurchasesBySupplierDetail(Workstation& ws);
 
  private:
-  void Pass(const PassingMovement& m) override;
+  void DescribeLine(const PassingMovement& last, SupplierReportEntry& e) const override;
   void MakeLine(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const override;
   void MakeTotals(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const override;
   void MakeGrandTotal(double lines, double amount, PrintLine& line, CsvRows& row) const override;
