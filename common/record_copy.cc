@@ -61,17 +61,16 @@ void RecordCopy::LoadAll(std::initializer_list<RecordCopy*> copies) {
 }
 
 void RecordCopy::LoadAll(const BlockRead& read) {
-  const Wanted all[] = {Wanted{this, nullptr}};
-  Load(all, &read);
+  const Wanted all[] = {Wanted{this, nullptr, &read}};
+  Load(all);
 }
 
-void RecordCopy::Load(std::span<const Wanted> wanted) { Load(wanted, nullptr); }
-
-void RecordCopy::Load(std::span<const Wanted> wanted, const BlockRead* read) {
+void RecordCopy::Load(std::span<const Wanted> wanted) {
   struct Missing {
     RecordCopy* copy;
     std::uint64_t first;
     std::size_t count;
+    const BlockRead* read;
   };
   std::vector<Missing> missing;
   for (const Wanted& w : wanted) {
@@ -81,7 +80,7 @@ void RecordCopy::Load(std::span<const Wanted> wanted, const BlockRead* read) {
       if (w.blocks != nullptr && (b >= w.blocks->size() || (*w.blocks)[static_cast<std::size_t>(b)] == 0)) continue;
       const std::uint64_t first = (b << copy->block_shift_) + 1;
       const std::uint64_t last = std::min(copy->last_, first + copy->block_mask_);
-      missing.push_back(Missing{copy, first, static_cast<std::size_t>(last - first + 1)});
+      missing.push_back(Missing{copy, first, static_cast<std::size_t>(last - first + 1), w.read});
     }
   }
   auto mark_loaded = [](const Missing& m) {
@@ -90,9 +89,9 @@ void RecordCopy::Load(std::span<const Wanted> wanted, const BlockRead* read) {
   };
   // The block just read, looked at where it was read.
   auto look = [&](const Missing& m) {
-    if (read == nullptr) return;
-    (*read)(m.first, std::span<const std::uint8_t>(m.copy->data_ + (m.first - 1) * m.copy->width_,
-                                                   m.count * m.copy->width_));
+    if (m.read == nullptr) return;
+    (*m.read)(m.first, std::span<const std::uint8_t>(m.copy->data_ + (m.first - 1) * m.copy->width_,
+                                                     m.count * m.copy->width_));
   };
   const int readers = WorkParts(missing.size(), 2) - 1;
   if (readers == 0) {

@@ -77,32 +77,38 @@ class RecordCopy {
     // dropped by the compiler. A record outside 1..last hints record 1.
     const std::uint64_t k = n - 1 < last_ ? n - 1 : 0;
     __builtin_prefetch(data_ + k * width_);
+    __builtin_prefetch(data_ + k * width_ + width_ - 1);  // a record may end in the next cache line
   }
 
   // Reads every block not yet read, in order.
   void LoadAll();
   // The same for several copies at once (the first one's blocks first).
   static void LoadAll(std::initializer_list<RecordCopy*> copies);
-  // The blocks of several copies that `blocks` marks (a byte per block, not
-  // 0: wanted; no list: every block) and that are not yet read, read side
-  // by side.
-  struct Wanted {
-    RecordCopy* copy;
-    const std::vector<std::uint8_t>* blocks;
-  };
-  static void Load(std::span<const Wanted> wanted);
   // LoadAll with a look at each block as soon as it is read, while its
   // bytes are fresh in the processor's cache: `read(first, records)` is
   // called with the block's first record number and its kept bytes, in the
   // thread that read it (a reader's or the program's), right after the
   // read, so several blocks are looked at side by side. It may look at
   // those bytes only (no file, no screen) and keep what it finds by block
-  // (BlockOf); what it throws is a failure of that block's read.
+  // (BlockOf); what it throws is a failure of that block's read. Blocks
+  // read before are not looked at.
   using BlockRead = std::function<void(std::uint64_t first, std::span<const std::uint8_t> records)>;
   void LoadAll(const BlockRead& read);
+  // The blocks of several copies that `blocks` marks (a byte per block, not
+  // 0: wanted; no list: every block) and that are not yet read, read side
+  // by side; each block of a copy with a `read` is looked at as LoadAll
+  // looks at it.
+  struct Wanted {
+    RecordCopy* copy;
+    const std::vector<std::uint8_t>* blocks;
+    const BlockRead* read = nullptr;
+  };
+  static void Load(std::span<const Wanted> wanted);
   // The block of record n (1..last), and how many blocks the copy has.
   std::uint64_t BlockOf(std::uint64_t n) const { return (n - 1) >> block_shift_; }
   std::uint64_t block_count() const { return loaded_.size(); }
+  // Records per block: a power of two (the blocks begin at its multiples).
+  std::uint64_t records_per_block() const { return std::uint64_t{1} << block_shift_; }
   // The kept bytes of record n when its block has been read, zero bytes
   // otherwise: it reads nothing, so the parts of a walk may ask it at once.
   bool IsRead(std::uint64_t n) const { return n >= 1 && n <= last_ && loaded_[(n - 1) >> block_shift_]; }
@@ -122,7 +128,6 @@ class RecordCopy {
 
  private:
   void Load(std::uint64_t block);
-  static void Load(std::span<const Wanted> wanted, const BlockRead* read);
   RecordFile& file_;
   std::uint64_t last_;
   std::size_t from_;

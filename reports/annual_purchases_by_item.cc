@@ -110,7 +110,7 @@ void AnnualPurchasesByItem::PrintReport(MovementRunFiles& files) {
       months_of[k][static_cast<std::size_t>(month - 1)] += m.quantity;
     }
   };
-  steps.each = [&](std::size_t, const PassFigures& m) {
+  steps.each = [&](std::size_t, const ItemPassFigures& m) {
     pages.MarkReported();
     paid += m.amount;
   };

@@ -149,7 +149,7 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
     walked.Add(k, m);
     ends_of[k].last.Take(m);
   };
-  steps.each = [&](std::size_t, const PassFigures&) { pages.MarkReported(); };
+  steps.each = [&](std::size_t, const ItemPassFigures&) { pages.MarkReported(); };
   steps.end = [&](std::size_t k) { walked.End(k); };
   WalkItemMovementIndexByItem(*this, index(), files, MovementFilter::Of(sel), steps);
 

@@ -122,14 +122,30 @@ void SupplierKeysOf(const std::uint8_t* kardex, std::uint64_t records, const std
   });
 }
 
+// The parts of a pass over the kardex records 0..records - 1 (0-based)
+// that each take whole pieces of piece_records records (the last piece may
+// be shorter): part p takes pieces PartBegin(p) to PartBegin(p + 1) - 1.
+struct KardexParts {
+  std::uint64_t records = 0;
+  std::uint64_t piece_records = 1;
+  std::uint64_t pieces = 0;
+  int parts = 1;
+
+  void Run(const std::function<void(int part, std::uint64_t begin, std::uint64_t end)>& work) const {
+    RunInParts(parts, pieces, [&](int p, std::uint64_t first_piece, std::uint64_t end_piece) {
+      work(p, std::min(records, first_piece * piece_records), std::min(records, end_piece * piece_records));
+    });
+  }
+};
+
 // The record numbers of the movements kept (item_of[i] != 0: their item
 // records), laid out by item and, within an item, by date, movements of one
 // item and date in the order of the kardex: the numbers of part p's
 // movements of each item go from next[p * buckets + item] on, and the
 // movements of item t lie at item_start[t] to item_start[t + 1] - 1.
-void LayOutNumbersByItem(const std::uint8_t* kardex, std::uint64_t n, const std::uint32_t* item_of,
-                         std::uint32_t* next_places, std::size_t buckets, const std::vector<std::uint32_t>& item_start,
-                         std::uint64_t slots, int parts, int sort_parts, std::uint32_t* numbers) {
+void LayOutNumbersByItem(const std::uint8_t* kardex, const std::uint32_t* item_of, std::uint32_t* next_places,
+                         std::size_t buckets, const std::vector<std::uint32_t>& item_start, std::uint64_t slots,
+                         const KardexParts& parts, int sort_parts, std::uint32_t* numbers) {
   constexpr std::size_t kWidth = sizeof(StockMovement);
   // A number with its date: the order within an item needs no read of the
   // kardex again.
@@ -139,7 +155,7 @@ void LayOutNumbersByItem(const std::uint8_t* kardex, std::uint64_t n, const std:
   };
   const std::uint64_t kept = item_start[static_cast<std::size_t>(slots) + 1];
   LargeArray<DatedNumber> dated = LargeArray<DatedNumber>::ForOverwrite(static_cast<std::size_t>(kept));
-  RunInParts(parts, n, [&](int p, std::uint64_t begin, std::uint64_t end) {
+  parts.Run([&](int p, std::uint64_t begin, std::uint64_t end) {
     std::uint32_t* const next = next_places + static_cast<std::size_t>(p) * buckets;
     for (std::uint64_t i = begin; i < end; ++i) {
       const std::uint32_t item = item_of[i];
@@ -259,37 +275,47 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   // parts worked side by side on a large file.
   constexpr std::size_t kWidth = sizeof(StockMovement);
   Screen& screen = program.screen();
-  // The walk that follows reads the documents, the items and the suppliers
-  // whole: they are read with the kardex, side by side.
-  RecordCopy::LoadAll({&files.kardex(), &files.documents(), &files.items(), &files.suppliers()});
-  const std::uint8_t* const kardex = files.kardex().All().data();
-  const std::uint64_t n = files.kardex().last();
+  RecordCopy& kardex_copy = files.kardex();
+  const std::uint64_t n = kardex_copy.last();
   const std::uint64_t slots = ItemSlotCount(program.dims);
   const bool by_item = files.build_layout() == MovementRunFiles::BuildLayout::kAsTheCountsSay
                            ? slots <= 4 * n + (1u << 20)  // else the counts would cost more than the sort
                            : files.build_layout() == MovementRunFiles::BuildLayout::kByItem;
   const ValidItemSlots valid_items(program.dims);
-  const int parts = files.Parts(n);
 
   // The movements the index keeps: every one not freed whose item code is
   // valid (the check beeps for one that is not) and whose line is
   // registered, each with its item record (0: not kept), and how many of
-  // each item every part holds.
+  // each item every piece of the kardex holds. The pieces are runs of
+  // records that lie in one block of the copy, at least as many as the
+  // parts: each is counted as its block is read (while its bytes are
+  // fresh), and each part of the layout below takes whole pieces.
+  const int wanted_parts = files.Parts(n);
+  std::uint64_t piece_records = kardex_copy.records_per_block();
+  while (piece_records > 1 && (n + piece_records - 1) / piece_records < static_cast<std::uint64_t>(wanted_parts)) {
+    piece_records /= 2;
+  }
+  const std::uint64_t pieces = (n + piece_records - 1) / piece_records;
+  const int parts = static_cast<int>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(wanted_parts, pieces)));
   // (Every place is written by the count below.)
   LargeArray<std::uint32_t> item_of = LargeArray<std::uint32_t>::ForOverwrite(static_cast<std::size_t>(n));
   const std::size_t buckets = by_item ? static_cast<std::size_t>(slots) + 1 : 1;
-  std::vector<std::uint32_t> counts(static_cast<std::size_t>(parts) * buckets, 0);
-  struct PartSums {
+  LargeArray<std::uint32_t> piece_counts =
+      LargeArray<std::uint32_t>::ForOverwrite(static_cast<std::size_t>(pieces) * buckets);
+  struct PieceSums {
     std::uint64_t kept = 0;
     std::uint64_t bad_codes = 0;
     std::uint64_t last_seen = 0;  // the last record not freed
+    bool counted = false;
   };
-  std::vector<PartSums> sums(static_cast<std::size_t>(parts));
-  RunInParts(parts, n, [&](int p, std::uint64_t begin, std::uint64_t end) {
-    std::uint32_t* const count = counts.data() + static_cast<std::size_t>(p) * buckets;
-    PartSums sum;  // here, not beside the other parts' sums
+  std::vector<PieceSums> piece_sums(static_cast<std::size_t>(pieces));
+  // Counts records begin..end - 1 (0-based), which make piece `piece`.
+  auto count_piece = [&](std::uint64_t piece, std::uint64_t begin, std::uint64_t end, const std::uint8_t* records) {
+    std::uint32_t* const count = piece_counts.data() + static_cast<std::size_t>(piece) * buckets;
+    std::fill(count, count + buckets, 0u);
+    PieceSums sum;  // here, not beside the other pieces' sums
     for (std::uint64_t i = begin; i < end; ++i) {
-      const std::uint8_t* m = kardex + i * kWidth;
+      const std::uint8_t* m = records + (i - begin) * kWidth;
       item_of[i] = 0;
       if (m[offsetof(StockMovement, status)] == kFreeSlotMark) continue;
       sum.last_seen = i + 1;
@@ -304,11 +330,50 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
       if (by_item) ++count[item];
       ++sum.kept;
     }
-    sums[static_cast<std::size_t>(p)] = sum;
+    sum.counted = true;
+    piece_sums[static_cast<std::size_t>(piece)] = sum;
+  };
+  // Counts the pieces of records first..first + count - 1 (1-based).
+  auto count_pieces = [&](std::uint64_t first, std::span<const std::uint8_t> records) {
+    const std::uint64_t begin = first - 1;
+    const std::uint64_t end = begin + records.size() / kWidth;
+    for (std::uint64_t at = begin; at < end; at += piece_records) {
+      count_piece(at / piece_records, at, std::min(end, at + piece_records), records.data() + (at - begin) * kWidth);
+    }
+  };
+  const RecordCopy::BlockRead count_block = count_pieces;
+  // The walk that follows reads the documents, the items and the suppliers
+  // whole: they are read with the kardex, side by side.
+  const RecordCopy::Wanted wanted[] = {{&kardex_copy, nullptr, &count_block},
+                                       {&files.documents(), nullptr},
+                                       {&files.items(), nullptr},
+                                       {&files.suppliers(), nullptr}};
+  RecordCopy::Load(wanted);
+  const std::uint8_t* const kardex = kardex_copy.All().data();
+  // The pieces of blocks read before are counted now.
+  RunInParts(parts, pieces, [&](int, std::uint64_t begin, std::uint64_t end) {
+    for (std::uint64_t piece = begin; piece < end; ++piece) {
+      if (piece_sums[static_cast<std::size_t>(piece)].counted) continue;
+      const std::uint64_t first = piece * piece_records;
+      count_piece(piece, first, std::min(n, first + piece_records), kardex + first * kWidth);
+    }
   });
+  const KardexParts kardex_parts{n, piece_records, pieces, parts};
+  // How many of each item every part holds.
+  std::vector<std::uint32_t> counts(static_cast<std::size_t>(parts) * buckets, 0);
+  if (by_item) {
+    RunInParts(parts, pieces, [&](int p, std::uint64_t begin, std::uint64_t end) {
+      std::uint32_t* const count = counts.data() + static_cast<std::size_t>(p) * buckets;
+      for (std::uint64_t piece = begin; piece < end; ++piece) {
+        const std::uint32_t* const of_piece = piece_counts.data() + static_cast<std::size_t>(piece) * buckets;
+        for (std::size_t b = 0; b < buckets; ++b) count[b] += of_piece[b];
+      }
+    });
+  }
+  piece_counts = LargeArray<std::uint32_t>();
   std::uint64_t kept = 0;
   std::uint64_t last_seen = 0;
-  for (const PartSums& sum : sums) {
+  for (const PieceSums& sum : piece_sums) {
     kept += sum.kept;
     last_seen = std::max(last_seen, sum.last_seen);
     for (std::uint64_t b = 0; b < sum.bad_codes; ++b) SetErrFlagBeep(screen);
@@ -337,6 +402,37 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   auto date_of = [bytes](std::size_t k) {
     return MovementDateKey(reinterpret_cast<const char*>(bytes + k * kWidth) + offsetof(StockMovement, date));
   };
+  // The index records, each made from its laid-out movement. Valid codes
+  // order as their item records do, so both ways below leave the records
+  // in the order of the sort. Every byte of every record is written.
+  const MovementIndexLayout& layout = kind_.layout;
+  const std::size_t record_size = layout.record_size;
+  LargeBuffer records = LargeBuffer::ForOverwrite(static_cast<std::size_t>(kept) * record_size);
+  LargeBuffer supplier_keys;
+  auto make_records = [&](std::uint64_t begin, std::uint64_t end) {
+    const std::uint8_t* const laid = in_order.bytes.data();
+    const std::uint32_t* const laid_numbers = reinterpret_cast<const std::uint32_t*>(in_order.records.data());
+    const std::uint16_t* const keys = reinterpret_cast<const std::uint16_t*>(supplier_keys.data());
+    Int16 marker;
+    marker.set(kRecordMarker);
+    for (std::uint64_t k = begin; k < end; ++k) {
+      const std::uint8_t* m = laid + k * kWidth;
+      std::uint8_t* record = records.data() + k * record_size;
+      std::memcpy(record + layout.item_code_at, m + offsetof(StockMovement, item_code), sizeof(StockMovement::item_code));
+      std::memcpy(record + layout.date_at, m + offsetof(StockMovement, date), sizeof(StockMovement::date));
+      const auto mbf = EncodeMbfSingleWhole(laid_numbers[k]);
+      std::memcpy(record + layout.kardex_record_at, &mbf, sizeof(mbf));
+      std::memcpy(record + record_size - sizeof(marker), &marker, sizeof(marker));
+      if (kind_.supplier_first) {
+        record[0] = static_cast<std::uint8_t>(keys[k] >> 8);
+        record[1] = static_cast<std::uint8_t>(keys[k] & 0xFF);
+      }
+    }
+  };
+  // The item index makes each item's records as soon as the item is in
+  // date order, while its movements are fresh in the processor's cache; the
+  // supplier index once its movements are in its own order.
+  bool records_made = false;
   if (by_item) {
     // Where each part's movements of each item go: the items in order, and
     // within an item the parts in the order of the kardex.
@@ -353,59 +449,48 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
     }
     item_start[static_cast<std::size_t>(slots) + 1] = position;
     if (numbers_only) {
-      LayOutNumbersByItem(kardex, n, item_of.data(), counts.data(), buckets, item_start, slots, parts,
+      LayOutNumbersByItem(kardex, item_of.data(), counts.data(), buckets, item_start, slots, kardex_parts,
                           files.Parts(kept), numbers);
     } else {
-      RunInParts(parts, n, [&](int p, std::uint64_t begin, std::uint64_t end) {
-        std::uint32_t *const next =
-            counts.data() + static_cast<std::size_t>(p) * buckets;
-        constexpr std::uint64_t kAhead =
-            16; // the places of the movements ahead are asked for from memory
+      kardex_parts.Run([&](int p, std::uint64_t begin, std::uint64_t end) {
+        std::uint32_t* const next = counts.data() + static_cast<std::size_t>(p) * buckets;
+        constexpr std::uint64_t kAhead = 16;  // the places of the movements ahead are asked for from memory
         for (std::uint64_t i = begin; i < end; ++i) {
           if (i + kAhead < end) {
-            const std::uint8_t *place =
-                bytes + std::size_t{next[item_of[i + kAhead]]} * kWidth;
+            const std::uint8_t* place = bytes + std::size_t{next[item_of[i + kAhead]]} * kWidth;
             __builtin_prefetch(place, 1);
             __builtin_prefetch(place + kWidth - 1, 1);
           }
           const std::uint32_t item = item_of[i];
-          if (item == 0)
-            continue;
+          if (item == 0) continue;
           const std::uint32_t k = next[item]++;
-          std::memcpy(bytes + std::size_t{k} * kWidth, kardex + i * kWidth,
-                      kWidth);
+          std::memcpy(bytes + std::size_t{k} * kWidth, kardex + i * kWidth, kWidth);
           numbers[k] = static_cast<std::uint32_t>(i + 1);
         }
       });
       // Within an item the kardex is nearly in date order already. Each part
       // takes the items that begin in its share of the movements.
-      RunInParts(files.Parts(kept), kept,
-                 [&](int, std::uint64_t begin, std::uint64_t end) {
-                   std::vector<std::uint32_t> order;
-                   std::vector<std::uint8_t> moved;
-                   std::size_t item = static_cast<std::size_t>(
-                       std::lower_bound(item_start.begin() + 1,
-                                        item_start.begin() +
-                                            static_cast<std::ptrdiff_t>(slots) +
-                                            1,
-                                        static_cast<std::uint32_t>(begin)) -
-                       item_start.begin());
-                   for (; item <= slots && item_start[item] < end; ++item) {
-                     const std::size_t first = item_start[item];
-                     const std::size_t last = item_start[item + 1];
-                     bool sorted = true;
-                     for (std::size_t k = first + 1; k < last && sorted; ++k)
-                       sorted = date_of(k - 1) <= date_of(k);
-                     if (sorted)
-                       continue;
-                     ReorderMovements(
-                         bytes, numbers, first, last,
-                         [&](std::uint32_t a, std::uint32_t b) {
-                           return date_of(a) < date_of(b);
-                         },
-                         order, moved);
-                   }
-                 });
+      RunInParts(files.Parts(kept), kept, [&](int, std::uint64_t begin, std::uint64_t end) {
+        std::vector<std::uint32_t> order;
+        std::vector<std::uint8_t> moved;
+        std::size_t item = static_cast<std::size_t>(
+            std::lower_bound(item_start.begin() + 1, item_start.begin() + static_cast<std::ptrdiff_t>(slots) + 1,
+                             static_cast<std::uint32_t>(begin)) -
+            item_start.begin());
+        for (; item <= slots && item_start[item] < end; ++item) {
+          const std::size_t first = item_start[item];
+          const std::size_t last = item_start[item + 1];
+          bool sorted = true;
+          for (std::size_t k = first + 1; k < last && sorted; ++k) sorted = date_of(k - 1) <= date_of(k);
+          if (!sorted) {
+            ReorderMovements(
+                bytes, numbers, first, last, [&](std::uint32_t a, std::uint32_t b) { return date_of(a) < date_of(b); },
+                order, moved);
+          }
+          if (!kind_.supplier_first) make_records(first, last);
+        }
+      });
+      records_made = !kind_.supplier_first;
     }
   } else {
     std::size_t k = 0;
@@ -429,7 +514,6 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   // The supplier index: the movements laid out by item (or their numbers
   // alone) then put in the order of their suppliers, keeping that order
   // within each supplier.
-  LargeBuffer supplier_keys;
   if (kind_.supplier_first) {
     supplier_keys = LargeBuffer::ForOverwrite(static_cast<std::size_t>(kept) * sizeof(std::uint16_t));
     SupplierKeysOf(kardex, n, numbers, kept, files.documents(), files.last_document(),
@@ -437,33 +521,9 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
     ReorderBySupplier(kardex, in_order, supplier_keys, files.Parts(kept));
   }
 
-  // The index records, made side by side and written at once. Valid codes
-  // order as their item records do, so both ways above leave the records in
-  // the order of the sort.
-  const MovementIndexLayout& layout = kind_.layout;
-  const std::size_t record_size = layout.record_size;
-  const std::uint8_t* const laid = in_order.bytes.data();
-  const std::uint32_t* const laid_numbers = reinterpret_cast<const std::uint32_t*>(in_order.records.data());
-  const std::uint16_t* const keys = reinterpret_cast<const std::uint16_t*>(supplier_keys.data());
-  // Every byte of every record is written.
-  LargeBuffer records = LargeBuffer::ForOverwrite(static_cast<std::size_t>(kept) * record_size);
-  RunInParts(files.Parts(kept), kept, [&](int, std::uint64_t begin, std::uint64_t end) {
-    Int16 marker;
-    marker.set(kRecordMarker);
-    for (std::uint64_t k = begin; k < end; ++k) {
-      const std::uint8_t* m = laid + k * kWidth;
-      std::uint8_t* record = records.data() + k * record_size;
-      std::memcpy(record + layout.item_code_at, m + offsetof(StockMovement, item_code), sizeof(StockMovement::item_code));
-      std::memcpy(record + layout.date_at, m + offsetof(StockMovement, date), sizeof(StockMovement::date));
-      const auto mbf = EncodeMbfSingleWhole(laid_numbers[k]);
-      std::memcpy(record + layout.kardex_record_at, &mbf, sizeof(mbf));
-      std::memcpy(record + record_size - sizeof(marker), &marker, sizeof(marker));
-      if (kind_.supplier_first) {
-        record[0] = static_cast<std::uint8_t>(keys[k] >> 8);
-        record[1] = static_cast<std::uint8_t>(keys[k] & 0xFF);
-      }
-    }
-  });
+  if (!records_made) {
+    RunInParts(files.Parts(kept), kept, [&](int, std::uint64_t begin, std::uint64_t end) { make_records(begin, end); });
+  }
   if (kept > 0) {
     file.WriteRecords(1, std::span<const std::uint8_t>(records.data(), static_cast<std::size_t>(kept) * record_size));
   }
@@ -544,16 +604,19 @@ class MovementIndexWalk {
     const ItemDimensions dims = program.dims;  // a copy the walk's stores cannot touch
     const int parts = files.Parts(count);
     ReadWhatTheMovementsNeed(files, dims, filter, laid, parts);
-    const PassingParts passed = FindPassingMovements(files, dims, filter, laid, parts);
+    // Only the places are kept: each pass is made when its item is added
+    // up, in the part that adds it up.
+    const PassingPlaces passed = FindPassingPlaces(files, dims, filter, laid, parts);
+    const PassMaker maker(files, laid);
     const bool by_selection = MovementSelector::SelectsByFlags(filter);
     const std::size_t lists = passed.size();
 
     // A pass begins an item when the pass before it (in its list, or the
     // last of the nearest list before with any) is of another code.
-    auto code_of = [&](const PartPass& pass) {
+    auto code_of = [&](const PassPlace& pass) {
       return laid.movement(pass.at) + offsetof(StockMovement, item_code);
     };
-    std::vector<const PartPass*> before(lists, nullptr), after(lists, nullptr);
+    std::vector<const PassPlace*> before(lists, nullptr), after(lists, nullptr);
     for (std::size_t l = 0, seen = 0; l < lists; ++l) {
       before[l] = seen == 0 ? nullptr : &passed[seen - 1].back();
       if (!passed[l].empty()) seen = l + 1;
@@ -563,7 +626,7 @@ class MovementIndexWalk {
       if (!passed[l].empty()) seen = l + 1;
     }
     auto begins_item = [&](std::size_t l, std::size_t j) {
-      const PartPass* prev = j > 0 ? &passed[l][j - 1] : before[l];
+      const PassPlace* prev = j > 0 ? &passed[l][j - 1] : before[l];
       return prev == nullptr || std::memcmp(code_of(*prev), code_of(passed[l][j]), sizeof(StockMovement::item_code)) != 0;
     };
     auto ends_item = [&](std::size_t l, std::size_t j) {
@@ -585,15 +648,20 @@ class MovementIndexWalk {
     const std::size_t items = first_item[lists];
     steps.items(items);
 
-    // Adds up item k from its first pass (list l, place j), `movements` of
-    // them or all of its own.
-    auto add_up = [&](std::size_t k, std::size_t l, std::size_t j, std::size_t movements) {
+    // Gives a pass of item k to the item's own steps (its first to begin).
+    auto give = [&](std::size_t k, const PartPass& pass, bool first) {
+      PassingMovement p(files, pass.item_record);
+      Fill(p, pass, laid, files, by_selection);
+      if (first) steps.begin(k, p);
+      steps.add(k, p);
+    };
+    // Gives item k's passes from pass j of list l on, `movements` of them
+    // or up to the item's last; the first of them begins the item when
+    // `from_first`.
+    auto add_up = [&](std::size_t k, std::size_t l, std::size_t j, std::size_t movements, bool from_first) {
       for (std::size_t n = 0; n < movements; ++n) {
         while (j == passed[l].size()) ++l, j = 0;
-        PassingMovement p(files, passed[l][j].item_record);
-        Fill(p, passed[l][j], laid, files, by_selection);
-        if (n == 0) steps.begin(k, p);
-        steps.add(k, p);
+        give(k, maker.Make(passed[l][j].at, passed[l][j].item_record), from_first && n == 0);
         const bool last = ends_item(l, j);
         ++j;
         if (last) break;
@@ -601,12 +669,13 @@ class MovementIndexWalk {
       if (steps.added) steps.added(k);
     };
 
-    // Each list's passes as the hand-on reads them, and its items added up.
+    // Each list's passes as the hand-on reads them, and the items that
+    // begin in it added up (the last of them on into the lists after).
     struct ItemPass {
       std::uint32_t entry;
-      std::uint32_t item;
-      PassFigures figures;
-      bool last;  // the item's last pass
+      std::uint32_t item : 31;
+      std::uint32_t last : 1;  // the item's last pass
+      ItemPassFigures figures;
     };
     struct First {
       std::uint32_t list, place;
@@ -615,18 +684,42 @@ class MovementIndexWalk {
     std::vector<First> first_of(items);
     RunInParts(static_cast<int>(lists), lists, [&](int, std::uint64_t begin, std::uint64_t end) {
       for (std::size_t l = begin; l < end; ++l) {
+        const std::vector<PassPlace>& places = passed[l];
         std::vector<ItemPass> out;  // here, not beside the other parts' lists
-        out.reserve(passed[l].size());
+        out.reserve(places.size());
         std::size_t k = first_item[l];  // the next item to begin; the one before continues from an earlier list
-        for (std::size_t j = 0; j < passed[l].size(); ++j) {
-          if (begins_item(l, j)) {
-            first_of[k] = First{static_cast<std::uint32_t>(l), static_cast<std::uint32_t>(j)};
-            add_up(k, l, j, std::numeric_limits<std::size_t>::max());
-            ++k;
+        bool own = false;               // the item of the pass began in this list
+        bool last = true;
+        constexpr std::size_t kAhead = 16;  // the movements ahead, and then their documents, asked for from memory
+        for (std::size_t j = 0; j < places.size(); ++j) {
+          if (j + kAhead < places.size()) __builtin_prefetch(laid.movement(places[j + kAhead].at));
+          if (j + kAhead / 2 < places.size()) {
+            maker.PrefetchFor(places[j + kAhead / 2].at);
+            if (steps.reads_invoices) {
+              // The invoices lie at random in the copy of the documents,
+              // far from the processor's caches.
+              const int document = MovementSelector::DocumentNumber(laid.movement(places[j + kAhead / 2].at));
+              __builtin_prefetch(files.documents().RecordIfRead(static_cast<std::uint64_t>(document)).data() +
+                                 offsetof(PurchaseDocument, invoice_number));
+            }
           }
-          const PartPass& pass = passed[l][j];
-          out.push_back(ItemPass{pass.entry, static_cast<std::uint32_t>(k - 1), pass.figures, ends_item(l, j)});
+          const bool first = begins_item(l, j);
+          if (first) {
+            first_of[k] = First{static_cast<std::uint32_t>(l), static_cast<std::uint32_t>(j)};
+            ++k;
+            own = true;
+          }
+          const PartPass pass = maker.Make(places[j].at, places[j].item_record);
+          // The passes of an item begun in an earlier list are added up there.
+          last = ends_item(l, j);
+          if (own) {
+            give(k - 1, pass, first);
+            if (last && steps.added) steps.added(k - 1);
+          }
+          out.push_back(ItemPass{pass.entry, static_cast<std::uint32_t>(k - 1), last,
+                                 ItemPassFigures{pass.figures.quantity, pass.figures.amount}});
         }
+        if (own && !last) add_up(k - 1, l + 1, 0, std::numeric_limits<std::size_t>::max(), false);
         hand_on[l] = std::move(out);
       }
     });
@@ -650,7 +743,7 @@ class MovementIndexWalk {
         [](const ItemPass&) {}, HandOnReads::kMemoryOnly);
     if (walked == WalkEnd::kCancelled && current != items) {
       // The item the cancel stopped in, as far as it was handed on.
-      add_up(current, first_of[current].list, first_of[current].place, handed);
+      add_up(current, first_of[current].list, first_of[current].place, handed, true);
       steps.end(current);
     }
     return walked;

@@ -316,16 +316,26 @@ WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, Mo
 // part taking the items that begin in its share of the passing movements;
 // the hand-on touches only memory (HandOnReads::kMemoryOnly) and reads a
 // small record per movement.
+//
+// What `each` is given of a movement: its quantity and amount, as the
+// PassingMovement has them.
+struct ItemPassFigures {
+  double quantity = 0;
+  double amount = 0;
+};
 struct ItemWalkSteps {
   std::function<void(std::size_t items)> items;
   std::function<void(std::size_t item, const PassingMovement& first)> begin;
   std::function<void(std::size_t item, const PassingMovement& m)> add;
-  std::function<void(std::size_t item, const PassFigures& figures)> each;
+  std::function<void(std::size_t item, const ItemPassFigures& figures)> each;
   std::function<void(std::size_t item)> end;
   // When given: item k's movements have all been added (after its last
   // add, on the same thread), long before its end; a cancel adds it up
   // again in the program's thread.
   std::function<void(std::size_t item)> added;
+  // Whether `add` reads the movements' invoices (they are then asked for
+  // from memory ahead).
+  bool reads_invoices = false;
 };
 WalkEnd WalkItemMovementIndexByItem(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
                                     const MovementFilter& filter, const ItemWalkSteps& steps);

@@ -250,28 +250,34 @@ TEST_F(MovementIndexTest, TheBuildIsTheSameAtAnyNumberOfPartsAndEitherLayout) {
   };
   std::optional<Built> of_one_part;
   using Layout = MovementRunFiles::BuildLayout;
+  // The build counts the kardex as it reads it, or, where the copy had
+  // read it before, after.
   for (Layout layout : {Layout::kByItem, Layout::kBySorting}) {
     for (int parts : kPartCounts) {
-      Built built;
-      Run([&](SystemProgram& p, ItemMovementIndex& index) {
-        MovementRunFiles files(p);
-        files.set_parts(parts);
-        files.set_build_layout(layout);
-        index.BuildOnce(p, files);
-        RecordFile& file = p.channels()[kItemMovementIndexFile.channel];
-        for (std::uint64_t i = 1; i <= index.count(); ++i) {
-          const ItemMovementIndexRecord r = file.Get<ItemMovementIndexRecord>(i);
-          built.index.append(reinterpret_cast<const char*>(&r), sizeof(r));
-        }
-        const MovementRunFiles::IndexedMovements& kept = files.indexed_movements();
-        ASSERT_EQ(kept.count, index.count());
-        built.movements.assign(reinterpret_cast<const char*>(kept.bytes.data()),
-                               static_cast<std::size_t>(kept.count) * sizeof(StockMovement));
-        for (std::uint64_t k = 0; k < kept.count; ++k) built.records.push_back(kept.record(k));
-      });
-      ASSERT_FALSE(built.index.empty());
-      if (!of_one_part) of_one_part = built;
-      EXPECT_TRUE(built == *of_one_part) << parts << " parts, layout " << static_cast<int>(layout);
+      for (bool read_before : {false, true}) {
+        Built built;
+        Run([&](SystemProgram& p, ItemMovementIndex& index) {
+          MovementRunFiles files(p);
+          files.set_parts(parts);
+          files.set_build_layout(layout);
+          if (read_before) files.kardex().Record(1);
+          index.BuildOnce(p, files);
+          RecordFile& file = p.channels()[kItemMovementIndexFile.channel];
+          for (std::uint64_t i = 1; i <= index.count(); ++i) {
+            const ItemMovementIndexRecord r = file.Get<ItemMovementIndexRecord>(i);
+            built.index.append(reinterpret_cast<const char*>(&r), sizeof(r));
+          }
+          const MovementRunFiles::IndexedMovements& kept = files.indexed_movements();
+          ASSERT_EQ(kept.count, index.count());
+          built.movements.assign(reinterpret_cast<const char*>(kept.bytes.data()),
+                                 static_cast<std::size_t>(kept.count) * sizeof(StockMovement));
+          for (std::uint64_t k = 0; k < kept.count; ++k) built.records.push_back(kept.record(k));
+        });
+        ASSERT_FALSE(built.index.empty());
+        if (!of_one_part) of_one_part = built;
+        EXPECT_TRUE(built == *of_one_part) << parts << " parts, layout " << static_cast<int>(layout)
+                                           << (read_before ? ", kardex read before" : "");
+      }
     }
   }
   // Movements of one item and date stay in kardex order.
@@ -552,9 +558,10 @@ TEST_F(MovementIndexTest, TheWalkByItemGivesWhatTheWalkMovementByMovementGroupsG
         << s.amount << ' ' << s.last_cost << ' ' << s.lowest_cost << ' ' << s.highest_cost << ' ' << last_extreme_high;
     return out.str();
   };
-  auto figures_text = [](const PassFigures& f) {
+  // What the totals over all items are given of a movement.
+  auto figures_text = [](const ItemPassFigures& f) {
     std::ostringstream out;
-    out << "each " << f.quantity << ' ' << f.unit_cost << ' ' << f.amount << ' ' << f.amount_in_pesos;
+    out << "each " << f.quantity << ' ' << f.amount;
     return out.str();
   };
   // The walk movement by movement, as the item reports walked it.
@@ -565,7 +572,7 @@ TEST_F(MovementIndexTest, TheWalkByItemGivesWhatTheWalkMovementByMovementGroupsG
     ItemGroupWalker items(flag);
     items.on_item_end = [&](const PendingItem& item) { w.steps.push_back(item_text(item, flag)); };
     items.on_add = [&](const PassingMovement& m) {
-      w.steps.push_back(figures_text({m.quantity, m.unit_cost, m.amount, m.amount_in_pesos}));
+      w.steps.push_back(figures_text({m.quantity, m.amount}));
     };
     w.end = WalkItemMovementIndex(p, index, files, filter, [&](const PassingMovement& m) { items.Pass(m); });
     items.Finish();
@@ -589,11 +596,11 @@ TEST_F(MovementIndexTest, TheWalkByItemGivesWhatTheWalkMovementByMovementGroupsG
     };
     steps.add = [&](std::size_t k, const PassingMovement& m) {
       walked.Add(k, m);
-      added[k].push_back(figures_text({m.quantity, m.unit_cost, m.amount, m.amount_in_pesos}));
+      added[k].push_back(figures_text({m.quantity, m.amount}));
     };
     std::size_t each_of_item = 0;
     std::size_t current = 0;
-    steps.each = [&](std::size_t k, const PassFigures& f) {
+    steps.each = [&](std::size_t k, const ItemPassFigures& f) {
       if (k != current) current = k, each_of_item = 0;
       const std::string text = figures_text(f);
       // The item's own steps saw the same movement at the same place.

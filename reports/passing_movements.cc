@@ -1,5 +1,6 @@
 #include "reports/passing_movements.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 
@@ -22,25 +23,6 @@ using record_bytes::TextAt;
 
 constexpr std::string_view kMissingSupplier = "El proveedor no existe";
 constexpr std::string_view kBadSupplierNumber = "Número de proveedor invalido"_cp;
-
-// What the walk keeps of a document it has met.
-struct DocumentSeen {
-  enum State : std::uint8_t { kNotYet, kLive, kNotLive };
-  double exchange_rate = 1;  // rounded to cents; 0 is 1
-  std::int32_t supplier = 0;
-  State state = kNotYet;
-};
-
-// Whether the document is registered (status code 0), its exchange rate
-// and its supplier.
-DocumentSeen SeenOf(const std::uint8_t* head) {
-  DocumentSeen seen;
-  seen.state = head[offsetof(PurchaseDocument, status)] == kInUseMark ? DocumentSeen::kLive : DocumentSeen::kNotLive;
-  seen.exchange_rate = RoundedToCents(DoubleAt(head + offsetof(PurchaseDocument, exchange_rate)));
-  if (seen.exchange_rate == 0) seen.exchange_rate = 1;
-  seen.supplier = Int16At(head + offsetof(PurchaseDocument, supplier_number));
-  return seen;
-}
 
 // The item index holds the movements of an item together: each part of a
 // pass keeps the item of the movement before.
@@ -123,79 +105,111 @@ void ReadWhatTheMovementsNeed(MovementRunFiles& files, const ItemDimensions& dim
   RecordCopy::Load(wanted);
 }
 
-PassingParts FindPassingMovements(MovementRunFiles& files, const ItemDimensions& dims, const MovementFilter& filter,
-                                  const LaidOutMovements& laid, int parts) {
+PassMaker::PassMaker(MovementRunFiles& files, const LaidOutMovements& laid)
+    : laid_(laid),
+      documents_(files.documents()),
+      items_(files.items()),
+      suppliers_(files.suppliers()),
+      capacity_(files.supplier_capacity()) {
+  // What the walk takes from every document read.
+  const std::uint64_t last_document = static_cast<std::uint64_t>(std::max(0, files.last_document()));
+  seen_.resize(static_cast<std::size_t>(last_document) + 1);
+  for (std::uint64_t d = 1; d <= last_document; ++d) {
+    if (!documents_.IsRead(d)) continue;
+    const std::uint8_t* head = documents_.RecordIfRead(d).data();
+    DocumentSeen& seen = seen_[static_cast<std::size_t>(d)];
+    // Registered: status code 0.
+    seen.state = head[offsetof(PurchaseDocument, status)] == kInUseMark ? DocumentSeen::kLive : DocumentSeen::kNotLive;
+    seen.exchange_rate = RoundedToCents(DoubleAt(head + offsetof(PurchaseDocument, exchange_rate)));
+    if (seen.exchange_rate == 0) seen.exchange_rate = 1;
+    seen.supplier = Int16At(head + offsetof(PurchaseDocument, supplier_number));
+  }
+}
+
+PartPass PassMaker::Make(std::uint64_t k, std::uint64_t item_record) const {
+  const std::uint8_t* m = laid_.movement(k);
+  PartPass pass;
+  pass.at = static_cast<std::uint32_t>(k);
+  pass.entry = laid_.entry(k);
+  pass.kardex_record = laid_.record(k);
+  pass.item_record = static_cast<std::uint32_t>(item_record);
+  pass.document = MovementSelector::DocumentNumber(m);
+  pass.item = items_.RecordIfRead(item_record).data();
+  pass.head = documents_.RecordIfRead(static_cast<std::uint64_t>(pass.document)).data();
+  // A number out of 1..the last document reads as the table's first place,
+  // which no document fills (exchange rate 1, supplier 0).
+  const std::size_t d = static_cast<std::size_t>(pass.document);
+  const DocumentSeen& doc = seen_[d < seen_.size() ? d : 0];
+  pass.exchange_rate = doc.exchange_rate;
+  PassFigures& f = pass.figures;
+  f.quantity = RoundedToCents(DoubleAt(m + offsetof(StockMovement, quantity)));
+  f.unit_cost = RoundedToCents(DoubleAt(m + offsetof(StockMovement, unit_cost)));
+  f.amount = RoundedToCents(f.quantity * f.unit_cost);
+  f.amount_in_pesos = RoundedToCents(f.amount * doc.exchange_rate);
+  if (doc.supplier >= 1 && doc.supplier <= capacity_) {
+    const std::uint8_t* s = suppliers_.RecordIfRead(static_cast<std::uint64_t>(doc.supplier)).data();
+    pass.supplier_number = doc.supplier;
+    pass.supplier_name = s[0] == kFreeSlotMark ? kMissingSupplier
+                                               : TextAt(s, offsetof(SupplierRecord, name), sizeof(SupplierRecord::name));
+  } else {
+    pass.supplier_number = 0;
+    pass.supplier_name = kBadSupplierNumber;
+  }
+  return pass;
+}
+
+namespace {
+
+// The movements of `laid` that pass, in parts side by side: `keep(k,
+// item_record)` makes what each part's list keeps of the one at k.
+template <class Pass, class Keep>
+std::vector<std::vector<Pass>> FindInParts(MovementRunFiles& files, const ItemDimensions& dims,
+                                           const MovementFilter& filter, const LaidOutMovements& laid, int parts,
+                                           const PassMaker& maker, Keep&& keep) {
   const std::uint64_t last_document = static_cast<std::uint64_t>(files.last_document());
-  const int capacity = files.supplier_capacity();
-  RecordCopy& documents = files.documents();
-  RecordCopy& items = files.items();
-  RecordCopy& suppliers = files.suppliers();
   RecordCopy& flags = files.selection_flags();
   const MovementDateRange dates(filter);
   const MovementSelector selector(filter, last_document);
-
-  // What the walk takes from every document read.
-  std::vector<DocumentSeen> seen(static_cast<std::size_t>(last_document) + 1);
-  for (std::uint64_t d = 1; d <= last_document; ++d) {
-    if (documents.IsRead(d)) seen[static_cast<std::size_t>(d)] = SeenOf(documents.RecordIfRead(d).data());
-  }
-
-  // What a passing movement `m` takes from its item, document and supplier,
-  // with its figures.
-  auto pass_of = [&](std::uint64_t k, std::uint64_t item_record, const std::uint8_t* m,
-                     const DocumentSeen& doc) __attribute__((always_inline)) {
-    PartPass pass;
-    pass.at = static_cast<std::uint32_t>(k);
-    pass.entry = laid.entry(k);
-    pass.kardex_record = laid.record(k);
-    pass.item_record = static_cast<std::uint32_t>(item_record);
-    pass.document = MovementSelector::DocumentNumber(m);
-    pass.item = items.RecordIfRead(item_record).data();
-    pass.head = documents.RecordIfRead(static_cast<std::uint64_t>(pass.document)).data();
-    pass.exchange_rate = doc.exchange_rate;
-    PassFigures& f = pass.figures;
-    f.quantity = RoundedToCents(DoubleAt(m + offsetof(StockMovement, quantity)));
-    f.unit_cost = RoundedToCents(DoubleAt(m + offsetof(StockMovement, unit_cost)));
-    f.amount = RoundedToCents(f.quantity * f.unit_cost);
-    f.amount_in_pesos = RoundedToCents(f.amount * doc.exchange_rate);
-    if (doc.supplier >= 1 && doc.supplier <= capacity) {
-      const std::uint8_t* s = suppliers.RecordIfRead(static_cast<std::uint64_t>(doc.supplier)).data();
-      pass.supplier_number = doc.supplier;
-      pass.supplier_name = s[0] == kFreeSlotMark ? kMissingSupplier
-                                                 : TextAt(s, offsetof(SupplierRecord, name), sizeof(SupplierRecord::name));
-    } else {
-      pass.supplier_number = 0;
-      pass.supplier_name = kBadSupplierNumber;
-    }
-    return pass;
-  };
-
-  PassingParts passed(static_cast<std::size_t>(parts));
+  std::vector<std::vector<Pass>> passed(static_cast<std::size_t>(parts));
   RunInParts(parts, laid.count, [&](int part, std::uint64_t begin, std::uint64_t end) {
-    std::vector<PartPass> out;  // here, not beside the other parts' lists
+    std::vector<Pass> out;  // here, not beside the other parts' lists
     out.reserve(static_cast<std::size_t>(end - begin));
     LastItem last(dims);
     constexpr std::uint64_t kAhead = 16;  // what the walk keeps of the documents ahead is asked for from memory
     for (std::uint64_t k = begin; k < end; ++k) {
       if (k + kAhead < end) {
-        const std::uint64_t ahead = static_cast<std::uint64_t>(MovementSelector::DocumentNumber(laid.movement(k + kAhead)));
-        __builtin_prefetch(seen.data() + (ahead <= last_document ? ahead : 0));
+        maker.Prefetch(static_cast<std::uint64_t>(MovementSelector::DocumentNumber(laid.movement(k + kAhead))));
       }
       const std::uint8_t* m = laid.movement(k);
       if (!dates.Contains(DateOf(m))) continue;  // the cheapest test first
       const std::uint64_t item_record = last.RecordOf(CodeOf(m));
       if (item_record == 0) continue;  // the code has no slot
       auto flags_of = [&] { return flags.RecordIfRead(item_record); };
-      auto document_of = [&](int document) {
-        const DocumentSeen& d = seen[static_cast<std::size_t>(document)];
-        return MovementDocument{d.state == DocumentSeen::kLive, d.supplier};
-      };
+      auto document_of = [&](int document) { return maker.DocumentOf(document); };
       if (!selector.Passes(m, item_record, flags_of, document_of)) continue;
-      out.push_back(pass_of(k, item_record, m, seen[static_cast<std::size_t>(MovementSelector::DocumentNumber(m))]));
+      out.push_back(keep(k, item_record));
     }
     passed[static_cast<std::size_t>(part)] = std::move(out);
   });
   return passed;
+}
+
+}  // namespace
+
+PassingParts FindPassingMovements(MovementRunFiles& files, const ItemDimensions& dims, const MovementFilter& filter,
+                                  const LaidOutMovements& laid, int parts) {
+  const PassMaker maker(files, laid);
+  return FindInParts<PartPass>(files, dims, filter, laid, parts, maker,
+                               [&](std::uint64_t k, std::uint64_t item_record)
+                                   __attribute__((always_inline)) { return maker.Make(k, item_record); });
+}
+
+PassingPlaces FindPassingPlaces(MovementRunFiles& files, const ItemDimensions& dims, const MovementFilter& filter,
+                                const LaidOutMovements& laid, int parts) {
+  const PassMaker maker(files, laid);
+  return FindInParts<PassPlace>(files, dims, filter, laid, parts, maker, [](std::uint64_t k, std::uint64_t item_record) {
+    return PassPlace{static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(item_record)};
+  });
 }
 
 }  // namespace compras

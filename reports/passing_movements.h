@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "common/item_code.h"
+#include "reports/movement_selector.h"
 #include "reports/report_selection.h"
 #include "reports/walk_memory.h"
 
@@ -55,6 +56,60 @@ struct PartPass {
 
 using PassingParts = std::vector<std::vector<PartPass>>;
 
+// A movement that passed, as little of it as tells it again: its position
+// in the laid-out movements and its item record. PassMaker makes the
+// PartPass of it.
+struct PassPlace {
+  std::uint32_t at;
+  std::uint32_t item_record;
+};
+
+using PassingPlaces = std::vector<std::vector<PassPlace>>;
+
+// What a walk takes of a passing movement from the run's copies: the
+// PartPass of the movement at `at` of `laid`, whose item record is
+// `item_record`. Only memory is read, so the parts of a walk may ask it at
+// once.
+// REQUIRES: ReadWhatTheMovementsNeed for the movements; the copies and
+// `laid` outlive the maker.
+class PassMaker {
+ public:
+  PassMaker(MovementRunFiles& files, const LaidOutMovements& laid);
+
+  PartPass Make(std::uint64_t at, std::uint64_t item_record) const;
+  // The movement's document as the selection tests it (a number out of
+  // 1..the last document: not registered).
+  MovementDocument DocumentOf(int document) const {
+    const DocumentSeen& d = seen_[static_cast<std::size_t>(document)];
+    return MovementDocument{d.state == DocumentSeen::kLive, d.supplier};
+  }
+  // Hints that document `document` (any number) will be asked for soon.
+  void Prefetch(std::uint64_t document) const {
+    __builtin_prefetch(seen_.data() + (document < seen_.size() ? document : 0));
+  }
+  // Hints that the pass of the movement at `at` will be made soon: what
+  // Make reads of its document (the movement itself should be in the
+  // cache by then).
+  void PrefetchFor(std::uint64_t at) const {
+    Prefetch(static_cast<std::uint64_t>(MovementSelector::DocumentNumber(laid_.movement(at))));
+  }
+
+ private:
+  // What the walk keeps of a document it has met.
+  struct DocumentSeen {
+    enum State : std::uint8_t { kNotYet, kLive, kNotLive };
+    double exchange_rate = 1;  // rounded to cents; 0 is 1
+    std::int32_t supplier = 0;
+    State state = kNotYet;
+  };
+  const LaidOutMovements& laid_;
+  const RecordCopy& documents_;
+  const RecordCopy& items_;
+  const RecordCopy& suppliers_;
+  int capacity_;
+  std::vector<DocumentSeen> seen_;  // by document number, 0 to the last document
+};
+
 // Reads, of the run's copies, what the movements of `laid` whose dates
 // pass may need: the blocks of the documents they name and, when a
 // selection is chosen or the report asked for them ahead, of their items'
@@ -67,6 +122,11 @@ void ReadWhatTheMovementsNeed(MovementRunFiles& files, const ItemDimensions& dim
 // REQUIRES: ReadWhatTheMovementsNeed for the same movements and filter.
 PassingParts FindPassingMovements(MovementRunFiles& files, const ItemDimensions& dims, const MovementFilter& filter,
                                   const LaidOutMovements& laid, int parts);
+// The same movements, as their places: a walk that goes through them again
+// later (by item) makes their passes then, and keeps meanwhile 8 bytes a
+// movement instead of a PartPass.
+PassingPlaces FindPassingPlaces(MovementRunFiles& files, const ItemDimensions& dims, const MovementFilter& filter,
+                                const LaidOutMovements& laid, int parts);
 
 }  // namespace compras
 

@@ -665,13 +665,14 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
     item.rows = rows.bytes().substr(item.rows_begin);
     writer->Made(k);
   };
-  steps.each = [&](std::size_t, const PassFigures& m) {
+  steps.each = [&](std::size_t, const ItemPassFigures& m) {
     handing_on = true;
     pages.MarkReported();
     report_lines += 1;
     report_amount += m.amount;
   };
   steps.end = [&](std::size_t k) { walked.End(k); };
+  steps.reads_invoices = true;
   if (parts_ > 0) files.set_parts(parts_);
   const WalkEnd walk_end = WalkItemMovementIndexByItem(*this, index(), files, MovementFilter::Of(sel), steps);
   const std::span<DetailItem> items(detail_items.data(), walked.ended());

@@ -116,7 +116,7 @@ void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
     if (totals_count > 0) selections_of[k] = m.selection_flags();
   };
   steps.add = [&](std::size_t k, const PassingMovement& m) { walked.Add(k, m); };
-  steps.each = [&](std::size_t k, const PassFigures& m) {
+  steps.each = [&](std::size_t k, const ItemPassFigures& m) {
     pages.MarkReported();
     totals.paid += m.amount;
     // Only the selections whose totals close the report are added up.

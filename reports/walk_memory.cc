@@ -120,34 +120,26 @@ LaidOutMovements LayOutIndexMovements(std::span<const std::uint8_t> index, std::
     return dates.Contains(reinterpret_cast<const char*>(at) + layout.date_at);
   };
 
-  // Each part lists its entries of the dates, with the kardex records they
-  // name, and marks the kardex blocks they lie in.
-  struct Listed {
-    std::vector<std::uint32_t> entries;
-    std::vector<std::uint32_t> records;
-    std::vector<std::uint8_t> blocks;
-  };
-  std::vector<Listed> listed(static_cast<std::size_t>(parts));
+  // Each part counts its entries of the dates and marks the kardex blocks
+  // they lie in.
+  std::vector<std::vector<std::uint8_t>> blocks_of(static_cast<std::size_t>(parts));
   std::vector<std::uint64_t> first_of_part(static_cast<std::size_t>(parts) + 1, 0);
   RunInParts(parts, count, [&](int part, std::uint64_t begin, std::uint64_t end) {
-    Listed mine;  // here, not beside the other parts' lists: their ends would share cache lines
-    mine.blocks.assign(static_cast<std::size_t>(kardex.block_count()), 0);
-    mine.entries.reserve(static_cast<std::size_t>(end - begin));
-    mine.records.reserve(static_cast<std::size_t>(end - begin));
+    // Here, not beside the other parts' marks.
+    std::vector<std::uint8_t> blocks(static_cast<std::size_t>(kardex.block_count()), 0);
+    std::uint64_t listed = 0;
     for (std::uint64_t e = begin; e < end; ++e) {
       const std::uint8_t* at = record_at(e);
       if (!in_dates(at)) continue;
-      const std::uint32_t n = kardex_record_of(at);
-      mine.entries.push_back(static_cast<std::uint32_t>(e));
-      mine.records.push_back(n);
-      if (n != 0) mine.blocks[static_cast<std::size_t>(kardex.BlockOf(n))] = 1;
+      ++listed;
+      if (const std::uint32_t n = kardex_record_of(at); n != 0) blocks[static_cast<std::size_t>(kardex.BlockOf(n))] = 1;
     }
-    first_of_part[static_cast<std::size_t>(part) + 1] = mine.entries.size();
-    listed[static_cast<std::size_t>(part)] = std::move(mine);
+    first_of_part[static_cast<std::size_t>(part) + 1] = listed;
+    blocks_of[static_cast<std::size_t>(part)] = std::move(blocks);
   });
   std::vector<std::uint8_t> blocks(static_cast<std::size_t>(kardex.block_count()), 0);
   for (std::size_t p = 0; p < static_cast<std::size_t>(parts); ++p) {
-    for (std::size_t b = 0; b < blocks.size(); ++b) blocks[b] |= listed[p].blocks[b];
+    for (std::size_t b = 0; b < blocks.size(); ++b) blocks[b] |= blocks_of[p][b];
     first_of_part[p + 1] += first_of_part[p];
   }
   std::vector<RecordCopy::Wanted> wanted = {{&kardex, &blocks}};
@@ -164,32 +156,47 @@ LaidOutMovements LayOutIndexMovements(std::span<const std::uint8_t> index, std::
   laid.bytes = LargeBuffer::ForOverwrite(static_cast<std::size_t>(laid.count) * kWidth);
   laid.records = LargeBuffer::ForOverwrite(static_cast<std::size_t>(laid.count) * sizeof(std::uint32_t));
   laid.entries = LargeBuffer::ForOverwrite(static_cast<std::size_t>(laid.count) * sizeof(std::uint32_t));
-  RunInParts(parts, count, [&](int part, std::uint64_t, std::uint64_t) {
-    const Listed& mine = listed[static_cast<std::size_t>(part)];
-    const std::uint64_t first = first_of_part[static_cast<std::size_t>(part)];
-    const std::size_t n_listed = mine.entries.size();
-    if (n_listed == 0) return;
-    std::memcpy(laid.entries.data() + first * sizeof(std::uint32_t), mine.entries.data(),
-                n_listed * sizeof(std::uint32_t));
-    std::memcpy(laid.records.data() + first * sizeof(std::uint32_t), mine.records.data(),
-                n_listed * sizeof(std::uint32_t));
-    constexpr std::size_t kAhead = 16;  // the movements ahead are asked for from memory
-    for (std::size_t j = 0; j < n_listed; ++j) {
-      if (j + kAhead < n_listed) kardex.Prefetch(mine.records[j + kAhead]);
-      const std::uint8_t* at = record_at(mine.entries[j]);
-      const std::uint32_t n = mine.records[j];
-      const std::uint8_t* m = kardex.RecordIfRead(n).data();
-      std::uint8_t* to = laid.bytes.data() + (first + j) * kWidth;
-      // Movements are never rewritten: the index holds the movement's code;
-      // an entry that names no movement of the copy, or another one, stays
-      // zero bytes.
-      if (n != 0 && std::memcmp(m + offsetof(StockMovement, item_code), at + layout.item_code_at,
-                                sizeof(StockMovement::item_code)) == 0) {
-        std::memcpy(to, m, kWidth);
-      } else {
-        std::memset(to, 0, kWidth);
+  RunInParts(parts, count, [&](int part, std::uint64_t begin, std::uint64_t end) {
+    std::uint64_t k = first_of_part[static_cast<std::size_t>(part)];
+    // The entries are taken a batch at a time: their movements are asked
+    // for from memory together, then copied.
+    constexpr std::size_t kBatch = 32;
+    std::uint32_t batch_entries[kBatch];
+    std::uint32_t batch_records[kBatch];
+    auto copy_batch = [&](std::size_t size) {
+      std::memcpy(laid.entries.data() + k * sizeof(std::uint32_t), batch_entries, size * sizeof(std::uint32_t));
+      std::memcpy(laid.records.data() + k * sizeof(std::uint32_t), batch_records, size * sizeof(std::uint32_t));
+      for (std::size_t j = 0; j < size; ++j) {
+        const std::uint8_t* at = record_at(batch_entries[j]);
+        const std::uint32_t n = batch_records[j];
+        const std::uint8_t* m = kardex.RecordIfRead(n).data();
+        std::uint8_t* to = laid.bytes.data() + (k + j) * kWidth;
+        // Movements are never rewritten: the index holds the movement's
+        // code; an entry that names no movement of the copy, or another
+        // one, stays zero bytes.
+        if (n != 0 && std::memcmp(m + offsetof(StockMovement, item_code), at + layout.item_code_at,
+                                  sizeof(StockMovement::item_code)) == 0) {
+          std::memcpy(to, m, kWidth);
+        } else {
+          std::memset(to, 0, kWidth);
+        }
+      }
+      k += size;
+    };
+    std::size_t size = 0;
+    for (std::uint64_t e = begin; e < end; ++e) {
+      const std::uint8_t* at = record_at(e);
+      if (!in_dates(at)) continue;
+      const std::uint32_t n = kardex_record_of(at);
+      kardex.Prefetch(n);
+      batch_entries[size] = static_cast<std::uint32_t>(e);
+      batch_records[size] = n;
+      if (++size == kBatch) {
+        copy_batch(size);
+        size = 0;
       }
     }
+    copy_batch(size);
   });
   return laid;
 }
