@@ -588,12 +588,14 @@ class MovementIndexWalk {
   static WalkEnd WalkByItem(SystemProgram& program, std::uint64_t count, const LaidOutMovements& laid,
                             MovementRunFiles& files, const MovementFilter& filter, const ItemWalkSteps& steps) {
     const ItemDimensions dims = program.dims;  // a copy the walk's stores cannot touch
-    const int parts = files.Parts(count);
+    // Cut as the movements of the dates are: a walk of a few dates is a few
+    // short passes, which more parts would make longer.
+    const int parts = files.Parts(laid.count, MovementRunFiles::kWalkRecordsPerPart);
     ReadWhatTheMovementsNeed(files, dims, filter, laid, parts);
     // Only the places are kept: each pass is made when its item is added
     // up, in the part that adds it up.
-    const PassingPlaces passed = FindPassingPlaces(files, dims, filter, laid, parts);
     const PassMaker maker(files, laid);
+    const PassingPlaces passed = FindPassingPlaces(files, dims, filter, laid, parts, maker);
     const bool by_selection = MovementSelector::SelectsByFlags(filter);
     const std::size_t lists = passed.size();
 

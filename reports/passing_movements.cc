@@ -205,8 +205,7 @@ PassingParts FindPassingMovements(MovementRunFiles& files, const ItemDimensions&
 }
 
 PassingPlaces FindPassingPlaces(MovementRunFiles& files, const ItemDimensions& dims, const MovementFilter& filter,
-                                const LaidOutMovements& laid, int parts) {
-  const PassMaker maker(files, laid);
+                                const LaidOutMovements& laid, int parts, const PassMaker& maker) {
   return FindInParts<PassPlace>(files, dims, filter, laid, parts, maker, [](std::uint64_t k, std::uint64_t item_record) {
     return PassPlace{static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(item_record)};
   });

@@ -125,8 +125,9 @@ PassingParts FindPassingMovements(MovementRunFiles& files, const ItemDimensions&
 // The same movements, as their places: a walk that goes through them again
 // later (by item) makes their passes then, and keeps meanwhile 8 bytes a
 // movement instead of a PartPass.
+// `maker`: of the same copies and movements, to make the passes after.
 PassingPlaces FindPassingPlaces(MovementRunFiles& files, const ItemDimensions& dims, const MovementFilter& filter,
-                                const LaidOutMovements& laid, int parts);
+                                const LaidOutMovements& laid, int parts, const PassMaker& maker);
 
 }  // namespace compras
 

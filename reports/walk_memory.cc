@@ -94,6 +94,10 @@ const LaidOutMovements& MovementRunFiles::Keep(LaidOutMovements movements) {
 
 int MovementRunFiles::Parts(std::uint64_t count) const { return parts_ > 0 ? parts_ : WorkParts(count); }
 
+int MovementRunFiles::Parts(std::uint64_t count, std::uint64_t least_per_part) const {
+  return parts_ > 0 ? parts_ : WorkParts(count, least_per_part);
+}
+
 LaidOutMovements LayOutIndexMovements(RecordFile& index_file, std::uint64_t count, const MovementIndexLayout& layout,
                                       RecordCopy& kardex, const MovementDateRange& dates, int parts,
                                       std::span<RecordCopy* const> whole_beside) {
@@ -120,22 +124,26 @@ LaidOutMovements LayOutIndexMovements(std::span<const std::uint8_t> index, std::
     return dates.Contains(reinterpret_cast<const char*>(at) + layout.date_at);
   };
 
-  // Each part counts its entries of the dates and marks the kardex blocks
+  // Each part lists its entries of the dates and marks the kardex blocks
   // they lie in.
   std::vector<std::vector<std::uint8_t>> blocks_of(static_cast<std::size_t>(parts));
+  std::vector<std::vector<std::uint32_t>> entries_of(static_cast<std::size_t>(parts));
   std::vector<std::uint64_t> first_of_part(static_cast<std::size_t>(parts) + 1, 0);
   RunInParts(parts, count, [&](int part, std::uint64_t begin, std::uint64_t end) {
-    // Here, not beside the other parts' marks.
+    // Here, not beside the other parts' lists: their ends would share cache
+    // lines.
     std::vector<std::uint8_t> blocks(static_cast<std::size_t>(kardex.block_count()), 0);
-    std::uint64_t listed = 0;
+    std::vector<std::uint32_t> entries;
+    entries.reserve(static_cast<std::size_t>(end - begin));
     for (std::uint64_t e = begin; e < end; ++e) {
       const std::uint8_t* at = record_at(e);
       if (!in_dates(at)) continue;
-      ++listed;
+      entries.push_back(static_cast<std::uint32_t>(e));
       if (const std::uint32_t n = kardex_record_of(at); n != 0) blocks[static_cast<std::size_t>(kardex.BlockOf(n))] = 1;
     }
-    first_of_part[static_cast<std::size_t>(part) + 1] = listed;
+    first_of_part[static_cast<std::size_t>(part) + 1] = entries.size();
     blocks_of[static_cast<std::size_t>(part)] = std::move(blocks);
+    entries_of[static_cast<std::size_t>(part)] = std::move(entries);
   });
   std::vector<std::uint8_t> blocks(static_cast<std::size_t>(kardex.block_count()), 0);
   for (std::size_t p = 0; p < static_cast<std::size_t>(parts); ++p) {
@@ -156,7 +164,7 @@ LaidOutMovements LayOutIndexMovements(std::span<const std::uint8_t> index, std::
   laid.bytes = LargeBuffer::ForOverwrite(static_cast<std::size_t>(laid.count) * kWidth);
   laid.records = LargeBuffer::ForOverwrite(static_cast<std::size_t>(laid.count) * sizeof(std::uint32_t));
   laid.entries = LargeBuffer::ForOverwrite(static_cast<std::size_t>(laid.count) * sizeof(std::uint32_t));
-  RunInParts(parts, count, [&](int part, std::uint64_t begin, std::uint64_t end) {
+  RunInParts(parts, count, [&](int part, std::uint64_t, std::uint64_t) {
     std::uint64_t k = first_of_part[static_cast<std::size_t>(part)];
     // The entries are taken a batch at a time: their movements are asked
     // for from memory together, then copied.
@@ -184,12 +192,10 @@ LaidOutMovements LayOutIndexMovements(std::span<const std::uint8_t> index, std::
       k += size;
     };
     std::size_t size = 0;
-    for (std::uint64_t e = begin; e < end; ++e) {
-      const std::uint8_t* at = record_at(e);
-      if (!in_dates(at)) continue;
-      const std::uint32_t n = kardex_record_of(at);
+    for (const std::uint32_t e : entries_of[static_cast<std::size_t>(part)]) {
+      const std::uint32_t n = kardex_record_of(record_at(e));
       kardex.Prefetch(n);
-      batch_entries[size] = static_cast<std::uint32_t>(e);
+      batch_entries[size] = e;
       batch_records[size] = n;
       if (++size == kBatch) {
         copy_batch(size);
