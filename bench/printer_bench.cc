@@ -10,6 +10,10 @@
 //                  directory writes beside it
 //   BM_PrintJobByPages/0, /1  the same job sent a page at a time, as the
 //                  reports send the lines they made beforehand
+//   BM_LongPrintJobByPages  a job of 650,000 lines (87 MB, as a year of
+//                  purchases by item in detail prints) to IMPRESOR, a page
+//                  at a time, in real time: the job file and its readable
+//                  form written side by side, each a new file
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -41,8 +45,8 @@ std::vector<std::string> ReportLines() {
   return lines;
 }
 
-// The job of kLines lines, sent line by line or a page at a time.
-void RunPrintJob(benchmark::State& state, bool by_pages) {
+// The job of `job_lines` lines, sent line by line or a page at a time.
+void RunPrintJob(benchmark::State& state, bool by_pages, int job_lines = kLines) {
   const std::vector<std::string> lines = ReportLines();
   std::string page = "\x1b!\x04";
   for (const std::string& line : lines) page.append(line).append("\r\n");
@@ -53,7 +57,7 @@ void RunPrintJob(benchmark::State& state, bool by_pages) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     Printer printer(inst.dir(), settings);
-    for (int i = 0; i < kLines; ++i) {
+    for (int i = 0; i < job_lines; ++i) {
       if (by_pages) {
         if (i % 60 == 0) printer.Send(page);
       } else {
@@ -74,9 +78,11 @@ void RunPrintJob(benchmark::State& state, bool by_pages) {
 
 void BM_PrintJob(benchmark::State& state) { RunPrintJob(state, false); }
 void BM_PrintJobByPages(benchmark::State& state) { RunPrintJob(state, true); }
+void BM_LongPrintJobByPages(benchmark::State& state) { RunPrintJob(state, true, 650000); }
 
 BENCHMARK(BM_PrintJob)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintJobByPages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongPrintJobByPages)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace compras

@@ -1,5 +1,6 @@
 #include "platform/file_calls.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,9 @@ ssize_t FileCalls::Read(int fd, void* out, std::size_t size) { return ::read(fd,
 ssize_t FileCalls::Write(int fd, const void* in, std::size_t size) { return ::write(fd, in, size); }
 int FileCalls::Fstat(int fd, struct stat* st) { return ::fstat(fd, st); }
 int FileCalls::Ftruncate(int fd, off_t size) { return ::ftruncate(fd, size); }
+int FileCalls::Fallocate(int fd, int mode, off_t offset, off_t length) {
+  return ::fallocate(fd, mode, offset, length);
+}
 int FileCalls::Fcntl(int fd, int command, struct flock* lock) { return ::fcntl(fd, command, lock); }
 
 namespace {
@@ -141,6 +145,20 @@ int FaultyFileCalls::Fcntl(int fd, int command, struct flock* lock) {
     }
   }
   return FileCalls::Fcntl(fd, command, lock);
+}
+
+int FaultyFileCalls::Fallocate(int fd, int mode, off_t offset, off_t length) {
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (Counted(fd)) {
+      ++room_requests_;
+      if (room_ahead_error_ != 0 || room_limited_) {
+        errno = room_ahead_error_ != 0 ? room_ahead_error_ : ENOSPC;
+        return -1;
+      }
+    }
+  }
+  return FileCalls::Fallocate(fd, mode, offset, length);
 }
 
 }  // namespace compras

@@ -34,6 +34,8 @@ class FileCalls {
   virtual ssize_t Write(int fd, const void* in, std::size_t size);
   virtual int Fstat(int fd, struct stat* st);
   virtual int Ftruncate(int fd, off_t size);
+  // fallocate(2): disk room for a file's bytes before they are written.
+  virtual int Fallocate(int fd, int mode, off_t offset, off_t length);
   // F_OFD_GETLK, F_OFD_SETLK.
   virtual int Fcntl(int fd, int command, struct flock* lock);
   // True when the calls may come from several threads at once (the real
@@ -76,6 +78,10 @@ class FaultyFileCalls : public FileCalls {
     room_ = bytes;
     room_limited_ = true;
   }
+  // Every request for disk room ahead (fallocate) fails with `error`: a
+  // file system that has none to give (EOPNOTSUPP). While the disk's room
+  // is limited (FillDiskAfter) they fail with ENOSPC.
+  void RefuseRoomAhead(int error = EOPNOTSUPP) { room_ahead_error_ = error; }
   // The n-th read fails with EIO, once.
   void FailReadAt(std::uint64_t n) { fail_read_at_ = n; }
   // The next `count` lock tests and lock requests find the records locked by
@@ -96,6 +102,8 @@ class FaultyFileCalls : public FileCalls {
   std::uint64_t bytes_written() const { return Guarded(bytes_written_); }
   std::uint64_t reads() const { return Guarded(reads_); }
   std::uint64_t failures() const { return Guarded(failures_); }
+  // Requests for disk room ahead, granted or not (not counted as failures).
+  std::uint64_t room_requests() const { return Guarded(room_requests_); }
 
   int Open(const char* path, int flags, mode_t mode) override;
   int Close(int fd) override;
@@ -104,6 +112,7 @@ class FaultyFileCalls : public FileCalls {
   ssize_t Read(int fd, void* out, std::size_t size) override;
   ssize_t Write(int fd, const void* in, std::size_t size) override;
   int Fcntl(int fd, int command, struct flock* lock) override;
+  int Fallocate(int fd, int mode, off_t offset, off_t length) override;
   bool ThreadSafe() const override { return true; }
 
  private:
@@ -132,6 +141,8 @@ class FaultyFileCalls : public FileCalls {
   std::uint64_t bytes_written_ = 0;
   std::uint64_t reads_ = 0;
   std::uint64_t failures_ = 0;
+  int room_ahead_error_ = 0;
+  std::uint64_t room_requests_ = 0;
 };
 
 }  // namespace compras

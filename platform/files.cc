@@ -543,6 +543,10 @@ TextFile::TextFile(const fs::path& path, Mode mode, int place) : place_(place), 
     if (error == ENOSPC || error == EDQUOT) number = kErrDiskFull;
     throw SystemError(number, place_, "No se pudo abrir " + path.string() + ": " + std::strerror(error));
   }
+  struct stat st;
+  if (mode == Mode::kRewrite && CurrentFileCalls().Fstat(fd_, &st) == 0) {
+    room_.HaveUpTo(static_cast<std::uint64_t>(st.st_size));
+  }
 }
 
 TextFile::~TextFile() {
@@ -617,6 +621,7 @@ SystemError TextFile::WriteFailure(int error) const {
 }
 
 void TextFile::WriteOut(std::string_view bytes, std::size_t& done) {
+  if (mode_ == Mode::kRewrite) room_.Take(fd_, written_, bytes.size() - done);
   while (done < bytes.size()) {
     ssize_t put = CurrentFileCalls().Write(fd_, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;

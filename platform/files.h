@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/room_ahead.h"
 #include "platform/settings.h"
 
 namespace compras {
@@ -215,7 +216,8 @@ class RecordFile {
 // name (another workstation's run of the same report) that finds the lock,
 // or a file system that has no locks, writes a new file under the name
 // instead, as a delete and a new output would, and the first writer's file
-// stays its own.
+// stays its own. Past the earlier file's end, a rewrite takes its disk room
+// ahead of its writes (room_ahead.h); the cut gives back what is left.
 class TextFile {
  public:
   enum class Mode { kOutput, kAppend, kInput, kRewrite };
@@ -249,6 +251,7 @@ class TextFile {
   std::size_t read_pos_ = 0;
   bool eof_ = false;
   std::uint64_t written_ = 0;  // bytes that reached the file
+  RoomAhead room_;             // of a rewrite
 };
 
 }  // namespace compras

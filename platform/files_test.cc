@@ -777,6 +777,7 @@ TEST(TextFileTest, ARewriteLeavesTheBytesWrittenOverAnyEarlierFile) {
         if (explicit_close) out.Close();
       }
       EXPECT_TRUE(ReadWhole(path) == rows);
+      EXPECT_LE(testing_support::AllocatedBytes(path), testing_support::MostAllocatedFor(rows.size()));
       if (earlier.exists) {
         EXPECT_EQ(InodeOf(path), before);
       }

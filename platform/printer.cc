@@ -84,7 +84,10 @@ Printer::Printer(fs::path installation, const Settings& settings)
   to_readable_ = [this](std::string_view block, std::string& out) {
     const std::size_t room = ReadablePrintout::MaxSize(block.size());
     if (out.size() < room) out.resize(room);
-    return static_cast<std::size_t>(readable_.Add(block, out.data()) - out.data());
+    const auto size = static_cast<std::size_t>(readable_.Add(block, out.data()) - out.data());
+    readable_room_.Take(readable_fd_, readable_converted_, size);
+    readable_converted_ += size;
+    return size;
   };
 }
 
@@ -273,6 +276,8 @@ void Printer::EndJob() {
     std::vector<WriteBehind::Unwritten> dropped;
     writer_->Wait(dropped);
     readable_unwritten_.clear();
+    readable_room_.GiveBack(readable_fd_);
+    job_room_.GiveBack(fd_);
   }
   if (fd_ >= 0) CurrentFileCalls().Close(fd_);
   if (readable_fd_ >= 0) CurrentFileCalls().Close(readable_fd_);
@@ -331,6 +336,8 @@ void Printer::OpenTarget() {
       }
       fd_ = fd;
       readable_fd_ = readable_fd;
+      job_written_ = 0;
+      readable_converted_ = 0;
       // The readable form is written by the writer's thread unless a test
       // has put a backend in front of the files that must be called from
       // one thread: then each delivery waits for it.
@@ -363,9 +370,11 @@ void Printer::WriteJob() {
   // bytes not yet written.
   while (!pending_.empty()) {
     const std::size_t slice = std::min(pending_.size(), kDeliverySlice);
+    if (readable_fd_ >= 0) job_room_.Take(fd_, job_written_, slice);
     std::size_t done = 0;
     const bool ok = WriteAll(fd_, std::string_view(pending_).substr(0, slice), done);
     const int error = errno;
+    job_written_ += done;
     HandToReadable(done);
     if (!ok) {
       // A fault of the readable form found meanwhile is answered with this one.

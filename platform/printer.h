@@ -19,9 +19,11 @@
 // without a system call per line. The program's own thread writes the job;
 // the job's readable form is made and written by a thread of the printer's
 // own (write_behind.h), from the bytes each delivery has written, while the
-// program goes on; Flush and Close wait for it. A report may send many
-// finished lines in one Send: the bytes, the breaks and the deliveries are
-// those of sending them line by line.
+// program goes on; Flush and Close wait for it. A job in a directory and
+// its readable form take their disk room some megabytes ahead of their
+// writes (room_ahead.h), what is left given back when the job ends. A
+// report may send many finished lines in one Send: the bytes, the breaks
+// and the deliveries are those of sending them line by line.
 //
 // A destination that cannot be written, or a command that cannot start,
 // fails, or ends without taking the whole job, is a printer fault
@@ -49,6 +51,7 @@
 
 #include "platform/errors.h"
 #include "platform/readable_printout.h"
+#include "platform/room_ahead.h"
 #include "platform/settings.h"
 #include "platform/write_behind.h"
 
@@ -138,6 +141,13 @@ class Printer {
   bool job_open_ = false;
   int fd_ = -1;               // the job's file, once opened
   int readable_fd_ = -1;      // the file of its readable form, for a job in a directory
+  // Disk room ahead of a job in a directory and of its readable form (whose
+  // room the writer's thread takes as it converts the job), given back when
+  // the job ends.
+  RoomAhead job_room_;
+  std::uint64_t job_written_ = 0;
+  RoomAhead readable_room_;
+  std::uint64_t readable_converted_ = 0;
   std::string pending_;       // bytes not yet written (the whole job for a command)
   ReadablePrintout readable_;  // used by the writer's thread while a job is open
   WriteBehind::Convert to_readable_;  // the job's bytes into readable_'s form

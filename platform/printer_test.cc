@@ -128,6 +128,41 @@ TEST_F(PrinterTest, ALongJobGrowsInItsFileBeforeItEnds) {
   EXPECT_EQ(fs::file_size(ReadablePath(printer.jobs()[0])), 2000 * (line.size() - 1));
 }
 
+// A job in a directory takes its disk room ahead of its writes; once it
+// ends, the job and its readable form hold no more disk than their bytes,
+// and a file system that gives no room ahead prints the same job.
+TEST_F(PrinterTest, AJobEndsHoldingNoDiskPastItsBytesWithRoomAheadOrWithout) {
+  std::string job;
+  for (int n = 0; n < 3000; ++n) {
+    job += "\x1b!\x04LINEA " + std::to_string(n) + std::string(static_cast<std::size_t>(n % 120), '\xcd') + "\r\n";
+  }
+  const bool takes_room = testing_support::TakesRoomAhead(scratch_.dir());
+  for (bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "no room ahead" : "room ahead");
+    FaultyFileCalls faulty;
+    if (refused) faulty.RefuseRoomAhead();
+    ScopedFileCalls scoped(faulty);
+    Printer printer(scratch_.dir(), Settings());
+    for (std::size_t i = 0; i < job.size();) {
+      const std::size_t end = job.find('\n', i) + 1;
+      printer.Send(std::string_view(job).substr(i, end - i));
+      i = end;
+    }
+    ASSERT_EQ(printer.jobs().size(), 1u);
+    const fs::path path = printer.jobs()[0];
+    if (takes_room && !refused) {
+      EXPECT_GT(testing_support::AllocatedBytes(path), testing_support::MostAllocatedFor(fs::file_size(path)));
+    }
+    printer.Close();
+    EXPECT_GE(faulty.room_requests(), refused ? 1u : 2u);
+    EXPECT_EQ(ReadWhole(path), job);
+    EXPECT_EQ(ReadWhole(ReadablePath(path)), ReadableJob(job));
+    EXPECT_LE(testing_support::AllocatedBytes(path), testing_support::MostAllocatedFor(job.size()));
+    EXPECT_LE(testing_support::AllocatedBytes(ReadablePath(path)),
+              testing_support::MostAllocatedFor(ReadableJob(job).size()));
+  }
+}
+
 TEST_F(PrinterTest, TwoWorkstationsNeverShareAJobFile) {
   Printer first(scratch_.dir(), Settings());
   Printer second(scratch_.dir(), Settings());

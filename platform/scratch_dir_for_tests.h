@@ -3,9 +3,12 @@
 #ifndef COMPRAS_PLATFORM_SCRATCH_DIR_FOR_TESTS_H_
 #define COMPRAS_PLATFORM_SCRATCH_DIR_FOR_TESTS_H_
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +102,28 @@ class Rendezvous {
   bool in_child_ = false;
   pid_t child_ = -1;
 };
+
+// The disk a file holds: its allocated blocks, room past its end included.
+inline std::uint64_t AllocatedBytes(const std::filesystem::path& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_blocks) * 512 : 0;
+}
+
+// The most disk a complete file of `size` bytes may hold: its blocks and
+// a few of the file system's own, no room past its end.
+inline std::uint64_t MostAllocatedFor(std::uint64_t size) { return size + 64 * 1024; }
+
+// Whether the file system of `dir` takes disk room ahead of a file's end
+// (fallocate); where it does not, a test of that room has nothing to see.
+inline bool TakesRoomAhead(const std::filesystem::path& dir) {
+  const std::filesystem::path probe = dir / "room-probe";
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const bool takes = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, 1 << 20) == 0;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return takes;
+}
 
 }  // namespace compras::testing_support
 

@@ -534,10 +534,33 @@ void PrintItems(ReportPages& pages, WalkedItems& walked, std::span<const DetailI
 
 }  // namespace
 
-PurchasesByItemDetail::PurchasesByItemDetail(Workstation& ws)
-    : ItemReportProgram(ws, program_number::kL22com), memory_(std::make_unique<detail_report::RunMemory>()) {}
+namespace {
 
-PurchasesByItemDetail::~PurchasesByItemDetail() = default;
+// The run memory of the last detail report program of the process, kept
+// for the next one: the user who runs the report again from the menu finds
+// its tens of megabytes already the process's, not cleared afresh by the
+// system. Two at once (never in one workstation) each have their own.
+std::mutex kept_memory_mutex;
+std::unique_ptr<detail_report::RunMemory>& KeptMemory() {
+  static std::unique_ptr<detail_report::RunMemory>* const kept = new std::unique_ptr<detail_report::RunMemory>;
+  return *kept;
+}
+
+std::unique_ptr<detail_report::RunMemory> TakeKeptMemory() {
+  std::lock_guard<std::mutex> lock(kept_memory_mutex);
+  std::unique_ptr<detail_report::RunMemory> memory = std::move(KeptMemory());
+  return memory != nullptr ? std::move(memory) : std::make_unique<detail_report::RunMemory>();
+}
+
+}  // namespace
+
+PurchasesByItemDetail::PurchasesByItemDetail(Workstation& ws)
+    : ItemReportProgram(ws, program_number::kL22com), memory_(TakeKeptMemory()) {}
+
+PurchasesByItemDetail::~PurchasesByItemDetail() {
+  std::lock_guard<std::mutex> lock(kept_memory_mutex);
+  if (KeptMemory() == nullptr) KeptMemory() = std::move(memory_);
+}
 
 void PurchasesByItemDetail::RunChain() {
   ReportScreen& s = report_screen();

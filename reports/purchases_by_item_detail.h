@@ -48,7 +48,8 @@ class PurchasesByItemDetail : public ItemReportProgram {
   int parts_ = 0;
   std::size_t row_block_bytes_ = std::size_t{4} << 20;
   bool last_extreme_high_ = false;  // the item sums' flag; nothing here prints it
-  // The rows and lines of a report, their memory kept for the next report.
+  // The rows and lines of a report, their memory kept for the next report
+  // (and, when the program ends, for the next program of the process).
   std::unique_ptr<detail_report::RunMemory> memory_;
 };
 
