@@ -602,9 +602,9 @@ class MovementIndexWalk {
   static WalkEnd WalkByItem(SystemProgram& program, std::uint64_t count, const LaidOutMovements& laid,
                             MovementRunFiles& files, const MovementFilter& filter, const ItemWalkSteps& steps) {
     const ItemDimensions dims = program.dims;  // a copy the walk's stores cannot touch
-    // Cut as the movements of the dates are: a walk of a few dates is a few
-    // short passes, which more parts would make longer.
-    const int parts = files.Parts(laid.count, MovementRunFiles::kWalkRecordsPerPart);
+    // Cut as the index is: a walk of a few dates goes through few movements
+    // but as many items and documents.
+    const int parts = files.Parts(count);
     ReadWhatTheMovementsNeed(files, dims, filter, laid, parts);
     // Only the places are kept: each pass is made when its item is added
     // up, in the part that adds it up.

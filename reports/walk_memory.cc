@@ -94,10 +94,6 @@ const LaidOutMovements& MovementRunFiles::Keep(LaidOutMovements movements) {
 
 int MovementRunFiles::Parts(std::uint64_t count) const { return parts_ > 0 ? parts_ : WorkParts(count); }
 
-int MovementRunFiles::Parts(std::uint64_t count, std::uint64_t least_per_part) const {
-  return parts_ > 0 ? parts_ : WorkParts(count, least_per_part);
-}
-
 LaidOutMovements LayOutIndexMovements(RecordFile& index_file, std::uint64_t count, const MovementIndexLayout& layout,
                                       RecordCopy& kardex, const MovementDateRange& dates, int parts,
                                       std::span<RecordCopy* const> whole_beside) {

@@ -135,11 +135,6 @@ class MovementRunFiles {
   // into: as the machine and the count say (WorkParts), or the number set.
   // The results are the same whatever the number.
   int Parts(std::uint64_t count) const;
-  // The same for a pass whose parts should have at least `least_per_part`
-  // records.
-  int Parts(std::uint64_t count, std::uint64_t least_per_part) const;
-  // What the walks' passes over the movements of their dates take a part.
-  static constexpr std::uint64_t kWalkRecordsPerPart = 16384;
   void set_parts(int parts) { parts_ = parts; }
   // How the index build of the run lays out the movements in the index's
   // order: by counting the movements of each item (unless there are many
