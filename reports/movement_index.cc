@@ -1,6 +1,8 @@
 #include "reports/movement_index.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -194,23 +196,35 @@ void ReorderBySupplier(const std::uint8_t* kardex, MovementRunFiles::IndexedMove
   constexpr std::size_t kKeys = 1u << 16;
   const std::uint64_t count = in_order.count;
   const std::uint16_t* keys = reinterpret_cast<const std::uint16_t*>(keys_buffer.data());
-  std::vector<std::uint32_t> places(static_cast<std::size_t>(parts) * kKeys, 0);
+  // Few of the keys are used: each part marks those it meets, and the keys
+  // used are numbered in their order; the parts count their movements by
+  // that number.
+  using KeySet = std::array<std::uint64_t, kKeys / 64>;
+  std::vector<KeySet> used(static_cast<std::size_t>(parts));
   RunInParts(parts, count, [&](int p, std::uint64_t begin, std::uint64_t end) {
-    std::uint32_t* const c = places.data() + static_cast<std::size_t>(p) * kKeys;
-    for (std::uint64_t k = begin; k < end; ++k) ++c[keys[k]];
+    KeySet seen{};  // here, not beside the other parts' sets
+    for (std::uint64_t k = begin; k < end; ++k) seen[keys[k] >> 6] |= std::uint64_t{1} << (keys[k] & 63);
+    used[static_cast<std::size_t>(p)] = seen;
   });
-  // Few of the keys are used: the parts' counts are added up key by key,
-  // in the order the counts lie, and only the keys used are placed.
-  std::vector<std::uint32_t> totals(kKeys, 0);
-  for (std::size_t p = 0; p < static_cast<std::size_t>(parts); ++p) {
-    const std::uint32_t* const c = places.data() + p * kKeys;
-    for (std::size_t key = 0; key < kKeys; ++key) totals[key] += c[key];
+  std::vector<std::uint32_t> rank(kKeys);
+  std::size_t ranks = 0;
+  for (std::size_t word = 0; word < kKeys / 64; ++word) {
+    std::uint64_t any = 0;
+    for (const KeySet& seen : used) any |= seen[word];
+    for (; any != 0; any &= any - 1) rank[word * 64 + static_cast<std::size_t>(std::countr_zero(any))] =
+        static_cast<std::uint32_t>(ranks++);
   }
+  std::vector<std::uint32_t> places(static_cast<std::size_t>(parts) * ranks, 0);
+  RunInParts(parts, count, [&](int p, std::uint64_t begin, std::uint64_t end) {
+    std::uint32_t* const c = places.data() + static_cast<std::size_t>(p) * ranks;
+    for (std::uint64_t k = begin; k < end; ++k) ++c[rank[keys[k]]];
+  });
+  // Where each part's movements of each key go: the keys in order, and
+  // within a key the parts in order.
   std::uint32_t position = 0;
-  for (std::size_t key = 0; key < kKeys; ++key) {
-    if (totals[key] == 0) continue;
+  for (std::size_t key = 0; key < ranks; ++key) {
     for (std::size_t p = 0; p < static_cast<std::size_t>(parts); ++p) {
-      std::uint32_t& c = places[p * kKeys + key];
+      std::uint32_t& c = places[p * ranks + key];
       const std::uint32_t here = c;
       c = position;
       position += here;
@@ -222,9 +236,9 @@ void ReorderBySupplier(const std::uint8_t* kardex, MovementRunFiles::IndexedMove
   std::uint32_t* const to_numbers = reinterpret_cast<std::uint32_t*>(records.data());
   std::uint16_t* const to_keys = reinterpret_cast<std::uint16_t*>(sorted_keys.data());
   RunInParts(parts, count, [&](int p, std::uint64_t begin, std::uint64_t end) {
-    std::uint32_t* const next = places.data() + static_cast<std::size_t>(p) * kKeys;
+    std::uint32_t* const next = places.data() + static_cast<std::size_t>(p) * ranks;
     for (std::uint64_t k = begin; k < end; ++k) {
-      const std::uint32_t at = next[keys[k]]++;
+      const std::uint32_t at = next[rank[keys[k]]]++;
       to_numbers[at] = numbers[k];
       to_keys[at] = keys[k];
     }

@@ -847,6 +847,62 @@ TEST_F(SupplierIndexTest, TheBuildKeepsTheMovementsBySupplierBytesThenCodeAndDat
   EXPECT_EQ(order, (std::vector<int>{0, 256, f_.supplier_a, f_.supplier_b, 44, 300, 45, 3000}));
 }
 
+TEST_F(SupplierIndexTest, TheKeptPassesAreWhatTheWalkHandsOnInOnePartOrSeveralUpToACancel) {
+  auto type_keys = [](SystemProgram& p, std::size_t polls_before) {
+    auto& console = dynamic_cast<HeadlessConsole&>(p.ws().console());
+    console.Append('x', static_cast<int>(polls_before));
+    console.Append('P');
+    console.Append('C');
+  };
+  test::RunWithItemReportFiles(f_.inst, test::TodaySettings(), [&](SystemProgram& p, ItemMovementIndex&) {
+    MovementIndex index(kSupplierMovementIndexKind);
+    index.Open(p);
+    MovementRunFiles first(p);
+    index.BuildOnce(p, first);
+    const std::size_t records = static_cast<std::size_t>(index.count());
+    ASSERT_GT(records, 10u);
+    MovementFilter filter = AllOfWarehouse(p, 1);
+    filter.test_item_range = false;
+    // No cancel, then a cancel at the first record, the sixth, and the last.
+    for (const std::optional<std::size_t> cancel : {std::optional<std::size_t>(), std::optional<std::size_t>(0),
+                                                    std::optional<std::size_t>(5),
+                                                    std::optional<std::size_t>(records - 1)}) {
+      std::vector<std::string> expected;
+      if (cancel) type_keys(p, *cancel);
+      const WalkEnd expected_end = WalkItemMovementIndex(p, index, first, filter, [&](const PassingMovement& m) {
+        expected.push_back(PassedText(m) + " " + std::to_string(m.stored_unit_cost()));
+      });
+      EXPECT_EQ(expected_end, cancel ? WalkEnd::kCancelled : WalkEnd::kCompleted);
+      for (int parts : kPartCounts) {
+        for (bool later : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "cancel " << (cancel ? static_cast<int>(*cancel) + 1 : 0) << ", "
+                                          << parts << " parts" << (later ? ", later run" : ""));
+          MovementRunFiles later_files(p);
+          MovementRunFiles& files = later ? later_files : first;
+          files.set_parts(parts);
+          if (cancel) type_keys(p, *cancel);
+          PassedMovements passed;
+          EXPECT_EQ(WalkKeepingPasses(p, index, files, filter, passed), expected_end);
+          std::vector<std::string> got;
+          for (std::size_t k = 0; k < passed.size(); ++k) {
+            const PassingMovement m = passed.Movement(k);
+            got.push_back(PassedText(m) + " " + std::to_string(m.stored_unit_cost()));
+            EXPECT_EQ(std::memcmp(passed.item_code(passed.pass(k)), m.item_code.data(), 7), 0) << k;
+          }
+          EXPECT_EQ(got, expected);
+          // The reader goes through the same passes one after the other.
+          if (passed.size() == 0) continue;
+          PassedMovements::Reader reader(passed, 0);
+          for (std::size_t k = 0; k < passed.size(); ++k) {
+            if (k > 0) reader.Next();
+            EXPECT_EQ(&*reader, &passed.pass(k)) << k;
+          }
+        }
+      }
+    }
+  });
+}
+
 TEST_F(SupplierIndexTest, TheFirstAndALaterWalkHandOnTheSameInSupplierOrder) {
   for (int parts : kPartCounts) {
     std::vector<std::string> of_first, of_later;

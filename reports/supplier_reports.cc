@@ -443,20 +443,24 @@ MadeItemLines SupplierReportProgram::MakeLines(std::size_t begin, std::size_t en
   const std::size_t count = end - begin;
   const int parts = making_parts_ > 0 ? making_parts_ : WorkParts(count, kEntriesPerPart);
   making_rows_.resize(static_cast<std::size_t>(parts));
+  // The entries are worked out once, with their rows, for their lines after.
+  making_entries_.resize(count);
   RunInParts(parts, count, [this, begin](int p, std::uint64_t from, std::uint64_t to) {
     // Made in the part's own object, whose counts change at every field:
     // the parts' objects side by side would share lines of the caches.
     CsvRows rows = std::move(making_rows_[static_cast<std::size_t>(p)]);
     rows.Clear();
     for (std::uint64_t k = from; k < to; ++k) {
-      MakeEntry(EntryAt(begin + k), nullptr, &rows);
+      SupplierReportEntry& e = making_entries_[k];
+      e = EntryAt(begin + k);
+      MakeEntry(e, nullptr, &rows);
       rows.EndRow();
     }
     making_rows_[static_cast<std::size_t>(p)] = std::move(rows);
   });
   return MakeItemLinesInParts(
       count, true,
-      [this, begin](std::size_t k, PrintLine* line, CsvRow&) { MakeEntry(EntryAt(begin + k), line, nullptr); },
+      [this](std::size_t k, PrintLine* line, CsvRow&) { MakeEntry(making_entries_[k], line, nullptr); },
       MadeLinesOptions{.parts = making_parts_, .line_ends = true});
 }
 

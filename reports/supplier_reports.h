@@ -167,6 +167,7 @@ class SupplierReportProgram : public ItemReportProgram {
   std::vector<Section> sections_;
   std::vector<ItemLine> item_lines_;                 // in summary
   std::size_t making_begin_ = 0, making_end_ = 0;    // the batch being made
+  std::vector<SupplierReportEntry> making_entries_;  // its entries
   std::vector<CsvRows> making_rows_;                 // its rows, part by part
   std::future<MadeItemLines> making_;                // its printed lines
   MadeItemLines sent_;                               // the printed lines of the batch sent last
