@@ -608,7 +608,7 @@ class MovementIndexWalk {
     ReadWhatTheMovementsNeed(files, dims, filter, laid, parts);
     // Only the places are kept: each pass is made when its item is added
     // up, in the part that adds it up.
-    const PassMaker maker(files, laid);
+    const PassMaker maker(files, laid, parts);
     const PassingPlaces passed = FindPassingPlaces(files, dims, filter, laid, parts, maker);
     const bool by_selection = MovementSelector::SelectsByFlags(filter);
     const std::size_t lists = passed.size();

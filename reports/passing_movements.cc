@@ -105,7 +105,7 @@ void ReadWhatTheMovementsNeed(MovementRunFiles& files, const ItemDimensions& dim
   RecordCopy::Load(wanted);
 }
 
-PassMaker::PassMaker(MovementRunFiles& files, const LaidOutMovements& laid)
+PassMaker::PassMaker(MovementRunFiles& files, const LaidOutMovements& laid, int parts)
     : laid_(laid),
       documents_(files.documents()),
       items_(files.items()),
@@ -114,16 +114,18 @@ PassMaker::PassMaker(MovementRunFiles& files, const LaidOutMovements& laid)
   // What the walk takes from every document read.
   const std::uint64_t last_document = static_cast<std::uint64_t>(std::max(0, files.last_document()));
   seen_.resize(static_cast<std::size_t>(last_document) + 1);
-  for (std::uint64_t d = 1; d <= last_document; ++d) {
-    if (!documents_.IsRead(d)) continue;
-    const std::uint8_t* head = documents_.RecordIfRead(d).data();
-    DocumentSeen& seen = seen_[static_cast<std::size_t>(d)];
-    // Registered: status code 0.
-    seen.state = head[offsetof(PurchaseDocument, status)] == kInUseMark ? DocumentSeen::kLive : DocumentSeen::kNotLive;
-    seen.exchange_rate = RoundedToCents(DoubleAt(head + offsetof(PurchaseDocument, exchange_rate)));
-    if (seen.exchange_rate == 0) seen.exchange_rate = 1;
-    seen.supplier = Int16At(head + offsetof(PurchaseDocument, supplier_number));
-  }
+  RunInParts(parts, last_document, [&](int, std::uint64_t begin, std::uint64_t end) {
+    for (std::uint64_t d = begin + 1; d <= end; ++d) {
+      if (!documents_.IsRead(d)) continue;
+      const std::uint8_t* head = documents_.RecordIfRead(d).data();
+      DocumentSeen& seen = seen_[static_cast<std::size_t>(d)];
+      // Registered: status code 0.
+      seen.state = head[offsetof(PurchaseDocument, status)] == kInUseMark ? DocumentSeen::kLive : DocumentSeen::kNotLive;
+      seen.exchange_rate = RoundedToCents(DoubleAt(head + offsetof(PurchaseDocument, exchange_rate)));
+      if (seen.exchange_rate == 0) seen.exchange_rate = 1;
+      seen.supplier = Int16At(head + offsetof(PurchaseDocument, supplier_number));
+    }
+  });
 }
 
 PartPass PassMaker::Make(std::uint64_t k, std::uint64_t item_record) const {
@@ -198,7 +200,7 @@ std::vector<std::vector<Pass>> FindInParts(MovementRunFiles& files, const ItemDi
 
 PassingParts FindPassingMovements(MovementRunFiles& files, const ItemDimensions& dims, const MovementFilter& filter,
                                   const LaidOutMovements& laid, int parts) {
-  const PassMaker maker(files, laid);
+  const PassMaker maker(files, laid, parts);
   return FindInParts<PartPass>(files, dims, filter, laid, parts, maker,
                                [&](std::uint64_t k, std::uint64_t item_record)
                                    __attribute__((always_inline)) { return maker.Make(k, item_record); });

@@ -74,7 +74,8 @@ using PassingPlaces = std::vector<std::vector<PassPlace>>;
 // `laid` outlive the maker.
 class PassMaker {
  public:
-  PassMaker(MovementRunFiles& files, const LaidOutMovements& laid);
+  // The documents' table is made in `parts` side by side.
+  PassMaker(MovementRunFiles& files, const LaidOutMovements& laid, int parts);
 
   PartPass Make(std::uint64_t at, std::uint64_t item_record) const;
   // The movement's document as the selection tests it (a number out of

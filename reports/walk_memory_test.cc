@@ -44,7 +44,8 @@ StockMovement Movement(std::string_view code, std::string_view date, int n) {
 TEST(WalkMemoryTest, AnIndexIsLaidOutFromTheKardexCopyForItsDatesOnly) {
   ScratchDir dir;
   RecordFile kardex_file(dir / "CDXABC.ALM", sizeof(StockMovement));
-  constexpr int kMovements = 40;
+  // More March movements than the layout takes in one batch.
+  constexpr int kMovements = 80;
   for (int r = 1; r <= kMovements; ++r) {
     const std::string date = r % 2 == 0 ? "240310" : "240410";  // even records in March
     const StockMovement m = Movement(r % 3 == 0 ? "1010003" : "1010002", date, r);
@@ -91,9 +92,9 @@ TEST(WalkMemoryTest, AnIndexIsLaidOutFromTheKardexCopyForItsDatesOnly) {
                          (r % 3 == 0 ? "1010003" : "1010002") + " " + std::to_string(r));
     }
     const std::string zeros(7, '\0');
-    expected.push_back("40 0 " + zeros + " 0");
-    expected.push_back("41 0 " + zeros + " 0");
-    expected.push_back("42 2 " + zeros + " 0");
+    expected.push_back(std::to_string(kMovements) + " 0 " + zeros + " 0");
+    expected.push_back(std::to_string(kMovements + 1) + " 0 " + zeros + " 0");
+    expected.push_back(std::to_string(kMovements + 2) + " 2 " + zeros + " 0");
     EXPECT_EQ(seen, expected) << parts << " parts";
     if (of_one_part.empty()) of_one_part = seen;
     EXPECT_EQ(seen, of_one_part) << parts << " parts";
