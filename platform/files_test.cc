@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -899,17 +900,21 @@ TEST(TextFileTest, ARewriteOfAFileHeldByAnotherWriterOrThatCannotBeLockedWritesA
   ::close(reader);
 }
 
-// A rewrite refused by the host is the access error of its channel.
+// A rewrite refused by the host is the access error of its channel, and
+// what stands under the name is left as it is.
 TEST(TextFileTest, ARewriteOfADirectoryIsAnAccessError) {
   ScratchDir scratch;
   fs::create_directory(scratch / "CIR001.CSV");
-  try {
-    TextFile out(scratch / "CIR001.CSV", TextFile::Mode::kRewrite, 26);
-    ADD_FAILURE();
-  } catch (const SystemError& e) {
-    EXPECT_EQ(e.number(), kErrPathFileAccess);
-    EXPECT_EQ(e.place(), 26);
-  }
+  EXPECT_THROW(
+      {
+        try {
+          TextFile out(scratch / "CIR001.CSV", TextFile::Mode::kRewrite, 26);
+        } catch (const SystemError& e) {
+          EXPECT_EQ(std::pair(e.number(), e.place()), std::pair(int{kErrPathFileAccess}, 26));
+          throw;
+        }
+      },
+      SystemError);
   EXPECT_TRUE(fs::is_directory(scratch / "CIR001.CSV"));
 }
 

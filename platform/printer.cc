@@ -81,10 +81,11 @@ std::size_t PrintingRun(std::string_view bytes) {
 
 Printer::Printer(fs::path installation, const Settings& settings)
     : installation_(std::move(installation)), destination_(settings.Get("COMPRAS_IMPRESORA").value_or("")) {
-  to_readable_ = [this](std::string_view block, std::string& out) {
-    const std::size_t room = ReadablePrintout::MaxSize(block.size());
+  to_readable_ = [this](std::string_view block, std::string& out, std::size_t at) {
+    const std::size_t room = at + ReadablePrintout::MaxSize(block.size());
     if (out.size() < room) out.resize(room);
-    const auto size = static_cast<std::size_t>(readable_.Add(block, out.data()) - out.data());
+    char* const start = out.data() + at;
+    const auto size = static_cast<std::size_t>(readable_.Add(block, start) - start);
     readable_room_.Take(readable_fd_, readable_converted_, size);
     readable_converted_ += size;
     return size;

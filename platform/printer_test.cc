@@ -486,10 +486,13 @@ TEST_F(PrinterTest, AFullDiskUnderALongJobIsAskedAboutAndTheJobGoesOnFromTheByte
 // close), and the retry leaves both files whole.
 TEST_F(PrinterTest, AFaultOfTheReadableFormAloneIsAskedAboutOnceAndBothFilesEndWhole) {
   std::string job;
-  for (int n = 0; n < 4000; ++n) {
+  for (int n = 0; n < 40000; ++n) {
     job += "LINEA " + std::to_string(n) + std::string(static_cast<std::size_t>(n % 90), '\xcd') + "\r\n";
   }
-  ASSERT_GT(job.size(), 3 * 64 * 1024u);  // four deliveries at least: four writes of the readable form
+  // Four writes of the readable form at least: the writer joins what it
+  // finds waiting up to a batch, and a delivery adds at most 64 KiB and a
+  // line, three bytes of readable form for each.
+  ASSERT_GT(ReadableJob(job).size(), 4 * (WriteBehind::kBatchBytes + 3 * (64 * 1024 + 100)));
   for (std::uint64_t from : {1, 2, 4}) {
     FaultyFileCalls faulty;
     faulty.OnlyFilesContaining(".txt");

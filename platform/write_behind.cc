@@ -43,55 +43,80 @@ std::string WriteBehind::Recycled() {
   return bytes;
 }
 
+bool WriteBehind::FrontJoinsBatch() const {
+  if (queue_.empty() || batch_size_ >= kBatchBytes) return false;
+  const Item& front = queue_.front();
+  return front.convert != nullptr && (batch_size_ == 0 || front.fd == batch_fd_);
+}
+
+int WriteBehind::WriteOut(int fd, const char* bytes, std::size_t size, std::size_t& done) {
+  while (done < size) {
+    const ssize_t put = CurrentFileCalls().Write(fd, bytes + done, size - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return put < 0 ? errno : ENOSPC;
+    done += static_cast<std::size_t>(put);
+  }
+  return 0;
+}
+
 void WriteBehind::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return stop_ || (!queue_.empty() && error_ == 0); });
-    if (queue_.empty() || error_ != 0) return;  // stopped, with nothing more it may write
-    Item& item = queue_.front();  // stays in place while others are added behind it
+    changed_.wait(lock, [&] { return stop_ || (error_ == 0 && (!queue_.empty() || batch_size_ > 0)); });
+    // Stopped, with nothing more it may write.
+    if (error_ != 0 || (queue_.empty() && batch_size_ == 0)) return;
     writing_ = true;
-    lock.unlock();
-    if (item.convert != nullptr && !item.converted) {
-      converted_size_ = (*item.convert)(item.bytes, converted_);
-      item.converted = true;
-      item.done = 0;
-    }
-    const char* const bytes = item.converted ? converted_.data() : item.bytes.data();
-    const std::size_t size = item.converted ? converted_size_ : item.bytes.size();
-    int error = 0;
-    while (item.done < size) {
-      const ssize_t put = CurrentFileCalls().Write(item.fd, bytes + item.done, size - item.done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        error = put < 0 ? errno : ENOSPC;
-        break;
-      }
-      item.done += static_cast<std::size_t>(put);
-    }
-    lock.lock();
-    writing_ = false;
-    if (error != 0) {
-      error_ = error;
-    } else {
+    if (FrontJoinsBatch()) {
+      // The block stays first in the queue while it is converted.
+      Item& item = queue_.front();
+      lock.unlock();
+      const std::size_t made = (*item.convert)(item.bytes, batch_, batch_size_);
+      lock.lock();
+      batch_size_ += made;
+      batch_fd_ = item.fd;
       waiting_ -= item.bytes.size();
       if (free_.size() < kKeptBuffers) free_.push_back(std::move(item.bytes));
       queue_.pop_front();
+    } else if (batch_size_ > 0) {
+      // Nothing more to join the batch now: it is written.
+      lock.unlock();
+      const int error = WriteOut(batch_fd_, batch_.data(), batch_size_, batch_done_);
+      lock.lock();
+      if (error != 0) {
+        error_ = error;
+      } else {
+        batch_size_ = 0;
+        batch_done_ = 0;
+      }
+    } else {
+      Item& item = queue_.front();  // stays in place while others are added behind it
+      lock.unlock();
+      const int error = WriteOut(item.fd, item.bytes.data(), item.bytes.size(), item.done);
+      lock.lock();
+      if (error != 0) {
+        error_ = error;
+      } else {
+        waiting_ -= item.bytes.size();
+        if (free_.size() < kKeptBuffers) free_.push_back(std::move(item.bytes));
+        queue_.pop_front();
+      }
     }
+    writing_ = false;
     changed_.notify_all();
   }
 }
 
 int WriteBehind::Wait(std::vector<Unwritten>& unwritten) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return !writing_ && (queue_.empty() || error_ != 0); });
+  changed_.wait(lock, [&] { return !writing_ && ((queue_.empty() && batch_size_ == 0) || error_ != 0); });
   if (error_ == 0) return 0;
-  for (Item& item : queue_) {
-    if (item.converted) {
-      unwritten.push_back(Unwritten{item.fd, converted_.substr(item.done, converted_size_ - item.done)});
-    } else {
-      unwritten.push_back(Unwritten{item.fd, item.bytes.substr(item.done), item.convert});
-    }
+  // The conversions not written came before every block still waiting.
+  if (batch_size_ > batch_done_) {
+    unwritten.push_back(Unwritten{batch_fd_, batch_.substr(batch_done_, batch_size_ - batch_done_)});
   }
+  batch_size_ = 0;
+  batch_done_ = 0;
+  for (Item& item : queue_) unwritten.push_back(Unwritten{item.fd, item.bytes.substr(item.done), item.convert});
   queue_.clear();
   waiting_ = 0;
   return std::exchange(error_, 0);
@@ -99,7 +124,7 @@ int WriteBehind::Wait(std::vector<Unwritten>& unwritten) {
 
 bool WriteBehind::busy() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return !queue_.empty();
+  return !queue_.empty() || batch_size_ > 0;
 }
 
 bool WriteBehind::failed() const {

@@ -8,8 +8,11 @@
 // A block may be handed over with a conversion that the writer's thread
 // makes just before the write (the readable form of a print job): what is
 // written is what the conversion gives, the blocks converted in the order
-// they were handed over. A block that a failure left unconverted comes back
-// as it was handed over, with its conversion, to be handed over again.
+// they were handed over. The conversions of blocks for one file that wait
+// one behind the other are written together, about kBatchBytes in one
+// write. A block that a failure left unconverted comes back as it was
+// handed over, with its conversion, to be handed over again; what was
+// converted and not written comes back as bytes to be written as they are.
 //
 // At most kMostWaiting bytes wait at a time: a Put beyond that waits for the
 // writes before it, so the memory a long output needs stays small.
@@ -38,6 +41,7 @@ namespace compras {
 class WriteBehind {
  public:
   static constexpr std::size_t kMostWaiting = 4 * 1024 * 1024;
+  static constexpr std::size_t kBatchBytes = 1024 * 1024;
 
   WriteBehind() = default;
   // Waits for the writes handed over (a failure then is not reported).
@@ -50,11 +54,11 @@ class WriteBehind {
   // guards its counts).
   static bool SeamAllowsThreads();
 
-  // A conversion: writes what is to be written for `block` at the start of
-  // `out` (made larger as it needs; its size and bytes are kept from block
-  // to block, so no room is cleared for each) and returns how many bytes it
-  // wrote. It is called on the writer's thread only.
-  using Convert = std::function<std::size_t(std::string_view block, std::string& out)>;
+  // A conversion: writes what is to be written for `block` into `out` from
+  // `at` on (`out` made larger as it needs; its size and bytes are kept
+  // from block to block, so no room is cleared for each) and returns how
+  // many bytes it wrote. It is called on the writer's thread only.
+  using Convert = std::function<std::size_t(std::string_view block, std::string& out, std::size_t at)>;
 
   // Hands over `bytes` to be written to `fd` after everything handed over
   // before, made into what `convert` gives first when it is not null (it
@@ -86,10 +90,14 @@ class WriteBehind {
     int fd;
     std::string bytes;
     const Convert* convert = nullptr;
-    std::size_t done = 0;  // of bytes, or of converted_ once converted
-    bool converted = false;
+    std::size_t done = 0;  // of bytes written (a block without conversion)
   };
   void Work();
+  // Whether the front block goes into the batch: one to convert, for the
+  // batch's file, while the batch has room.
+  bool FrontJoinsBatch() const;
+  // Writes bytes[done..size) to fd (done moves on); 0 or the error.
+  static int WriteOut(int fd, const char* bytes, std::size_t size, std::size_t& done);
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Item> queue_;   // the first is being written
@@ -98,8 +106,13 @@ class WriteBehind {
   int error_ = 0;
   bool stop_ = false;
   std::vector<std::string> free_;
-  std::string converted_;  // the front item's conversion (the thread's own)
-  std::size_t converted_size_ = 0;
+  // Conversions not yet written, all for batch_fd_: the first batch_size_
+  // bytes of batch_ (the thread's own while writing_), batch_done_ of them
+  // written.
+  std::string batch_;
+  std::size_t batch_size_ = 0;
+  std::size_t batch_done_ = 0;
+  int batch_fd_ = -1;
   std::thread thread_;
 };
 

@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_size_limit_for_tests.h"
@@ -93,6 +97,76 @@ TEST_F(WriteBehindTest, AFailedWriteGivesBackEveryByteNotWrittenAndTheWriterGoes
   EXPECT_EQ(writer.Wait(rest), 0);
   EXPECT_EQ(ReadWhole(scratch_ / "UNO"), want_one);
   EXPECT_EQ(ReadWhole(scratch_ / "DOS"), want_two);
+}
+
+// A conversion with a state of its own, as the readable form of a print
+// job has: each byte twice, and a count of the bytes converted so far at
+// every 1000th.
+class Doubling {
+ public:
+  std::size_t operator()(std::string_view block, std::string& out, std::size_t at) {
+    if (out.size() < at + 3 * block.size()) out.resize(at + 3 * block.size());
+    char* p = out.data() + at;
+    for (char c : block) {
+      *p++ = c;
+      *p++ = c;
+      if (++count_ % 1000 == 0) *p++ = '#';
+    }
+    return static_cast<std::size_t>(p - (out.data() + at));
+  }
+
+ private:
+  std::uint64_t count_ = 0;
+};
+
+// Blocks with a conversion for one file, among plain blocks for another:
+// each file ends as the conversion of its blocks in order; the disk fills
+// under them, and what reached the file, then what came back (converted
+// bytes as they are, blocks not converted through their conversion) make
+// up the same file.
+TEST_F(WriteBehindTest, ConvertedBlocksAreWrittenInOrderWithWhatAFailureLeftGivenBack) {
+  for (bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the disk fills" : "room enough");
+    const int one = OpenNew(fails ? "UNO-LLENO" : "UNO");
+    const int two = OpenNew(fails ? "DOS-LLENO" : "DOS");
+    Doubling converting;
+    const WriteBehind::Convert convert = std::ref(converting);
+    Doubling expected_conversion;
+    std::string handed_one;
+    std::string want_two;
+    std::vector<WriteBehind::Unwritten> rest;
+    {
+      std::unique_ptr<FileSizeLimit> limit;
+      if (fails) limit = std::make_unique<FileSizeLimit>(700000);
+      WriteBehind writer;
+      for (int k = 0; k < 300; ++k) {
+        handed_one += Block(1, k);
+        writer.Put(one, Block(1, k), &convert);
+        if (k % 7 == 0) {
+          want_two += Block(2, k);
+          writer.Put(two, Block(2, k));
+        }
+      }
+      EXPECT_EQ(writer.Wait(rest), fails ? EFBIG : 0);
+    }
+    std::string want_one;
+    want_one.resize(expected_conversion(handed_one, want_one, 0));
+    std::string got_one = ReadWhole(scratch_ / (fails ? "UNO-LLENO" : "UNO"));
+    std::string got_two = ReadWhole(scratch_ / (fails ? "DOS-LLENO" : "DOS"));
+    for (WriteBehind::Unwritten& u : rest) {
+      std::string& got = u.fd == one ? got_one : got_two;
+      if (u.convert == nullptr) {
+        got += u.bytes;
+      } else {
+        EXPECT_EQ(u.convert, &convert);
+        const std::size_t at = got.size();
+        got.resize(at + (*u.convert)(u.bytes, got, at));
+      }
+    }
+    EXPECT_EQ(rest.empty(), !fails);
+    EXPECT_TRUE(got_one == want_one) << got_one.size() << " bytes where " << want_one.size() << " were expected";
+    EXPECT_TRUE(got_two == want_two);
+  }
 }
 
 }  // namespace

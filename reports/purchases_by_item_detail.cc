@@ -174,7 +174,9 @@ CsvRows& MadeMovements::RowsOf(DetailItem& item) {
 // The memory of a run's rows and lines, one MadeMovements per thread that
 // adds up items, kept from report to report of the program run so that
 // later reports write into memory already taken. A thread finds its own
-// when it begins an item.
+// when it begins an item, from the lock the first time in a report and
+// from a note of its own after (a walk of short items begins one every few
+// movements on every thread).
 class RunMemory {
  public:
   std::vector<DetailItem> items;
@@ -186,8 +188,24 @@ class RunMemory {
     std::lock_guard<std::mutex> lock(mu_);
     used_ = 0;
     block_bytes_ = block_bytes;
+    report_ = next_report.fetch_add(1) + 1;
   }
   MadeMovements& Mine() {
+    // The thread's note: the report it last found its own in, and which.
+    thread_local std::uint64_t noted_report = 0;
+    thread_local MadeMovements* noted = nullptr;
+    if (noted_report == report_) return *noted;
+    MadeMovements& made = Find();
+    noted_report = report_;
+    noted = &made;
+    return made;
+  }
+
+ private:
+  // Reports of the process, numbered from 1: a thread's note names one.
+  static inline std::atomic<std::uint64_t> next_report{0};
+
+  MadeMovements& Find() {
     const std::thread::id me = std::this_thread::get_id();
     std::lock_guard<std::mutex> lock(mu_);
     for (std::size_t i = 0; i < used_; ++i) {
@@ -214,6 +232,7 @@ class RunMemory {
   std::vector<std::unique_ptr<MadeMovements>> made_;
   std::size_t used_ = 0;
   std::size_t block_bytes_ = 0;
+  std::uint64_t report_ = 0;  // set before the walk's parts start
 };
 
 }  // namespace detail_report

@@ -336,9 +336,18 @@ std::size_t SupplierReportProgram::PlanSections(const PassedMovements& passed) {
 }
 
 const SupplierReportProgram::Section& SupplierReportProgram::SectionOf(std::size_t entry) const {
+  // The entries are mostly asked for one after the other: the section of
+  // the one asked for before on this thread is looked at first.
+  thread_local std::size_t before = 0;
+  const std::size_t n = sections_.size();
+  if (before < n && sections_[before].first_entry <= entry &&
+      (before + 1 == n || entry < sections_[before + 1].first_entry)) {
+    return sections_[before];
+  }
   const auto after = std::upper_bound(sections_.begin(), sections_.end(), entry,
                                       [](std::size_t e, const Section& s) { return e < s.first_entry; });
-  return *(after - 1);
+  before = static_cast<std::size_t>(after - sections_.begin()) - 1;
+  return sections_[before];
 }
 
 SupplierReportEntry::Kind SupplierReportProgram::KindAt(std::size_t k) const {
@@ -363,19 +372,17 @@ SupplierReportEntry SupplierReportProgram::EntryAt(std::size_t k) const {
   } else if (at - 2 < s.lines) {
     const std::size_t line = s.first_line + (at - 2);
     e.kind = SupplierReportEntry::Kind::kLine;
-    if (style_.line_per_item) {
-      const ItemLine& l = item_lines_[line];
-      DescribeLine(passed_->Movement(l.last_pass), e);
-      e.lines = l.lines;
-      e.quantity = l.quantity;
-      e.amount = l.amount;
-    } else {
-      const PassingMovement m = passed_->Movement(line);
-      DescribeLine(m, e);
-      e.lines = 1;
-      e.quantity = m.quantity;
-      e.amount = m.amount;
-    }
+    // The line's last movement, and its sums.
+    const ItemLine* const l = style_.line_per_item ? &item_lines_[line] : nullptr;
+    const PassingMovement m = passed_->Movement(l != nullptr ? l->last_pass : line);
+    e.code = m.item_code;
+    e.name = m.item_name;
+    e.unit = m.purchase_unit;
+    e.date = m.date;
+    DescribeLine(m, e);
+    e.lines = l != nullptr ? l->lines : 1;
+    e.quantity = l != nullptr ? l->quantity : m.quantity;
+    e.amount = l != nullptr ? l->amount : m.amount;
   } else {
     e = s.totals;
   }
@@ -546,11 +553,7 @@ constexpr TotalsStyle kSummaryGrandTotal{39, "TOTAL: #####  Facturas", 0, 84, 3,
 PurchasesBySupplierSummary::PurchasesBySupplierSummary(Workstation& ws) : SupplierReportProgram(ws, kSummaryStyle) {}
 
 void PurchasesBySupplierSummary::DescribeLine(const PassingMovement& last, SupplierReportEntry& e) const {
-  e.code = last.item_code;
-  e.name = last.item_name;
-  e.unit = last.purchase_unit;
   e.cost = last.stored_unit_cost();  // the last one, not rounded
-  e.date = last.date;
 }
 
 void PurchasesBySupplierSummary::MakeLine(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const {
@@ -618,10 +621,6 @@ constexpr TotalsStyle kDetailGrandTotal{33, "TOTAL: ##### Facturas", 0, 114, 4, 
 PurchasesBySupplierDetail::PurchasesBySupplierDetail(Workstation& ws) : SupplierReportProgram(ws, kDetailStyle) {}
 
 void PurchasesBySupplierDetail::DescribeLine(const PassingMovement& last, SupplierReportEntry& e) const {
-  e.code = last.item_code;
-  e.name = last.item_name;
-  e.unit = last.purchase_unit;
-  e.date = last.date;
   e.invoice = last.invoice_number;
   e.document = last.document_number;
   e.movement_type = last.movement_type;

@@ -87,9 +87,9 @@ class SupplierReportProgram : public ItemReportProgram {
  protected:
   SupplierReportProgram(Workstation& ws, const Style& style);
 
-  // What a line shows of its last movement: the item's code, name and
-  // unit and what the report shows beside them (its lines, quantity and
-  // extension are the line's sums).
+  // What a line shows of its last movement beside the item's code, name,
+  // unit and the date (its lines, quantity and extension are the line's
+  // sums).
   virtual void DescribeLine(const PassingMovement& last, SupplierReportEntry& e) const = 0;
   // The printed line and the row of a line entry, each when asked for (not
   // null); the row's fields, not ended.

@@ -240,9 +240,10 @@ TEST_P(ReportFaultsTest, AFullDiskUnderThePrintJobAsksForThePrinterAndTheRetryPr
   const Clean clean = CleanRun("IMPRESOR");
   ASSERT_EQ(clean.jobs.size(), 2u) << "a job and its readable form";
   ASSERT_GE(clean.writes, 2u);
-  // Every delivery writes the job and then its readable form; at least one
-  // delivery is made for each full buffer and one at the end.
-  const std::uint64_t sure_writes = 2 * (clean.jobs[0].size() / (64 * 1024) + 1);
+  // At least one delivery is made for each full buffer and one at the end,
+  // each a write of the job; the readable form, written behind in blocks
+  // as large as it finds waiting, takes at least one write.
+  const std::uint64_t sure_writes = clean.jobs[0].size() / (64 * 1024) + 2;
   RecordProperty("print_writes", static_cast<int>(clean.writes));
   for (std::uint64_t n : std::set<std::uint64_t>{1, 2, sure_writes / 2 + 1, sure_writes}) {
     SCOPED_TRACE("the disk fills at print write " + std::to_string(n));
