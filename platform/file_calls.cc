@@ -36,6 +36,17 @@ FileCalls* current = nullptr;
 
 FileCalls& CurrentFileCalls() { return current != nullptr ? *current : RealFileCalls(); }
 
+int WriteFully(int fd, const char* bytes, std::size_t size, std::size_t& done) {
+  FileCalls& calls = CurrentFileCalls();
+  while (done < size) {
+    const ssize_t put = calls.Write(fd, bytes + done, size - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return put < 0 ? errno : ENOSPC;
+    done += static_cast<std::size_t>(put);
+  }
+  return 0;
+}
+
 ScopedFileCalls::ScopedFileCalls(FileCalls& calls) : previous_(current) { current = &calls; }
 ScopedFileCalls::~ScopedFileCalls() { current = previous_; }
 

@@ -46,6 +46,12 @@ class FileCalls {
 // The backend the files of this process call.
 FileCalls& CurrentFileCalls();
 
+// Writes bytes[done..size) through the current backend, `done` moving on
+// with every byte that reached the file; an interrupted call is made
+// again. 0 when all of them are written, else the error (ENOSPC for a
+// write that took nothing), `done` telling how far it got.
+int WriteFully(int fd, const char* bytes, std::size_t size, std::size_t& done);
+
 // Installs `calls` for as long as it lives (then the one before it again).
 class ScopedFileCalls {
  public:

@@ -512,10 +512,8 @@ int OpenForRewrite(const fs::path& path) {
       if (errno == EEXIST && turn < kTurns) continue;
       return -1;
     }
-    struct flock whole;
-    std::memset(&whole, 0, sizeof whole);
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
+    // A length of 0 locks the whole file, however long it grows.
+    struct flock whole = RangeLock(F_WRLCK, 0, 0);
     // A new file is this writer's even where it cannot be locked.
     if (calls.Fcntl(fd, F_OFD_SETLK, &whole) == 0 || turn > 0) return fd;
     calls.Close(fd);
@@ -622,13 +620,10 @@ SystemError TextFile::WriteFailure(int error) const {
 
 void TextFile::WriteOut(std::string_view bytes, std::size_t& done) {
   if (mode_ == Mode::kRewrite) room_.Take(fd_, written_, bytes.size() - done);
-  while (done < bytes.size()) {
-    ssize_t put = CurrentFileCalls().Write(fd_, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) throw WriteFailure(put < 0 ? errno : ENOSPC);
-    done += static_cast<std::size_t>(put);
-    written_ += static_cast<std::uint64_t>(put);
-  }
+  const std::size_t from = done;
+  const int error = WriteFully(fd_, bytes.data(), bytes.size(), done);
+  written_ += static_cast<std::uint64_t>(done - from);
+  if (error != 0) throw WriteFailure(error);
 }
 
 bool TextFile::ReadLine(std::string& line) {

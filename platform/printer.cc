@@ -54,21 +54,6 @@ std::atomic<unsigned> job_sequence{0};
 
 [[noreturn]] void Fault(const std::string& what, int error) { Fault(what + ": " + std::strerror(error)); }
 
-// Writes all of `bytes` to the job file `fd`; false with errno set when it
-// cannot. Job files go through the file seam as the record files do.
-bool WriteAll(int fd, std::string_view bytes, std::size_t& done) {
-  while (done < bytes.size()) {
-    ssize_t put = CurrentFileCalls().Write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      if (put == 0) errno = ENOSPC;
-      return false;
-    }
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::size_t CountPrinting(std::string_view bytes) {
@@ -373,11 +358,11 @@ void Printer::WriteJob() {
     const std::size_t slice = std::min(pending_.size(), kDeliverySlice);
     if (readable_fd_ >= 0) job_room_.Take(fd_, job_written_, slice);
     std::size_t done = 0;
-    const bool ok = WriteAll(fd_, std::string_view(pending_).substr(0, slice), done);
-    const int error = errno;
+    // Job files go through the file seam as the record files do.
+    const int error = WriteFully(fd_, pending_.data(), slice, done);
     job_written_ += done;
     HandToReadable(done);
-    if (!ok) {
+    if (error != 0) {
       // A fault of the readable form found meanwhile is answered with this one.
       if (readable_fd_ >= 0) TakeBackReadable();
       Fault("No se pudo escribir en " + job_path_.string(), error);

@@ -49,16 +49,6 @@ bool WriteBehind::FrontJoinsBatch() const {
   return front.convert != nullptr && (batch_size_ == 0 || front.fd == batch_fd_);
 }
 
-int WriteBehind::WriteOut(int fd, const char* bytes, std::size_t size, std::size_t& done) {
-  while (done < size) {
-    const ssize_t put = CurrentFileCalls().Write(fd, bytes + done, size - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return put < 0 ? errno : ENOSPC;
-    done += static_cast<std::size_t>(put);
-  }
-  return 0;
-}
-
 void WriteBehind::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
@@ -80,7 +70,7 @@ void WriteBehind::Work() {
     } else if (batch_size_ > 0) {
       // Nothing more to join the batch now: it is written.
       lock.unlock();
-      const int error = WriteOut(batch_fd_, batch_.data(), batch_size_, batch_done_);
+      const int error = WriteFully(batch_fd_, batch_.data(), batch_size_, batch_done_);
       lock.lock();
       if (error != 0) {
         error_ = error;
@@ -91,7 +81,7 @@ void WriteBehind::Work() {
     } else {
       Item& item = queue_.front();  // stays in place while others are added behind it
       lock.unlock();
-      const int error = WriteOut(item.fd, item.bytes.data(), item.bytes.size(), item.done);
+      const int error = WriteFully(item.fd, item.bytes.data(), item.bytes.size(), item.done);
       lock.lock();
       if (error != 0) {
         error_ = error;

@@ -96,8 +96,6 @@ class WriteBehind {
   // Whether the front block goes into the batch: one to convert, for the
   // batch's file, while the batch has room.
   bool FrontJoinsBatch() const;
-  // Writes bytes[done..size) to fd (done moves on); 0 or the error.
-  static int WriteOut(int fd, const char* bytes, std::size_t size, std::size_t& done);
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Item> queue_;   // the first is being written
