@@ -336,6 +336,10 @@ struct ItemWalkSteps {
   // Whether `add` reads the movements' invoices (they are then asked for
   // from memory ahead).
   bool reads_invoices = false;
+  // Whether `begin` and `add` read anything the movement takes from its
+  // document: its invoice, exchange rate, amount in pesos, supplier number
+  // and name. When not, those are left empty (PassMaker::MakeWithoutDocument).
+  bool reads_documents = true;
 };
 WalkEnd WalkItemMovementIndexByItem(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
                                     const MovementFilter& filter, const ItemWalkSteps& steps);
