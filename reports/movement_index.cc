@@ -807,7 +807,8 @@ WalkEnd WalkItemMovementIndexByItem(SystemProgram& program, const MovementIndex&
 }
 
 WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
-                          const MovementFilter& filter, PassedMovements& passed) {
+                          const MovementFilter& filter, PassedMovements& passed,
+                          const std::function<void(std::size_t found)>& found) {
   passed = PassedMovements();
   const std::uint64_t count = index.count();
   if (count == 0) return WalkEnd::kCompleted;
@@ -825,6 +826,7 @@ WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, Mo
     passed.starts_.push_back(start);
     start += list.size();
   }
+  if (found) found(start);
   ProgressFigure progress(program.screen(), kPrintProgressRow, kPrintProgressCol, "###.##", kFace, count);
   std::size_t handed = 0;
   const WalkEnd walked = HandOnInIndexOrder(

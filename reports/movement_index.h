@@ -243,6 +243,12 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const MovementIndex& index
 // hand-on touches only memory (HandOnReads::kMemoryOnly), with the same
 // progress, pause checks and cancel; what it hands on is kept here, those
 // before a cancel when one stops it.
+//
+// `found`, when given, is called in the program's thread with the number
+// of passes found, once they are found and before they are handed on: a
+// report may start on passes 0 to found - 1 beside the hand-on what it
+// would do after a walk that is not cancelled (reading only memory). A
+// cancel then keeps fewer (size() < found).
 class PassedMovements {
  public:
   std::size_t size() const { return size_; }
@@ -281,7 +287,8 @@ class PassedMovements {
 
  private:
   friend WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
-                                   const MovementFilter& filter, PassedMovements& passed);
+                                   const MovementFilter& filter, PassedMovements& passed,
+                                   const std::function<void(std::size_t found)>& found);
   PassingParts lists_;
   std::vector<std::size_t> starts_;  // of each list's first pass
   std::size_t size_ = 0;
@@ -290,7 +297,8 @@ class PassedMovements {
   bool by_selection_ = false;
 };
 WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
-                          const MovementFilter& filter, PassedMovements& passed);
+                          const MovementFilter& filter, PassedMovements& passed,
+                          const std::function<void(std::size_t found)>& found = {});
 
 // The walk of the item reports by item: the passing movements of
 // WalkItemMovementIndex grouped as ItemGroupWalker groups them (an item

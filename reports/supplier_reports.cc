@@ -188,21 +188,41 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
   MovementFilter filter = MovementFilter::Of(sel);
   filter.test_item_range = false;
   filter.supplier = sel.supplier;
-  WalkKeepingPasses(*this, index(), files, filter, passed);
-
-  if (passed.size() > 0) {
-    pages.MarkReported();
+  // The sections, lines and grand total are worked out beside the walk's
+  // hand-on, over every pass found; after a cancel, again over those
+  // handed on.
+  struct Plan {
+    std::size_t passes = 0;
+    std::size_t entries = 0;
+    double amount = 0;
+  };
+  auto plan = [this, &passed](std::size_t n) {
+    Plan p;
+    p.passes = n;
+    if (n == 0) return p;
     // The grand total adds up every movement in order, beside the sections.
-    std::future<double> grand_amount = RunBeside([&passed] {
+    std::future<double> amount = RunBeside([&passed, n] {
       PassedMovements::Reader pass(passed, 0);
       double sum = (*pass).figures.amount;
-      for (std::size_t k = 1; k < passed.size(); ++k) {
+      for (std::size_t k = 1; k < n; ++k) {
         pass.Next();
         sum += (*pass).figures.amount;
       }
       return sum;
     });
-    const std::size_t entries = PlanSections(passed);
+    p.entries = PlanSections(passed, n);
+    p.amount = amount.get();
+    return p;
+  };
+  std::future<Plan> planned;
+  WalkKeepingPasses(*this, index(), files, filter, passed,
+                    [&](std::size_t found) { planned = RunBeside([&plan, found] { return plan(found); }); });
+  Plan made = planned.valid() ? planned.get() : Plan{};
+  if (made.passes != passed.size()) made = plan(passed.size());
+
+  if (made.passes > 0) {
+    pages.MarkReported();
+    const std::size_t entries = made.entries;
     if (printing) {
       for (std::size_t begin = 0; begin < entries; begin += batch_size_) {
         Flush(begin, std::min(entries, begin + batch_size_));
@@ -221,7 +241,7 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
     CsvRows rows;
     rows.Fillers(10).EndRow();
     // Each movement counted once: the count is exact.
-    MakeGrandTotal(static_cast<double>(passed.size()), grand_amount.get(), line, rows);
+    MakeGrandTotal(static_cast<double>(made.passes), made.amount, line, rows);
     pages.EmptyLine();
     pages.Send(line);
     pages.AddLines(2);
@@ -230,8 +250,7 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
   FinishReportPrinting(*this, pages, &csv);
 }
 
-std::size_t SupplierReportProgram::PlanSections(const PassedMovements& passed) {
-  const std::size_t n = passed.size();
+std::size_t SupplierReportProgram::PlanSections(const PassedMovements& passed, std::size_t n) {
   const bool per_item = style_.line_per_item;
   // What a pass begins, after the pass before it (none for the first).
   struct Begins {

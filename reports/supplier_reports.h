@@ -133,9 +133,9 @@ class SupplierReportProgram : public ItemReportProgram {
 
   void RunChain() override;
   void PrintReport(MovementRunFiles& files);
-  // The sections and lines of the movements that passed, and the report's
-  // entries in all.
-  std::size_t PlanSections(const PassedMovements& passed);
+  // The sections and lines of the first n movements that passed, and the
+  // report's entries in all.
+  std::size_t PlanSections(const PassedMovements& passed, std::size_t n);
   // Entry k of the report, and its kind.
   SupplierReportEntry EntryAt(std::size_t k) const;
   SupplierReportEntry::Kind KindAt(std::size_t k) const;
