@@ -829,10 +829,16 @@ WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, Mo
   if (found) found(start);
   ProgressFigure progress(program.screen(), kPrintProgressRow, kPrintProgressCol, "###.##", kFace, count);
   std::size_t handed = 0;
+  double amounts = 0;
   const WalkEnd walked = HandOnInIndexOrder(
-      program.ws(), progress, count, passed.lists_, [&handed](const PartPass&) { ++handed; },
+      program.ws(), progress, count, passed.lists_,
+      [&](const PartPass& pass) {
+        ++handed;
+        amounts += pass.figures.amount;
+      },
       [](const PartPass&) {}, HandOnReads::kMemoryOnly);
   passed.size_ = handed;
+  passed.amount_sum_ = amounts;
   return walked;
 }
 

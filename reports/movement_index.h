@@ -252,6 +252,9 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const MovementIndex& index
 class PassedMovements {
  public:
   std::size_t size() const { return size_; }
+  // The amounts of the passes kept, added up one after the other in their
+  // order as the walk handed them on.
+  double amount_sum() const { return amount_sum_; }
   // Movement k (0 to size() - 1) as the walk handed it on. Only memory is
   // read: any thread may ask, while the run's copies and this object last.
   PassingMovement Movement(std::size_t k) const;
@@ -292,6 +295,7 @@ class PassedMovements {
   PassingParts lists_;
   std::vector<std::size_t> starts_;  // of each list's first pass
   std::size_t size_ = 0;
+  double amount_sum_ = 0;
   const LaidOutMovements* laid_ = nullptr;
   MovementRunFiles* files_ = nullptr;
   bool by_selection_ = false;
