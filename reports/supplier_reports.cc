@@ -189,24 +189,45 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
   MovementFilter filter = MovementFilter::Of(sel);
   filter.test_item_range = false;
   filter.supplier = sel.supplier;
-  // The sections and lines are worked out beside the walk's hand-on, over
-  // every pass found; after a cancel, again over those handed on.
+  // The sections and lines, and the first batch of a printed run's lines,
+  // are worked out beside the walk's hand-on, over every pass found; after
+  // a cancel, again over those handed on.
   struct Plan {
     std::size_t passes = 0;
     std::size_t entries = 0;
+    std::size_t first_end = 0;  // the entries of the first batch, made
+    MadeItemLines first;
   };
-  auto plan = [this, &passed](std::size_t n) { return Plan{n, n > 0 ? PlanSections(passed, n) : 0}; };
+  auto plan = [this, &passed, printing](std::size_t n, bool make_first) {
+    Plan p;
+    p.passes = n;
+    p.entries = n > 0 ? PlanSections(passed, n) : 0;
+    if (printing && make_first) {
+      p.first_end = std::min(p.entries, batch_size_);
+      if (p.first_end > 0) p.first = MakeLines(0, p.first_end);
+    }
+    return p;
+  };
   std::future<Plan> planned;
-  WalkKeepingPasses(*this, index(), files, filter, passed,
-                    [&](std::size_t found) { planned = RunBeside([&plan, found] { return plan(found); }); });
+  WalkKeepingPasses(*this, index(), files, filter, passed, [&](std::size_t found) {
+    planned = RunBeside([&plan, found] { return plan(found, true); });
+  });
   Plan made = planned.valid() ? planned.get() : Plan{};
-  if (made.passes != passed.size()) made = plan(passed.size());
+  if (made.passes != passed.size()) made = plan(passed.size(), false);
 
   if (made.passes > 0) {
     pages.MarkReported();
     const std::size_t entries = made.entries;
     if (printing) {
-      for (std::size_t begin = 0; begin < entries; begin += batch_size_) {
+      if (made.first_end > 0) {
+        // The first batch, made: sent at the next Flush or at the end.
+        std::promise<MadeItemLines> first;
+        first.set_value(std::move(made.first));
+        making_ = first.get_future();
+        making_begin_ = 0;
+        making_end_ = made.first_end;
+      }
+      for (std::size_t begin = made.first_end; begin < entries; begin += batch_size_) {
         Flush(begin, std::min(entries, begin + batch_size_));
       }
       EndBatches();
