@@ -318,16 +318,21 @@ WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, Mo
 //   - in the program's thread, in the order of the index, each movement's
 //     figures to `each(k, figures)` after its record's progress and pause
 //     (the report's totals over all items), and `end(k)` after the item's
-//     last movement.
+//     last movement. They come while later items are still being added up
+//     in parts, each after everything its item's own steps did; `end` may
+//     print the item when the report says so (`end_reads`).
 // A cancel at a pause stops at its record: the movements before it have
 // been given to `each`; an item begun before it is added up again from its
 // first movement to the last one before the record (begin and add, in the
 // program's thread) and ended; no later item is ended.
 //
-// How it goes fast: the items are added up in parts side by side, each
-// part taking the items that begin in its share of the passing movements;
-// the hand-on touches only memory (HandOnReads::kMemoryOnly) and reads a
-// small record per movement.
+// How it goes fast: the passing movements are cut into short runs that
+// the parts take in turn, each adding up the items that begin in its run,
+// so that the items are done about in the order of the index; beside the
+// parts (`hand_on`), the program's thread hands on the runs done, in order
+// (working a run itself when the next is not done). The hand-on reads a
+// small record per movement, and checks the records up to the next end
+// that may print at once (HandOnReads::kMemoryOnly with loud passes).
 //
 // What `each` is given of a movement: its quantity and amount, as the
 // PassingMovement has them.
@@ -348,6 +353,19 @@ struct ItemWalkSteps {
   // Whether `add` reads the movements' invoices (they are then asked for
   // from memory ahead).
   bool reads_invoices = false;
+  // When the items are handed on: once every item has been added up (a
+  // report that adds up in memory and prints after the walk), or beside
+  // the parts, each as soon as the runs up to its last movement are done (a
+  // report that writes or prints the items as the walk goes). Beside the
+  // parts, what `each` and `end` write often should lie on cache lines of
+  // its own (OnOwnLines), apart from what `begin` and `add` read.
+  enum class HandOn { kAfterTheParts, kBesideTheParts };
+  HandOn hand_on = HandOn::kAfterTheParts;
+  // What `end` may do: touch only memory (the report prints after the
+  // walk), or anything (it prints the item): it then comes right after the
+  // check of the item's last record, before the checks of the records
+  // after.
+  HandOnReads end_reads = HandOnReads::kMemoryOnly;
 };
 WalkEnd WalkItemMovementIndexByItem(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
                                     const MovementFilter& filter, const ItemWalkSteps& steps);
