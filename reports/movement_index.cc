@@ -600,7 +600,10 @@ class MovementIndexWalk {
   }
 
   static WalkEnd WalkByItem(SystemProgram& program, std::uint64_t count, const LaidOutMovements& laid,
-                            MovementRunFiles& files, const MovementFilter& filter, const ItemWalkSteps& steps) {
+                            MovementRunFiles& files, const MovementFilter& filter, const ItemWalkSteps& steps_given) {
+    // The steps the parts call, apart from what the caller's hand-on writes.
+    const OnOwnLines<ItemWalkSteps> own_steps{steps_given};
+    const ItemWalkSteps& steps = own_steps.value;
     const ItemDimensions dims = program.dims;  // a copy the walk's stores cannot touch
     // Cut as the index is: a walk of a few dates goes through few movements
     // but as many items and documents.
@@ -642,17 +645,21 @@ class MovementIndexWalk {
              std::memcmp(code_of(passed[l][j]), code_of(*after[l]), sizeof(StockMovement::item_code)) != 0;
     };
 
-    // The items that begin in each list, numbered in order.
-    std::vector<std::size_t> first_item(lists + 1, 0);
-    RunInParts(static_cast<int>(lists), lists, [&](int, std::uint64_t begin, std::uint64_t end) {
-      for (std::size_t l = begin; l < end; ++l) {
+    // The passes in short runs, the parts taking them in turn, so that the
+    // items end about in the order of the index and the hand-on follows
+    // the parts; each run adds up the items that begin in it (the last of
+    // them on into the runs after).
+    const std::vector<PassRun> runs = RunsOfPasses(passed, parts);
+    std::vector<std::size_t> first_item(runs.size() + 1, 0);  // the items that begin in each run, numbered in order
+    RunInParts(parts, runs.size(), [&](int, std::uint64_t begin, std::uint64_t end) {
+      for (std::size_t r = begin; r < end; ++r) {
         std::size_t n = 0;
-        for (std::size_t j = 0; j < passed[l].size(); ++j) n += begins_item(l, j) ? 1 : 0;
-        first_item[l + 1] = n;
+        for (std::size_t j = runs[r].begin; j < runs[r].end; ++j) n += begins_item(runs[r].list, j) ? 1 : 0;
+        first_item[r + 1] = n;
       }
     });
-    for (std::size_t l = 0; l < lists; ++l) first_item[l + 1] += first_item[l];
-    const std::size_t items = first_item[lists];
+    for (std::size_t r = 0; r < runs.size(); ++r) first_item[r + 1] += first_item[r];
+    const std::size_t items = first_item[runs.size()];
     steps.items(items);
 
     // Gives a pass of item k to the item's own steps (its first to begin).
@@ -676,78 +683,89 @@ class MovementIndexWalk {
       if (steps.added) steps.added(k);
     };
 
-    // Each list's passes as the hand-on reads them, and the items that
-    // begin in it added up (the last of them on into the lists after).
-    struct ItemPass {
-      std::uint32_t entry;
-      std::uint32_t item : 31;
-      std::uint32_t last : 1;  // the item's last pass
-      ItemPassFigures figures;
-    };
+    // Each run's passes as the hand-on reads them, and the items that
+    // begin in it added up.
     struct First {
       std::uint32_t list, place;
     };
-    std::vector<std::vector<ItemPass>> hand_on(lists);
+    std::vector<std::vector<ItemPass>> hand_on(runs.size());
     std::vector<First> first_of(items);
-    RunInParts(static_cast<int>(lists), lists, [&](int, std::uint64_t begin, std::uint64_t end) {
-      for (std::size_t l = begin; l < end; ++l) {
-        const std::vector<PassPlace>& places = passed[l];
-        std::vector<ItemPass> out;  // here, not beside the other parts' lists
-        out.reserve(places.size());
-        std::size_t k = first_item[l];  // the next item to begin; the one before continues from an earlier list
-        bool own = false;               // the item of the pass began in this list
-        bool last = true;
-        constexpr std::size_t kAhead = 16;  // the movements ahead, and then their documents, asked for from memory
-        for (std::size_t j = 0; j < places.size(); ++j) {
-          if (j + kAhead < places.size()) __builtin_prefetch(laid.movement(places[j + kAhead].at));
-          if (documents && j + kAhead / 2 < places.size()) {
-            maker.PrefetchFor(places[j + kAhead / 2].at);
-            if (steps.reads_invoices) {
-              // The invoices lie at random in the copy of the documents,
-              // far from the processor's caches.
-              const int document = MovementSelector::DocumentNumber(laid.movement(places[j + kAhead / 2].at));
-              __builtin_prefetch(files.documents().RecordIfRead(static_cast<std::uint64_t>(document)).data() +
-                                 offsetof(PurchaseDocument, invoice_number));
-            }
+    auto work_run = [&](std::size_t r) {
+      const std::size_t l = runs[r].list;
+      const std::vector<PassPlace>& places = passed[l];
+      std::vector<ItemPass> out;  // here, not beside the other runs' lists
+      out.reserve(runs[r].end - runs[r].begin);
+      std::size_t k = first_item[r];  // the next item to begin; the one before continues from an earlier run
+      bool own = false;               // the item of the pass began in this run
+      bool last = true;
+      constexpr std::size_t kAhead = 16;  // the movements ahead, and then their documents, asked for from memory
+      for (std::size_t j = runs[r].begin; j < runs[r].end; ++j) {
+        if (j + kAhead < places.size()) __builtin_prefetch(laid.movement(places[j + kAhead].at));
+        if (documents && j + kAhead / 2 < places.size()) {
+          maker.PrefetchFor(places[j + kAhead / 2].at);
+          if (steps.reads_invoices) {
+            // The invoices lie at random in the copy of the documents,
+            // far from the processor's caches.
+            const int document = MovementSelector::DocumentNumber(laid.movement(places[j + kAhead / 2].at));
+            __builtin_prefetch(files.documents().RecordIfRead(static_cast<std::uint64_t>(document)).data() +
+                               offsetof(PurchaseDocument, invoice_number));
           }
-          const bool first = begins_item(l, j);
-          if (first) {
-            first_of[k] = First{static_cast<std::uint32_t>(l), static_cast<std::uint32_t>(j)};
-            ++k;
-            own = true;
-          }
-          const PartPass pass = make(places[j]);
-          // The passes of an item begun in an earlier list are added up there.
-          last = ends_item(l, j);
-          if (own) {
-            give(k - 1, pass, first);
-            if (last && steps.added) steps.added(k - 1);
-          }
-          out.push_back(ItemPass{pass.entry, static_cast<std::uint32_t>(k - 1), last,
-                                 ItemPassFigures{pass.figures.quantity, pass.figures.amount}});
         }
-        if (own && !last) add_up(k - 1, l + 1, 0, std::numeric_limits<std::size_t>::max(), false);
-        hand_on[l] = std::move(out);
+        const bool first = begins_item(l, j);
+        if (first) {
+          first_of[k] = First{static_cast<std::uint32_t>(l), static_cast<std::uint32_t>(j)};
+          ++k;
+          own = true;
+        }
+        const PartPass pass = make(places[j]);
+        // The passes of an item begun in an earlier run are added up there.
+        last = ends_item(l, j);
+        if (own) {
+          give(k - 1, pass, first);
+          if (last && steps.added) steps.added(k - 1);
+        }
+        out.push_back(ItemPass{pass.entry, static_cast<std::uint32_t>(k - 1), last,
+                               ItemPassFigures{pass.figures.quantity, pass.figures.amount}});
+      }
+      if (own && !last) add_up(k - 1, l, runs[r].end, std::numeric_limits<std::size_t>::max(), false);
+      hand_on[r] = std::move(out);
+    };
+
+    // Handed on in order as the runs are done, in the program's thread;
+    // the item being handed on and how many of its passes have been.
+    struct Handing {
+      std::size_t current, handed;
+    };
+    OnOwnLines<Handing> handing{{items, 0}};
+    std::size_t& current = handing.value.current;
+    std::size_t& handed = handing.value.handed;
+    WalkEnd walked = WalkEnd::kCompleted;
+    auto hand_on_pass = [&](const ItemPass& pass) {
+      if (pass.item != current) current = pass.item, handed = 0;
+      ++handed;
+      steps.each(pass.item, pass.figures);
+      if (pass.last) {
+        steps.end(pass.item);
+        current = items;
+      }
+    };
+    const bool beside = steps.hand_on == ItemWalkSteps::HandOn::kBesideTheParts;
+    WorkRunsInTurn(parts, runs.size(), work_run, [&](RunsInTurn& turns) {
+      if (!beside) {
+        for (std::size_t r = 0; r < runs.size(); ++r) turns.WaitFor(r);
+      }
+      const RunsHandedOn lists{turns, hand_on};
+      ProgressFigure progress(program.screen(), kPrintProgressRow, kPrintProgressCol, "###.##", kFace, count);
+      auto no_ask = [](const ItemPass&) {};
+      if (steps.end_reads == HandOnReads::kMemoryOnly) {
+        walked = HandOnInIndexOrder(program.ws(), progress, count, lists, hand_on_pass, no_ask,
+                                    HandOnReads::kMemoryOnly);
+      } else {
+        // An item's end may print: it comes right after its last record's check.
+        walked = HandOnInIndexOrder(program.ws(), progress, count, lists, hand_on_pass, no_ask,
+                                    HandOnReads::kMemoryOnly, [](const ItemPass& pass) { return pass.last == 1; });
       }
     });
-
-    // Handed on in order; the item being handed on and how many of its
-    // passes have been.
-    ProgressFigure progress(program.screen(), kPrintProgressRow, kPrintProgressCol, "###.##", kFace, count);
-    std::size_t current = items;
-    std::size_t handed = 0;
-    const WalkEnd walked = HandOnInIndexOrder(
-        program.ws(), progress, count, hand_on,
-        [&](const ItemPass& pass) {
-          if (pass.item != current) current = pass.item, handed = 0;
-          ++handed;
-          steps.each(pass.item, pass.figures);
-          if (pass.last) {
-            steps.end(pass.item);
-            current = items;
-          }
-        },
-        [](const ItemPass&) {}, HandOnReads::kMemoryOnly);
     if (walked == WalkEnd::kCancelled && current != items) {
       // The item the cancel stopped in, as far as it was handed on.
       add_up(current, first_of[current].list, first_of[current].place, handed, true);
@@ -755,6 +773,49 @@ class MovementIndexWalk {
     }
     return walked;
   }
+
+ private:
+  // A run of the walk by item: passes begin to end - 1 of list `list`.
+  struct PassRun {
+    std::size_t list, begin, end;
+  };
+  // How many passes a run of the walk by item holds at most (a few
+  // hundred microseconds of work), and how many runs a part should have at
+  // least (a short walk is cut as finely).
+  static constexpr std::size_t kRunPasses = 2048;
+  static constexpr std::size_t kRunsPerPart = 16;
+  static std::vector<PassRun> RunsOfPasses(const PassingPlaces& passed, int parts) {
+    std::size_t all = 0;
+    for (const std::vector<PassPlace>& list : passed) all += list.size();
+    const std::size_t size =
+        std::clamp<std::size_t>(all / (static_cast<std::size_t>(parts) * kRunsPerPart), 1, kRunPasses);
+    std::vector<PassRun> runs;
+    for (std::size_t l = 0; l < passed.size(); ++l) {
+      for (std::size_t b = 0; b < passed[l].size(); b += size) {
+        runs.push_back(PassRun{l, b, std::min(passed[l].size(), b + size)});
+      }
+    }
+    return runs;
+  }
+
+  // A pass of the walk by item as the hand-on reads it.
+  struct ItemPass {
+    std::uint32_t entry;
+    std::uint32_t item : 31;
+    std::uint32_t last : 1;  // the item's last pass
+    ItemPassFigures figures;
+  };
+  // The runs' passes as lists of the hand-on, each waited for (and worked
+  // meanwhile) as the hand-on comes to it.
+  struct RunsHandedOn {
+    RunsInTurn& turns;
+    const std::vector<std::vector<ItemPass>>& lists;
+    std::size_t size() const { return lists.size(); }
+    const std::vector<ItemPass>& operator[](std::size_t r) const {
+      turns.WaitFor(r);
+      return lists[r];
+    }
+  };
 };
 
 WalkEnd WalkItemMovementIndex(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
@@ -812,7 +873,8 @@ WalkEnd WalkItemMovementIndexByItem(SystemProgram& program, const MovementIndex&
 }
 
 WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
-                          const MovementFilter& filter, PassedMovements& passed) {
+                          const MovementFilter& filter, PassedMovements& passed,
+                          const std::function<void(std::size_t found)>& found) {
   passed = PassedMovements();
   const std::uint64_t count = index.count();
   if (count == 0) return WalkEnd::kCompleted;
@@ -830,12 +892,19 @@ WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, Mo
     passed.starts_.push_back(start);
     start += list.size();
   }
+  if (found) found(start);
   ProgressFigure progress(program.screen(), kPrintProgressRow, kPrintProgressCol, "###.##", kFace, count);
   std::size_t handed = 0;
+  double amounts = 0;
   const WalkEnd walked = HandOnInIndexOrder(
-      program.ws(), progress, count, passed.lists_, [&handed](const PartPass&) { ++handed; },
+      program.ws(), progress, count, passed.lists_,
+      [&](const PartPass& pass) {
+        ++handed;
+        amounts += pass.figures.amount;
+      },
       [](const PartPass&) {}, HandOnReads::kMemoryOnly);
   passed.size_ = handed;
+  passed.amount_sum_ = amounts;
   return walked;
 }
 

@@ -891,13 +891,16 @@ TEST_F(SupplierIndexTest, TheKeptPassesAreWhatTheWalkHandsOnInOnePartOrSeveralUp
     MovementFilter filter = AllOfWarehouse(p, 1);
     filter.test_item_range = false;
     // No cancel, then a cancel at the first record, the sixth, and the last.
+    std::size_t all_found = 0;
     for (const std::optional<std::size_t> cancel : {std::optional<std::size_t>(), std::optional<std::size_t>(0),
                                                     std::optional<std::size_t>(5),
                                                     std::optional<std::size_t>(records - 1)}) {
       std::vector<std::string> expected;
       if (cancel) type_keys(p, *cancel);
+      double expected_sum = 0;
       const WalkEnd expected_end = WalkItemMovementIndex(p, index, first, filter, [&](const PassingMovement& m) {
         expected.push_back(PassedText(m) + " " + std::to_string(m.stored_unit_cost()));
+        expected_sum += m.amount;
       });
       EXPECT_EQ(expected_end, cancel ? WalkEnd::kCancelled : WalkEnd::kCompleted);
       for (int parts : kPartCounts) {
@@ -909,7 +912,12 @@ TEST_F(SupplierIndexTest, TheKeptPassesAreWhatTheWalkHandsOnInOnePartOrSeveralUp
           files.set_parts(parts);
           if (cancel) type_keys(p, *cancel);
           PassedMovements passed;
-          EXPECT_EQ(WalkKeepingPasses(p, index, files, filter, passed), expected_end);
+          // Every pass found is told before the hand-on, cancelled or not.
+          std::size_t found = 0;
+          EXPECT_EQ(WalkKeepingPasses(p, index, files, filter, passed, [&found](std::size_t n) { found = n; }),
+                    expected_end);
+          if (!cancel) all_found = passed.size();
+          EXPECT_EQ(found, all_found);
           std::vector<std::string> got;
           for (std::size_t k = 0; k < passed.size(); ++k) {
             const PassingMovement m = passed.Movement(k);
@@ -917,6 +925,7 @@ TEST_F(SupplierIndexTest, TheKeptPassesAreWhatTheWalkHandsOnInOnePartOrSeveralUp
             EXPECT_EQ(std::memcmp(passed.item_code(passed.pass(k)), m.item_code.data(), 7), 0) << k;
           }
           EXPECT_EQ(got, expected);
+          EXPECT_EQ(passed.amount_sum(), expected_sum);
           // The reader goes through the same passes one after the other.
           if (passed.size() == 0) continue;
           PassedMovements::Reader reader(passed, 0);
