@@ -615,6 +615,11 @@ class MovementIndexWalk {
     const PassingPlaces passed = FindPassingPlaces(files, dims, filter, laid, parts, maker);
     const bool by_selection = MovementSelector::SelectsByFlags(filter);
     const std::size_t lists = passed.size();
+    // The pass of a movement as the item's steps read it.
+    const bool documents = steps.reads_documents;
+    auto make = [&](const PassPlace& place) __attribute__((always_inline)) {
+      return documents ? maker.Make(place.at, place.item_record) : maker.MakeWithoutDocument(place.at, place.item_record);
+    };
 
     // A pass begins an item when the pass before it (in its list, or the
     // last of the nearest list before with any) is of another code.
@@ -670,7 +675,7 @@ class MovementIndexWalk {
     auto add_up = [&](std::size_t k, std::size_t l, std::size_t j, std::size_t movements, bool from_first) {
       for (std::size_t n = 0; n < movements; ++n) {
         while (j == passed[l].size()) ++l, j = 0;
-        give(k, maker.Make(passed[l][j].at, passed[l][j].item_record), from_first && n == 0);
+        give(k, make(passed[l][j]), from_first && n == 0);
         const bool last = ends_item(l, j);
         ++j;
         if (last) break;
@@ -696,7 +701,7 @@ class MovementIndexWalk {
       constexpr std::size_t kAhead = 16;  // the movements ahead, and then their documents, asked for from memory
       for (std::size_t j = runs[r].begin; j < runs[r].end; ++j) {
         if (j + kAhead < places.size()) __builtin_prefetch(laid.movement(places[j + kAhead].at));
-        if (j + kAhead / 2 < places.size()) {
+        if (documents && j + kAhead / 2 < places.size()) {
           maker.PrefetchFor(places[j + kAhead / 2].at);
           if (steps.reads_invoices) {
             // The invoices lie at random in the copy of the documents,
@@ -712,7 +717,7 @@ class MovementIndexWalk {
           ++k;
           own = true;
         }
-        const PartPass pass = maker.Make(places[j].at, places[j].item_record);
+        const PartPass pass = make(places[j]);
         // The passes of an item begun in an earlier run are added up there.
         last = ends_item(l, j);
         if (own) {
@@ -868,7 +873,8 @@ WalkEnd WalkItemMovementIndexByItem(SystemProgram& program, const MovementIndex&
 }
 
 WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
-                          const MovementFilter& filter, PassedMovements& passed) {
+                          const MovementFilter& filter, PassedMovements& passed,
+                          const std::function<void(std::size_t found)>& found) {
   passed = PassedMovements();
   const std::uint64_t count = index.count();
   if (count == 0) return WalkEnd::kCompleted;
@@ -886,12 +892,19 @@ WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, Mo
     passed.starts_.push_back(start);
     start += list.size();
   }
+  if (found) found(start);
   ProgressFigure progress(program.screen(), kPrintProgressRow, kPrintProgressCol, "###.##", kFace, count);
   std::size_t handed = 0;
+  double amounts = 0;
   const WalkEnd walked = HandOnInIndexOrder(
-      program.ws(), progress, count, passed.lists_, [&handed](const PartPass&) { ++handed; },
+      program.ws(), progress, count, passed.lists_,
+      [&](const PartPass& pass) {
+        ++handed;
+        amounts += pass.figures.amount;
+      },
       [](const PartPass&) {}, HandOnReads::kMemoryOnly);
   passed.size_ = handed;
+  passed.amount_sum_ = amounts;
   return walked;
 }
 

@@ -243,9 +243,18 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const MovementIndex& index
 // hand-on touches only memory (HandOnReads::kMemoryOnly), with the same
 // progress, pause checks and cancel; what it hands on is kept here, those
 // before a cancel when one stops it.
+//
+// `found`, when given, is called in the program's thread with the number
+// of passes found, once they are found and before they are handed on: a
+// report may start on passes 0 to found - 1 beside the hand-on what it
+// would do after a walk that is not cancelled (reading only memory). A
+// cancel then keeps fewer (size() < found).
 class PassedMovements {
  public:
   std::size_t size() const { return size_; }
+  // The amounts of the passes kept, added up one after the other in their
+  // order as the walk handed them on.
+  double amount_sum() const { return amount_sum_; }
   // Movement k (0 to size() - 1) as the walk handed it on. Only memory is
   // read: any thread may ask, while the run's copies and this object last.
   PassingMovement Movement(std::size_t k) const;
@@ -281,16 +290,19 @@ class PassedMovements {
 
  private:
   friend WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
-                                   const MovementFilter& filter, PassedMovements& passed);
+                                   const MovementFilter& filter, PassedMovements& passed,
+                                   const std::function<void(std::size_t found)>& found);
   PassingParts lists_;
   std::vector<std::size_t> starts_;  // of each list's first pass
   std::size_t size_ = 0;
+  double amount_sum_ = 0;
   const LaidOutMovements* laid_ = nullptr;
   MovementRunFiles* files_ = nullptr;
   bool by_selection_ = false;
 };
 WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
-                          const MovementFilter& filter, PassedMovements& passed);
+                          const MovementFilter& filter, PassedMovements& passed,
+                          const std::function<void(std::size_t found)>& found = {});
 
 // The walk of the item reports by item: the passing movements of
 // WalkItemMovementIndex grouped as ItemGroupWalker groups them (an item
@@ -341,6 +353,10 @@ struct ItemWalkSteps {
   // Whether `add` reads the movements' invoices (they are then asked for
   // from memory ahead).
   bool reads_invoices = false;
+  // Whether `begin` and `add` read anything the movement takes from its
+  // document: its invoice, exchange rate, amount in pesos, supplier number
+  // and name. When not, those are left empty (PassMaker::MakeWithoutDocument).
+  bool reads_documents = true;
   // When the items are handed on: once every item has been added up (a
   // report that adds up in memory and prints after the walk), or beside
   // the parts, each as soon as the runs up to its last movement are done (a
