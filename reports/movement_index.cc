@@ -887,17 +887,33 @@ WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, Mo
     passed.starts_.push_back(start);
     start += list.size();
   }
+  // The hand-on reads of each pass its entry and its amount alone: it goes
+  // through lists of those, made in parts, far faster than through the
+  // passes.
+  struct HandedPass {
+    double amount;
+    std::uint32_t entry;
+  };
+  std::vector<std::vector<HandedPass>> hand_on(passed.lists_.size());
+  RunInParts(static_cast<int>(hand_on.size()), hand_on.size(), [&](int, std::uint64_t begin, std::uint64_t end) {
+    for (std::size_t l = begin; l < end; ++l) {
+      std::vector<HandedPass> list;  // here, not beside the other parts' lists
+      list.reserve(passed.lists_[l].size());
+      for (const PartPass& pass : passed.lists_[l]) list.push_back(HandedPass{pass.figures.amount, pass.entry});
+      hand_on[l] = std::move(list);
+    }
+  });
   if (found) found(start);
   ProgressFigure progress(program.screen(), kPrintProgressRow, kPrintProgressCol, "###.##", kFace, count);
   std::size_t handed = 0;
   double amounts = 0;
   const WalkEnd walked = HandOnInIndexOrder(
-      program.ws(), progress, count, passed.lists_,
-      [&](const PartPass& pass) {
+      program.ws(), progress, count, hand_on,
+      [&](const HandedPass& pass) {
         ++handed;
-        amounts += pass.figures.amount;
+        amounts += pass.amount;
       },
-      [](const PartPass&) {}, HandOnReads::kMemoryOnly);
+      [](const HandedPass&) {}, HandOnReads::kMemoryOnly);
   passed.size_ = handed;
   passed.amount_sum_ = amounts;
   return walked;
