@@ -22,6 +22,7 @@
 #include "common/records/supplier_record.h"
 #include "common/records/warehouse.h"
 #include "common/work_parts.h"
+#include "platform/write_behind.h"
 #include "reports/passing_movements.h"
 #include "reports/walk_hand_on.h"
 #include "platform/cp437.h"
@@ -43,6 +44,7 @@ constexpr std::string_view kSortingNotice = "Ordenando indice, Favor de esperar.
 // --- The index ------------------------------------------------------------------------------
 
 void MovementIndex::Open(SystemProgram& program) {
+  WaitForWrites();
   program.channels().Close(kind_.work_file.channel);
   OpenWorkFile(program, kind_.work_file, kind_.layout.record_size);
   built_ = false;
@@ -266,6 +268,7 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   // The file is written anew: over what it held, then cut to the records
   // written (the same bytes as a file deleted and written again, without
   // giving back and taking again the space of the one before).
+  WaitForWrites();
   Channels& channels = program.channels();
   channels.Close(kind_.work_file.channel);
   RecordFile& file = OpenWorkFile(program, kind_.work_file, kind_.layout.record_size);
@@ -524,16 +527,34 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   if (!records_made) {
     RunInParts(files.Parts(kept), kept, [&](int, std::uint64_t begin, std::uint64_t end) { make_records(begin, end); });
   }
-  if (kept > 0) {
-    file.WriteRecords(1, std::span<const std::uint8_t>(records.data(), static_cast<std::size_t>(kept) * record_size));
-  }
-  file.Truncate(kept);
   count_ = kept;
   written_ = std::move(records);
   files.KeepIndexedMovements(std::move(in_order));
+  auto write = [&file, this] {
+    if (count_ > 0) file.WriteRecords(1, written());
+    file.Truncate(count_);
+  };
+  if (write_beside_ && WriteBehind::SeamAllowsThreads()) {
+    writing_ = RunBeside(write);
+  } else {
+    write();
+  }
+}
+
+void MovementIndex::EndWrites() const {
+  if (writing_.valid()) {
+    std::future<void> writing = std::move(writing_);
+    writing.get();  // a failure of the writes shows here
+  }
+}
+
+void MovementIndex::WaitForWrites() const {
+  if (writing_.valid()) writing_.wait();
+  writing_ = {};
 }
 
 void MovementIndex::Sort(SystemProgram& program, const SortMessages& messages) {
+  WaitForWrites();
   // The walk keeps the build's count; the sort's is not used. The file may
   // now be in another order than the build wrote it.
   written_ = LargeBuffer();
@@ -879,6 +900,7 @@ WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, Mo
   const int parts = files.Parts(count);
   ReadWhatTheMovementsNeed(files, dims, filter, laid, parts);
   passed.lists_ = FindPassingMovements(files, dims, filter, laid, parts);
+  index.EndWrites();  // the index file, written while the movements were found
   passed.laid_ = &laid;
   passed.files_ = &files;
   passed.by_selection_ = MovementSelector::SelectsByFlags(filter);
