@@ -636,6 +636,11 @@ class MovementIndexWalk {
     const PassingPlaces passed = FindPassingPlaces(files, dims, filter, laid, parts, maker);
     const bool by_selection = MovementSelector::SelectsByFlags(filter);
     const std::size_t lists = passed.size();
+    // The pass of a movement as the item's steps read it.
+    const bool documents = steps.reads_documents;
+    auto make = [&](const PassPlace& place) __attribute__((always_inline)) {
+      return documents ? maker.Make(place.at, place.item_record) : maker.MakeWithoutDocument(place.at, place.item_record);
+    };
 
     // A pass begins an item when the pass before it (in its list, or the
     // last of the nearest list before with any) is of another code.
@@ -691,7 +696,7 @@ class MovementIndexWalk {
     auto add_up = [&](std::size_t k, std::size_t l, std::size_t j, std::size_t movements, bool from_first) {
       for (std::size_t n = 0; n < movements; ++n) {
         while (j == passed[l].size()) ++l, j = 0;
-        give(k, maker.Make(passed[l][j].at, passed[l][j].item_record), from_first && n == 0);
+        give(k, make(passed[l][j]), from_first && n == 0);
         const bool last = ends_item(l, j);
         ++j;
         if (last) break;
@@ -717,7 +722,7 @@ class MovementIndexWalk {
       constexpr std::size_t kAhead = 16;  // the movements ahead, and then their documents, asked for from memory
       for (std::size_t j = runs[r].begin; j < runs[r].end; ++j) {
         if (j + kAhead < places.size()) __builtin_prefetch(laid.movement(places[j + kAhead].at));
-        if (j + kAhead / 2 < places.size()) {
+        if (documents && j + kAhead / 2 < places.size()) {
           maker.PrefetchFor(places[j + kAhead / 2].at);
           if (steps.reads_invoices) {
             // The invoices lie at random in the copy of the documents,
@@ -733,7 +738,7 @@ class MovementIndexWalk {
           ++k;
           own = true;
         }
-        const PartPass pass = maker.Make(places[j].at, places[j].item_record);
+        const PartPass pass = make(places[j]);
         // The passes of an item begun in an earlier run are added up there.
         last = ends_item(l, j);
         if (own) {

@@ -371,6 +371,10 @@ struct ItemWalkSteps {
   // Whether `add` reads the movements' invoices (they are then asked for
   // from memory ahead).
   bool reads_invoices = false;
+  // Whether `begin` and `add` read anything the movement takes from its
+  // document: its invoice, exchange rate, amount in pesos, supplier number
+  // and name. When not, those are left empty (PassMaker::MakeWithoutDocument).
+  bool reads_documents = true;
   // When the items are handed on: once every item has been added up (a
   // report that adds up in memory and prints after the walk), or beside
   // the parts, each as soon as the runs up to its last movement are done (a

@@ -246,11 +246,10 @@ struct DetailItem {
   std::uint64_t item_record = 0;
   double stock = 0, last_cost = 0;  // with the stock lines
 
-  std::size_t line_count() const { return lines.count - 2; }
-  // The item's movement lines j to end - 1 (0-based), one after the other.
-  std::string_view Lines(std::size_t j, std::size_t end) const { return lines.Lines(j + 1, end + 1); }
-  std::string_view HeadingLine() const { return lines.Line(0); }
-  std::string_view TotalsLine() const { return lines.Line(lines.count - 1); }
+  // The printed lines, one after the other: the empty line and the
+  // heading, the movements, the totals.
+  static constexpr std::size_t kFirstMovementLine = 2;
+  std::size_t movement_lines() const { return lines.count - kFirstMovementLine - 1; }
   // The item's rows one piece after the other.
   template <class Take>
   void ForEachPiece(Take&& take) const {
@@ -628,26 +627,33 @@ MadeItemLines MakeStockLines(std::span<const DetailItem> items, int parts) {
 // Item k's lines on the pages, the items before it sent: after an empty
 // line its heading (and stock line, when `stock_line` is given) kept
 // together, then its movements a page at a time, then its totals; with
-// `one_per_page` each item after the first starts a new page.
+// `one_per_page` each item after the first starts a new page. The lines
+// between page headings go to the printer in one send.
 void PrintItem(ReportPages& pages, const DetailItem& item, std::size_t k, bool one_per_page,
                std::string_view stock_line) {
-  auto send_line = [&](std::string_view line) {
-    pages.SendLines(line);
-    pages.AddLines(1);
-  };
+  const detail_report::LineBlocks::ItemLines& lines = item.lines;
   if (k > 0 && one_per_page) pages.ForceNewPage();
   if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
-  pages.PageBreak();
-  pages.EmptyLine();
-  send_line(item.HeadingLine());
-  if (!stock_line.empty()) send_line(stock_line);
-  const std::size_t end = item.line_count();
-  for (std::size_t j = 0; j < end;) {
-    const std::size_t page_end = j + pages.PageBreakForLines(end - j);
-    pages.SendLines(item.Lines(j, page_end));
-    j = page_end;
+  pages.PageBreak();  // the empty line's
+  pages.AddLines(1);  // the heading's
+  std::size_t unsent = 0;  // the first line not sent
+  auto send_to = [&](std::size_t end) {
+    if (end > unsent) pages.SendLines(lines.Lines(unsent, end));
+    unsent = end;
+  };
+  if (!stock_line.empty()) {
+    send_to(DetailItem::kFirstMovementLine);
+    pages.SendLines(stock_line);
+    pages.AddLines(1);
   }
-  send_line(item.TotalsLine());
+  const std::size_t movements = item.movement_lines();
+  for (std::size_t j = 0; j < movements;) {
+    // A new page sends its heading first.
+    if (pages.NextLineStartsPage()) send_to(DetailItem::kFirstMovementLine + j);
+    j += pages.PageBreakForLines(movements - j);
+  }
+  pages.AddLines(1);  // the totals', counted without a page check
+  send_to(lines.count);
 }
 
 }  // namespace
@@ -800,6 +806,7 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
     item.head_size = rows.bytes().size() - item.rows_begin;
     if (printing) {
       made.lines.BeginItem();
+      made.lines.Add({});  // the empty line before the heading
       MakeItemHeadingLine(m, made);
     }
     item.item_record = m.item_record;
