@@ -106,7 +106,9 @@ void MakeGrandTotalWith(const TotalsStyle& t, double lines, double amount, Print
 }  // namespace
 
 SupplierReportProgram::SupplierReportProgram(Workstation& ws, const Style& style)
-    : ItemReportProgram(ws, style.program_number, kSupplierMovementIndexKind), style_(style) {}
+    : ItemReportProgram(ws, style.program_number, kSupplierMovementIndexKind), style_(style) {
+  index().set_write_beside(true);
+}
 
 void SupplierReportProgram::RunChain() {
   ReportScreen& s = report_screen();
@@ -131,6 +133,12 @@ void SupplierReportProgram::RunChain() {
 }
 
 void SupplierReportProgram::RunSupplierReport() {
+  // The index file is written while the walk finds its movements; a run
+  // that ends by a failure waits for it first.
+  struct EndIndexWrites {
+    MovementIndex& index;
+    ~EndIndexWrites() { index.WaitForWrites(); }
+  } end_index_writes{index()};
   RunReport([this](MovementRunFiles& files) { PrintReport(files); }, kNoticeFill);
 }
 
