@@ -133,4 +133,60 @@ void RunInParts(int parts, std::uint64_t count,
   }
 }
 
+RunsInTurn::RunsInTurn(std::size_t runs, const std::function<void(std::size_t run)>& work)
+    : runs_(runs), work_(work), done_(std::make_unique<std::atomic<bool>[]>(runs)) {
+  for (std::size_t r = 0; r < runs; ++r) done_[r].store(false, std::memory_order_relaxed);
+}
+
+bool RunsInTurn::TakeOne() {
+  if (stopped_.load(std::memory_order_relaxed)) return false;
+  const std::size_t r = next_.fetch_add(1);
+  if (r >= runs_) return false;
+  try {
+    work_(r);
+  } catch (...) {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!failure_) failure_ = std::current_exception();
+    stopped_ = true;
+    ended_.notify_all();
+    return false;
+  }
+  done_[r].store(true, std::memory_order_release);
+  // Under the lock, so that a WaitFor that found the run not done is
+  // waiting by now.
+  { std::lock_guard<std::mutex> lock(mu_); }
+  ended_.notify_all();
+  return true;
+}
+
+void RunsInTurn::WaitFor(std::size_t r) {
+  while (!done(r)) {
+    if (TakeOne()) continue;
+    std::unique_lock<std::mutex> lock(mu_);
+    ended_.wait(lock, [&] { return done(r) || failure_ != nullptr; });
+    if (!done(r)) std::rethrow_exception(failure_);
+  }
+}
+
+void WorkRunsInTurn(int parts, std::size_t runs, const std::function<void(std::size_t run)>& work,
+                    const std::function<void(RunsInTurn& turns)>& hand_on) {
+  RunsInTurn turns(runs, work);
+  RunInParts(parts, static_cast<std::uint64_t>(parts), [&](int part, std::uint64_t, std::uint64_t) {
+    if (part != 0) {
+      while (turns.TakeOne()) {
+      }
+      return;
+    }
+    try {
+      hand_on(turns);
+    } catch (...) {
+      turns.stopped_ = true;
+      throw;
+    }
+    turns.stopped_ = true;
+  });
+  std::lock_guard<std::mutex> lock(turns.mu_);
+  if (turns.failure_) std::rethrow_exception(turns.failure_);
+}
+
 }  // namespace compras

@@ -20,9 +20,15 @@
 #ifndef COMPRAS_COMMON_WORK_PARTS_H_
 #define COMPRAS_COMMON_WORK_PARTS_H_
 
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <system_error>
 
 namespace compras {
@@ -50,6 +56,56 @@ inline std::uint64_t PartBegin(int part, int parts, std::uint64_t count) {
 // REQUIRES: parts >= 1.
 void RunInParts(int parts, std::uint64_t count,
                 const std::function<void(int part, std::uint64_t begin, std::uint64_t end)>& work);
+
+// A value on cache lines of its own: what one thread writes often, kept
+// apart from what the other threads read (a write to a line another thread
+// reads costs that thread a trip to memory every time).
+template <class T>
+struct alignas(64) OnOwnLines {
+  T value;
+};
+
+// Runs 0..runs-1 of a pass worked in turn while the calling thread hands
+// them on in their order as they end. The parts take the runs one at a
+// time, each the next that no part has taken, so that the runs end about in
+// their order and the first ones are ready soon; `work(r)` is called once
+// for each run taken, on any part's thread. `hand_on(turns)` runs in the
+// calling thread (part 0) beside them and waits for a run with
+// turns.WaitFor(r), which, while run r is not done, works itself the next
+// run not taken, or waits. Once hand_on returns (every run handed on, or a
+// cancel), no run is taken any more, and the call returns when the runs
+// taken have ended. What a work or hand_on throws is thrown again then,
+// hand_on's first; a failed work stops the taking, and a WaitFor that
+// finds its run not done throws it (the runs after may never be done).
+//
+//   WorkRunsInTurn(parts, runs, [&](std::size_t r) { made[r] = Make(r); },
+//                  [&](RunsInTurn& turns) {
+//                    for (std::size_t r = 0; r < runs; ++r) turns.WaitFor(r), Send(made[r]);
+//                  });
+class RunsInTurn {
+ public:
+  // REQUIRES: in hand_on's thread; r < runs.
+  void WaitFor(std::size_t r);
+  bool done(std::size_t r) const { return done_[r].load(std::memory_order_acquire); }
+
+ private:
+  friend void WorkRunsInTurn(int parts, std::size_t runs, const std::function<void(std::size_t run)>& work,
+                             const std::function<void(RunsInTurn& turns)>& hand_on);
+  RunsInTurn(std::size_t runs, const std::function<void(std::size_t run)>& work);
+  // Works the next run not taken; false when none is left or the taking stopped.
+  bool TakeOne();
+
+  const std::size_t runs_;
+  const std::function<void(std::size_t run)>& work_;
+  std::unique_ptr<std::atomic<bool>[]> done_;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<bool> stopped_{false};
+  std::mutex mu_;
+  std::condition_variable ended_;  // a run ended, or a work failed
+  std::exception_ptr failure_;
+};
+void WorkRunsInTurn(int parts, std::size_t runs, const std::function<void(std::size_t run)>& work,
+                    const std::function<void(RunsInTurn& turns)>& hand_on);
 
 // Runs `work` on a thread of its own while the caller goes on; the future
 // gives its result, or throws again what it threw. With no thread to be

@@ -96,6 +96,7 @@ void AnnualPurchasesByItem::PrintReport(MovementRunFiles& files) {
   WalkedItems walked(last_extreme_high_);
   std::vector<std::array<double, 12>> months_of;
   ItemWalkSteps steps;
+  steps.reads_documents = false;  // the sums are of the movements alone
   steps.items = [&](std::size_t n) {
     walked.Resize(n);
     months_of.resize(n);

@@ -22,6 +22,7 @@
 #include "common/records/supplier_record.h"
 #include "common/records/warehouse.h"
 #include "common/work_parts.h"
+#include "platform/write_behind.h"
 #include "reports/passing_movements.h"
 #include "reports/walk_hand_on.h"
 #include "platform/cp437.h"
@@ -43,6 +44,7 @@ constexpr std::string_view kSortingNotice = "Ordenando indice, Favor de esperar.
 // --- The index ------------------------------------------------------------------------------
 
 void MovementIndex::Open(SystemProgram& program) {
+  WaitForWrites();
   program.channels().Close(kind_.work_file.channel);
   OpenWorkFile(program, kind_.work_file, kind_.layout.record_size);
   built_ = false;
@@ -266,6 +268,7 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   // The file is written anew: over what it held, then cut to the records
   // written (the same bytes as a file deleted and written again, without
   // giving back and taking again the space of the one before).
+  WaitForWrites();
   Channels& channels = program.channels();
   channels.Close(kind_.work_file.channel);
   RecordFile& file = OpenWorkFile(program, kind_.work_file, kind_.layout.record_size);
@@ -524,16 +527,34 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   if (!records_made) {
     RunInParts(files.Parts(kept), kept, [&](int, std::uint64_t begin, std::uint64_t end) { make_records(begin, end); });
   }
-  if (kept > 0) {
-    file.WriteRecords(1, std::span<const std::uint8_t>(records.data(), static_cast<std::size_t>(kept) * record_size));
-  }
-  file.Truncate(kept);
   count_ = kept;
   written_ = std::move(records);
   files.KeepIndexedMovements(std::move(in_order));
+  auto write = [&file, this] {
+    if (count_ > 0) file.WriteRecords(1, written());
+    file.Truncate(count_);
+  };
+  if (write_beside_ && WriteBehind::SeamAllowsThreads()) {
+    writing_ = RunBeside(write);
+  } else {
+    write();
+  }
+}
+
+void MovementIndex::EndWrites() const {
+  if (writing_.valid()) {
+    std::future<void> writing = std::move(writing_);
+    writing.get();  // a failure of the writes shows here
+  }
+}
+
+void MovementIndex::WaitForWrites() const {
+  if (writing_.valid()) writing_.wait();
+  writing_ = {};
 }
 
 void MovementIndex::Sort(SystemProgram& program, const SortMessages& messages) {
+  WaitForWrites();
   // The walk keeps the build's count; the sort's is not used. The file may
   // now be in another order than the build wrote it.
   written_ = LargeBuffer();
@@ -600,7 +621,10 @@ class MovementIndexWalk {
   }
 
   static WalkEnd WalkByItem(SystemProgram& program, std::uint64_t count, const LaidOutMovements& laid,
-                            MovementRunFiles& files, const MovementFilter& filter, const ItemWalkSteps& steps) {
+                            MovementRunFiles& files, const MovementFilter& filter, const ItemWalkSteps& steps_given) {
+    // The steps the parts call, apart from what the caller's hand-on writes.
+    const OnOwnLines<ItemWalkSteps> own_steps{steps_given};
+    const ItemWalkSteps& steps = own_steps.value;
     const ItemDimensions dims = program.dims;  // a copy the walk's stores cannot touch
     // Cut as the index is: a walk of a few dates goes through few movements
     // but as many items and documents.
@@ -612,12 +636,16 @@ class MovementIndexWalk {
     const PassingPlaces passed = FindPassingPlaces(files, dims, filter, laid, parts, maker);
     const bool by_selection = MovementSelector::SelectsByFlags(filter);
     const std::size_t lists = passed.size();
+    // The pass of a movement as the item's steps read it.
+    const bool documents = steps.reads_documents;
+    auto make = [&](const PassPlace& place) __attribute__((always_inline)) {
+      return documents ? maker.Make(place.at, place.item_record) : maker.MakeWithoutDocument(place.at, place.item_record);
+    };
 
     // A pass begins an item when the pass before it (in its list, or the
-    // last of the nearest list before with any) is of another code.
-    auto code_of = [&](const PassPlace& pass) {
-      return laid.movement(pass.at) + offsetof(StockMovement, item_code);
-    };
+    // last of the nearest list before with any) is of another code. Valid
+    // codes and their item records go one to one, so the records tell,
+    // without a look at the movements.
     std::vector<const PassPlace*> before(lists, nullptr), after(lists, nullptr);
     for (std::size_t l = 0, seen = 0; l < lists; ++l) {
       before[l] = seen == 0 ? nullptr : &passed[seen - 1].back();
@@ -629,25 +657,28 @@ class MovementIndexWalk {
     }
     auto begins_item = [&](std::size_t l, std::size_t j) {
       const PassPlace* prev = j > 0 ? &passed[l][j - 1] : before[l];
-      return prev == nullptr || std::memcmp(code_of(*prev), code_of(passed[l][j]), sizeof(StockMovement::item_code)) != 0;
+      return prev == nullptr || prev->item_record != passed[l][j].item_record;
     };
     auto ends_item = [&](std::size_t l, std::size_t j) {
       if (j + 1 < passed[l].size()) return begins_item(l, j + 1);
-      return after[l] == nullptr ||
-             std::memcmp(code_of(passed[l][j]), code_of(*after[l]), sizeof(StockMovement::item_code)) != 0;
+      return after[l] == nullptr || passed[l][j].item_record != after[l]->item_record;
     };
 
-    // The items that begin in each list, numbered in order.
-    std::vector<std::size_t> first_item(lists + 1, 0);
-    RunInParts(static_cast<int>(lists), lists, [&](int, std::uint64_t begin, std::uint64_t end) {
-      for (std::size_t l = begin; l < end; ++l) {
+    // The passes in short runs, the parts taking them in turn, so that the
+    // items end about in the order of the index and the hand-on follows
+    // the parts; each run adds up the items that begin in it (the last of
+    // them on into the runs after).
+    const std::vector<PassRun> runs = RunsOfPasses(passed, parts);
+    std::vector<std::size_t> first_item(runs.size() + 1, 0);  // the items that begin in each run, numbered in order
+    RunInParts(parts, runs.size(), [&](int, std::uint64_t begin, std::uint64_t end) {
+      for (std::size_t r = begin; r < end; ++r) {
         std::size_t n = 0;
-        for (std::size_t j = 0; j < passed[l].size(); ++j) n += begins_item(l, j) ? 1 : 0;
-        first_item[l + 1] = n;
+        for (std::size_t j = runs[r].begin; j < runs[r].end; ++j) n += begins_item(runs[r].list, j) ? 1 : 0;
+        first_item[r + 1] = n;
       }
     });
-    for (std::size_t l = 0; l < lists; ++l) first_item[l + 1] += first_item[l];
-    const std::size_t items = first_item[lists];
+    for (std::size_t r = 0; r < runs.size(); ++r) first_item[r + 1] += first_item[r];
+    const std::size_t items = first_item[runs.size()];
     steps.items(items);
 
     // Gives a pass of item k to the item's own steps (its first to begin).
@@ -663,7 +694,7 @@ class MovementIndexWalk {
     auto add_up = [&](std::size_t k, std::size_t l, std::size_t j, std::size_t movements, bool from_first) {
       for (std::size_t n = 0; n < movements; ++n) {
         while (j == passed[l].size()) ++l, j = 0;
-        give(k, maker.Make(passed[l][j].at, passed[l][j].item_record), from_first && n == 0);
+        give(k, make(passed[l][j]), from_first && n == 0);
         const bool last = ends_item(l, j);
         ++j;
         if (last) break;
@@ -671,78 +702,89 @@ class MovementIndexWalk {
       if (steps.added) steps.added(k);
     };
 
-    // Each list's passes as the hand-on reads them, and the items that
-    // begin in it added up (the last of them on into the lists after).
-    struct ItemPass {
-      std::uint32_t entry;
-      std::uint32_t item : 31;
-      std::uint32_t last : 1;  // the item's last pass
-      ItemPassFigures figures;
-    };
+    // Each run's passes as the hand-on reads them, and the items that
+    // begin in it added up.
     struct First {
       std::uint32_t list, place;
     };
-    std::vector<std::vector<ItemPass>> hand_on(lists);
+    std::vector<std::vector<ItemPass>> hand_on(runs.size());
     std::vector<First> first_of(items);
-    RunInParts(static_cast<int>(lists), lists, [&](int, std::uint64_t begin, std::uint64_t end) {
-      for (std::size_t l = begin; l < end; ++l) {
-        const std::vector<PassPlace>& places = passed[l];
-        std::vector<ItemPass> out;  // here, not beside the other parts' lists
-        out.reserve(places.size());
-        std::size_t k = first_item[l];  // the next item to begin; the one before continues from an earlier list
-        bool own = false;               // the item of the pass began in this list
-        bool last = true;
-        constexpr std::size_t kAhead = 16;  // the movements ahead, and then their documents, asked for from memory
-        for (std::size_t j = 0; j < places.size(); ++j) {
-          if (j + kAhead < places.size()) __builtin_prefetch(laid.movement(places[j + kAhead].at));
-          if (j + kAhead / 2 < places.size()) {
-            maker.PrefetchFor(places[j + kAhead / 2].at);
-            if (steps.reads_invoices) {
-              // The invoices lie at random in the copy of the documents,
-              // far from the processor's caches.
-              const int document = MovementSelector::DocumentNumber(laid.movement(places[j + kAhead / 2].at));
-              __builtin_prefetch(files.documents().RecordIfRead(static_cast<std::uint64_t>(document)).data() +
-                                 offsetof(PurchaseDocument, invoice_number));
-            }
+    auto work_run = [&](std::size_t r) {
+      const std::size_t l = runs[r].list;
+      const std::vector<PassPlace>& places = passed[l];
+      std::vector<ItemPass> out;  // here, not beside the other runs' lists
+      out.reserve(runs[r].end - runs[r].begin);
+      std::size_t k = first_item[r];  // the next item to begin; the one before continues from an earlier run
+      bool own = false;               // the item of the pass began in this run
+      bool last = true;
+      constexpr std::size_t kAhead = 16;  // the movements ahead, and then their documents, asked for from memory
+      for (std::size_t j = runs[r].begin; j < runs[r].end; ++j) {
+        if (j + kAhead < places.size()) __builtin_prefetch(laid.movement(places[j + kAhead].at));
+        if (documents && j + kAhead / 2 < places.size()) {
+          maker.PrefetchFor(places[j + kAhead / 2].at);
+          if (steps.reads_invoices) {
+            // The invoices lie at random in the copy of the documents,
+            // far from the processor's caches.
+            const int document = MovementSelector::DocumentNumber(laid.movement(places[j + kAhead / 2].at));
+            __builtin_prefetch(files.documents().RecordIfRead(static_cast<std::uint64_t>(document)).data() +
+                               offsetof(PurchaseDocument, invoice_number));
           }
-          const bool first = begins_item(l, j);
-          if (first) {
-            first_of[k] = First{static_cast<std::uint32_t>(l), static_cast<std::uint32_t>(j)};
-            ++k;
-            own = true;
-          }
-          const PartPass pass = maker.Make(places[j].at, places[j].item_record);
-          // The passes of an item begun in an earlier list are added up there.
-          last = ends_item(l, j);
-          if (own) {
-            give(k - 1, pass, first);
-            if (last && steps.added) steps.added(k - 1);
-          }
-          out.push_back(ItemPass{pass.entry, static_cast<std::uint32_t>(k - 1), last,
-                                 ItemPassFigures{pass.figures.quantity, pass.figures.amount}});
         }
-        if (own && !last) add_up(k - 1, l + 1, 0, std::numeric_limits<std::size_t>::max(), false);
-        hand_on[l] = std::move(out);
+        const bool first = begins_item(l, j);
+        if (first) {
+          first_of[k] = First{static_cast<std::uint32_t>(l), static_cast<std::uint32_t>(j)};
+          ++k;
+          own = true;
+        }
+        const PartPass pass = make(places[j]);
+        // The passes of an item begun in an earlier run are added up there.
+        last = ends_item(l, j);
+        if (own) {
+          give(k - 1, pass, first);
+          if (last && steps.added) steps.added(k - 1);
+        }
+        out.push_back(ItemPass{pass.entry, static_cast<std::uint32_t>(k - 1), last,
+                               ItemPassFigures{pass.figures.quantity, pass.figures.amount}});
+      }
+      if (own && !last) add_up(k - 1, l, runs[r].end, std::numeric_limits<std::size_t>::max(), false);
+      hand_on[r] = std::move(out);
+    };
+
+    // Handed on in order as the runs are done, in the program's thread;
+    // the item being handed on and how many of its passes have been.
+    struct Handing {
+      std::size_t current, handed;
+    };
+    OnOwnLines<Handing> handing{{items, 0}};
+    std::size_t& current = handing.value.current;
+    std::size_t& handed = handing.value.handed;
+    WalkEnd walked = WalkEnd::kCompleted;
+    auto hand_on_pass = [&](const ItemPass& pass) {
+      if (pass.item != current) current = pass.item, handed = 0;
+      ++handed;
+      steps.each(pass.item, pass.figures);
+      if (pass.last) {
+        steps.end(pass.item);
+        current = items;
+      }
+    };
+    const bool beside = steps.hand_on == ItemWalkSteps::HandOn::kBesideTheParts;
+    WorkRunsInTurn(parts, runs.size(), work_run, [&](RunsInTurn& turns) {
+      if (!beside) {
+        for (std::size_t r = 0; r < runs.size(); ++r) turns.WaitFor(r);
+      }
+      const RunsHandedOn lists{turns, hand_on};
+      ProgressFigure progress(program.screen(), kPrintProgressRow, kPrintProgressCol, "###.##", kFace, count);
+      auto no_ask = [](const ItemPass&) {};
+      if (steps.end_reads == HandOnReads::kMemoryOnly) {
+        walked = HandOnInIndexOrder(program.ws(), progress, count, lists, hand_on_pass, no_ask,
+                                    HandOnReads::kMemoryOnly);
+      } else {
+        // An item's end may print: it comes right after its last record's check.
+        walked = HandOnInIndexOrder(program.ws(), progress, count, lists, hand_on_pass, no_ask,
+                                    HandOnReads::kMemoryOnly, [](const ItemPass& pass) { return pass.last == 1; });
       }
     });
-
-    // Handed on in order; the item being handed on and how many of its
-    // passes have been.
-    ProgressFigure progress(program.screen(), kPrintProgressRow, kPrintProgressCol, "###.##", kFace, count);
-    std::size_t current = items;
-    std::size_t handed = 0;
-    const WalkEnd walked = HandOnInIndexOrder(
-        program.ws(), progress, count, hand_on,
-        [&](const ItemPass& pass) {
-          if (pass.item != current) current = pass.item, handed = 0;
-          ++handed;
-          steps.each(pass.item, pass.figures);
-          if (pass.last) {
-            steps.end(pass.item);
-            current = items;
-          }
-        },
-        [](const ItemPass&) {}, HandOnReads::kMemoryOnly);
     if (walked == WalkEnd::kCancelled && current != items) {
       // The item the cancel stopped in, as far as it was handed on.
       add_up(current, first_of[current].list, first_of[current].place, handed, true);
@@ -750,6 +792,49 @@ class MovementIndexWalk {
     }
     return walked;
   }
+
+ private:
+  // A run of the walk by item: passes begin to end - 1 of list `list`.
+  struct PassRun {
+    std::size_t list, begin, end;
+  };
+  // How many passes a run of the walk by item holds at most (a few
+  // hundred microseconds of work), and how many runs a part should have at
+  // least (a short walk is cut as finely).
+  static constexpr std::size_t kRunPasses = 2048;
+  static constexpr std::size_t kRunsPerPart = 16;
+  static std::vector<PassRun> RunsOfPasses(const PassingPlaces& passed, int parts) {
+    std::size_t all = 0;
+    for (const std::vector<PassPlace>& list : passed) all += list.size();
+    const std::size_t size =
+        std::clamp<std::size_t>(all / (static_cast<std::size_t>(parts) * kRunsPerPart), 1, kRunPasses);
+    std::vector<PassRun> runs;
+    for (std::size_t l = 0; l < passed.size(); ++l) {
+      for (std::size_t b = 0; b < passed[l].size(); b += size) {
+        runs.push_back(PassRun{l, b, std::min(passed[l].size(), b + size)});
+      }
+    }
+    return runs;
+  }
+
+  // A pass of the walk by item as the hand-on reads it.
+  struct ItemPass {
+    std::uint32_t entry;
+    std::uint32_t item : 31;
+    std::uint32_t last : 1;  // the item's last pass
+    ItemPassFigures figures;
+  };
+  // The runs' passes as lists of the hand-on, each waited for (and worked
+  // meanwhile) as the hand-on comes to it.
+  struct RunsHandedOn {
+    RunsInTurn& turns;
+    const std::vector<std::vector<ItemPass>>& lists;
+    std::size_t size() const { return lists.size(); }
+    const std::vector<ItemPass>& operator[](std::size_t r) const {
+      turns.WaitFor(r);
+      return lists[r];
+    }
+  };
 };
 
 WalkEnd WalkItemMovementIndex(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
@@ -807,7 +892,8 @@ WalkEnd WalkItemMovementIndexByItem(SystemProgram& program, const MovementIndex&
 }
 
 WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
-                          const MovementFilter& filter, PassedMovements& passed) {
+                          const MovementFilter& filter, PassedMovements& passed,
+                          const std::function<void(std::size_t found)>& found) {
   passed = PassedMovements();
   const std::uint64_t count = index.count();
   if (count == 0) return WalkEnd::kCompleted;
@@ -817,6 +903,7 @@ WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, Mo
   const int parts = files.Parts(count);
   ReadWhatTheMovementsNeed(files, dims, filter, laid, parts);
   passed.lists_ = FindPassingMovements(files, dims, filter, laid, parts);
+  index.EndWrites();  // the index file, written while the movements were found
   passed.laid_ = &laid;
   passed.files_ = &files;
   passed.by_selection_ = MovementSelector::SelectsByFlags(filter);
@@ -825,12 +912,35 @@ WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, Mo
     passed.starts_.push_back(start);
     start += list.size();
   }
+  // The hand-on reads of each pass its entry and its amount alone: it goes
+  // through lists of those, made in parts, far faster than through the
+  // passes.
+  struct HandedPass {
+    double amount;
+    std::uint32_t entry;
+  };
+  std::vector<std::vector<HandedPass>> hand_on(passed.lists_.size());
+  RunInParts(static_cast<int>(hand_on.size()), hand_on.size(), [&](int, std::uint64_t begin, std::uint64_t end) {
+    for (std::size_t l = begin; l < end; ++l) {
+      std::vector<HandedPass> list;  // here, not beside the other parts' lists
+      list.reserve(passed.lists_[l].size());
+      for (const PartPass& pass : passed.lists_[l]) list.push_back(HandedPass{pass.figures.amount, pass.entry});
+      hand_on[l] = std::move(list);
+    }
+  });
+  if (found) found(start);
   ProgressFigure progress(program.screen(), kPrintProgressRow, kPrintProgressCol, "###.##", kFace, count);
   std::size_t handed = 0;
+  double amounts = 0;
   const WalkEnd walked = HandOnInIndexOrder(
-      program.ws(), progress, count, passed.lists_, [&handed](const PartPass&) { ++handed; },
-      [](const PartPass&) {}, HandOnReads::kMemoryOnly);
+      program.ws(), progress, count, hand_on,
+      [&](const HandedPass& pass) {
+        ++handed;
+        amounts += pass.amount;
+      },
+      [](const HandedPass&) {}, HandOnReads::kMemoryOnly);
   passed.size_ = handed;
+  passed.amount_sum_ = amounts;
   return walked;
 }
 

@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -127,6 +128,9 @@ inline constexpr MovementIndexKind kSupplierMovementIndexKind{kSupplierMovementI
 class MovementIndex {
  public:
   explicit MovementIndex(const MovementIndexKind& kind = kItemMovementIndexKind) : kind_(kind) {}
+  ~MovementIndex() { WaitForWrites(); }
+  MovementIndex(const MovementIndex&) = delete;
+  MovementIndex& operator=(const MovementIndex&) = delete;
 
   const MovementIndexKind& kind() const { return kind_; }
 
@@ -168,11 +172,25 @@ class MovementIndex {
     return std::span<const std::uint8_t>(written_.data(), written_.size());
   }
 
+  // With `beside`, the build hands its records to a thread of their own to
+  // be written to the file (when the file seam allows threads) and returns
+  // while they are written: the walk that follows reads them from
+  // written(), not from the file, which nothing else touches until
+  // EndWrites. EndWrites waits for the writes and throws their failure;
+  // WaitForWrites waits and leaves their failure untold (a run that ends by
+  // another failure, the index opened, built or sorted again, the
+  // program's end).
+  void set_write_beside(bool beside) { write_beside_ = beside; }
+  void EndWrites() const;
+  void WaitForWrites() const;
+
  private:
   MovementIndexKind kind_;
   bool built_ = false;
   std::uint64_t count_ = 0;
   LargeBuffer written_;
+  bool write_beside_ = false;
+  mutable std::future<void> writing_;
 };
 
 // The item reports' index (by item code, then date).
@@ -243,9 +261,18 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const MovementIndex& index
 // hand-on touches only memory (HandOnReads::kMemoryOnly), with the same
 // progress, pause checks and cancel; what it hands on is kept here, those
 // before a cancel when one stops it.
+//
+// `found`, when given, is called in the program's thread with the number
+// of passes found, once they are found and before they are handed on: a
+// report may start on passes 0 to found - 1 beside the hand-on what it
+// would do after a walk that is not cancelled (reading only memory). A
+// cancel then keeps fewer (size() < found).
 class PassedMovements {
  public:
   std::size_t size() const { return size_; }
+  // The amounts of the passes kept, added up one after the other in their
+  // order as the walk handed them on.
+  double amount_sum() const { return amount_sum_; }
   // Movement k (0 to size() - 1) as the walk handed it on. Only memory is
   // read: any thread may ask, while the run's copies and this object last.
   PassingMovement Movement(std::size_t k) const;
@@ -281,16 +308,19 @@ class PassedMovements {
 
  private:
   friend WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
-                                   const MovementFilter& filter, PassedMovements& passed);
+                                   const MovementFilter& filter, PassedMovements& passed,
+                                   const std::function<void(std::size_t found)>& found);
   PassingParts lists_;
   std::vector<std::size_t> starts_;  // of each list's first pass
   std::size_t size_ = 0;
+  double amount_sum_ = 0;
   const LaidOutMovements* laid_ = nullptr;
   MovementRunFiles* files_ = nullptr;
   bool by_selection_ = false;
 };
 WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
-                          const MovementFilter& filter, PassedMovements& passed);
+                          const MovementFilter& filter, PassedMovements& passed,
+                          const std::function<void(std::size_t found)>& found = {});
 
 // The walk of the item reports by item: the passing movements of
 // WalkItemMovementIndex grouped as ItemGroupWalker groups them (an item
@@ -306,16 +336,21 @@ WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, Mo
 //   - in the program's thread, in the order of the index, each movement's
 //     figures to `each(k, figures)` after its record's progress and pause
 //     (the report's totals over all items), and `end(k)` after the item's
-//     last movement.
+//     last movement. They come while later items are still being added up
+//     in parts, each after everything its item's own steps did; `end` may
+//     print the item when the report says so (`end_reads`).
 // A cancel at a pause stops at its record: the movements before it have
 // been given to `each`; an item begun before it is added up again from its
 // first movement to the last one before the record (begin and add, in the
 // program's thread) and ended; no later item is ended.
 //
-// How it goes fast: the items are added up in parts side by side, each
-// part taking the items that begin in its share of the passing movements;
-// the hand-on touches only memory (HandOnReads::kMemoryOnly) and reads a
-// small record per movement.
+// How it goes fast: the passing movements are cut into short runs that
+// the parts take in turn, each adding up the items that begin in its run,
+// so that the items are done about in the order of the index; beside the
+// parts (`hand_on`), the program's thread hands on the runs done, in order
+// (working a run itself when the next is not done). The hand-on reads a
+// small record per movement, and checks the records up to the next end
+// that may print at once (HandOnReads::kMemoryOnly with loud passes).
 //
 // What `each` is given of a movement: its quantity and amount, as the
 // PassingMovement has them.
@@ -336,6 +371,23 @@ struct ItemWalkSteps {
   // Whether `add` reads the movements' invoices (they are then asked for
   // from memory ahead).
   bool reads_invoices = false;
+  // Whether `begin` and `add` read anything the movement takes from its
+  // document: its invoice, exchange rate, amount in pesos, supplier number
+  // and name. When not, those are left empty (PassMaker::MakeWithoutDocument).
+  bool reads_documents = true;
+  // When the items are handed on: once every item has been added up (a
+  // report that adds up in memory and prints after the walk), or beside
+  // the parts, each as soon as the runs up to its last movement are done (a
+  // report that writes or prints the items as the walk goes). Beside the
+  // parts, what `each` and `end` write often should lie on cache lines of
+  // its own (OnOwnLines), apart from what `begin` and `add` read.
+  enum class HandOn { kAfterTheParts, kBesideTheParts };
+  HandOn hand_on = HandOn::kAfterTheParts;
+  // What `end` may do: touch only memory (the report prints after the
+  // walk), or anything (it prints the item): it then comes right after the
+  // check of the item's last record, before the checks of the records
+  // after.
+  HandOnReads end_reads = HandOnReads::kMemoryOnly;
 };
 WalkEnd WalkItemMovementIndexByItem(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
                                     const MovementFilter& filter, const ItemWalkSteps& steps);

@@ -548,8 +548,16 @@ TEST_F(MovementIndexTest, TheWalkByItemGivesWhatTheWalkMovementByMovementGroupsG
   // What a walk gives, as one text per step.
   struct Walked {
     std::vector<std::string> steps;
+    // What each item's movements took of their documents, item after item.
+    std::vector<std::string> documents;
     WalkEnd end = WalkEnd::kCompleted;
     bool operator==(const Walked&) const = default;
+  };
+  auto document_text = [](const PassingMovement& m) {
+    std::ostringstream out;
+    out << "document " << m.document_number << " [" << m.invoice_number << "] " << m.exchange_rate << ' '
+        << m.amount_in_pesos << ' ' << m.supplier_number << " [" << m.supplier_name << ']';
+    return out.str();
   };
   auto item_text = [](const PendingItem& item, bool last_extreme_high) {
     std::ostringstream out;
@@ -573,30 +581,36 @@ TEST_F(MovementIndexTest, TheWalkByItemGivesWhatTheWalkMovementByMovementGroupsG
     items.on_item_end = [&](const PendingItem& item) { w.steps.push_back(item_text(item, flag)); };
     items.on_add = [&](const PassingMovement& m) {
       w.steps.push_back(figures_text({m.quantity, m.amount}));
+      w.documents.push_back(document_text(m));
     };
     w.end = WalkItemMovementIndex(p, index, files, filter, [&](const PassingMovement& m) { items.Pass(m); });
     items.Finish();
     return w;
   };
+  // `documents`: whether the items' steps read the movements' documents.
   auto by_item = [&](SystemProgram& p, ItemMovementIndex& index, MovementRunFiles& files,
-                     const MovementFilter& filter, bool flag_before) {
+                     const MovementFilter& filter, bool flag_before, bool documents) {
     Walked w;
     bool flag = flag_before;
     WalkedItems walked(flag);
     // The figures of each item's movements, as the items' own steps see them.
-    std::vector<std::vector<std::string>> added;
+    std::vector<std::vector<std::string>> added, added_documents;
     ItemWalkSteps steps;
+    steps.reads_documents = documents;
     steps.items = [&](std::size_t n) {
       walked.Resize(n);
       added.assign(n, {});
+      added_documents.assign(n, {});
     };
     steps.begin = [&](std::size_t k, const PassingMovement& m) {
       walked.Begin(k, m);
       added[k].clear();
+      added_documents[k].clear();
     };
     steps.add = [&](std::size_t k, const PassingMovement& m) {
       walked.Add(k, m);
       added[k].push_back(figures_text({m.quantity, m.amount}));
+      added_documents[k].push_back(document_text(m));
     };
     std::size_t each_of_item = 0;
     std::size_t current = 0;
@@ -617,6 +631,9 @@ TEST_F(MovementIndexTest, TheWalkByItemGivesWhatTheWalkMovementByMovementGroupsG
     };
     w.end = WalkItemMovementIndexByItem(p, index, files, filter, steps);
     EXPECT_EQ(flag, walked.ended() == 0 ? flag_before : walked.last_extreme_high(walked.ended() - 1));
+    for (std::size_t k = 0; k < walked.ended(); ++k) {
+      w.documents.insert(w.documents.end(), added_documents[k].begin(), added_documents[k].end());
+    }
     return w;
   };
   auto type_keys = [](SystemProgram& p, std::size_t polls_before) {
@@ -643,14 +660,24 @@ TEST_F(MovementIndexTest, TheWalkByItemGivesWhatTheWalkMovementByMovementGroupsG
           if (cancel) {
             EXPECT_EQ(expected.end, WalkEnd::kCancelled) << what;
           }
+          // Steps that read no document are given none.
+          Walked without_documents = expected;
+          for (std::string& text : without_documents.documents) {
+            text = "document " + text.substr(9, text.find(' ', 9) - 9) + " [" + std::string(6, '\0') +
+                   "] 1 0 0 []";
+          }
           for (int parts : kPartCounts) {
             for (bool later : {false, true}) {
-              MovementRunFiles later_files(p);
-              MovementRunFiles& files = later ? later_files : first;
-              files.set_parts(parts);
-              if (cancel) type_keys(p, *cancel);
-              const Walked got = by_item(p, index, files, filter, flag_before);
-              EXPECT_TRUE(got == expected) << what << ", " << parts << " parts" << (later ? ", later run" : "");
+              for (bool documents : {true, false}) {
+                MovementRunFiles later_files(p);
+                MovementRunFiles& files = later ? later_files : first;
+                files.set_parts(parts);
+                if (cancel) type_keys(p, *cancel);
+                const Walked got = by_item(p, index, files, filter, flag_before, documents);
+                EXPECT_TRUE(got == (documents ? expected : without_documents))
+                    << what << ", " << parts << " parts" << (later ? ", later run" : "")
+                    << (documents ? "" : ", no documents");
+              }
             }
           }
         }
@@ -864,13 +891,16 @@ TEST_F(SupplierIndexTest, TheKeptPassesAreWhatTheWalkHandsOnInOnePartOrSeveralUp
     MovementFilter filter = AllOfWarehouse(p, 1);
     filter.test_item_range = false;
     // No cancel, then a cancel at the first record, the sixth, and the last.
+    std::size_t all_found = 0;
     for (const std::optional<std::size_t> cancel : {std::optional<std::size_t>(), std::optional<std::size_t>(0),
                                                     std::optional<std::size_t>(5),
                                                     std::optional<std::size_t>(records - 1)}) {
       std::vector<std::string> expected;
       if (cancel) type_keys(p, *cancel);
+      double expected_sum = 0;
       const WalkEnd expected_end = WalkItemMovementIndex(p, index, first, filter, [&](const PassingMovement& m) {
         expected.push_back(PassedText(m) + " " + std::to_string(m.stored_unit_cost()));
+        expected_sum += m.amount;
       });
       EXPECT_EQ(expected_end, cancel ? WalkEnd::kCancelled : WalkEnd::kCompleted);
       for (int parts : kPartCounts) {
@@ -882,7 +912,12 @@ TEST_F(SupplierIndexTest, TheKeptPassesAreWhatTheWalkHandsOnInOnePartOrSeveralUp
           files.set_parts(parts);
           if (cancel) type_keys(p, *cancel);
           PassedMovements passed;
-          EXPECT_EQ(WalkKeepingPasses(p, index, files, filter, passed), expected_end);
+          // Every pass found is told before the hand-on, cancelled or not.
+          std::size_t found = 0;
+          EXPECT_EQ(WalkKeepingPasses(p, index, files, filter, passed, [&found](std::size_t n) { found = n; }),
+                    expected_end);
+          if (!cancel) all_found = passed.size();
+          EXPECT_EQ(found, all_found);
           std::vector<std::string> got;
           for (std::size_t k = 0; k < passed.size(); ++k) {
             const PassingMovement m = passed.Movement(k);
@@ -890,6 +925,7 @@ TEST_F(SupplierIndexTest, TheKeptPassesAreWhatTheWalkHandsOnInOnePartOrSeveralUp
             EXPECT_EQ(std::memcmp(passed.item_code(passed.pass(k)), m.item_code.data(), 7), 0) << k;
           }
           EXPECT_EQ(got, expected);
+          EXPECT_EQ(passed.amount_sum(), expected_sum);
           // The reader goes through the same passes one after the other.
           if (passed.size() == 0) continue;
           PassedMovements::Reader reader(passed, 0);

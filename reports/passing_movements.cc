@@ -128,7 +128,7 @@ PassMaker::PassMaker(MovementRunFiles& files, const LaidOutMovements& laid, int 
   });
 }
 
-PartPass PassMaker::Make(std::uint64_t k, std::uint64_t item_record) const {
+PartPass PassMaker::MakeWithoutDocument(std::uint64_t k, std::uint64_t item_record) const {
   const std::uint8_t* m = laid_.movement(k);
   PartPass pass;
   pass.at = static_cast<std::uint32_t>(k);
@@ -137,17 +137,27 @@ PartPass PassMaker::Make(std::uint64_t k, std::uint64_t item_record) const {
   pass.item_record = static_cast<std::uint32_t>(item_record);
   pass.document = MovementSelector::DocumentNumber(m);
   pass.item = items_.RecordIfRead(item_record).data();
+  pass.head = documents_.RecordIfRead(0).data();  // zero bytes
+  pass.exchange_rate = 1;
+  PassFigures& f = pass.figures;
+  f.quantity = RoundedToCents(DoubleAt(m + offsetof(StockMovement, quantity)));
+  f.unit_cost = RoundedToCents(DoubleAt(m + offsetof(StockMovement, unit_cost)));
+  f.amount = RoundedToCents(f.quantity * f.unit_cost);
+  f.amount_in_pesos = 0;
+  pass.supplier_number = 0;
+  pass.supplier_name = {};
+  return pass;
+}
+
+PartPass PassMaker::Make(std::uint64_t k, std::uint64_t item_record) const {
+  PartPass pass = MakeWithoutDocument(k, item_record);
   pass.head = documents_.RecordIfRead(static_cast<std::uint64_t>(pass.document)).data();
   // A number out of 1..the last document reads as the table's first place,
   // which no document fills (exchange rate 1, supplier 0).
   const std::size_t d = static_cast<std::size_t>(pass.document);
   const DocumentSeen& doc = seen_[d < seen_.size() ? d : 0];
   pass.exchange_rate = doc.exchange_rate;
-  PassFigures& f = pass.figures;
-  f.quantity = RoundedToCents(DoubleAt(m + offsetof(StockMovement, quantity)));
-  f.unit_cost = RoundedToCents(DoubleAt(m + offsetof(StockMovement, unit_cost)));
-  f.amount = RoundedToCents(f.quantity * f.unit_cost);
-  f.amount_in_pesos = RoundedToCents(f.amount * doc.exchange_rate);
+  pass.figures.amount_in_pesos = RoundedToCents(pass.figures.amount * doc.exchange_rate);
   if (doc.supplier >= 1 && doc.supplier <= capacity_) {
     const std::uint8_t* s = suppliers_.RecordIfRead(static_cast<std::uint64_t>(doc.supplier)).data();
     pass.supplier_number = doc.supplier;

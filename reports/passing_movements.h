@@ -78,6 +78,12 @@ class PassMaker {
   PassMaker(MovementRunFiles& files, const LaidOutMovements& laid, int parts);
 
   PartPass Make(std::uint64_t at, std::uint64_t item_record) const;
+  // The pass without what it takes of the movement's document: its figures
+  // but the amount in pesos (0), its item and movement; no invoice (the
+  // head is zero bytes), exchange rate 1, supplier 0 with no name. For a
+  // walk whose report reads nothing of the document: it spares the look at
+  // the documents' table, which lies far from the processor's caches.
+  PartPass MakeWithoutDocument(std::uint64_t at, std::uint64_t item_record) const;
   // The movement's document as the selection tests it (a number out of
   // 1..the last document: not registered).
   MovementDocument DocumentOf(int document) const {

@@ -1,9 +1,12 @@
 #include "reports/purchases_by_item_detail.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <functional>
 #include <future>
 #include <memory>
@@ -90,6 +93,113 @@ namespace detail_report {
 
 struct DetailItem;
 
+// The printed lines of the items one thread adds up: each item's lines
+// (its heading, its movements, its totals, each with its CR LF) one after
+// the other in one block, with the end of each line (from the item's
+// first) beside them. A block never moves while the report runs, so that
+// the items handed on are printed while the thread makes more: an item
+// whose next line does not fit is moved, with the lines it has (nobody
+// reads them yet), to the next block, which is made large enough.
+class LineBlocks {
+ public:
+  // The lines of an item, as they lie in their block.
+  struct ItemLines {
+    const char* bytes = nullptr;
+    const std::uint32_t* ends = nullptr;  // of each line, from bytes
+    std::size_t count = 0;
+
+    std::string_view Line(std::size_t i) const { return Lines(i, i + 1); }
+    // Lines first to end - 1, one after the other.
+    std::string_view Lines(std::size_t first, std::size_t end) const {
+      const std::size_t begin = first == 0 ? 0 : ends[first - 1];
+      return std::string_view(bytes + begin, ends[end - 1] - begin);
+    }
+  };
+
+  // A new report: every block is given up (its memory kept), blocks of at
+  // least `block_bytes` from now on.
+  void Clear(std::size_t block_bytes) {
+    block_bytes_ = std::max<std::size_t>(block_bytes, 1);
+    block_ = 0;
+    if (!blocks_.empty()) blocks_[0].used = blocks_[0].ends_used = 0;
+  }
+  void BeginItem() {
+    if (blocks_.empty()) Take(blocks_.emplace_back(), 0, 0);
+    item_begin_ = blocks_[block_].used;
+    item_ends_begin_ = blocks_[block_].ends_used;
+  }
+  // The item's next line, given without its CR LF.
+  void Add(std::string_view line) {
+    const std::size_t size = line.size() + kLineEnd.size();
+    if (blocks_[block_].used + size > blocks_[block_].room ||
+        blocks_[block_].ends_used == blocks_[block_].ends_room) {
+      MoveItem(size);
+    }
+    Block& b = blocks_[block_];
+    std::memcpy(b.bytes.get() + b.used, line.data(), line.size());
+    std::memcpy(b.bytes.get() + b.used + line.size(), kLineEnd.data(), kLineEnd.size());
+    b.used += size;
+    b.ends[b.ends_used++] = static_cast<std::uint32_t>(b.used - item_begin_);
+  }
+  // The lines of the item begun last.
+  ItemLines Item() const {
+    const Block& b = blocks_[block_];
+    return ItemLines{b.bytes.get() + item_begin_, b.ends.get() + item_ends_begin_, b.ends_used - item_ends_begin_};
+  }
+
+ private:
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    std::unique_ptr<std::uint32_t[]> ends;
+    std::size_t room = 0, used = 0;
+    std::size_t ends_room = 0, ends_used = 0;
+  };
+  // A line takes more than this many bytes: a block has room for the ends
+  // of as many.
+  static constexpr std::size_t kLeastLineBytes = 32;
+
+  // Gives `b` room for at least `bytes` bytes and `ends` lines (its old
+  // contents lost), and none used.
+  void Take(Block& b, std::size_t bytes, std::size_t ends) {
+    const std::size_t room = std::max(block_bytes_, bytes);
+    const std::size_t ends_room = std::max(room / kLeastLineBytes + 1, ends);
+    if (b.room < room) {
+      b.bytes.reset(new char[room]);
+      b.room = room;
+    }
+    if (b.ends_room < ends_room) {
+      b.ends.reset(new std::uint32_t[ends_room]);
+      b.ends_room = ends_room;
+    }
+    b.used = b.ends_used = 0;
+  }
+  // The item begun last goes to the next block, with room for twice its
+  // lines and the next one of `size` bytes.
+  void MoveItem(std::size_t size) {
+    const std::size_t bytes = blocks_[block_].used - item_begin_;
+    const std::size_t ends = blocks_[block_].ends_used - item_ends_begin_;
+    if (block_ + 1 == blocks_.size()) blocks_.emplace_back();
+    Block& from = blocks_[block_];
+    Block& to = blocks_[block_ + 1];
+    Take(to, 2 * (bytes + size), 2 * (ends + 1));
+    std::memcpy(to.bytes.get(), from.bytes.get() + item_begin_, bytes);
+    std::memcpy(to.ends.get(), from.ends.get() + item_ends_begin_, ends * sizeof(std::uint32_t));
+    to.used = bytes;
+    to.ends_used = ends;
+    from.used = item_begin_;
+    from.ends_used = item_ends_begin_;
+    ++block_;
+    item_begin_ = item_ends_begin_ = 0;
+  }
+
+  std::size_t block_bytes_ = 1;
+  // (A deque: taking a block moves none of the others' bytes, nor their
+  // Block records.)
+  std::deque<Block> blocks_;
+  std::size_t block_ = 0;  // the one being filled
+  std::size_t item_begin_ = 0, item_ends_begin_ = 0;
+};
+
 // The rows and lines the walk's parts make of the passing movements: each
 // thread that adds up items puts their rows (and, when printing, their
 // lines) here one after the other, so that those of one item lie together
@@ -105,15 +215,13 @@ struct alignas(64) MadeMovements {
   std::vector<CsvRows> blocks;
   std::vector<std::size_t> room;  // of each block (it never grows past it)
   std::size_t block = 0;          // the one being filled
-  std::string lines;                   // each with its CR LF
-  std::vector<std::size_t> line_ends;  // of each line in `lines`
-  PrintLine line;                      // the one being made
+  LineBlocks lines;
+  PrintLine line;  // the one being made
 
   void Clear() {
     for (std::size_t b = 0; b < blocks.size() && b <= block; ++b) blocks[b].Clear();
     block = 0;
-    lines.clear();
-    line_ends.clear();
+    lines.Clear(block_bytes);
   }
   // The block that takes item's next row, with room for it: when the
   // block being filled is full, the item's rows in it are kept where they
@@ -130,20 +238,18 @@ struct DetailItem {
   std::size_t block = 0, rows_begin = 0;
   std::vector<std::string_view> earlier;
   // Once made, the rest: the block start, its heading (`head_size` bytes
-  // of its first rows), its movements and its totals.
+  // of its first rows), its movements and its totals; when printing, its
+  // printed lines (the heading, the movements, the totals).
   std::string_view rows;
   std::size_t head_size = 0;
-  std::size_t lines_begin = 0;               // in made->lines
-  std::size_t first_line = 0, end_line = 0;  // in made->line_ends
+  LineBlocks::ItemLines lines;
   std::uint64_t item_record = 0;
   double stock = 0, last_cost = 0;  // with the stock lines
 
-  std::size_t line_count() const { return end_line - first_line; }
-  // The item's movement lines j to end - 1 (0-based), one after the other.
-  std::string_view Lines(std::size_t j, std::size_t end) const {
-    const std::size_t begin = j == 0 ? lines_begin : made->line_ends[first_line + j - 1];
-    return std::string_view(made->lines).substr(begin, made->line_ends[first_line + end - 1] - begin);
-  }
+  // The printed lines, one after the other: the empty line and the
+  // heading, the movements, the totals.
+  static constexpr std::size_t kFirstMovementLine = 2;
+  std::size_t movement_lines() const { return lines.count - kFirstMovementLine - 1; }
   // The item's rows one piece after the other.
   template <class Take>
   void ForEachPiece(Take&& take) const {
@@ -217,12 +323,12 @@ class RunMemory {
     }
     owners_[used_] = me;
     MadeMovements& made = *made_[used_++];
-    made.Clear();
     if (made.block_bytes != block_bytes_) {
       made.blocks.clear();
       made.room.clear();
       made.block_bytes = block_bytes_;
     }
+    made.Clear();
     return made;
   }
 
@@ -295,10 +401,14 @@ class ItemRowsWriter {
     for (std::size_t k = 0; k < items.size(); ++k) made_[k].store(false, std::memory_order_relaxed);
     expected_ = true;
   }
-  // Item k's rows are all made (on the thread that made them).
+  // Item k's rows are all made and it may be written. The writes wait for
+  // a few items at a time: the items are made in a few milliseconds each
+  // few hundred, and a thread woken for each would cost more than it wrote.
+  // REQUIRES: called for the items in their order.
   void Made(std::size_t k) {
     made_[k].store(true);
-    if (waiting_for_.load() == k) {
+    const std::size_t waiting = waiting_for_.load();
+    if (k >= waiting && k - waiting + 1 >= kItemsAtOnce) {
       std::lock_guard<std::mutex> lock(mu_);
       changed_.notify_one();
     }
@@ -373,6 +483,7 @@ class ItemRowsWriter {
 
  private:
   static constexpr std::size_t kWriteAtLeast = 256 * 1024;
+  static constexpr std::size_t kItemsAtOnce = 64;
   static void Write(SpreadsheetExport& csv, std::string_view rows) {
     if (!rows.empty()) csv.WriteRows(rows);
   }
@@ -434,8 +545,29 @@ void MakeMovementLine(const PassingMovement& m, const PassTexts& texts, MadeMove
       .At(76, QuantityMask(), m.quantity)
       .At(89, CostMask(), m.unit_cost)
       .At(106, AmountMask(), m.amount);
-  made.lines.append(line.bytes()).append(kLineEnd);
-  made.line_ends.push_back(made.lines.size());
+  made.lines.Add(line.bytes());
+}
+
+// An item's printed heading (in the walk's parts, as the item begins).
+void MakeItemHeadingLine(const PassingMovement& first, MadeMovements& made) {
+  PrintLine& line = made.line;
+  line.Clear();
+  line.Mode(kPrintModeItalicEmphasized).Text(first.item_code).At(13, first.item_name).At(60, first.purchase_unit);
+  made.lines.Add(line.bytes());
+}
+
+// An item's printed totals (once its movements are added up).
+void MakeItemTotalsLine(const ItemCostSums& sums, MadeMovements& made) {
+  static const Mask kLinesMask("#####  Facturas");
+  const double average = sums.AverageCost();
+  PrintLine& line = made.line;
+  line.Clear();
+  line.Mode(kPrintModeCondensedDoubleStrike).At(38, kLinesMask, sums.lines);
+  if (sums.quantity != 0) line.At(76, QuantityMask(), sums.quantity);
+  if (average != 0) line.At(89, CostMask(), average);
+  if (sums.amount != 0) line.At(106, AmountMask(), sums.amount);
+  line.Mode(kPrintModeCondensed);
+  made.lines.Add(line.bytes());
 }
 
 // The rows that open an item's rows: the block start and its heading.
@@ -476,79 +608,52 @@ void MakeMovementRow(const PassingMovement& m, const PassTexts& texts, CsvRows& 
       .EndRow();
 }
 
-// The pieces of an item's lines, in the order of the item's pieces: its
-// heading, its totals and, with the stock lines, its stock line.
-enum ItemPiece : std::size_t { kItemHeading, kItemTotals, kItemStock };
-std::size_t ItemPieceCount(bool with_stock) { return with_stock ? 3 : 2; }
-
-// The printed lines of the items' pieces, each with its line end.
-MadeItemLines MakeItemPieces(WalkedItems& walked, std::span<const DetailItem> items, bool with_stock, int parts) {
-  static const Mask kLinesMask("#####  Facturas");
-  const std::size_t per_item = ItemPieceCount(with_stock);
+// The stock lines of the items, each with its line end (made in parts).
+MadeItemLines MakeStockLines(std::span<const DetailItem> items, int parts) {
   return MakeItemLinesInParts(
-      items.size() * per_item, true,
+      items.size(), true,
       [&](std::size_t k, PrintLine* line, CsvRow&) {
-        const DetailItem& item = items[k / per_item];
-        const PendingItem& pending = walked.item(k / per_item);
-        switch (static_cast<ItemPiece>(k % per_item)) {
-          case kItemHeading:
-            line->Mode(kPrintModeItalicEmphasized).Text(pending.code).At(13, pending.name).At(60, pending.unit);
-            break;
-          case kItemStock:
-            line->Mode(kPrintModeCondensedDoubleStrike)
-                .At(62, "EXISTENCIA:")
-                .At(76, QuantityMask(), item.stock)
-                .At(89, CostMask(), item.last_cost)
-                .At(106, AmountMask(), StockValue(item))
-                .Mode(kPrintModeCondensed);
-            break;
-          case kItemTotals: {
-            const ItemCostSums& sums = pending.sums;
-            const double average = sums.AverageCost();
-            line->Mode(kPrintModeCondensedDoubleStrike).At(38, kLinesMask, sums.lines);
-            if (sums.quantity != 0) line->At(76, QuantityMask(), sums.quantity);
-            if (average != 0) line->At(89, CostMask(), average);
-            if (sums.amount != 0) line->At(106, AmountMask(), sums.amount);
-            line->Mode(kPrintModeCondensed);
-            break;
-          }
-        }
+        const DetailItem& item = items[k];
+        line->Mode(kPrintModeCondensedDoubleStrike)
+            .At(62, "EXISTENCIA:")
+            .At(76, QuantityMask(), item.stock)
+            .At(89, CostMask(), item.last_cost)
+            .At(106, AmountMask(), StockValue(item))
+            .Mode(kPrintModeCondensed);
       },
       {.parts = parts, .line_ends = true});
 }
 
-// The items' lines on the pages: per item its heading (and stock line)
-// after an empty line, kept together, then its movements a page at a time,
-// then its totals; with `one_per_page` each later item starts a new page.
-// `between_items` is called before each item's lines are sent.
-void PrintItems(ReportPages& pages, WalkedItems& walked, std::span<const DetailItem> items, bool with_stock,
-                bool one_per_page, int parts, const std::function<void()>& between_items) {
-  const MadeItemLines item_lines = MakeItemPieces(walked, items, with_stock, parts);
-  const std::size_t per_item = ItemPieceCount(with_stock);
-  auto send_piece = [&](std::size_t k) {
-    pages.SendLines(item_lines.Line(k));
-    pages.AddLines(1);
+// Item k's lines on the pages, the items before it sent: after an empty
+// line its heading (and stock line, when `stock_line` is given) kept
+// together, then its movements a page at a time, then its totals; with
+// `one_per_page` each item after the first starts a new page. The lines
+// between page headings go to the printer in one send.
+void PrintItem(ReportPages& pages, const DetailItem& item, std::size_t k, bool one_per_page,
+               std::string_view stock_line) {
+  const detail_report::LineBlocks::ItemLines& lines = item.lines;
+  if (k > 0 && one_per_page) pages.ForceNewPage();
+  if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
+  pages.PageBreak();  // the empty line's
+  pages.AddLines(1);  // the heading's
+  std::size_t unsent = 0;  // the first line not sent
+  auto send_to = [&](std::size_t end) {
+    if (end > unsent) pages.SendLines(lines.Lines(unsent, end));
+    unsent = end;
   };
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    between_items();
-    const std::size_t piece = i * per_item;
-    if (i > 0) {
-      send_piece(piece - per_item + kItemTotals);
-      if (one_per_page) pages.ForceNewPage();
-    }
-    if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
-    pages.PageBreak();
-    pages.EmptyLine();
-    send_piece(piece + kItemHeading);
-    if (with_stock) send_piece(piece + kItemStock);
-    const std::size_t end = items[i].line_count();
-    for (std::size_t k = 0; k < end;) {
-      const std::size_t page_end = k + pages.PageBreakForLines(end - k);
-      pages.SendLines(items[i].Lines(k, page_end));
-      k = page_end;
-    }
+  if (!stock_line.empty()) {
+    send_to(DetailItem::kFirstMovementLine);
+    pages.SendLines(stock_line);
+    pages.AddLines(1);
   }
-  send_piece((items.size() - 1) * per_item + kItemTotals);
+  const std::size_t movements = item.movement_lines();
+  for (std::size_t j = 0; j < movements;) {
+    // A new page sends its heading first.
+    if (pages.NextLineStartsPage()) send_to(DetailItem::kFirstMovementLine + j);
+    j += pages.PageBreakForLines(movements - j);
+  }
+  pages.AddLines(1);  // the totals', counted without a page check
+  send_to(lines.count);
 }
 
 }  // namespace
@@ -633,51 +738,65 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
 
   // The walk by item: each item's sums, rows and lines are made in the
   // walk's parts; the report's totals are added up movement by movement,
-  // in the order of the index. The rows are written beside, each item as
-  // soon as it is made, where the file may be written from another thread;
-  // with the stock lines, once the walk is over (their figures are read
-  // then). A cancel adds up again, in the program's thread, the item it
-  // stopped in: the writes stop first.
+  // in the order of the index, and each item, as it is handed on, is
+  // printed (without the stock lines: their figures are read once the walk
+  // is over, and the items are printed then) and its rows are written
+  // beside, where the file may be written from another thread. A cancel
+  // adds up again, in the program's thread, the item it stopped in, which
+  // is then handed on.
   detail_report::RunMemory& memory = *memory_;
   memory.Reset(row_block_bytes_);
   std::vector<DetailItem>& detail_items = memory.items;
-  WalkedItems walked(last_extreme_high_);
-  std::optional<ItemRowsWriter> writer;
-  writer.emplace(with_stock);
+  // The items' sums, which the walk's parts add up, apart from what the
+  // hand-on writes.
+  OnOwnLines<WalkedItems> own_walked{WalkedItems(last_extreme_high_)};
+  WalkedItems& walked = own_walked.value;
+  ItemRowsWriter writer(with_stock);
   const bool beside = CurrentFileCalls().ThreadSafe();
   std::future<void> written;
-  auto write = [&] { writer->Run(*csv); };
+  auto write = [&] { writer.Run(*csv); };
   auto start_writes = [&] {
     written = beside ? RunBeside(write) : std::async(std::launch::deferred, write);
   };
-  auto stop_writes = [&] {
-    writer->Stop();
-    if (written.valid()) written.wait();
-    written = {};
-  };
   // However the run ends, the writer's thread is not left waiting.
   struct StopsWrites {
-    std::function<void()> stop;
-    ~StopsWrites() { stop(); }
-  } stops_writes{[&] { writer->Stop(); }};
-  // Whether rows went to the file while the walk went on.
-  const bool written_beside_walk = beside && !with_stock;
-  if (written_beside_walk) start_writes();
+    ItemRowsWriter& writer;
+    std::future<void>& written;
+    ~StopsWrites() {
+      writer.Stop();
+      if (written.valid()) written.wait();
+    }
+  } stops_writes{writer, written};
+  if (beside && !with_stock) start_writes();
+  // A failed write stops the printing at the next item.
+  bool rows_written = false;
+  auto look_at_rows = [&] {
+    if (!rows_written && written.valid() && written.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+      rows_written = true;
+      written.get();
+    }
+  };
+  const bool print_as_handed_on = printing && !with_stock;
 
-  bool handing_on = false;
-  double report_lines = 0;
-  double report_amount = 0;
+  // The report's totals, added up as the movements are handed on.
+  struct HandedOn {
+    bool reported = false;
+    double lines = 0;
+    double amount = 0;
+  };
+  OnOwnLines<HandedOn> handed_on{};
   ItemWalkSteps steps;
   steps.items = [&](std::size_t n) {
     walked.Resize(n);
     detail_items.resize(n);
-    writer->Expect(std::span<DetailItem>(detail_items));
+    writer.Expect(std::span<DetailItem>(detail_items));
   };
-  steps.begin = [&](std::size_t k, const PassingMovement& m) {
-    if (handing_on) stop_writes();
+  // The items' own steps, in the walk's parts: they read nothing the
+  // hand-on writes.
+  steps.begin = [&memory, &walked, printing](std::size_t k, const PassingMovement& m) {
     walked.Begin(k, m);
     MadeMovements& made = memory.Mine();
-    DetailItem& item = detail_items[k];
+    DetailItem& item = memory.items[k];
     item.made = &made;
     item.earlier.clear();
     item.block = made.block;
@@ -685,64 +804,70 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
     CsvRows& rows = made.RowsOf(item);
     MakeItemHeadRows(m, rows);
     item.head_size = rows.bytes().size() - item.rows_begin;
-    item.lines_begin = made.lines.size();
-    item.first_line = item.end_line = made.line_ends.size();
+    if (printing) {
+      made.lines.BeginItem();
+      made.lines.Add({});  // the empty line before the heading
+      MakeItemHeadingLine(m, made);
+    }
     item.item_record = m.item_record;
   };
-  steps.add = [&](std::size_t k, const PassingMovement& m) {
+  steps.add = [&memory, &walked, printing](std::size_t k, const PassingMovement& m) {
     walked.Add(k, m);
-    DetailItem& item = detail_items[k];
+    DetailItem& item = memory.items[k];
     MadeMovements& made = *item.made;
     const PassTexts texts(m);
     MakeMovementRow(m, texts, made.RowsOf(item));
+    if (printing) MakeMovementLine(m, texts, made);
+  };
+  steps.added = [&memory, &walked, printing](std::size_t k) {
+    DetailItem& item = memory.items[k];
+    MadeMovements& made = *item.made;
+    CsvRows& rows = made.RowsOf(item);
+    const ItemCostSums& sums = walked.item(k).sums;
+    MakeItemTotalsRow(sums, rows);
+    item.rows = rows.bytes().substr(item.rows_begin);
     if (printing) {
-      MakeMovementLine(m, texts, made);
-      item.end_line = made.line_ends.size();
+      MakeItemTotalsLine(sums, made);
+      item.lines = made.lines.Item();
     }
   };
-  steps.added = [&](std::size_t k) {
-    DetailItem& item = detail_items[k];
-    CsvRows& rows = item.made->RowsOf(item);
-    MakeItemTotalsRow(walked.item(k).sums, rows);
-    item.rows = rows.bytes().substr(item.rows_begin);
-    writer->Made(k);
-  };
   steps.each = [&](std::size_t, const ItemPassFigures& m) {
-    handing_on = true;
-    pages.MarkReported();
-    report_lines += 1;
-    report_amount += m.amount;
+    HandedOn& h = handed_on.value;
+    if (!h.reported) {
+      h.reported = true;
+      pages.MarkReported();
+    }
+    h.lines += 1;
+    h.amount += m.amount;
   };
-  steps.end = [&](std::size_t k) { walked.End(k); };
+  steps.end = [&](std::size_t k) {
+    walked.End(k);
+    writer.Made(k);
+    if (print_as_handed_on) {
+      look_at_rows();
+      PrintItem(pages, detail_items[k], k, one_per_page, {});
+    }
+  };
   steps.reads_invoices = true;
+  steps.hand_on = ItemWalkSteps::HandOn::kBesideTheParts;
+  steps.end_reads = print_as_handed_on ? HandOnReads::kAnything : HandOnReads::kMemoryOnly;
   if (parts_ > 0) files.set_parts(parts_);
-  const WalkEnd walk_end = WalkItemMovementIndexByItem(*this, index(), files, MovementFilter::Of(sel), steps);
+  WalkItemMovementIndexByItem(*this, index(), files, MovementFilter::Of(sel), steps);
+  const double report_lines = handed_on.value.lines;
+  const double report_amount = handed_on.value.amount;
   const std::span<DetailItem> items(detail_items.data(), walked.ended());
-  if (walk_end == WalkEnd::kCancelled && written_beside_walk) {
-    // The writes went past the cancel: the file is written again up to it.
-    stop_writes();
-    csv.reset();
-    csv.emplace(*this, kReportCode);
-    WriteTitleRows(*csv, sel, sign_on.company_name);
-    writer.emplace(with_stock);
-    writer->Expect(items);
-    for (std::size_t k = 0; k < items.size(); ++k) writer->Made(k);
-  }
 
   if (pages.anything_reported()) {
     if (with_stock) ReadItemStocks(files, sel.warehouse, MovementMonth(sign_on.work_date), items);
-    writer->Finish(items.size());
+    writer.Finish(items.size());
     if (!written.valid()) start_writes();
-    // The lines are sent while the rows are written; a failed write stops
-    // the printing at the next item.
-    bool rows_written = false;
-    auto look_at_rows = [&] {
-      if (!rows_written && written.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-        rows_written = true;
-        written.get();
+    if (printing && with_stock) {
+      const MadeItemLines stock_lines = MakeStockLines(items, parts_);
+      for (std::size_t k = 0; k < items.size(); ++k) {
+        look_at_rows();
+        PrintItem(pages, items[k], k, one_per_page, stock_lines.Line(k));
       }
-    };
-    if (printing) PrintItems(pages, walked, items, with_stock, one_per_page, parts_, look_at_rows);
+    }
     if (!rows_written) written.get();
     CsvRows block_end;
     BlockStartRow(block_end);
@@ -762,7 +887,8 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
                    .Fillers(2)
                    .Double(report_amount));
   } else {
-    stop_writes();
+    writer.Stop();
+    if (written.valid()) written.wait();
   }
   FinishReportPrinting(*this, pages, &*csv);
 }

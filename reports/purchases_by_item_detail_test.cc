@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -403,6 +404,76 @@ TEST_F(DetailFileTest, ACancelWritesTheFileUpToItWithItsTotals) {
       EXPECT_EQ(s.PrintJobs().size(), choice == "2" ? 1u : 0u);
       EXPECT_EQ(Csv(s), expected);
     }
+  }
+}
+
+// A cancel while the walk's parts are still adding up the items after it
+// (the items are printed and written as they are handed on): at any record,
+// the print job and the file are the same at one part and at several, and
+// hold only what was handed on before the cancel, with its totals.
+TEST_F(DetailFileTest, ACancelWhileThePartsRunPrintsAndWritesTheSameAtAnyNumberOfParts) {
+  // The index holds every registered movement by code and date; the walk
+  // hands on those of them that pass.
+  std::vector<testkit::MovementFields> indexed;
+  for (const testkit::MovementFields& m : f_.movements) {
+    if (m.status != 255 && m.line_status == 'C') indexed.push_back(m);
+  }
+  std::stable_sort(indexed.begin(), indexed.end(), [](const auto& a, const auto& b) {
+    return std::make_pair(a.code, a.date) < std::make_pair(b.code, b.date);
+  });
+  const std::vector<testkit::MovementFields> passing = f_.PassingInIndexOrder("240101", "240315", '1');
+  // The passing movements of the records before `record`.
+  auto passing_before = [&](std::size_t record) {
+    std::size_t n = 0;
+    for (std::size_t r = 0; r + 1 < record && r < indexed.size() && n < passing.size(); ++r) {
+      const testkit::MovementFields& m = indexed[r];
+      const testkit::MovementFields& p = passing[n];
+      n += m.code == p.code && m.date == p.date && m.document == p.document && m.quantity == p.quantity ? 1 : 0;
+    }
+    return n;
+  };
+  const struct {
+    std::size_t cancel_at;  // the record whose pause check reads the "P"
+    std::string stock, one_per_page;
+  } cases[] = {{2, "NO", "NO"}, {4, "NO", "NO"}, {5, "NO", "SI"}, {6, "NO", "NO"},
+               {8, "NO", "SI"}, {10, "NO", "NO"}, {5, "SI", "NO"}, {8, "SI", "SI"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "cancel at record " << c.cancel_at << ", stock " << c.stock << ", one per page "
+                                    << c.one_per_page);
+    const std::size_t handed = passing_before(c.cancel_at);
+    std::string job_in_one, csv_in_one;
+    for (const int parts : {1, 3, 7}) {
+      SCOPED_TRACE(testing::Message() << parts << " parts");
+      const ProgramRegistry registry = DetailRegistry(parts, parts == 7 ? 600 : 0);
+      HeadlessSession s(f_.inst, test::TodaySettings(), &registry);
+      Report(s, "", c.stock, c.one_per_page, "");
+      s.Type(std::string(c.cancel_at - 1, 'x'));  // the pause key is looked for once per index record
+      s.Type("PC");
+      ASSERT_TRUE(s.Start(kL22));
+      // Nothing handed on: nothing printed.
+      ASSERT_EQ(s.PrintJobs().size(), handed > 0 ? 1u : 0u);
+      const std::string job = handed > 0 ? s.PrintJobs()[0] : "";
+      if (parts == 1) {
+        job_in_one = job;
+        csv_in_one = Csv(s);
+        continue;
+      }
+      EXPECT_EQ(job, job_in_one);
+      EXPECT_EQ(Csv(s), csv_in_one);
+    }
+    if (handed == 0) continue;
+    // What was printed: the movement lines of the records before the
+    // cancel, and the report's count of them.
+    const std::vector<std::string> lines = PrintedLines(job_in_one);
+    std::size_t movement_lines = 0;
+    for (const std::string& line : lines) {
+      movement_lines += line.find("COMPRA ") != std::string::npos || line.find("TRASPASO") != std::string::npos;
+    }
+    EXPECT_EQ(movement_lines, handed);
+    const std::string total = FormatMask("TOTAL: #####  Facturas", static_cast<double>(handed));
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(total) != std::string::npos; }),
+              lines.end());
   }
 }
 

@@ -105,6 +105,7 @@ void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
   const int totals_count = sel.totals_count;
   if (totals_count > 0) files.AskSelectionFlagsAhead();
   ItemWalkSteps steps;
+  steps.reads_documents = false;  // the sums are of the movements alone
   steps.items = [&](std::size_t n) {
     walked.Resize(n);
     group_of.resize(n);

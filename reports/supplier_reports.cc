@@ -106,7 +106,9 @@ void MakeGrandTotalWith(const TotalsStyle& t, double lines, double amount, Print
 }  // namespace
 
 SupplierReportProgram::SupplierReportProgram(Workstation& ws, const Style& style)
-    : ItemReportProgram(ws, style.program_number, kSupplierMovementIndexKind), style_(style) {}
+    : ItemReportProgram(ws, style.program_number, kSupplierMovementIndexKind), style_(style) {
+  index().set_write_beside(true);
+}
 
 void SupplierReportProgram::RunChain() {
   ReportScreen& s = report_screen();
@@ -131,6 +133,12 @@ void SupplierReportProgram::RunChain() {
 }
 
 void SupplierReportProgram::RunSupplierReport() {
+  // The index file is written while the walk finds its movements; a run
+  // that ends by a failure waits for it first.
+  struct EndIndexWrites {
+    MovementIndex& index;
+    ~EndIndexWrites() { index.WaitForWrites(); }
+  } end_index_writes{index()};
   RunReport([this](MovementRunFiles& files) { PrintReport(files); }, kNoticeFill);
 }
 
@@ -167,6 +175,7 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
       report.passed_ = nullptr;
       report.sections_.clear();
       report.item_lines_.clear();
+      report.line_starts_.clear();
     }
   } end_making{*this};
 
@@ -188,23 +197,45 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
   MovementFilter filter = MovementFilter::Of(sel);
   filter.test_item_range = false;
   filter.supplier = sel.supplier;
-  WalkKeepingPasses(*this, index(), files, filter, passed);
+  // The sections and lines, and the first batch of a printed run's lines,
+  // are worked out beside the walk's hand-on, over every pass found; after
+  // a cancel, again over those handed on.
+  struct Plan {
+    std::size_t passes = 0;
+    std::size_t entries = 0;
+    std::size_t first_end = 0;  // the entries of the first batch, made
+    MadeItemLines first;
+  };
+  auto plan = [this, &passed, printing](std::size_t n, bool make_first) {
+    Plan p;
+    p.passes = n;
+    p.entries = n > 0 ? PlanSections(passed, n) : 0;
+    if (printing && make_first) {
+      p.first_end = std::min(p.entries, batch_size_);
+      if (p.first_end > 0) p.first = MakeLines(0, p.first_end);
+    }
+    return p;
+  };
+  std::future<Plan> planned;
+  WalkKeepingPasses(*this, index(), files, filter, passed, [&](std::size_t found) {
+    planned = RunBeside([&plan, found] { return plan(found, true); });
+  });
+  Plan made = planned.valid() ? planned.get() : Plan{};
+  if (made.passes != passed.size()) made = plan(passed.size(), false);
 
-  if (passed.size() > 0) {
+  if (made.passes > 0) {
     pages.MarkReported();
-    // The grand total adds up every movement in order, beside the sections.
-    std::future<double> grand_amount = RunBeside([&passed] {
-      PassedMovements::Reader pass(passed, 0);
-      double sum = (*pass).figures.amount;
-      for (std::size_t k = 1; k < passed.size(); ++k) {
-        pass.Next();
-        sum += (*pass).figures.amount;
-      }
-      return sum;
-    });
-    const std::size_t entries = PlanSections(passed);
+    const std::size_t entries = made.entries;
     if (printing) {
-      for (std::size_t begin = 0; begin < entries; begin += batch_size_) {
+      if (made.first_end > 0) {
+        // The first batch, made: sent at the next Flush or at the end.
+        std::promise<MadeItemLines> first;
+        first.set_value(std::move(made.first));
+        making_ = first.get_future();
+        making_begin_ = 0;
+        making_end_ = made.first_end;
+      }
+      for (std::size_t begin = made.first_end; begin < entries; begin += batch_size_) {
         Flush(begin, std::min(entries, begin + batch_size_));
       }
       EndBatches();
@@ -221,7 +252,7 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
     CsvRows rows;
     rows.Fillers(10).EndRow();
     // Each movement counted once: the count is exact.
-    MakeGrandTotal(static_cast<double>(passed.size()), grand_amount.get(), line, rows);
+    MakeGrandTotal(static_cast<double>(made.passes), passed.amount_sum(), line, rows);
     pages.EmptyLine();
     pages.Send(line);
     pages.AddLines(2);
@@ -230,8 +261,7 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
   FinishReportPrinting(*this, pages, &csv);
 }
 
-std::size_t SupplierReportProgram::PlanSections(const PassedMovements& passed) {
-  const std::size_t n = passed.size();
+std::size_t SupplierReportProgram::PlanSections(const PassedMovements& passed, std::size_t n) {
   const bool per_item = style_.line_per_item;
   // What a pass begins, after the pass before it (none for the first).
   struct Begins {
@@ -243,96 +273,102 @@ std::size_t SupplierReportProgram::PlanSections(const PassedMovements& passed) {
     return Begins{section,
                   section || !per_item || !SameItemCode(passed.item_code(pass), passed.item_code(*before))};
   };
-  // The sections and lines that begin in each part's share of the
-  // movements, numbered in order.
+  // Each part takes the sections and lines that begin in its share of the
+  // movements and adds each up to its end, in the order of the movements,
+  // going through them once: past its share only while what began in it
+  // goes on. Its sections' lines are numbered from the part's first line
+  // until the lines of the parts before are known.
   const int parts = making_parts_ > 0 ? making_parts_ : WorkParts(n, kEntriesPerPart);
-  struct Begun {
-    std::size_t sections = 0;
-    std::size_t lines = 0;
+  struct Planned {
+    std::vector<Section> sections;
+    std::vector<ItemLine> lines;  // in summary
+    std::size_t line_count = 0;
   };
-  std::vector<Begun> begun(static_cast<std::size_t>(parts) + 1);
+  std::vector<Planned> planned(static_cast<std::size_t>(parts));
   RunInParts(parts, n, [&](int p, std::uint64_t begin, std::uint64_t end) {
     if (begin == end) return;
-    Begun here;
+    Planned here;  // here, not beside the other parts' plans
+    Section section;
+    ItemLine line;
+    bool in_section = false;  // a section begun in the share goes on
+    bool in_line = false;     // a line of the report in summary begun in the share goes on
     const PartPass* before = begin > 0 ? &passed.pass(begin - 1) : nullptr;
     PassedMovements::Reader pass(passed, begin);
     for (std::size_t k = begin;;) {
-      const Begins b = begins(before, *pass);
-      here.sections += b.section ? 1 : 0;
-      here.lines += b.line ? 1 : 0;
-      before = &*pass;
-      if (++k == end) break;
+      const PartPass& now = *pass;
+      const Begins b = begins(before, now);
+      if (k < end) {
+        if (b.section) {
+          if (in_section) here.sections.push_back(section);
+          section = Section{};
+          section.first_pass = k;
+          section.first_line = here.line_count;
+          section.totals.kind = SupplierReportEntry::Kind::kTotals;
+          in_section = true;
+        }
+        if (b.line) {
+          if (in_line) here.lines.push_back(line);
+          line = ItemLine{};
+          in_line = per_item;
+          ++here.line_count;
+        }
+      } else {
+        // Past the share the parts after take what begins.
+        if (b.section) break;
+        if (b.line) {
+          if (in_line) here.lines.push_back(line);
+          in_line = false;
+          if (!in_section) break;
+        }
+      }
+      const PassFigures& figures = now.figures;
+      if (in_section) {
+        section.totals.lines += 1;
+        section.totals.quantity += figures.quantity;
+        section.totals.amount += figures.amount;
+        if (b.line) ++section.lines;
+      }
+      if (in_line) {
+        line.lines += 1;
+        line.quantity += figures.quantity;
+        line.amount += figures.amount;
+        line.last_pass = k;
+      }
+      before = &now;
+      if (++k == n) break;
       pass.Next();
     }
-    begun[static_cast<std::size_t>(p) + 1] = here;
+    if (in_section) here.sections.push_back(section);
+    if (in_line) here.lines.push_back(line);
+    planned[static_cast<std::size_t>(p)] = std::move(here);
   });
-  for (std::size_t p = 1; p < begun.size(); ++p) {
-    begun[p].sections += begun[p - 1].sections;
-    begun[p].lines += begun[p - 1].lines;
+  sections_.clear();
+  item_lines_.clear();
+  line_starts_.clear();
+  std::size_t lines = 0;
+  for (Planned& part : planned) {
+    for (Section& s : part.sections) {
+      s.first_line += lines;
+      sections_.push_back(s);
+    }
+    if (per_item) {
+      line_starts_.push_back(lines);
+      item_lines_.push_back(std::move(part.lines));
+    }
+    lines += part.line_count;
   }
-  sections_.assign(begun.back().sections, Section{});
-  item_lines_.assign(per_item ? begun.back().lines : 0, ItemLine{});
-  // Each part adds up the sections and lines that begin in its share, to
-  // their ends, in the order of the movements.
-  RunInParts(parts, n, [&](int p, std::uint64_t begin, std::uint64_t end) {
-    if (begin == end) return;
-    std::size_t section = begun[static_cast<std::size_t>(p)].sections;
-    std::size_t line = begun[static_cast<std::size_t>(p)].lines;
-    const PartPass* before = begin > 0 ? &passed.pass(begin - 1) : nullptr;
-    PassedMovements::Reader pass(passed, begin);
-    for (std::size_t k = begin;;) {
-      const Begins b = begins(before, *pass);
-      if (b.section) {
-        Section s;
-        s.first_pass = k;
-        s.first_line = line;
-        s.totals.kind = SupplierReportEntry::Kind::kTotals;
-        PassedMovements::Reader in = pass;
-        const PartPass* last = nullptr;
-        for (std::size_t j = k;;) {
-          const PassFigures& figures = (*in).figures;
-          s.totals.lines += 1;
-          s.totals.quantity += figures.quantity;
-          s.totals.amount += figures.amount;
-          if (j == k || begins(last, *in).line) ++s.lines;
-          last = &*in;
-          if (++j == n) break;
-          in.Next();
-          if (begins(last, *in).section) break;
-        }
-        sections_[section++] = s;
-      }
-      if (b.line) {
-        if (per_item) {
-          ItemLine l;
-          PassedMovements::Reader in = pass;
-          const PartPass* last = nullptr;
-          for (std::size_t j = k;;) {
-            const PassFigures& figures = (*in).figures;
-            l.lines += 1;
-            l.quantity += figures.quantity;
-            l.amount += figures.amount;
-            l.last_pass = j;
-            last = &*in;
-            if (++j == n) break;
-            in.Next();
-            if (begins(last, *in).line) break;
-          }
-          item_lines_[line] = l;
-        }
-        ++line;
-      }
-      before = &*pass;
-      if (++k == end) break;
-      pass.Next();
-    }
-  });
   std::size_t entries = 0;
   for (Section& s : sections_) {
     s.first_entry = entries;
     entries += s.lines + 3;  // the space before the heading, the heading, the lines, the totals
   }
   return entries;
+}
+
+const SupplierReportProgram::ItemLine& SupplierReportProgram::ItemLineAt(std::size_t line) const {
+  const std::size_t part = static_cast<std::size_t>(
+      std::upper_bound(line_starts_.begin(), line_starts_.end(), line) - line_starts_.begin() - 1);
+  return item_lines_[part][line - line_starts_[part]];
 }
 
 const SupplierReportProgram::Section& SupplierReportProgram::SectionOf(std::size_t entry) const {
@@ -373,7 +409,7 @@ SupplierReportEntry SupplierReportProgram::EntryAt(std::size_t k) const {
     const std::size_t line = s.first_line + (at - 2);
     e.kind = SupplierReportEntry::Kind::kLine;
     // The line's last movement, and its sums.
-    const ItemLine* const l = style_.line_per_item ? &item_lines_[line] : nullptr;
+    const ItemLine* const l = style_.line_per_item ? &ItemLineAt(line) : nullptr;
     const PassingMovement m = passed_->Movement(l != nullptr ? l->last_pass : line);
     e.code = m.item_code;
     e.name = m.item_name;

@@ -133,11 +133,12 @@ class SupplierReportProgram : public ItemReportProgram {
 
   void RunChain() override;
   void PrintReport(MovementRunFiles& files);
-  // The sections and lines of the movements that passed, and the report's
-  // entries in all.
-  std::size_t PlanSections(const PassedMovements& passed);
+  // The sections and lines of the first n movements that passed, and the
+  // report's entries in all.
+  std::size_t PlanSections(const PassedMovements& passed, std::size_t n);
   // Entry k of the report, and its kind.
   SupplierReportEntry EntryAt(std::size_t k) const;
+  const ItemLine& ItemLineAt(std::size_t line) const;
   SupplierReportEntry::Kind KindAt(std::size_t k) const;
   const Section& SectionOf(std::size_t entry) const;
   // Hands entries begin to end - 1 to be made, and sends the batch made
@@ -165,7 +166,10 @@ class SupplierReportProgram : public ItemReportProgram {
   SpreadsheetExport* csv_ = nullptr;
   const PassedMovements* passed_ = nullptr;
   std::vector<Section> sections_;
-  std::vector<ItemLine> item_lines_;                 // in summary
+  // In summary: the lines made by each part of the planning, and the
+  // number of each part's first.
+  std::vector<std::vector<ItemLine>> item_lines_;
+  std::vector<std::size_t> line_starts_;
   std::size_t making_begin_ = 0, making_end_ = 0;    // the batch being made
   std::vector<SupplierReportEntry> making_entries_;  // its entries
   std::vector<CsvRows> making_rows_;                 // its rows, part by part

@@ -464,30 +464,32 @@ void AddManySuppliers(test::ReportFixture& f, int more = 0) {
   }
 }
 
-TEST_F(SupplierReportTest, LinesMadeInOnePartOrSeveralAndInBatchesOfAnySizePrintAndWriteTheSameBytes) {
-  AddManySuppliers(f_);
-  ProgramRegistry registry;
-  registry.Register("SUM-1-ALL", FactoryOf<MadeInParts<PurchasesBySupplierSummary, 1, 1 << 15>>());
-  registry.Register("SUM-3-7", FactoryOf<MadeInParts<PurchasesBySupplierSummary, 3, 7>>());
-  registry.Register("SUM-5-1", FactoryOf<MadeInParts<PurchasesBySupplierSummary, 5, 1>>());
-  registry.Register("DET-1-ALL", FactoryOf<MadeInParts<PurchasesBySupplierDetail, 1, 1 << 15>>());
-  registry.Register("DET-4-9", FactoryOf<MadeInParts<PurchasesBySupplierDetail, 4, 9>>());
-  registry.Register("DET-2-1", FactoryOf<MadeInParts<PurchasesBySupplierDetail, 2, 1>>());
-  struct Case {
-    std::string_view code;
-    std::vector<std::string> programs;  // the first made in one part, in one batch
-  };
-  const Case cases[] = {{"CRP", {"SUM-1-ALL", "SUM-3-7", "SUM-5-1"}}, {"CIP", {"DET-1-ALL", "DET-4-9", "DET-2-1"}}};
-  for (const Case& c : cases) {
+// The reports registered under `programs`, each made in parts and batches
+// of its own (the first in one part, in one batch), print and write the
+// same bytes, printed and written alone; `keys` are typed after the
+// selection (a pause and a cancel). `totals` gets the count of each
+// case's grand total.
+struct MadeInPartsCase {
+  std::string_view code;
+  std::vector<std::string> programs;
+};
+void ExpectTheSameBytesInPartsAsInOne(test::ReportFixture& f, const ProgramRegistry& registry,
+                                      const std::vector<MadeInPartsCase>& cases, std::vector<double>& totals,
+                                      const std::string& keys = "") {
+  totals.clear();
+  for (const MadeInPartsCase& c : cases) {
+    totals.push_back(-1);
     for (const std::string choice : {"2", "1"}) {
       std::string job_one_part, csv_one_part;
       for (const std::string& program : c.programs) {
         SCOPED_TRACE(program + " " + choice);
-        HeadlessSession s(f_.inst, test::TodaySettings(), &registry);
+        HeadlessSession s(f.inst, test::TodaySettings(), &registry);
         DefaultReport(s, choice);
+        s.Type(keys);
         ASSERT_TRUE(s.Start(program));
         const std::vector<std::string> jobs = s.PrintJobs();
-        const std::string csv = CsvOf(s, c.code);
+        const std::string csv =
+            s.FileBytes(std::string(c.code) + DataFileName(f.company.data_file_names()[0]).CompanyChars() + ".CSV");
         if (choice == "1") {
           EXPECT_TRUE(jobs.empty());
         } else {
@@ -496,7 +498,7 @@ TEST_F(SupplierReportTest, LinesMadeInOnePartOrSeveralAndInBatchesOfAnySizePrint
             // Every page opens with its heading (after the rest of the form
             // feed's line on the later ones).
             const std::vector<PrintedPage> pages = PrintedPages(jobs[0]);
-            ASSERT_GE(pages.size(), 3u);
+            ASSERT_GE(pages.size(), keys.empty() ? 3u : 1u);
             for (std::size_t p = 0; p < pages.size(); ++p) {
               const std::size_t hoja = p == 0 ? 2 : 3;
               ASSERT_GT(pages[p].lines.size(), hoja);
@@ -506,10 +508,66 @@ TEST_F(SupplierReportTest, LinesMadeInOnePartOrSeveralAndInBatchesOfAnySizePrint
           }
           EXPECT_EQ(jobs[0], job_one_part);
         }
-        if (program == c.programs[0]) csv_one_part = csv;
+        if (program == c.programs[0]) {
+          csv_one_part = csv;
+          // The suppliers' counts add up to the grand total's.
+          double sections = 0, total = -1;
+          for (const std::vector<std::string>& row : Rows(csv)) {
+            const auto at = std::find(row.begin(), row.end(), "Facturas");
+            if (at == row.end() || at == row.begin()) continue;
+            const double count = std::stod(*(at - 1));
+            if (at - row.begin() >= 2 && *(at - 2) == "TOTAL:") {
+              total = count;
+            } else {
+              sections += count;
+            }
+          }
+          EXPECT_EQ(sections, total);
+          totals.back() = total;
+        }
         EXPECT_EQ(csv, csv_one_part);
       }
     }
+  }
+}
+
+TEST_F(SupplierReportTest, LinesMadeInOnePartOrSeveralAndInBatchesOfAnySizePrintAndWriteTheSameBytes) {
+  AddManySuppliers(f_);
+  ProgramRegistry registry;
+  registry.Register("SUM-1-ALL", FactoryOf<MadeInParts<PurchasesBySupplierSummary, 1, 1 << 15>>());
+  registry.Register("SUM-3-7", FactoryOf<MadeInParts<PurchasesBySupplierSummary, 3, 7>>());
+  registry.Register("SUM-5-1", FactoryOf<MadeInParts<PurchasesBySupplierSummary, 5, 1>>());
+  registry.Register("DET-1-ALL", FactoryOf<MadeInParts<PurchasesBySupplierDetail, 1, 1 << 15>>());
+  registry.Register("DET-4-9", FactoryOf<MadeInParts<PurchasesBySupplierDetail, 4, 9>>());
+  registry.Register("DET-2-1", FactoryOf<MadeInParts<PurchasesBySupplierDetail, 2, 1>>());
+  std::vector<double> totals;
+  ExpectTheSameBytesInPartsAsInOne(
+      f_, registry, {{"CRP", {"SUM-1-ALL", "SUM-3-7", "SUM-5-1"}}, {"CIP", {"DET-1-ALL", "DET-4-9", "DET-2-1"}}}, totals);
+}
+
+// Lines of many movements each, whose sections and lines go on from one
+// part's share of the movements into the next; whole, and cut by a cancel
+// in the middle of the walk (the sections are then worked out again over
+// the movements handed on).
+TEST_F(SupplierReportTest, SectionsAndLinesThatGoOnPastAPartsShareAddUpAsInOnePartUpToACancel) {
+  AddManySuppliers(f_, 9);
+  ProgramRegistry registry;
+  registry.Register("SUM-1-ALL", FactoryOf<MadeInParts<PurchasesBySupplierSummary, 1, 1 << 15>>());
+  registry.Register("SUM-3-5", FactoryOf<MadeInParts<PurchasesBySupplierSummary, 3, 5>>());
+  registry.Register("SUM-7-64", FactoryOf<MadeInParts<PurchasesBySupplierSummary, 7, 64>>());
+  registry.Register("DET-1-ALL", FactoryOf<MadeInParts<PurchasesBySupplierDetail, 1, 1 << 15>>());
+  registry.Register("DET-3-2", FactoryOf<MadeInParts<PurchasesBySupplierDetail, 3, 2>>());
+  registry.Register("DET-7-50", FactoryOf<MadeInParts<PurchasesBySupplierDetail, 7, 50>>());
+  const std::vector<MadeInPartsCase> cases = {{"CRP", {"SUM-1-ALL", "SUM-3-5", "SUM-7-64"}},
+                                              {"CIP", {"DET-1-ALL", "DET-3-2", "DET-7-50"}}};
+  std::vector<double> whole, cut;
+  ExpectTheSameBytesInPartsAsInOne(f_, registry, cases, whole);
+  // A pause at the 200th index record, then a cancel: what was handed on.
+  ExpectTheSameBytesInPartsAsInOne(f_, registry, cases, cut, std::string(199, 'x') + "PC");
+  ASSERT_EQ(cut.size(), cases.size());
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    EXPECT_GT(cut[c], 0);
+    EXPECT_LT(cut[c], whole[c]);
   }
 }
 
@@ -545,6 +603,48 @@ TEST_F(SupplierReportTest, AFullDiskWhileLaterLinesAreBeingMadeEndsOnTheDataErro
     DefaultReport(s, "1");
     ASSERT_TRUE(s.Start("DET-3-7"));
     EXPECT_EQ(CsvOf(s, "CIP"), clean);
+  }
+}
+
+// The index file is written while the walk finds its movements: a full
+// disk under it ends the run on the data-error line before anything is
+// printed, and a rerun builds it again and prints the whole job.
+TEST_F(SupplierReportTest, AFullDiskUnderTheIndexFileEndsOnTheDataErrorBeforeAnyPrintAndARerunPrintsItWhole) {
+  AddManySuppliers(f_, 5);
+  std::string clean_job, clean_csv;
+  {
+    HeadlessSession s(f_.inst, test::TodaySettings());
+    DefaultReport(s, "2");
+    ASSERT_TRUE(s.Start(kL27));
+    ASSERT_EQ(s.PrintJobs().size(), 1u);
+    clean_job = s.PrintJobs()[0];
+    clean_csv = CsvOf(s, "CRP");
+  }
+  for (const bool mid_write : {false, true}) {
+    SCOPED_TRACE(mid_write ? "room for part of the file" : "no room");
+    FaultyFileCalls faulty;
+    faulty.OnlyFilesContaining("017");
+    if (mid_write) {
+      faulty.FillDiskAfter(1000);
+    } else {
+      faulty.FailWritesFrom(1);
+    }
+    {
+      ScopedFileCalls scoped(faulty);
+      HeadlessSession s(f_.inst, test::TodaySettings());
+      DefaultReport(s, "2");
+      ASSERT_TRUE(s.Start(kL27));
+      EXPECT_GE(faulty.failures(), 1u);
+      EXPECT_EQ(s.Row(23).rfind("Error en los datos  " + std::to_string(kErrDiskFull) + "  Linea ", 0), 0u)
+          << s.Row(23);
+      EXPECT_TRUE(s.PrintJobs().empty());
+    }
+    HeadlessSession s(f_.inst, test::TodaySettings());
+    DefaultReport(s, "2");
+    ASSERT_TRUE(s.Start(kL27));
+    ASSERT_EQ(s.PrintJobs().size(), 1u);
+    EXPECT_EQ(s.PrintJobs()[0], clean_job);
+    EXPECT_EQ(CsvOf(s, "CRP"), clean_csv);
   }
 }
 

@@ -110,6 +110,23 @@ struct Result {
   std::size_t keys_left;
 };
 
+// A walk of `count` records in a session of its own, with the keys of `c`
+// and the real progress figure: walk(session, progress, result) walks and
+// notes its end and what it handed on; the screen and the keys left are
+// noted after it.
+template <class Walk>
+Result WalkWithKeys(const KeyCase& c, std::uint64_t count, Walk&& walk) {
+  testkit::TempInstallation inst;
+  testkit::HeadlessSession session(inst);
+  c.script(session);
+  ProgressFigure progress(session.screen(), 19, 70, "###.##", 0x70, count);
+  Result r;
+  walk(session, progress, r);
+  r.screen = session.Dump();
+  r.keys_left = session.keys_left();
+  return r;
+}
+
 // With the real progress figure the checks of the records whose figure
 // does not change are made at once: the walk still reads the keys at the
 // same records, pauses and cancels at the same record with the same figure
@@ -183,17 +200,11 @@ TEST(WalkHandOnTest, AMemoryOnlyHandOnReadsTheKeysAtTheSameRecordsAsOneByOne) {
       close_together, {{{0}, {5}, {37}, {1000}}, {}, {{1500}, {1999}}}, {{}, {}}};
   const std::vector<KeyCase> cases = KeyCases();
   auto walk = [&](const KeyCase& c, const std::vector<std::vector<Pass>>& passed, HandOnReads reads) {
-    testkit::TempInstallation inst;
-    testkit::HeadlessSession session(inst);
-    c.script(session);
-    ProgressFigure progress(session.screen(), 19, 70, "###.##", 0x70, kCount);
-    Result r;
-    r.end = HandOnInIndexOrder(
-        session.ws(), progress, kCount, passed, [&](const Pass& p) { r.handed.push_back(p.entry); },
-        [](const Pass&) {}, reads);
-    r.screen = session.Dump();
-    r.keys_left = session.keys_left();
-    return r;
+    return WalkWithKeys(c, kCount, [&](testkit::HeadlessSession& session, ProgressFigure& progress, Result& r) {
+      r.end = HandOnInIndexOrder(
+          session.ws(), progress, kCount, passed, [&](const Pass& p) { r.handed.push_back(p.entry); },
+          [](const Pass&) {}, reads);
+    });
   };
   for (const auto& passed : pass_lists) {
     for (const KeyCase& c : cases) {
@@ -210,6 +221,76 @@ TEST(WalkHandOnTest, AMemoryOnlyHandOnReadsTheKeysAtTheSameRecordsAsOneByOne) {
   EXPECT_EQ(cancelled.end, WalkEnd::kCancelled);
   EXPECT_EQ(cancelled.handed, (std::vector<std::uint32_t>{0, 1, 2, 3}));
   EXPECT_EQ(walk(cases[0], close_together, HandOnReads::kMemoryOnly).handed.size(), 61u);
+}
+
+// A memory-only walk with loud passes (a hand-on that reads the console,
+// as a printer fault's question does): each loud pass is handed on right
+// after its own record's check, so the keys it reads and the keys the
+// checks read are the same as in the walk that checks before each pass;
+// the quiet passes between still have their checks made at once. The lists
+// are asked for as the walk comes to them, as lists still being made are.
+TEST(WalkHandOnTest, LoudPassesReadTheirKeysAtTheSamePlaceAsOneByOne) {
+  constexpr std::uint64_t kCount = 200000;  // the figure changes every 20 records
+  std::vector<std::vector<Pass>> close_together(3);
+  for (std::uint32_t e = 0; e < 60; ++e) close_together[e < 25 ? 0 : 2].push_back({e});
+  close_together[2].push_back({199999});
+  const std::vector<std::vector<std::vector<Pass>>> pass_lists = {
+      close_together, {{{0}, {5}, {37}, {1000}}, {}, {{150000}, {199999}}}, {{}, {}}};
+  // The loud passes: every third entry, and the last record.
+  auto loud = [](const Pass& p) { return p.entry % 3 == 1 || p.entry == 199999; };
+  // Keys typed for the loud passes to read too.
+  const std::vector<KeyCase> cases = {
+      {"no key", [](testkit::HeadlessSession&) {}},
+      {"keys that do not pause", [](testkit::HeadlessSession& s) { s.Type("xyzwvu"); }},
+      {"a pause, then Enter", [](testkit::HeadlessSession& s) { s.Type("abP\rcd"); }},
+      {"a pause, then C", [](testkit::HeadlessSession& s) { s.Type("abcdeP").Type("C"); }},
+  };
+  // Lists asked for one after the other, each noted when first asked for.
+  struct Asked {
+    const std::vector<std::vector<Pass>>& lists;
+    std::vector<std::size_t>& asked;
+    std::size_t size() const { return lists.size(); }
+    const std::vector<Pass>& operator[](std::size_t l) const {
+      if (asked.empty() || asked.back() < l) asked.push_back(l);
+      return lists[l];
+    }
+  };
+  auto walk = [&](const KeyCase& c, const std::vector<std::vector<Pass>>& passed, bool at_once) {
+    return WalkWithKeys(c, kCount, [&](testkit::HeadlessSession& session, ProgressFigure& progress, Result& r) {
+      std::vector<std::size_t> asked;
+      auto hand_on = [&](const Pass& p) {
+        r.handed.push_back(p.entry);
+        // A loud pass reads a key (the number stands for none).
+        if (loud(p)) {
+          r.handed.push_back(100000 +
+                             static_cast<std::uint32_t>(session.ws().console().PollKeyCode(session.screen())));
+        }
+      };
+      if (at_once) {
+        r.end = HandOnInIndexOrder(session.ws(), progress, kCount, Asked{passed, asked}, hand_on, [](const Pass&) {},
+                                   HandOnReads::kMemoryOnly, loud);
+        for (std::size_t k = 1; k < asked.size(); ++k) EXPECT_EQ(asked[k], asked[k - 1] + 1) << c.what;
+      } else {
+        r.end = HandOnInIndexOrder(session.ws(), progress, kCount, passed, hand_on, [](const Pass&) {},
+                                   HandOnReads::kAnything);
+      }
+    });
+  };
+  for (const auto& passed : pass_lists) {
+    for (const KeyCase& c : cases) {
+      const Result at_once = walk(c, passed, true);
+      const Result each = walk(c, passed, false);
+      EXPECT_EQ(at_once.end, each.end) << c.what;
+      EXPECT_EQ(at_once.handed, each.handed) << c.what;
+      EXPECT_EQ(at_once.screen, each.screen) << c.what;
+      EXPECT_EQ(at_once.keys_left, each.keys_left) << c.what;
+    }
+  }
+  // The loud pass of entry 1 reads "z" after the checks of records 1 and 2
+  // read "x" and "y".
+  const Result read = walk(cases[1], close_together, true);
+  ASSERT_GE(read.handed.size(), 3u);
+  EXPECT_EQ(read.handed[2], 100000u + 'z');
 }
 
 }  // namespace
