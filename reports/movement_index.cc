@@ -643,10 +643,9 @@ class MovementIndexWalk {
     };
 
     // A pass begins an item when the pass before it (in its list, or the
-    // last of the nearest list before with any) is of another code.
-    auto code_of = [&](const PassPlace& pass) {
-      return laid.movement(pass.at) + offsetof(StockMovement, item_code);
-    };
+    // last of the nearest list before with any) is of another code. Valid
+    // codes and their item records go one to one, so the records tell,
+    // without a look at the movements.
     std::vector<const PassPlace*> before(lists, nullptr), after(lists, nullptr);
     for (std::size_t l = 0, seen = 0; l < lists; ++l) {
       before[l] = seen == 0 ? nullptr : &passed[seen - 1].back();
@@ -658,12 +657,11 @@ class MovementIndexWalk {
     }
     auto begins_item = [&](std::size_t l, std::size_t j) {
       const PassPlace* prev = j > 0 ? &passed[l][j - 1] : before[l];
-      return prev == nullptr || std::memcmp(code_of(*prev), code_of(passed[l][j]), sizeof(StockMovement::item_code)) != 0;
+      return prev == nullptr || prev->item_record != passed[l][j].item_record;
     };
     auto ends_item = [&](std::size_t l, std::size_t j) {
       if (j + 1 < passed[l].size()) return begins_item(l, j + 1);
-      return after[l] == nullptr ||
-             std::memcmp(code_of(passed[l][j]), code_of(*after[l]), sizeof(StockMovement::item_code)) != 0;
+      return after[l] == nullptr || passed[l][j].item_record != after[l]->item_record;
     };
 
     // The passes in short runs, the parts taking them in turn, so that the
