@@ -493,10 +493,20 @@ MadeItemLines SupplierReportProgram::MakeLines(std::size_t begin, std::size_t en
     // the parts' objects side by side would share lines of the caches.
     CsvRows rows = std::move(making_rows_[static_cast<std::size_t>(p)]);
     rows.Clear();
+    // The entries first, the item's texts of each asked for from memory as
+    // it is worked out: they lie at random in the copy of the item file,
+    // far from the processor's caches, and are read by the rows after.
     for (std::uint64_t k = from; k < to; ++k) {
       SupplierReportEntry& e = making_entries_[k];
       e = EntryAt(begin + k);
-      MakeEntry(e, nullptr, &rows);
+      if (e.kind == SupplierReportEntry::Kind::kLine) {
+        __builtin_prefetch(e.name.data());
+        __builtin_prefetch(e.name.data() + e.name.size() - 1);
+        __builtin_prefetch(e.unit.data());
+      }
+    }
+    for (std::uint64_t k = from; k < to; ++k) {
+      MakeEntry(making_entries_[k], nullptr, &rows);
       rows.EndRow();
     }
     making_rows_[static_cast<std::size_t>(p)] = std::move(rows);
