@@ -42,8 +42,22 @@ class PrinterTest : public ::testing::Test {
     return 0;
   }
 
+  // Prints `job` line by line, the writes of the files whose path holds
+  // `only` failing from the `from`-th on until the handler's user makes
+  // room: the fault is asked about once, and both files end whole.
+  void ExpectOneQuestionAndBothFilesWhole(const std::string& job, const char* only, std::uint64_t from);
+
   ScratchDir scratch_;
 };
+
+// Sends `job` a line at a time, as a report prints it.
+void SendLineByLine(Printer& printer, std::string_view job) {
+  for (std::size_t i = 0; i < job.size();) {
+    const std::size_t end = job.find('\n', i) + 1;
+    printer.Send(job.substr(i, end - i));
+    i = end;
+  }
+}
 
 class CountingHandler : public FailureHandler {
  public:
@@ -59,6 +73,28 @@ class CountingHandler : public FailureHandler {
  private:
   std::function<bool()> answer_;
 };
+
+void PrinterTest::ExpectOneQuestionAndBothFilesWhole(const std::string& job, const char* only, std::uint64_t from) {
+  FaultyFileCalls faulty;
+  faulty.OnlyFilesContaining(only);
+  faulty.FailWritesFrom(from);
+  ScopedFileCalls scoped(faulty);
+  CountingHandler handler([&] {
+    faulty.Mend();  // the user makes room and answers
+    return true;
+  });
+  FailureHandler* slot = &handler;
+  Printer printer(scratch_.dir(), Settings());
+  printer.set_failure_handler(&slot);
+  SendLineByLine(printer, job);
+  printer.Close();
+  EXPECT_GE(faulty.failures(), 1u);
+  EXPECT_EQ(handler.calls, 1);
+  EXPECT_EQ(handler.last_number, kErrPrinterFault);
+  ASSERT_EQ(printer.jobs().size(), 1u);
+  EXPECT_EQ(ReadWhole(printer.jobs()[0]), job);
+  EXPECT_EQ(ReadWhole(ReadablePath(printer.jobs()[0])), ReadableJob(job));
+}
 
 TEST_F(PrinterTest, EachJobIsOneFileInTheDefaultDirectory) {
   Printer printer(scratch_.dir(), Settings());
@@ -148,11 +184,7 @@ TEST_F(PrinterTest, AJobEndsHoldingNoDiskPastItsBytesWithRoomAheadOrWithout) {
     if (refused) faulty.RefuseRoomAhead();
     ScopedFileCalls scoped(faulty);
     Printer printer(scratch_.dir(), Settings());
-    for (std::size_t i = 0; i < job.size();) {
-      const std::size_t end = job.find('\n', i) + 1;
-      printer.Send(std::string_view(job).substr(i, end - i));
-      i = end;
-    }
+    SendLineByLine(printer, job);
     ASSERT_EQ(printer.jobs().size(), 1u);
     const fs::path path = printer.jobs()[0];
     if (takes_room && !refused) {
@@ -491,37 +523,16 @@ TEST_F(PrinterTest, AFullDiskUnderALongJobIsAskedAboutAndTheJobGoesOnFromTheByte
 // close), and the retry leaves both files whole.
 TEST_F(PrinterTest, AFaultOfTheReadableFormAloneIsAskedAboutOnceAndBothFilesEndWhole) {
   std::string job;
-  for (int n = 0; n < 40000; ++n) {
+  for (int n = 0; n < 130000; ++n) {
     job += "LINEA " + std::to_string(n) + std::string(static_cast<std::size_t>(n % 90), '\xcd') + "\r\n";
   }
   // Four writes of the readable form at least: the writer joins what it
-  // finds waiting up to a batch, and a delivery adds at most 64 KiB and a
-  // line, three bytes of readable form for each.
-  ASSERT_GT(ReadableJob(job).size(), 4 * (WriteBehind::kBatchBytes + 3 * (64 * 1024 + 100)));
+  // finds waiting up to a batch, and a delivery hands over at most a block
+  // and a line, three bytes of readable form for each.
+  ASSERT_GT(ReadableJob(job).size(), 4 * (WriteBehind::kBatchBytes + 3 * (Printer::kDeliveryBlock + 100)));
   for (std::uint64_t from : {1, 2, 4}) {
-    FaultyFileCalls faulty;
-    faulty.OnlyFilesContaining(".txt");
-    faulty.FailWritesFrom(from);
-    ScopedFileCalls scoped(faulty);
-    CountingHandler handler([&] {
-      faulty.Mend();  // the user makes room and answers
-      return true;
-    });
-    FailureHandler* slot = &handler;
-    Printer printer(scratch_.dir(), Settings());
-    printer.set_failure_handler(&slot);
-    for (std::size_t i = 0; i < job.size();) {
-      const std::size_t end = job.find('\n', i) + 1;
-      printer.Send(std::string_view(job).substr(i, end - i));
-      i = end;
-    }
-    printer.Close();
-    EXPECT_GE(faulty.failures(), 1u) << from;
-    EXPECT_EQ(handler.calls, 1) << from;
-    EXPECT_EQ(handler.last_number, kErrPrinterFault);
-    ASSERT_EQ(printer.jobs().size(), 1u);
-    EXPECT_EQ(ReadWhole(printer.jobs()[0]), job) << from;
-    EXPECT_EQ(ReadWhole(ReadablePath(printer.jobs()[0])), ReadableJob(job)) << from;
+    SCOPED_TRACE(from);
+    ExpectOneQuestionAndBothFilesWhole(job, ".txt", from);
   }
 }
 
@@ -547,29 +558,7 @@ TEST_F(PrinterTest, AFaultOfTheJobsWritesAloneOrWithTheReadableFormsIsAskedAbout
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FaultyFileCalls faulty;
-    faulty.OnlyFilesContaining(c.only);
-    faulty.FailWritesFrom(c.from);
-    ScopedFileCalls scoped(faulty);
-    CountingHandler handler([&] {
-      faulty.Mend();  // the user makes room and answers
-      return true;
-    });
-    FailureHandler* slot = &handler;
-    Printer printer(scratch_.dir(), Settings());
-    printer.set_failure_handler(&slot);
-    for (std::size_t i = 0; i < job.size();) {
-      const std::size_t end = job.find('\n', i) + 1;
-      printer.Send(std::string_view(job).substr(i, end - i));
-      i = end;
-    }
-    printer.Close();
-    EXPECT_GE(faulty.failures(), 1u);
-    EXPECT_EQ(handler.calls, 1);
-    EXPECT_EQ(handler.last_number, kErrPrinterFault);
-    ASSERT_EQ(printer.jobs().size(), 1u);
-    EXPECT_EQ(ReadWhole(printer.jobs()[0]), job);
-    EXPECT_EQ(ReadWhole(ReadablePath(printer.jobs()[0])), ReadableJob(job));
+    ExpectOneQuestionAndBothFilesWhole(job, c.only, c.from);
   }
 }
 

@@ -53,6 +53,13 @@ char* ReadablePrintout::Add(std::string_view bytes, char* out) {
       p = run_end;
       continue;
     }
+    if (ch == '\r' && end - p >= 2 && p[1] == '\n') {
+      // A line's end, and the mode code that so often begins the next.
+      *out++ = '\n';
+      p += 2;
+      if (end - p >= 3 && p[0] == PrinterCodes::kEscape && p[1] == '!') p += 3;
+      continue;
+    }
     out = AddByte(ch, out);
     ++p;
   }

@@ -20,6 +20,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_calls.h"
+#include "platform/printer.h"
 #include "testkit/fault_test_support.h"
 #include "testkit/testkit.h"
 
@@ -240,10 +241,10 @@ TEST_P(ReportFaultsTest, AFullDiskUnderThePrintJobAsksForThePrinterAndTheRetryPr
   const Clean clean = CleanRun("IMPRESOR");
   ASSERT_EQ(clean.jobs.size(), 2u) << "a job and its readable form";
   ASSERT_GE(clean.writes, 2u);
-  // At least one delivery is made for each full buffer and one at the end,
+  // At least one delivery is made for each full block and one at the end,
   // each a write of the job; the readable form, written behind in blocks
   // as large as it finds waiting, takes at least one write.
-  const std::uint64_t sure_writes = clean.jobs[0].size() / (64 * 1024) + 2;
+  const std::uint64_t sure_writes = clean.jobs[0].size() / Printer::kDeliveryBlock + 2;
   RecordProperty("print_writes", static_cast<int>(clean.writes));
   for (std::uint64_t n : std::set<std::uint64_t>{1, 2, sure_writes / 2 + 1, sure_writes}) {
     SCOPED_TRACE("the disk fills at print write " + std::to_string(n));
