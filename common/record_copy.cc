@@ -66,15 +66,38 @@ void RecordCopy::LoadAll(const BlockRead& read) {
 }
 
 void RecordCopy::Load(std::span<const Wanted> wanted) {
+  // A block, or the listed records of a block (first to first + count - 1
+  // hold them all).
   struct Missing {
     RecordCopy* copy;
     std::uint64_t first;
     std::size_t count;
     const BlockRead* read;
+    std::span<const std::uint64_t> alone = {};
   };
   std::vector<Missing> missing;
   for (const Wanted& w : wanted) {
     RecordCopy* const copy = w.copy;
+    if (!w.records.empty()) {
+      // The records not read yet, a block's one after the other.
+      const std::span<const std::uint64_t> records = w.records;
+      for (std::size_t k = 0; k < records.size();) {
+        const std::uint64_t n = records[k];
+        if (n == 0 || n > copy->last_) {
+          ++k;
+          continue;
+        }
+        const std::uint64_t block = copy->BlockOf(n);
+        std::size_t end = k + 1;
+        while (end < records.size() && records[end] <= copy->last_ && copy->BlockOf(records[end]) == block) ++end;
+        if (!copy->loaded_[static_cast<std::size_t>(block)]) {
+          missing.push_back(Missing{copy, n, static_cast<std::size_t>(records[end - 1] - n + 1), nullptr,
+                                    records.subspan(k, end - k)});
+        }
+        k = end;
+      }
+      continue;
+    }
     for (std::uint64_t b = 0; b < copy->loaded_.size(); ++b) {
       if (copy->loaded_[static_cast<std::size_t>(b)]) continue;
       if (w.blocks != nullptr && (b >= w.blocks->size() || (*w.blocks)[static_cast<std::size_t>(b)] == 0)) continue;
@@ -84,8 +107,24 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
     }
   }
   auto mark_loaded = [](const Missing& m) {
+    if (!m.alone.empty()) {
+      RecordCopy& copy = *m.copy;
+      if (copy.read_alone_.empty()) copy.read_alone_.assign(static_cast<std::size_t>(copy.last_), 0);
+      for (const std::uint64_t n : m.alone) {
+        if (copy.read_alone_[n - 1] == 0) ++copy.records_read_alone_;
+        copy.read_alone_[n - 1] = 1;
+      }
+      return;
+    }
     m.copy->loaded_[static_cast<std::size_t>((m.first - 1) >> m.copy->block_shift_)] = 1;
     ++m.copy->blocks_read_;
+  };
+  // The listed records of a block, each alone, after their lock test.
+  auto read_alone = [](const Missing& m) {
+    RecordCopy& copy = *m.copy;
+    for (const std::uint64_t n : m.alone) {
+      copy.file_.ReadTestedPart(n, copy.from_, std::span<std::uint8_t>(copy.data_ + (n - 1) * copy.width_, copy.width_));
+    }
   };
   // The block just read, looked at where it was read.
   auto look = [&](const Missing& m) {
@@ -96,6 +135,12 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
   const int readers = WorkParts(missing.size(), 2) - 1;
   if (readers == 0) {
     for (const Missing& m : missing) {
+      if (!m.alone.empty()) {
+        m.copy->file_.TestRecordLocks(m.first, m.count);
+        read_alone(m);
+        mark_loaded(m);
+        continue;
+      }
       m.copy->Load((m.first - 1) >> m.copy->block_shift_);
       look(m);
     }
@@ -118,6 +163,10 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
   pipe.failures.resize(missing.size());
   pipe.read.assign(missing.size(), 0);
   auto read_block = [&](const Missing& m, std::vector<std::uint8_t>& whole) {
+    if (!m.alone.empty()) {
+      read_alone(m);
+      return;
+    }
     RecordCopy& copy = *m.copy;
     const std::size_t length = copy.file_.record_length();
     std::uint8_t* out = copy.data_ + (m.first - 1) * copy.width_;

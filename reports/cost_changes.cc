@@ -115,24 +115,15 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
                 .Text("UNID"));
   PreparePrintProgress(screen());
 
-  // Each item's first and last passing movements are kept as the walk ends
-  // it; once the walk is over, the lines and rows of the items listed are
-  // made in parts side by side, then sent in order with the page logic of
-  // every item, listed or not.
-  struct EndedItem {
-    PendingItem item;
-    std::string_view reference;  // in the run's copy
-    CostPoint first, last;
-    bool Listed() const { return RoundToCents(first.cost) != RoundToCents(last.cost); }
-  };
-  files.AskReferencesAhead();
-
   // Each item's first and last passing movements are found as the walk
-  // goes by item.
+  // goes by item; once the walk is over, the references of the items
+  // listed are read, and their lines and rows made in parts side by side,
+  // then sent in order with the page logic of every item, listed or not.
   WalkedItems walked(last_extreme_high_);
   struct Ends {
-    std::string_view reference;  // in the run's copy
+    std::uint64_t item_record = 0;
     CostPoint first, last;
+    bool Listed() const { return RoundToCents(first.cost) != RoundToCents(last.cost); }
   };
   std::vector<Ends> ends_of;
   ItemWalkSteps steps;
@@ -143,7 +134,7 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
   steps.begin = [&](std::size_t k, const PassingMovement& m) {
     walked.Begin(k, m);
     ends_of[k].first.Take(m);
-    ends_of[k].reference = files.ItemReference(m.item_record);
+    ends_of[k].item_record = m.item_record;
   };
   steps.add = [&](std::size_t k, const PassingMovement& m) {
     walked.Add(k, m);
@@ -154,20 +145,25 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
   WalkItemMovementIndexByItem(*this, index(), files, MovementFilter::Of(sel), steps);
 
   if (pages.anything_reported()) {
-    std::vector<EndedItem> ended;
-    ended.reserve(walked.ended());
-    for (std::size_t k = 0; k < walked.ended(); ++k) {
-      const Ends& e = ends_of[k];
-      ended.push_back(EndedItem{std::move(walked.item(k)), e.reference, e.first, e.last});
+    const std::size_t ended = walked.ended();
+    std::vector<std::uint64_t> listed_items;
+    for (std::size_t k = 0; k < ended; ++k) {
+      if (ends_of[k].Listed()) listed_items.push_back(ends_of[k].item_record);
     }
+    std::sort(listed_items.begin(), listed_items.end());
+    files.ReadItemReferences(listed_items);
+    const RecordCopy& references = files.references();
     static const Mask kCostMask("###,###.##");
     static const Mask kSupplierMask("####");
     static const Mask kPercentMask("####.#%");
     const MadeItemLines made =
-        MakeItemLinesInParts(ended.size(), true, [&](std::size_t k, PrintLine* line, CsvRow& row) {
-          const EndedItem& e = ended[k];
+        MakeItemLinesInParts(ended, true, [&](std::size_t k, PrintLine* line, CsvRow& row) {
+          const Ends& e = ends_of[k];
           if (!e.Listed()) return;
-          const PendingItem& item = e.item;
+          const PendingItem& item = walked.item(k);
+          const std::span<const std::uint8_t> reference_bytes = references.RecordIfRead(e.item_record);
+          const std::string_view reference(reinterpret_cast<const char*>(reference_bytes.data()),
+                                           reference_bytes.size());
           const ReportDateChars first_date = ReportDateCharsOrBlank(e.first.date);
           const ReportDateChars last_date = ReportDateCharsOrBlank(e.last.date);
           const std::string_view first_text = first_date.view();
@@ -176,7 +172,7 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
           const double percent = CostChangePercent(e.first.cost, e.last.cost);
           line->Mode(kPrintModeCondensed)
               .At(3, item.code)
-              .At(11, e.reference.substr(0, 10))
+              .At(11, reference.substr(0, 10))
               .At(22, std::string_view(item.name).substr(0, 36))
               .At(59, kCostMask, e.first.cost)
               .At(70, first_text)
@@ -188,7 +184,7 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
               .At(120, kPercentMask, percent)
               .At(128, item.unit);
           row.Text(item.code)
-              .Text(e.reference)
+              .Text(reference)
               .Text(item.name)
               .Double(e.first.cost)
               .Text(first_text)
@@ -204,12 +200,12 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
     int listed = 0;
     char current_group[2] = {'0', '0'};
     const ValidItemSlots slots(dims);
-    for (std::size_t k = 0; k < ended.size(); ++k) {
+    for (std::size_t k = 0; k < ended; ++k) {
       // Keeps a new item off the last three counted lines of a page, listed
       // or not.
       if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
-      if (!ended[k].Listed()) continue;
-      const std::string& code = ended[k].item.code;
+      if (!ends_of[k].Listed()) continue;
+      const std::string& code = walked.item(k).code;
       // Group headings are told apart by code characters 2 and 3.
       if (std::memcmp(current_group, code.data() + 1, sizeof(current_group)) != 0) {
         std::memcpy(current_group, code.data() + 1, sizeof(current_group));
