@@ -119,11 +119,33 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
     m.copy->loaded_[static_cast<std::size_t>((m.first - 1) >> m.copy->block_shift_)] = 1;
     ++m.copy->blocks_read_;
   };
-  // The listed records of a block, each alone, after their lock test.
-  auto read_alone = [](const Missing& m) {
+  // The listed records of a block, after their lock test: records close
+  // together in one read from the first one's slice to the last one's (a
+  // read costs about what copying a few records does), the others alone.
+  auto read_alone = [](const Missing& m, std::vector<std::uint8_t>& scratch) {
     RecordCopy& copy = *m.copy;
-    for (const std::uint64_t n : m.alone) {
-      copy.file_.ReadTestedPart(n, copy.from_, std::span<std::uint8_t>(copy.data_ + (n - 1) * copy.width_, copy.width_));
+    const std::size_t length = copy.file_.record_length();
+    constexpr std::size_t kCloseBytes = 16 << 10;  // at most this much read between two slices
+    const std::uint64_t close = std::max<std::uint64_t>(1, kCloseBytes / length);
+    for (std::size_t k = 0; k < m.alone.size();) {
+      std::size_t end = k + 1;
+      while (end < m.alone.size() && m.alone[end] - m.alone[end - 1] <= close) ++end;
+      const std::uint64_t first = m.alone[k];
+      if (end == k + 1) {
+        copy.file_.ReadTestedPart(first, copy.from_,
+                                  std::span<std::uint8_t>(copy.data_ + (first - 1) * copy.width_, copy.width_));
+      } else {
+        const std::uint64_t last = m.alone[end - 1];
+        // The records from the first to the last, whole, in one read.
+        scratch.resize(static_cast<std::size_t>(last - first + 1) * length);
+        copy.file_.ReadTestedRecords(first, scratch);
+        for (std::size_t j = k; j < end; ++j) {
+          const std::uint64_t n = m.alone[j];
+          std::memcpy(copy.data_ + (n - 1) * copy.width_,
+                      scratch.data() + static_cast<std::size_t>(n - first) * length + copy.from_, copy.width_);
+        }
+      }
+      k = end;
     }
   };
   // The block just read, looked at where it was read.
@@ -137,7 +159,8 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
     for (const Missing& m : missing) {
       if (!m.alone.empty()) {
         m.copy->file_.TestRecordLocks(m.first, m.count);
-        read_alone(m);
+        std::vector<std::uint8_t> scratch;
+        read_alone(m, scratch);
         mark_loaded(m);
         continue;
       }
@@ -164,7 +187,7 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
   pipe.read.assign(missing.size(), 0);
   auto read_block = [&](const Missing& m, std::vector<std::uint8_t>& whole) {
     if (!m.alone.empty()) {
-      read_alone(m);
+      read_alone(m, whole);
       return;
     }
     RecordCopy& copy = *m.copy;

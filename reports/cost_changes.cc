@@ -195,19 +195,32 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
               .Double(difference)
               .Single(percent)
               .Text(item.unit);
-        });
+        },
+        {.line_ends = true});
 
     int listed = 0;
     char current_group[2] = {'0', '0'};
     const ValidItemSlots slots(dims);
+    // The lines and rows of items run_first to k - 1 that wait to be sent:
+    // they go on the page begun, after its heading and group headings.
+    std::size_t run_first = 0;
+    auto send_run = [&](std::size_t end) {
+      std::size_t taken = 0;
+      for (std::size_t j = run_first; j < end; j += taken) pages.SendLines(made.Lines(j, end, taken));
+      for (std::size_t j = run_first; j < end; j += taken) csv.WriteRows(made.Rows(j, end, taken));
+      run_first = end;
+    };
     for (std::size_t k = 0; k < ended; ++k) {
       // Keeps a new item off the last three counted lines of a page, listed
       // or not.
       if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
       if (!ends_of[k].Listed()) continue;
       const std::string& code = walked.item(k).code;
+      const bool new_group = std::memcmp(current_group, code.data() + 1, sizeof(current_group)) != 0;
+      // What waits is sent before anything else the page gets.
+      if (new_group) send_run(k);
       // Group headings are told apart by code characters 2 and 3.
-      if (std::memcmp(current_group, code.data() + 1, sizeof(current_group)) != 0) {
+      if (new_group) {
         std::memcpy(current_group, code.data() + 1, sizeof(current_group));
         const std::string title_code = code.substr(0, 3) + "0001";
         if (const std::uint64_t title = slots.RecordOf(title_code.data()); title != 0) {
@@ -221,11 +234,11 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
           pages.AddLines(1);
         }
       }
+      if (pages.NextLineStartsPage()) send_run(k);
       pages.PageBreak();
-      pages.Send(made.Line(k));
       ++listed;
-      csv.Write(made.Row(k));
     }
+    send_run(ended);
     PrintLine count_line;
     count_line.Mode(kPrintModeCondensedDoubleStrike);
     if (listed > 0) count_line.At(3, FormatMask("TOTAL:       ##### INSUMOS", listed));
