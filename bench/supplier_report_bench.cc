@@ -103,6 +103,7 @@ class BenchedSupplierReport : public Report {
         MovementRunFiles files(*this);
         this->index().Open(*this);  // not built: BuildOnce builds it
         this->index().BuildOnce(*this, files);
+        this->index().EndWrites();  // the file written whole
       }
       Run::state->counters["movements"] = static_cast<double>(this->index().count());
       return;

@@ -22,6 +22,7 @@
 #include "common/records/supplier_record.h"
 #include "common/records/warehouse.h"
 #include "common/work_parts.h"
+#include "platform/write_behind.h"
 #include "reports/passing_movements.h"
 #include "reports/walk_hand_on.h"
 #include "platform/cp437.h"
@@ -43,6 +44,7 @@ constexpr std::string_view kSortingNotice = "Ordenando indice, Favor de esperar.
 // --- The index ------------------------------------------------------------------------------
 
 void MovementIndex::Open(SystemProgram& program) {
+  WaitForWrites();
   program.channels().Close(kind_.work_file.channel);
   OpenWorkFile(program, kind_.work_file, kind_.layout.record_size);
   built_ = false;
@@ -266,6 +268,7 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   // The file is written anew: over what it held, then cut to the records
   // written (the same bytes as a file deleted and written again, without
   // giving back and taking again the space of the one before).
+  WaitForWrites();
   Channels& channels = program.channels();
   channels.Close(kind_.work_file.channel);
   RecordFile& file = OpenWorkFile(program, kind_.work_file, kind_.layout.record_size);
@@ -524,16 +527,34 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   if (!records_made) {
     RunInParts(files.Parts(kept), kept, [&](int, std::uint64_t begin, std::uint64_t end) { make_records(begin, end); });
   }
-  if (kept > 0) {
-    file.WriteRecords(1, std::span<const std::uint8_t>(records.data(), static_cast<std::size_t>(kept) * record_size));
-  }
-  file.Truncate(kept);
   count_ = kept;
   written_ = std::move(records);
   files.KeepIndexedMovements(std::move(in_order));
+  auto write = [&file, this] {
+    if (count_ > 0) file.WriteRecords(1, written());
+    file.Truncate(count_);
+  };
+  if (write_beside_ && WriteBehind::SeamAllowsThreads()) {
+    writing_ = RunBeside(write);
+  } else {
+    write();
+  }
+}
+
+void MovementIndex::EndWrites() const {
+  if (writing_.valid()) {
+    std::future<void> writing = std::move(writing_);
+    writing.get();  // a failure of the writes shows here
+  }
+}
+
+void MovementIndex::WaitForWrites() const {
+  if (writing_.valid()) writing_.wait();
+  writing_ = {};
 }
 
 void MovementIndex::Sort(SystemProgram& program, const SortMessages& messages) {
+  WaitForWrites();
   // The walk keeps the build's count; the sort's is not used. The file may
   // now be in another order than the build wrote it.
   written_ = LargeBuffer();
@@ -622,10 +643,9 @@ class MovementIndexWalk {
     };
 
     // A pass begins an item when the pass before it (in its list, or the
-    // last of the nearest list before with any) is of another code.
-    auto code_of = [&](const PassPlace& pass) {
-      return laid.movement(pass.at) + offsetof(StockMovement, item_code);
-    };
+    // last of the nearest list before with any) is of another code. Valid
+    // codes and their item records go one to one, so the records tell,
+    // without a look at the movements.
     std::vector<const PassPlace*> before(lists, nullptr), after(lists, nullptr);
     for (std::size_t l = 0, seen = 0; l < lists; ++l) {
       before[l] = seen == 0 ? nullptr : &passed[seen - 1].back();
@@ -637,12 +657,11 @@ class MovementIndexWalk {
     }
     auto begins_item = [&](std::size_t l, std::size_t j) {
       const PassPlace* prev = j > 0 ? &passed[l][j - 1] : before[l];
-      return prev == nullptr || std::memcmp(code_of(*prev), code_of(passed[l][j]), sizeof(StockMovement::item_code)) != 0;
+      return prev == nullptr || prev->item_record != passed[l][j].item_record;
     };
     auto ends_item = [&](std::size_t l, std::size_t j) {
       if (j + 1 < passed[l].size()) return begins_item(l, j + 1);
-      return after[l] == nullptr ||
-             std::memcmp(code_of(passed[l][j]), code_of(*after[l]), sizeof(StockMovement::item_code)) != 0;
+      return after[l] == nullptr || passed[l][j].item_record != after[l]->item_record;
     };
 
     // The passes in short runs, the parts taking them in turn, so that the
@@ -884,6 +903,7 @@ WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, Mo
   const int parts = files.Parts(count);
   ReadWhatTheMovementsNeed(files, dims, filter, laid, parts);
   passed.lists_ = FindPassingMovements(files, dims, filter, laid, parts);
+  index.EndWrites();  // the index file, written while the movements were found
   passed.laid_ = &laid;
   passed.files_ = &files;
   passed.by_selection_ = MovementSelector::SelectsByFlags(filter);
@@ -892,17 +912,33 @@ WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, Mo
     passed.starts_.push_back(start);
     start += list.size();
   }
+  // The hand-on reads of each pass its entry and its amount alone: it goes
+  // through lists of those, made in parts, far faster than through the
+  // passes.
+  struct HandedPass {
+    double amount;
+    std::uint32_t entry;
+  };
+  std::vector<std::vector<HandedPass>> hand_on(passed.lists_.size());
+  RunInParts(static_cast<int>(hand_on.size()), hand_on.size(), [&](int, std::uint64_t begin, std::uint64_t end) {
+    for (std::size_t l = begin; l < end; ++l) {
+      std::vector<HandedPass> list;  // here, not beside the other parts' lists
+      list.reserve(passed.lists_[l].size());
+      for (const PartPass& pass : passed.lists_[l]) list.push_back(HandedPass{pass.figures.amount, pass.entry});
+      hand_on[l] = std::move(list);
+    }
+  });
   if (found) found(start);
   ProgressFigure progress(program.screen(), kPrintProgressRow, kPrintProgressCol, "###.##", kFace, count);
   std::size_t handed = 0;
   double amounts = 0;
   const WalkEnd walked = HandOnInIndexOrder(
-      program.ws(), progress, count, passed.lists_,
-      [&](const PartPass& pass) {
+      program.ws(), progress, count, hand_on,
+      [&](const HandedPass& pass) {
         ++handed;
-        amounts += pass.figures.amount;
+        amounts += pass.amount;
       },
-      [](const PartPass&) {}, HandOnReads::kMemoryOnly);
+      [](const HandedPass&) {}, HandOnReads::kMemoryOnly);
   passed.size_ = handed;
   passed.amount_sum_ = amounts;
   return walked;

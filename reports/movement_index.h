@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -127,6 +128,9 @@ inline constexpr MovementIndexKind kSupplierMovementIndexKind{kSupplierMovementI
 class MovementIndex {
  public:
   explicit MovementIndex(const MovementIndexKind& kind = kItemMovementIndexKind) : kind_(kind) {}
+  ~MovementIndex() { WaitForWrites(); }
+  MovementIndex(const MovementIndex&) = delete;
+  MovementIndex& operator=(const MovementIndex&) = delete;
 
   const MovementIndexKind& kind() const { return kind_; }
 
@@ -168,11 +172,25 @@ class MovementIndex {
     return std::span<const std::uint8_t>(written_.data(), written_.size());
   }
 
+  // With `beside`, the build hands its records to a thread of their own to
+  // be written to the file (when the file seam allows threads) and returns
+  // while they are written: the walk that follows reads them from
+  // written(), not from the file, which nothing else touches until
+  // EndWrites. EndWrites waits for the writes and throws their failure;
+  // WaitForWrites waits and leaves their failure untold (a run that ends by
+  // another failure, the index opened, built or sorted again, the
+  // program's end).
+  void set_write_beside(bool beside) { write_beside_ = beside; }
+  void EndWrites() const;
+  void WaitForWrites() const;
+
  private:
   MovementIndexKind kind_;
   bool built_ = false;
   std::uint64_t count_ = 0;
   LargeBuffer written_;
+  bool write_beside_ = false;
+  mutable std::future<void> writing_;
 };
 
 // The item reports' index (by item code, then date).

@@ -29,7 +29,6 @@
 #include "reports/model_report.h"
 #include "reports/page_frame.h"
 #include "reports/spreadsheet.h"
-#include "reports/summary_item_lines.h"
 
 namespace compras {
 
@@ -246,11 +245,10 @@ struct DetailItem {
   std::uint64_t item_record = 0;
   double stock = 0, last_cost = 0;  // with the stock lines
 
-  std::size_t line_count() const { return lines.count - 2; }
-  // The item's movement lines j to end - 1 (0-based), one after the other.
-  std::string_view Lines(std::size_t j, std::size_t end) const { return lines.Lines(j + 1, end + 1); }
-  std::string_view HeadingLine() const { return lines.Line(0); }
-  std::string_view TotalsLine() const { return lines.Line(lines.count - 1); }
+  // The printed lines, one after the other: the empty line and the
+  // heading, the movements, the totals.
+  static constexpr std::size_t kFirstMovementLine = 2;
+  std::size_t movement_lines() const { return lines.count - kFirstMovementLine - 1; }
   // The item's rows one piece after the other.
   template <class Take>
   void ForEachPiece(Take&& take) const {
@@ -500,20 +498,16 @@ class ItemRowsWriter {
   bool stopped_ = false;
 };
 
-// The stock of each item in warehouse `warehouse` in period `period` (the
+// The item's stock in warehouse `warehouse` in period `period` (the
 // working month; 0 where the opening is not kept), and its last cost: the
-// blocks of their records read side by side first.
-void ReadItemStocks(MovementRunFiles& files, int warehouse, int period, std::span<DetailItem> items) {
-  std::vector<std::uint64_t> records(items.size());
-  for (std::size_t i = 0; i < items.size(); ++i) records[i] = items[i].item_record;
-  files.ReadItemAccumulators(records);
-  for (DetailItem& item : items) {
-    item.last_cost = files.ItemLastCost(item.item_record);
-    item.stock = 0;
-    if (period != 0) {
-      const MovementRunFiles::StockFigures s = files.ItemStock(item.item_record, warehouse, period);
-      if (s.opening != kUntrackedOpeningStock) item.stock = s.opening + s.entries - s.exits;
-    }
+// block of the accumulator file that holds its record is read the first
+// time one of its records is asked for.
+void ReadItemStock(MovementRunFiles& files, int warehouse, int period, DetailItem& item) {
+  item.last_cost = files.ItemLastCost(item.item_record);
+  item.stock = 0;
+  if (period != 0) {
+    const MovementRunFiles::StockFigures s = files.ItemStock(item.item_record, warehouse, period);
+    if (s.opening != kUntrackedOpeningStock) item.stock = s.opening + s.entries - s.exits;
   }
 }
 
@@ -609,45 +603,49 @@ void MakeMovementRow(const PassingMovement& m, const PassTexts& texts, CsvRows& 
       .EndRow();
 }
 
-// The stock lines of the items, each with its line end (made in parts).
-MadeItemLines MakeStockLines(std::span<const DetailItem> items, int parts) {
-  return MakeItemLinesInParts(
-      items.size(), true,
-      [&](std::size_t k, PrintLine* line, CsvRow&) {
-        const DetailItem& item = items[k];
-        line->Mode(kPrintModeCondensedDoubleStrike)
-            .At(62, "EXISTENCIA:")
-            .At(76, QuantityMask(), item.stock)
-            .At(89, CostMask(), item.last_cost)
-            .At(106, AmountMask(), StockValue(item))
-            .Mode(kPrintModeCondensed);
-      },
-      {.parts = parts, .line_ends = true});
+// An item's stock line, with its line end, in `line` (its memory kept).
+std::string_view MakeStockLine(const DetailItem& item, PrintLine& line) {
+  line.Clear();
+  line.Mode(kPrintModeCondensedDoubleStrike)
+      .At(62, "EXISTENCIA:")
+      .At(76, QuantityMask(), item.stock)
+      .At(89, CostMask(), item.last_cost)
+      .At(106, AmountMask(), StockValue(item))
+      .Mode(kPrintModeCondensed)
+      .Text(kLineEnd);
+  return line.bytes();
 }
 
 // Item k's lines on the pages, the items before it sent: after an empty
 // line its heading (and stock line, when `stock_line` is given) kept
 // together, then its movements a page at a time, then its totals; with
-// `one_per_page` each item after the first starts a new page.
+// `one_per_page` each item after the first starts a new page. The lines
+// between page headings go to the printer in one send.
 void PrintItem(ReportPages& pages, const DetailItem& item, std::size_t k, bool one_per_page,
                std::string_view stock_line) {
-  auto send_line = [&](std::string_view line) {
-    pages.SendLines(line);
-    pages.AddLines(1);
-  };
+  const detail_report::LineBlocks::ItemLines& lines = item.lines;
   if (k > 0 && one_per_page) pages.ForceNewPage();
   if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
-  pages.PageBreak();
-  pages.EmptyLine();
-  send_line(item.HeadingLine());
-  if (!stock_line.empty()) send_line(stock_line);
-  const std::size_t end = item.line_count();
-  for (std::size_t j = 0; j < end;) {
-    const std::size_t page_end = j + pages.PageBreakForLines(end - j);
-    pages.SendLines(item.Lines(j, page_end));
-    j = page_end;
+  pages.PageBreak();  // the empty line's
+  pages.AddLines(1);  // the heading's
+  std::size_t unsent = 0;  // the first line not sent
+  auto send_to = [&](std::size_t end) {
+    if (end > unsent) pages.SendLines(lines.Lines(unsent, end));
+    unsent = end;
+  };
+  if (!stock_line.empty()) {
+    send_to(DetailItem::kFirstMovementLine);
+    pages.SendLines(stock_line);
+    pages.AddLines(1);
   }
-  send_line(item.TotalsLine());
+  const std::size_t movements = item.movement_lines();
+  for (std::size_t j = 0; j < movements;) {
+    // A new page sends its heading first.
+    if (pages.NextLineStartsPage()) send_to(DetailItem::kFirstMovementLine + j);
+    j += pages.PageBreakForLines(movements - j);
+  }
+  pages.AddLines(1);  // the totals', counted without a page check
+  send_to(lines.count);
 }
 
 }  // namespace
@@ -732,9 +730,8 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
 
   // The walk by item: each item's sums, rows and lines are made in the
   // walk's parts; the report's totals are added up movement by movement,
-  // in the order of the index, and each item, as it is handed on, is
-  // printed (without the stock lines: their figures are read once the walk
-  // is over, and the items are printed then) and its rows are written
+  // in the order of the index, and each item, as it is handed on, has its
+  // stock read (with the stock lines), is printed, and has its rows written
   // beside, where the file may be written from another thread. A cancel
   // adds up again, in the program's thread, the item it stopped in, which
   // is then handed on.
@@ -761,7 +758,7 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
       if (written.valid()) written.wait();
     }
   } stops_writes{writer, written};
-  if (beside && !with_stock) start_writes();
+  if (beside) start_writes();
   // A failed write stops the printing at the next item.
   bool rows_written = false;
   auto look_at_rows = [&] {
@@ -770,7 +767,8 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
       written.get();
     }
   };
-  const bool print_as_handed_on = printing && !with_stock;
+  const int stock_period = with_stock ? MovementMonth(sign_on.work_date) : 0;
+  PrintLine stock_line;
 
   // The report's totals, added up as the movements are handed on.
   struct HandedOn {
@@ -800,6 +798,7 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
     item.head_size = rows.bytes().size() - item.rows_begin;
     if (printing) {
       made.lines.BeginItem();
+      made.lines.Add({});  // the empty line before the heading
       MakeItemHeadingLine(m, made);
     }
     item.item_record = m.item_record;
@@ -835,15 +834,18 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
   };
   steps.end = [&](std::size_t k) {
     walked.End(k);
+    DetailItem& item = detail_items[k];
+    if (with_stock) ReadItemStock(files, sel.warehouse, stock_period, item);
     writer.Made(k);
-    if (print_as_handed_on) {
+    if (printing) {
       look_at_rows();
-      PrintItem(pages, detail_items[k], k, one_per_page, {});
+      PrintItem(pages, item, k, one_per_page, with_stock ? MakeStockLine(item, stock_line) : std::string_view());
     }
   };
   steps.reads_invoices = true;
   steps.hand_on = ItemWalkSteps::HandOn::kBesideTheParts;
-  steps.end_reads = print_as_handed_on ? HandOnReads::kAnything : HandOnReads::kMemoryOnly;
+  // The end prints, or reads the item's stock.
+  steps.end_reads = printing || with_stock ? HandOnReads::kAnything : HandOnReads::kMemoryOnly;
   if (parts_ > 0) files.set_parts(parts_);
   WalkItemMovementIndexByItem(*this, index(), files, MovementFilter::Of(sel), steps);
   const double report_lines = handed_on.value.lines;
@@ -851,16 +853,8 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
   const std::span<DetailItem> items(detail_items.data(), walked.ended());
 
   if (pages.anything_reported()) {
-    if (with_stock) ReadItemStocks(files, sel.warehouse, MovementMonth(sign_on.work_date), items);
     writer.Finish(items.size());
     if (!written.valid()) start_writes();
-    if (printing && with_stock) {
-      const MadeItemLines stock_lines = MakeStockLines(items, parts_);
-      for (std::size_t k = 0; k < items.size(); ++k) {
-        look_at_rows();
-        PrintItem(pages, items[k], k, one_per_page, stock_lines.Line(k));
-      }
-    }
     if (!rows_written) written.get();
     CsvRows block_end;
     BlockStartRow(block_end);

@@ -106,7 +106,9 @@ void MakeGrandTotalWith(const TotalsStyle& t, double lines, double amount, Print
 }  // namespace
 
 SupplierReportProgram::SupplierReportProgram(Workstation& ws, const Style& style)
-    : ItemReportProgram(ws, style.program_number, kSupplierMovementIndexKind), style_(style) {}
+    : ItemReportProgram(ws, style.program_number, kSupplierMovementIndexKind), style_(style) {
+  index().set_write_beside(true);
+}
 
 void SupplierReportProgram::RunChain() {
   ReportScreen& s = report_screen();
@@ -131,6 +133,12 @@ void SupplierReportProgram::RunChain() {
 }
 
 void SupplierReportProgram::RunSupplierReport() {
+  // The index file is written while the walk finds its movements; a run
+  // that ends by a failure waits for it first.
+  struct EndIndexWrites {
+    MovementIndex& index;
+    ~EndIndexWrites() { index.WaitForWrites(); }
+  } end_index_writes{index()};
   RunReport([this](MovementRunFiles& files) { PrintReport(files); }, kNoticeFill);
 }
 
@@ -485,10 +493,20 @@ MadeItemLines SupplierReportProgram::MakeLines(std::size_t begin, std::size_t en
     // the parts' objects side by side would share lines of the caches.
     CsvRows rows = std::move(making_rows_[static_cast<std::size_t>(p)]);
     rows.Clear();
+    // The entries first, the item's texts of each asked for from memory as
+    // it is worked out: they lie at random in the copy of the item file,
+    // far from the processor's caches, and are read by the rows after.
     for (std::uint64_t k = from; k < to; ++k) {
       SupplierReportEntry& e = making_entries_[k];
       e = EntryAt(begin + k);
-      MakeEntry(e, nullptr, &rows);
+      if (e.kind == SupplierReportEntry::Kind::kLine) {
+        __builtin_prefetch(e.name.data());
+        __builtin_prefetch(e.name.data() + e.name.size() - 1);
+        __builtin_prefetch(e.unit.data());
+      }
+    }
+    for (std::uint64_t k = from; k < to; ++k) {
+      MakeEntry(making_entries_[k], nullptr, &rows);
       rows.EndRow();
     }
     making_rows_[static_cast<std::size_t>(p)] = std::move(rows);

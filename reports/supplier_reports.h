@@ -14,13 +14,21 @@
 // supplier, 0 included.
 //
 // The walk only finds the movements that pass (with its progress, pause
-// key and cancel); the report's sections, lines and totals are then added
-// up from them in parts side by side, and its lines and rows made in parts
-// a batch at a time: printed in order (those between two page breaks at
+// key and cancel); the report's sections, lines and totals are added up
+// from them in parts side by side, and its lines and rows made in parts a
+// batch at a time: printed in order (those between two page breaks at
 // once) while a thread of its own writes the rows of the batch before and
 // the next batch is made; written alone, the rows are made in parts and
 // written in order by the file's own thread. A failure of those writes
 // shows when the next batch is sent, or at the end.
+//
+// How it goes fast: the index file is written by a thread of its own
+// while the walk finds its movements (a failure of those writes ends the
+// run before anything is printed); the sections and the first batch of
+// printed lines are worked out while the walk hands the movements on with
+// its progress and pause key, over every movement found, and again over
+// those handed on after a cancel; the grand total is added up as the walk
+// hands them on.
 #ifndef COMPRAS_REPORTS_SUPPLIER_REPORTS_H_
 #define COMPRAS_REPORTS_SUPPLIER_REPORTS_H_
 

@@ -606,6 +606,48 @@ TEST_F(SupplierReportTest, AFullDiskWhileLaterLinesAreBeingMadeEndsOnTheDataErro
   }
 }
 
+// The index file is written while the walk finds its movements: a full
+// disk under it ends the run on the data-error line before anything is
+// printed, and a rerun builds it again and prints the whole job.
+TEST_F(SupplierReportTest, AFullDiskUnderTheIndexFileEndsOnTheDataErrorBeforeAnyPrintAndARerunPrintsItWhole) {
+  AddManySuppliers(f_, 5);
+  std::string clean_job, clean_csv;
+  {
+    HeadlessSession s(f_.inst, test::TodaySettings());
+    DefaultReport(s, "2");
+    ASSERT_TRUE(s.Start(kL27));
+    ASSERT_EQ(s.PrintJobs().size(), 1u);
+    clean_job = s.PrintJobs()[0];
+    clean_csv = CsvOf(s, "CRP");
+  }
+  for (const bool mid_write : {false, true}) {
+    SCOPED_TRACE(mid_write ? "room for part of the file" : "no room");
+    FaultyFileCalls faulty;
+    faulty.OnlyFilesContaining("017");
+    if (mid_write) {
+      faulty.FillDiskAfter(1000);
+    } else {
+      faulty.FailWritesFrom(1);
+    }
+    {
+      ScopedFileCalls scoped(faulty);
+      HeadlessSession s(f_.inst, test::TodaySettings());
+      DefaultReport(s, "2");
+      ASSERT_TRUE(s.Start(kL27));
+      EXPECT_GE(faulty.failures(), 1u);
+      EXPECT_EQ(s.Row(23).rfind("Error en los datos  " + std::to_string(kErrDiskFull) + "  Linea ", 0), 0u)
+          << s.Row(23);
+      EXPECT_TRUE(s.PrintJobs().empty());
+    }
+    HeadlessSession s(f_.inst, test::TodaySettings());
+    DefaultReport(s, "2");
+    ASSERT_TRUE(s.Start(kL27));
+    ASSERT_EQ(s.PrintJobs().size(), 1u);
+    EXPECT_EQ(s.PrintJobs()[0], clean_job);
+    EXPECT_EQ(CsvOf(s, "CRP"), clean_csv);
+  }
+}
+
 TEST_F(SupplierReportTest, ALaterReportOfTheProgramRunListsFromTheIndexOfTheFirstAsAFirstReportWould) {
   AddManySuppliers(f_);
   // The second report: February 12 to 15, printed.

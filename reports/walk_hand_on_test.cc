@@ -110,6 +110,23 @@ struct Result {
   std::size_t keys_left;
 };
 
+// A walk of `count` records in a session of its own, with the keys of `c`
+// and the real progress figure: walk(session, progress, result) walks and
+// notes its end and what it handed on; the screen and the keys left are
+// noted after it.
+template <class Walk>
+Result WalkWithKeys(const KeyCase& c, std::uint64_t count, Walk&& walk) {
+  testkit::TempInstallation inst;
+  testkit::HeadlessSession session(inst);
+  c.script(session);
+  ProgressFigure progress(session.screen(), 19, 70, "###.##", 0x70, count);
+  Result r;
+  walk(session, progress, r);
+  r.screen = session.Dump();
+  r.keys_left = session.keys_left();
+  return r;
+}
+
 // With the real progress figure the checks of the records whose figure
 // does not change are made at once: the walk still reads the keys at the
 // same records, pauses and cancels at the same record with the same figure
@@ -183,17 +200,11 @@ TEST(WalkHandOnTest, AMemoryOnlyHandOnReadsTheKeysAtTheSameRecordsAsOneByOne) {
       close_together, {{{0}, {5}, {37}, {1000}}, {}, {{1500}, {1999}}}, {{}, {}}};
   const std::vector<KeyCase> cases = KeyCases();
   auto walk = [&](const KeyCase& c, const std::vector<std::vector<Pass>>& passed, HandOnReads reads) {
-    testkit::TempInstallation inst;
-    testkit::HeadlessSession session(inst);
-    c.script(session);
-    ProgressFigure progress(session.screen(), 19, 70, "###.##", 0x70, kCount);
-    Result r;
-    r.end = HandOnInIndexOrder(
-        session.ws(), progress, kCount, passed, [&](const Pass& p) { r.handed.push_back(p.entry); },
-        [](const Pass&) {}, reads);
-    r.screen = session.Dump();
-    r.keys_left = session.keys_left();
-    return r;
+    return WalkWithKeys(c, kCount, [&](testkit::HeadlessSession& session, ProgressFigure& progress, Result& r) {
+      r.end = HandOnInIndexOrder(
+          session.ws(), progress, kCount, passed, [&](const Pass& p) { r.handed.push_back(p.entry); },
+          [](const Pass&) {}, reads);
+    });
   };
   for (const auto& passed : pass_lists) {
     for (const KeyCase& c : cases) {
@@ -245,30 +256,25 @@ TEST(WalkHandOnTest, LoudPassesReadTheirKeysAtTheSamePlaceAsOneByOne) {
     }
   };
   auto walk = [&](const KeyCase& c, const std::vector<std::vector<Pass>>& passed, bool at_once) {
-    testkit::TempInstallation inst;
-    testkit::HeadlessSession session(inst);
-    c.script(session);
-    ProgressFigure progress(session.screen(), 19, 70, "###.##", 0x70, kCount);
-    Result r;
-    std::vector<std::size_t> asked;
-    auto hand_on = [&](const Pass& p) {
-      r.handed.push_back(p.entry);
-      // A loud pass reads a key (the number stands for none).
-      if (loud(p)) {
-        r.handed.push_back(100000 + static_cast<std::uint32_t>(session.ws().console().PollKeyCode(session.screen())));
+    return WalkWithKeys(c, kCount, [&](testkit::HeadlessSession& session, ProgressFigure& progress, Result& r) {
+      std::vector<std::size_t> asked;
+      auto hand_on = [&](const Pass& p) {
+        r.handed.push_back(p.entry);
+        // A loud pass reads a key (the number stands for none).
+        if (loud(p)) {
+          r.handed.push_back(100000 +
+                             static_cast<std::uint32_t>(session.ws().console().PollKeyCode(session.screen())));
+        }
+      };
+      if (at_once) {
+        r.end = HandOnInIndexOrder(session.ws(), progress, kCount, Asked{passed, asked}, hand_on, [](const Pass&) {},
+                                   HandOnReads::kMemoryOnly, loud);
+        for (std::size_t k = 1; k < asked.size(); ++k) EXPECT_EQ(asked[k], asked[k - 1] + 1) << c.what;
+      } else {
+        r.end = HandOnInIndexOrder(session.ws(), progress, kCount, passed, hand_on, [](const Pass&) {},
+                                   HandOnReads::kAnything);
       }
-    };
-    if (at_once) {
-      r.end = HandOnInIndexOrder(session.ws(), progress, kCount, Asked{passed, asked}, hand_on, [](const Pass&) {},
-                                 HandOnReads::kMemoryOnly, loud);
-      for (std::size_t k = 1; k < asked.size(); ++k) EXPECT_EQ(asked[k], asked[k - 1] + 1) << c.what;
-    } else {
-      r.end = HandOnInIndexOrder(session.ws(), progress, kCount, passed, hand_on, [](const Pass&) {},
-                                 HandOnReads::kAnything);
-    }
-    r.screen = session.Dump();
-    r.keys_left = session.keys_left();
-    return r;
+    });
   };
   for (const auto& passed : pass_lists) {
     for (const KeyCase& c : cases) {
