@@ -49,9 +49,13 @@ ItemFigures FiguresOf(const EndedItem& ended);
 // whether each line and row is followed by its CR LF, so that pieces one
 // after the other are the lines (the rows) one after the other as they are
 // sent.
+// With `unlisted_empty`, an item whose make leaves both its line and its
+// row empty (an item the report does not list) has empty pieces, without
+// line ends.
 struct MadeLinesOptions {
   int parts = 0;
   bool line_ends = false;
+  bool unlisted_empty = false;
 };
 
 // The printed lines (without their CR LF unless the options say so; empty
