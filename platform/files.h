@@ -117,6 +117,11 @@ class RecordFile {
   // several threads may make at once.
   void TestRecordLocks(std::uint64_t first, std::uint64_t count);
   void ReadTestedRecords(std::uint64_t first, std::span<std::uint8_t> out) const;
+  // WriteRecords in the same two steps, for records written by a thread of
+  // their own: TestRecordLocks on the program's thread, then the write of
+  // what was tested, which asks no failure handler (its failure is thrown).
+  // REQUIRES: `in` holds a whole number of records.
+  void WriteTestedRecords(std::uint64_t first, std::span<const std::uint8_t> in);
   template <class R>
   R Get(std::uint64_t n) {
     static_assert(std::is_trivially_copyable_v<R>);
