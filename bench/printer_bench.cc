@@ -14,6 +14,8 @@
 //                  purchases by item in detail prints) to IMPRESOR, a page
 //                  at a time, in real time: the job file and its readable
 //                  form written side by side, each a new file
+//   BM_ReadableForm  the readable form of that job made in memory, a
+//                  page at a time as the printer's writer makes it
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -28,6 +30,8 @@ namespace compras {
 namespace {
 
 constexpr int kLines = 20000;
+
+std::string ReportPage();
 
 std::vector<std::string> ReportLines() {
   std::vector<std::string> lines;
@@ -45,12 +49,18 @@ std::vector<std::string> ReportLines() {
   return lines;
 }
 
+// A page of those lines: a mode code first and a form feed last.
+std::string ReportPage() {
+  std::string page = "\x1b!\x04";
+  for (const std::string& line : ReportLines()) page.append(line).append("\r\n");
+  page += "\f";
+  return page;
+}
+
 // The job of `job_lines` lines, sent line by line or a page at a time.
 void RunPrintJob(benchmark::State& state, bool by_pages, int job_lines = kLines) {
   const std::vector<std::string> lines = ReportLines();
-  std::string page = "\x1b!\x04";
-  for (const std::string& line : lines) page.append(line).append("\r\n");
-  page += "\f";
+  const std::string page = ReportPage();
   testkit::TempInstallation inst;
   Settings settings;
   if (state.range(0) == 0) settings.Set("COMPRAS_IMPRESORA", "/dev/null");
@@ -80,9 +90,27 @@ void BM_PrintJob(benchmark::State& state) { RunPrintJob(state, false); }
 void BM_PrintJobByPages(benchmark::State& state) { RunPrintJob(state, true); }
 void BM_LongPrintJobByPages(benchmark::State& state) { RunPrintJob(state, true, 650000); }
 
+void BM_ReadableForm(benchmark::State& state) {
+  const std::string page = ReportPage();
+  constexpr int kPages = 650000 / 60;
+  std::string out(ReadablePrintout::MaxSize(page.size()) * 128, '\0');
+  for (auto _ : state) {
+    ReadablePrintout readable;
+    // Blocks of about a megabyte, each converted into the same room.
+    for (int i = 0; i < kPages; i += 128) {
+      char* at = out.data();
+      for (int k = 0; k < 128; ++k) at = readable.Add(page, at);
+      benchmark::DoNotOptimize(at);
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kPages / 128 * 128 *
+                          static_cast<std::int64_t>(page.size()));
+}
+
 BENCHMARK(BM_PrintJob)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintJobByPages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongPrintJobByPages)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadableForm)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace compras

@@ -66,15 +66,38 @@ void RecordCopy::LoadAll(const BlockRead& read) {
 }
 
 void RecordCopy::Load(std::span<const Wanted> wanted) {
+  // A block, or the listed records of a block (first to first + count - 1
+  // hold them all).
   struct Missing {
     RecordCopy* copy;
     std::uint64_t first;
     std::size_t count;
     const BlockRead* read;
+    std::span<const std::uint64_t> alone = {};
   };
   std::vector<Missing> missing;
   for (const Wanted& w : wanted) {
     RecordCopy* const copy = w.copy;
+    if (!w.records.empty()) {
+      // The records not read yet, a block's one after the other.
+      const std::span<const std::uint64_t> records = w.records;
+      for (std::size_t k = 0; k < records.size();) {
+        const std::uint64_t n = records[k];
+        if (n == 0 || n > copy->last_) {
+          ++k;
+          continue;
+        }
+        const std::uint64_t block = copy->BlockOf(n);
+        std::size_t end = k + 1;
+        while (end < records.size() && records[end] <= copy->last_ && copy->BlockOf(records[end]) == block) ++end;
+        if (!copy->loaded_[static_cast<std::size_t>(block)]) {
+          missing.push_back(Missing{copy, n, static_cast<std::size_t>(records[end - 1] - n + 1), nullptr,
+                                    records.subspan(k, end - k)});
+        }
+        k = end;
+      }
+      continue;
+    }
     for (std::uint64_t b = 0; b < copy->loaded_.size(); ++b) {
       if (copy->loaded_[static_cast<std::size_t>(b)]) continue;
       if (w.blocks != nullptr && (b >= w.blocks->size() || (*w.blocks)[static_cast<std::size_t>(b)] == 0)) continue;
@@ -84,8 +107,46 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
     }
   }
   auto mark_loaded = [](const Missing& m) {
+    if (!m.alone.empty()) {
+      RecordCopy& copy = *m.copy;
+      if (copy.read_alone_.empty()) copy.read_alone_.assign(static_cast<std::size_t>(copy.last_), 0);
+      for (const std::uint64_t n : m.alone) {
+        if (copy.read_alone_[n - 1] == 0) ++copy.records_read_alone_;
+        copy.read_alone_[n - 1] = 1;
+      }
+      return;
+    }
     m.copy->loaded_[static_cast<std::size_t>((m.first - 1) >> m.copy->block_shift_)] = 1;
     ++m.copy->blocks_read_;
+  };
+  // The listed records of a block, after their lock test: records close
+  // together in one read from the first one's slice to the last one's (a
+  // read costs about what copying a few records does), the others alone.
+  auto read_alone = [](const Missing& m, std::vector<std::uint8_t>& scratch) {
+    RecordCopy& copy = *m.copy;
+    const std::size_t length = copy.file_.record_length();
+    constexpr std::size_t kCloseBytes = 16 << 10;  // at most this much read between two slices
+    const std::uint64_t close = std::max<std::uint64_t>(1, kCloseBytes / length);
+    for (std::size_t k = 0; k < m.alone.size();) {
+      std::size_t end = k + 1;
+      while (end < m.alone.size() && m.alone[end] - m.alone[end - 1] <= close) ++end;
+      const std::uint64_t first = m.alone[k];
+      if (end == k + 1) {
+        copy.file_.ReadTestedPart(first, copy.from_,
+                                  std::span<std::uint8_t>(copy.data_ + (first - 1) * copy.width_, copy.width_));
+      } else {
+        const std::uint64_t last = m.alone[end - 1];
+        // The records from the first to the last, whole, in one read.
+        scratch.resize(static_cast<std::size_t>(last - first + 1) * length);
+        copy.file_.ReadTestedRecords(first, scratch);
+        for (std::size_t j = k; j < end; ++j) {
+          const std::uint64_t n = m.alone[j];
+          std::memcpy(copy.data_ + (n - 1) * copy.width_,
+                      scratch.data() + static_cast<std::size_t>(n - first) * length + copy.from_, copy.width_);
+        }
+      }
+      k = end;
+    }
   };
   // The block just read, looked at where it was read.
   auto look = [&](const Missing& m) {
@@ -96,6 +157,13 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
   const int readers = WorkParts(missing.size(), 2) - 1;
   if (readers == 0) {
     for (const Missing& m : missing) {
+      if (!m.alone.empty()) {
+        m.copy->file_.TestRecordLocks(m.first, m.count);
+        std::vector<std::uint8_t> scratch;
+        read_alone(m, scratch);
+        mark_loaded(m);
+        continue;
+      }
       m.copy->Load((m.first - 1) >> m.copy->block_shift_);
       look(m);
     }
@@ -118,6 +186,10 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
   pipe.failures.resize(missing.size());
   pipe.read.assign(missing.size(), 0);
   auto read_block = [&](const Missing& m, std::vector<std::uint8_t>& whole) {
+    if (!m.alone.empty()) {
+      read_alone(m, whole);
+      return;
+    }
     RecordCopy& copy = *m.copy;
     const std::size_t length = copy.file_.record_length();
     std::uint8_t* out = copy.data_ + (m.first - 1) * copy.width_;

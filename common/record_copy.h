@@ -17,7 +17,10 @@
 //
 // A copy may keep only a slice of each record (the selection flags of an
 // accumulator record, the head of a document), so a file read for a few of
-// its fields costs its read and not its memory.
+// its fields costs its read and not its memory. A copy that keeps a few
+// bytes of long records may also read only some records of a block, each
+// alone (Wanted::records), so a task that needs a few records of a large
+// file reads those and not their blocks.
 //
 //   RecordCopy movements(channels[kKardexFileChannel], last_movement);
 //   StockMovement m = movements.Get<StockMovement>(r);
@@ -55,7 +58,7 @@ class RecordCopy {
   std::span<const std::uint8_t> Record(std::uint64_t n) {
     if (n == 0 || n > last_) return zeros_;
     const std::uint64_t block = (n - 1) >> block_shift_;
-    if (!loaded_[block]) Load(block);
+    if (!loaded_[block] && !ReadAlone(n)) Load(block);
     return std::span<const std::uint8_t>(data_ + (n - 1) * width_, width_);
   }
   // The kept bytes as a record struct (or the struct of the slice).
@@ -98,10 +101,18 @@ class RecordCopy {
   // 0: wanted; no list: every block) and that are not yet read, read side
   // by side; each block of a copy with a `read` is looked at as LoadAll
   // looks at it.
+  //
+  // With `records` (record numbers of the copy, in increasing order) only
+  // those records are read, each alone, of the blocks not yet read: the
+  // locks of a block's records from its first listed to its last listed
+  // tested once just before they are read, as a block's are; `blocks` and `read` are then not used. What
+  // they read is the copy's as a block's records are (Record, IsRead,
+  // RecordIfRead); the rest of their blocks is read when first asked for.
   struct Wanted {
     RecordCopy* copy;
     const std::vector<std::uint8_t>* blocks;
     const BlockRead* read = nullptr;
+    std::span<const std::uint64_t> records = {};
   };
   static void Load(std::span<const Wanted> wanted);
   // The block of record n (1..last), and how many blocks the copy has.
@@ -111,9 +122,11 @@ class RecordCopy {
   std::uint64_t records_per_block() const { return std::uint64_t{1} << block_shift_; }
   // The kept bytes of record n when its block has been read, zero bytes
   // otherwise: it reads nothing, so the parts of a walk may ask it at once.
-  bool IsRead(std::uint64_t n) const { return n >= 1 && n <= last_ && loaded_[(n - 1) >> block_shift_]; }
+  bool IsRead(std::uint64_t n) const {
+    return n >= 1 && n <= last_ && (loaded_[(n - 1) >> block_shift_] || ReadAlone(n));
+  }
   std::span<const std::uint8_t> RecordIfRead(std::uint64_t n) const {
-    if (n == 0 || n > last_ || !loaded_[(n - 1) >> block_shift_]) return zeros_;
+    if (n == 0 || n > last_ || (!loaded_[(n - 1) >> block_shift_] && !ReadAlone(n))) return zeros_;
     return std::span<const std::uint8_t>(data_ + (n - 1) * width_, width_);
   }
   // Every kept byte of records 1 to last, one record after the other (the
@@ -123,11 +136,15 @@ class RecordCopy {
     return std::span<const std::uint8_t>(data_ == nullptr ? zeros_.data() : data_,
                                           static_cast<std::size_t>(last_) * width_);
   }
-  // Blocks read so far (tests and benchmarks look at it).
+  // Blocks read so far, and records read alone (tests and benchmarks look
+  // at them).
   std::uint64_t blocks_read() const { return blocks_read_; }
+  std::uint64_t records_read_alone() const { return records_read_alone_; }
 
  private:
   void Load(std::uint64_t block);
+  // Whether record n (1..last) was read alone.
+  bool ReadAlone(std::uint64_t n) const { return !read_alone_.empty() && read_alone_[n - 1] != 0; }
   RecordFile& file_;
   std::uint64_t last_;
   std::size_t from_;
@@ -142,6 +159,9 @@ class RecordCopy {
   std::vector<std::uint8_t> loaded_;  // per block
   std::vector<std::uint8_t> zeros_;
   std::uint64_t blocks_read_ = 0;
+  // Per record, made when a record is first read alone.
+  std::vector<std::uint8_t> read_alone_;
+  std::uint64_t records_read_alone_ = 0;
 };
 
 }  // namespace compras

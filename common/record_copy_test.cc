@@ -167,5 +167,63 @@ TEST(RecordCopyTest, EachBlocksLocksAreTestedJustBeforeItIsRead) {
   EXPECT_EQ(copy.RecordIfRead(8192 * 10 + 7)[0], (8192 * 10 + 7) % 251);
 }
 
+// A copy of a few bytes of long records reads, of the records asked for,
+// only those bytes, each record alone; the rest of a block waits for its
+// first use. The locks are tested a block at a time, just before its
+// records are read.
+TEST(RecordCopyTest, RecordsReadAloneAreOnlyTheirSliceAndTheRestOfTheirBlocksWaits) {
+  ScratchDir dir;
+  RecordFile file(dir / "ACUALN.ALM", 2941);
+  constexpr std::uint64_t kRecords = 4000;  // 256 records a block: 16 blocks
+  // Byte o of record n is (n + o) % 251.
+  std::vector<std::uint8_t> bytes(kRecords * 2941);
+  for (std::uint64_t n = 1; n <= kRecords; ++n) {
+    for (std::size_t o = 0; o < 2941; ++o) bytes[(n - 1) * 2941 + o] = static_cast<std::uint8_t>((n + o) % 251);
+  }
+  file.WriteRecords(1, bytes);
+  auto slice_of = [](std::uint64_t n) {
+    std::vector<std::uint8_t> slice;
+    for (std::size_t o = 2895; o < 2907; ++o) slice.push_back(static_cast<std::uint8_t>((n + o) % 251));
+    return slice;
+  };
+  auto kept = [](std::span<const std::uint8_t> r) { return std::vector<std::uint8_t>(r.begin(), r.end()); };
+  // Records in ten blocks, two of them in block 0; one outside the copy.
+  const std::vector<std::uint64_t> asked = {3, 4, 300, 999, 1200, 1600, 2000, 2400, 2800, 3200, 3999, 4005};
+  struct Case {
+    const char* name;
+    std::uint64_t locked;  // a record held by another open file (0: none)
+    std::size_t read;      // how many of the records asked for are read
+  };
+  for (const Case& c : {Case{"no lock", 0, 11}, Case{"a lock past the records of its block", 1000, 11},
+                        Case{"a lock on a record asked", 2000, 6}}) {
+    RecordFile other(dir / "ACUALN.ALM", 2941);
+    if (c.locked != 0) other.Lock(c.locked);
+    RecordCopy copy(file, kRecords, 2895, 12);
+    const RecordCopy::Wanted wanted[] = {{&copy, nullptr, nullptr, asked}};
+    if (c.read < 11) {
+      EXPECT_THROW(RecordCopy::Load(wanted), SystemError) << c.name;
+    } else {
+      RecordCopy::Load(wanted);
+    }
+    EXPECT_EQ(copy.blocks_read(), 0u) << c.name;
+    EXPECT_EQ(copy.records_read_alone(), c.read) << c.name;
+    for (std::size_t k = 0; k + 1 < asked.size(); ++k) {
+      const std::uint64_t n = asked[k];
+      EXPECT_EQ(copy.IsRead(n), k < c.read) << c.name << ", record " << n;
+      EXPECT_EQ(kept(copy.RecordIfRead(n)), k < c.read ? slice_of(n) : std::vector<std::uint8_t>(12, 0))
+          << c.name << ", record " << n;
+    }
+    EXPECT_FALSE(copy.IsRead(5)) << c.name;
+    EXPECT_EQ(kept(copy.RecordIfRead(5)), std::vector<std::uint8_t>(12, 0)) << c.name;
+    if (c.locked != 0) other.Unlock(c.locked);
+    // Asked for, a record of a block read in part reads its block.
+    EXPECT_EQ(kept(copy.Record(5)), slice_of(5)) << c.name;
+    EXPECT_EQ(kept(copy.Record(3)), slice_of(3)) << c.name;
+    EXPECT_EQ(copy.blocks_read(), 1u) << c.name;
+    EXPECT_EQ(kept(copy.Record(1200)), slice_of(1200)) << c.name;
+    EXPECT_EQ(copy.blocks_read(), 1u) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace compras

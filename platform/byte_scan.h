@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,6 +30,7 @@ namespace internal {
 #if defined(__SSE2__)
 using Block = __m128i;
 inline Block Load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store16(char* out, Block v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v); }
 inline unsigned Bits(__m128i flags) { return static_cast<unsigned>(_mm_movemask_epi8(flags)); }
 inline unsigned ControlBits(Block v) { return Bits(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(31)), v)); }
 inline unsigned LineEndBits(Block v) {
@@ -42,6 +44,7 @@ inline unsigned NotAsciiBits(Block v) {
 #else
 using Block = const char*;
 inline Block Load16(const char* p) { return p; }
+inline void Store16(char* out, Block p) { std::memcpy(out, p, 16); }
 template <class Test>
 unsigned BitsOf(Block p, Test test) {
   unsigned bits = 0;
@@ -103,6 +106,39 @@ inline const char* FindControl(const char* p, const char* end) {
 inline const char* FindNotAscii(const char* p, const char* end) {
   return internal::FindFirst(
       p, end, [](internal::Block v) { return internal::NotAsciiBits(v); }, [](char c) { return !IsAsciiText(c); });
+}
+
+// The first byte from p on that is not `c` (or end).
+inline const char* FindOtherThan(const char* p, const char* end, char c) {
+#if defined(__SSE2__)
+  const __m128i same = _mm_set1_epi8(c);
+  return internal::FindFirst(
+      p, end, [same](internal::Block v) { return ~internal::Bits(_mm_cmpeq_epi8(v, same)) & 0xffffu; },
+      [c](char b) { return b != c; });
+#else
+  while (p < end && *p == c) ++p;
+  return p;
+#endif
+}
+
+// Copies the plain ASCII text from p on to `out`, which moves past it, and
+// returns the first byte that is not plain ASCII text (or end). Sixteen
+// bytes are stored at a time, the bytes past the text overwritten later.
+// REQUIRES: room at `out` for end - p bytes, and for 16 while 16 or more
+// remain from p.
+inline const char* CopyAsciiText(const char* p, const char* end, char*& out) {
+  for (; end - p >= 16; p += 16, out += 16) {
+    const internal::Block v = internal::Load16(p);
+    internal::Store16(out, v);
+    const unsigned found = internal::NotAsciiBits(v);
+    if (found != 0) {
+      const int n = std::countr_zero(found);
+      out += n;
+      return p + n;
+    }
+  }
+  while (p < end && IsAsciiText(*p)) *out++ = *p++;
+  return p;
 }
 
 // The control bytes from p to end.

@@ -410,6 +410,13 @@ void RecordFile::ReadTestedRecords(std::uint64_t first, std::span<std::uint8_t> 
   ReadAt(Offset(first), out.data(), out.size());
 }
 
+void RecordFile::ReadTestedPart(std::uint64_t n, std::size_t from, std::span<std::uint8_t> out) const {
+  if (from + out.size() > record_length_) {
+    throw SystemError(kErrIllegalFunctionCall, place_, "Parte de registro fuera del registro " + path_.string());
+  }
+  ReadAt(Offset(n) + from, out.data(), out.size());
+}
+
 void RecordFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> in) {
   std::size_t done = 0;
   while (done < in.size()) {

@@ -117,6 +117,11 @@ class RecordFile {
   // several threads may make at once.
   void TestRecordLocks(std::uint64_t first, std::uint64_t count);
   void ReadTestedRecords(std::uint64_t first, std::span<std::uint8_t> out) const;
+  // Bytes from..from + out.size() - 1 (0-based) of record n alone, after a
+  // TestRecordLocks that covered it, for a copy that keeps a few bytes of
+  // a long record.
+  // REQUIRES: from + out.size() <= the record length.
+  void ReadTestedPart(std::uint64_t n, std::size_t from, std::span<std::uint8_t> out) const;
   // WriteRecords in the same two steps, for records written by a thread of
   // their own: TestRecordLocks on the program's thread, then the write of
   // what was tested, which asks no failure handler (its failure is thrown).

@@ -28,14 +28,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A job's bytes wait in memory at most this much, or this long, between two
-// sends; a program that waits for the user delivers them at once.
-constexpr std::size_t kPrinterBuffer = 64 * 1024;
+// A job's bytes wait in the program's thread at most about a delivery block
+// (Printer::kDeliveryBlock), or this long, between two sends, then go to the
+// job's writer in blocks of at most that much (so the readable form waiting
+// behind stays small whatever the size of a send); a program that waits for
+// the user delivers them at once.
+constexpr std::size_t kDeliveryBlock = Printer::kDeliveryBlock;
 constexpr std::int64_t kDeliveryIntervalMs = 20;
-// A delivery writes the job this much at a time, and hands each slice
-// written on to the readable form's writer (so the readable form waiting
-// stays small whatever the size of a send).
-constexpr std::size_t kDeliverySlice = 1024 * 1024;
+// A command is fed once this much waits.
+constexpr std::size_t kCommandBuffer = 64 * 1024;
 
 // Milliseconds of the system's coarse monotonic clock: a few milliseconds'
 // resolution is enough to space deliveries, and a look at it at every send
@@ -75,22 +76,28 @@ Printer::Printer(fs::path installation, const Settings& settings)
     readable_converted_ += size;
     return size;
   };
+  to_readable_writer_ = [this](std::string written) {
+    readable_writer_->Put(readable_fd_, std::move(written), &to_readable_);
+  };
 }
 
 Printer::~Printer() {
-  if (!job_open_) return;
-  // No one is left to answer a fault: the job is delivered if it can be.
-  handler_ = nullptr;
-  try {
-    Close();
-  } catch (const SystemError&) {
+  if (job_open_) {
+    // No one is left to answer a fault: the job is delivered if it can be.
+    handler_ = nullptr;
+    try {
+      Close();
+    } catch (const SystemError&) {
+    }
   }
+  WriteBehind::Keep(std::move(pending_));
 }
 
 void Printer::Open() {
   if (job_open_) return;
   job_open_ = true;
   position_ = 0;
+  if (pending_.capacity() < kDeliveryBlock && !to_command()) pending_ = EmptyBuffer();
   pending_.clear();
   readable_ = ReadablePrintout();
   fed_ = 0;
@@ -195,7 +202,8 @@ void Printer::Sent() {
   // The first send opens the destination (or starts the command), so a
   // printer that is off shows at once.
   const bool opened = to_command() ? command_pid_ > 0 : fd_ >= 0;
-  if (opened && waiting < kPrinterBuffer && CoarseMilliseconds() - delivered_at_ < kDeliveryIntervalMs) {
+  const std::size_t due = to_command() ? kCommandBuffer : kDeliveryBlock;
+  if (opened && waiting < due && CoarseMilliseconds() - delivered_at_ < kDeliveryIntervalMs) {
     return;
   }
   DeliverWaiting(false);
@@ -231,7 +239,7 @@ void Printer::DeliverWaiting(bool finish) {
 }
 
 bool Printer::flush_due() const {
-  return job_open_ && !delivering_ && !given_up_ && (Waiting() > 0 || ReadableDue());
+  return job_open_ && !delivering_ && !given_up_ && (Waiting() > 0 || WritesDue());
 }
 
 void Printer::Flush() {
@@ -244,7 +252,7 @@ void Printer::Close() {
     Delivering delivering(delivering_);
     if (to_command()) {
       if (!pending_.empty()) WithRetries(handler(), [&] { FinishCommand(); });
-    } else if (!pending_.empty() || ReadableDue()) {
+    } else if (!pending_.empty() || WritesDue()) {
       WithRetries(handler(), [&] { Deliver(true); });
     }
   } catch (...) {
@@ -256,12 +264,16 @@ void Printer::Close() {
 
 void Printer::EndJob() {
   if (command_pid_ > 0) StopCommand();
-  if (readable_fd_ >= 0) {
+  if (fd_ >= 0) {
     // The files are closed once nothing is being written to them; what a
     // fault given up left unwritten is dropped with the job.
     std::vector<WriteBehind::Unwritten> dropped;
-    writer_->Wait(dropped);
+    job_writer_->Wait(dropped);
+    if (readable_fd_ >= 0) readable_writer_->Wait(dropped);
+    job_unwritten_.clear();
     readable_unwritten_.clear();
+  }
+  if (readable_fd_ >= 0) {
     readable_room_.GiveBack(readable_fd_);
     job_room_.GiveBack(fd_);
   }
@@ -295,6 +307,7 @@ void Printer::OpenTarget() {
     int fd = CurrentFileCalls().Open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) Fault("No se pudo escribir en " + target.string(), errno);
     fd_ = fd;
+    StartWriters();
     job_path_ = target;
     jobs_.push_back(target);
     return;
@@ -322,13 +335,8 @@ void Printer::OpenTarget() {
       }
       fd_ = fd;
       readable_fd_ = readable_fd;
-      job_written_ = 0;
       readable_converted_ = 0;
-      // The readable form is written by the writer's thread unless a test
-      // has put a backend in front of the files that must be called from
-      // one thread: then each delivery waits for it.
-      if (writer_ == nullptr) writer_ = std::make_unique<WriteBehind>();
-      readable_waited_ = !WriteBehind::SeamAllowsThreads();
+      StartWriters();
       job_path_ = name;
       jobs_.push_back(name);
       return;
@@ -337,72 +345,86 @@ void Printer::OpenTarget() {
   }
 }
 
-void Printer::Deliver(bool finish) {
-  if (fd_ < 0) OpenTarget();
-  if (readable_fd_ >= 0) {
-    // A fault the readable form's writes found shows here; what it left
-    // goes before what follows.
-    CheckReadable(false);
-    for (WriteBehind::Unwritten& u : readable_unwritten_) writer_->Put(u.fd, std::move(u.bytes), u.convert);
-    readable_unwritten_.clear();
-  }
-  WriteJob();
-  if (finish || readable_waited_) CheckReadable(true);
+void Printer::StartWriters() {
+  job_handed_ = 0;
+  if (job_writer_ == nullptr) job_writer_ = std::make_unique<WriteBehind>();
+  if (readable_fd_ >= 0 && readable_writer_ == nullptr) readable_writer_ = std::make_unique<WriteBehind>();
+  writes_waited_ = !WriteBehind::SeamAllowsThreads();
 }
 
-void Printer::WriteJob() {
-  // A slice at a time; whatever was written is forgotten (and handed on to
-  // the readable form) before a fault shows, and the retry goes on from the
-  // bytes not yet written.
-  while (!pending_.empty()) {
-    const std::size_t slice = std::min(pending_.size(), kDeliverySlice);
-    if (readable_fd_ >= 0) job_room_.Take(fd_, job_written_, slice);
-    std::size_t done = 0;
-    // Job files go through the file seam as the record files do.
-    const int error = WriteFully(fd_, pending_.data(), slice, done);
-    job_written_ += done;
-    HandToReadable(done);
-    if (error != 0) {
-      // A fault of the readable form found meanwhile is answered with this one.
-      if (readable_fd_ >= 0) TakeBackReadable();
-      Fault("No se pudo escribir en " + job_path_.string(), error);
+void Printer::Deliver(bool finish) {
+  const bool opening = fd_ < 0;
+  if (opening) OpenTarget();
+  // A fault the writers found shows here; what they left goes before what
+  // follows, the readable form's first (the job's writer hands on to it).
+  CheckWrites(false);
+  for (WriteBehind::Unwritten& u : readable_unwritten_) readable_writer_->Put(u.fd, std::move(u.bytes), u.convert);
+  readable_unwritten_.clear();
+  for (WriteBehind::Unwritten& u : job_unwritten_) job_writer_->Put(u.fd, std::move(u.bytes), nullptr, u.then);
+  job_unwritten_.clear();
+  HandOverJob();
+  // The first delivery is in the file when the first send returns: a
+  // printer that cannot take the job shows at once.
+  if (finish || opening) CheckWrites(true);
+}
+
+std::string Printer::EmptyBuffer() {
+  // Room for a block and the send that fills it, so the bytes are not
+  // moved as they come.
+  std::string buffer = WriteBehind::Recycled();
+  buffer.reserve(kDeliveryBlock + kDeliveryBlock / 8);
+  return buffer;
+}
+
+void Printer::HandOverJob() {
+  // A send larger than a block goes in blocks.
+  std::size_t from = 0;
+  while (pending_.size() - from > kDeliveryBlock) {
+    std::string block = EmptyBuffer();
+    block.assign(pending_, from, kDeliveryBlock);
+    from += kDeliveryBlock;
+    PutJobBlock(std::move(block));
+    if (writes_waited_) {
+      pending_.erase(0, from);
+      from = 0;
+      CheckWrites(true);
     }
   }
+  pending_.erase(0, from);
+  if (pending_.empty()) return;
+  // The usual case: the whole buffer goes, and one the writers are done
+  // with takes its place.
+  PutJobBlock(std::exchange(pending_, EmptyBuffer()));
+  if (writes_waited_) CheckWrites(true);
 }
 
-void Printer::HandToReadable(std::size_t n) {
-  if (n == 0) return;
-  if (readable_fd_ < 0) {
-    pending_.erase(0, n);
-    return;
-  }
-  std::string block;
-  if (n == pending_.size()) {
-    // The usual case: the whole buffer goes, and one the writer is done
-    // with takes its place.
-    block = std::exchange(pending_, writer_->Recycled());
-  } else {
-    block = writer_->Recycled();
-    block.assign(pending_.data(), n);
-    pending_.erase(0, n);
-  }
-  writer_->Put(readable_fd_, std::move(block), &to_readable_);
+void Printer::PutJobBlock(std::string block) {
+  if (readable_fd_ >= 0) job_room_.Take(fd_, job_handed_, block.size());
+  job_handed_ += block.size();
+  job_writer_->Put(fd_, std::move(block), nullptr, readable_fd_ >= 0 ? &to_readable_writer_ : nullptr);
 }
 
-bool Printer::ReadableDue() const {
-  return readable_fd_ >= 0 && (!readable_unwritten_.empty() || writer_->busy());
+bool Printer::WritesDue() const {
+  if (fd_ < 0) return false;
+  if (!job_unwritten_.empty() || job_writer_->busy()) return true;
+  return readable_fd_ >= 0 && (!readable_unwritten_.empty() || readable_writer_->busy());
 }
 
-void Printer::CheckReadable(bool wait) {
-  if (readable_fd_ < 0 || (!wait && !writer_->failed())) return;
-  const int error = TakeBackReadable();
-  if (error != 0) Fault("No se pudo escribir en " + ReadablePath(job_path_).string(), error);
+void Printer::CheckWrites(bool wait) {
+  if (!wait && !job_writer_->failed() && (readable_fd_ < 0 || !readable_writer_->failed())) return;
+  // The job's writer first: once it has stopped it hands nothing more on
+  // to the readable form's, which is then waited for.
+  const int job_error = TakeBack(*job_writer_, job_unwritten_);
+  const int readable_error = readable_fd_ >= 0 ? TakeBack(*readable_writer_, readable_unwritten_) : 0;
+  // Faults of both show once.
+  if (job_error != 0) Fault("No se pudo escribir en " + job_path_.string(), job_error);
+  if (readable_error != 0) Fault("No se pudo escribir en " + ReadablePath(job_path_).string(), readable_error);
 }
 
-int Printer::TakeBackReadable() {
+int Printer::TakeBack(WriteBehind& writer, std::vector<WriteBehind::Unwritten>& kept) {
   std::vector<WriteBehind::Unwritten> rest;
-  const int error = writer_->Wait(rest);
-  for (WriteBehind::Unwritten& u : rest) readable_unwritten_.push_back(std::move(u));
+  const int error = writer.Wait(rest);
+  for (WriteBehind::Unwritten& u : rest) kept.push_back(std::move(u));
   return error;
 }
 

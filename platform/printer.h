@@ -11,29 +11,33 @@
 //
 // A job is delivered as it is sent, as a printer prints each line: the
 // job's first send opens its file (or starts the command, which is then fed
-// as the job goes on); a later send writes (or feeds) what is waiting once
-// 64 KiB are waiting or 20 ms have passed since the last delivery; and
-// whatever is waiting is delivered when the program stops for the user
-// (Flush, which the workstation calls before it waits for a key or a
-// moment). So a job holds everything printed before the program waits,
-// without a system call per line. The program's own thread writes the job;
-// the job's readable form is made and written by a thread of the printer's
-// own (write_behind.h), from the bytes each delivery has written, while the
-// program goes on; Flush and Close wait for it. A job in a directory and
-// its readable form take their disk room some megabytes ahead of their
-// writes (room_ahead.h), what is left given back when the job ends. A
-// report may send many finished lines in one Send: the bytes, the breaks
-// and the deliveries are those of sending them line by line.
+// as the job goes on) and is in the file (or fed) when the send returns. A
+// later send hands what is waiting to the job's writer, a thread of the
+// printer's own (write_behind.h) that writes it in order while the program
+// goes on, once a delivery block (kDeliveryBlock, 1 MiB) is waiting or 20 ms
+// have passed since the last delivery (a command is fed from the program's
+// thread once 64 KiB are waiting or 20 ms have passed); at most the writer's
+// kMostWaiting bytes wait behind the program, so the job's file grows while
+// the run goes on. Whatever is waiting is delivered, and written, when the
+// program stops for the user (Flush, which the workstation calls before it
+// waits for a key or a moment). So a job holds everything printed before the
+// program waits, without a system call per line. The job's readable form is
+// made and written by another thread of the printer's own, from the bytes
+// the job's writer has written; Flush and Close wait for both writers. A job
+// in a directory and its readable form take their disk room some megabytes
+// ahead of their writes (room_ahead.h), what is left given back when the job
+// ends. A report may send many finished lines in one Send: the bytes, the
+// breaks and the deliveries are those of sending them line by line.
 //
 // A destination that cannot be written, or a command that cannot start,
 // fails, or ends without taking the whole job, is a printer fault
 // (kErrPrinterFault), retried through the failure handler when one is set:
 // a file goes on from the bytes not yet written (the job's and its readable
 // form's); a command is started again and given the whole job from its
-// start. A fault of the job's writes shows at the delivery that finds it, a
-// fault of the readable form's at the next delivery or, at the latest, at
-// Flush or Close, which wait for the writes (or the command) to end; faults
-// of both found at one delivery show once.
+// start. A fault of the job's writes, or of the readable form's, shows at
+// the next delivery or, at the latest, at Flush or Close, which wait for the
+// writes (or the command) to end; faults of both found at one delivery show
+// once. Nothing is written twice and nothing is lost.
 //
 // Bytes are sent as the programs give them (CR LF, form feeds, Epson mode
 // codes); a line that passes 150 print positions is broken there with CR LF,
@@ -66,6 +70,9 @@ std::size_t PrintingRun(std::string_view bytes);
 
 class Printer {
  public:
+  // The bytes sent are handed to the job's writer once this much waits.
+  static constexpr std::size_t kDeliveryBlock = 1024 * 1024;
+
   Printer(std::filesystem::path installation, const Settings& settings);
   ~Printer();
 
@@ -113,14 +120,17 @@ class Printer {
   // Delivers them, with retries; `finish`: the bytes are in their files on return.
   void DeliverWaiting(bool finish);
   // A file or directory destination.
-  void Deliver(bool finish);  // delivers the pending bytes, opening the destination first
-  void WriteJob();            // writes them in this thread; what is written goes on to the readable form
-  void HandToReadable(std::size_t n);  // the first n bytes of pending_, written, to the readable form's writer
-  bool ReadableDue() const;   // the readable form has bytes not yet written
-  // Shows a fault of the readable form's writes, after waiting for them
-  // all when `wait`.
-  void CheckReadable(bool wait);
-  int TakeBackReadable();     // waits for them; keeps what a fault left in readable_unwritten_
+  void Deliver(bool finish);  // hands the pending bytes to the job's writer, opening the destination first
+  void StartWriters();        // the writers of a job whose files have just been opened
+  void HandOverJob();         // the pending bytes to the job's writer, in blocks
+  void PutJobBlock(std::string block);
+  std::string EmptyBuffer();  // a buffer the writers are done with
+  bool WritesDue() const;     // bytes handed over (or left by a fault) not yet written
+  // Shows a fault of the job's writes or of its readable form's, once,
+  // after waiting for them all when `wait` (else only when one has failed);
+  // what a fault left is kept in job_unwritten_ and readable_unwritten_.
+  void CheckWrites(bool wait);
+  static int TakeBack(WriteBehind& writer, std::vector<WriteBehind::Unwritten>& kept);
   void OpenTarget();  // the job file (and its readable form), or the file jobs are appended to
   // A command destination: the job so far is pending_, fed_ bytes of it
   // given to the running command.
@@ -141,19 +151,26 @@ class Printer {
   bool job_open_ = false;
   int fd_ = -1;               // the job's file, once opened
   int readable_fd_ = -1;      // the file of its readable form, for a job in a directory
-  // Disk room ahead of a job in a directory and of its readable form (whose
-  // room the writer's thread takes as it converts the job), given back when
-  // the job ends.
+  // Disk room ahead of a job in a directory (taken as its bytes are handed
+  // to its writer) and of its readable form (whose room the readable form's
+  // writer takes as it converts the job), given back when the job ends.
   RoomAhead job_room_;
-  std::uint64_t job_written_ = 0;
+  std::uint64_t job_handed_ = 0;
   RoomAhead readable_room_;
   std::uint64_t readable_converted_ = 0;
-  std::string pending_;       // bytes not yet written (the whole job for a command)
-  ReadablePrintout readable_;  // used by the writer's thread while a job is open
+  std::string pending_;       // bytes not yet handed to the job's writer (the whole job for a command)
+  ReadablePrintout readable_;  // used by the readable form's writer while a job is open
   WriteBehind::Convert to_readable_;  // the job's bytes into readable_'s form
-  std::vector<WriteBehind::Unwritten> readable_unwritten_;  // what a fault left, handed over again first
-  bool readable_waited_ = false;  // each delivery waits for the readable form (the file seam wants one thread)
-  std::unique_ptr<WriteBehind> writer_;  // the readable form's writes, kept from job to job
+  WriteBehind::HandOn to_readable_writer_;  // the job's bytes, once written, to the readable form's writer
+  // What a fault left, handed over again first.
+  std::vector<WriteBehind::Unwritten> job_unwritten_;
+  std::vector<WriteBehind::Unwritten> readable_unwritten_;
+  // Each delivery waits for the writes (a file seam that wants one thread).
+  bool writes_waited_ = false;
+  // The job's writes and its readable form's, on threads of their own,
+  // kept from job to job (the job's ends first: it hands on to the other).
+  std::unique_ptr<WriteBehind> readable_writer_;
+  std::unique_ptr<WriteBehind> job_writer_;
   int command_pid_ = -1;
   int command_fd_ = -1;         // the write end of the command's input
   int command_input_fd_ = -1;   // its read end, kept to count what the command left unread

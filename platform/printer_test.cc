@@ -114,18 +114,23 @@ TEST_F(PrinterTest, WhatIsSentIsInTheFileOnceTheProgramWaits) {
 }
 
 // A long job that never waits for the user still reaches its file as it
-// goes: never more than 64 KiB wait in memory.
+// goes: never more than a delivery block waits in the program, and never
+// more than the writer lets wait behind it.
 TEST_F(PrinterTest, ALongJobGrowsInItsFileBeforeItEnds) {
   Printer printer(scratch_.dir(), Settings());
   const std::string line = std::string(98, 'x') + "\r\n";
-  for (int i = 0; i < 2000; ++i) {
+  constexpr int kLines = 120000;  // 12 MB
+  const std::size_t most_unwritten = Printer::kDeliveryBlock + WriteBehind::kMostWaiting + line.size();
+  for (int i = 0; i < kLines; ++i) {
     printer.Send(line);
     ASSERT_EQ(printer.jobs().size(), 1u);
-    EXPECT_GE(fs::file_size(printer.jobs()[0]) + 64 * 1024, line.size() * static_cast<std::size_t>(i + 1)) << i;
+    if (i % 97 == 0) {
+      EXPECT_GE(fs::file_size(printer.jobs()[0]) + most_unwritten, line.size() * static_cast<std::size_t>(i + 1)) << i;
+    }
   }
   printer.Close();
-  EXPECT_EQ(fs::file_size(printer.jobs()[0]), 2000 * line.size());
-  EXPECT_EQ(fs::file_size(ReadablePath(printer.jobs()[0])), 2000 * (line.size() - 1));
+  EXPECT_EQ(fs::file_size(printer.jobs()[0]), kLines * line.size());
+  EXPECT_EQ(fs::file_size(ReadablePath(printer.jobs()[0])), kLines * (line.size() - 1));
 }
 
 // A job in a directory takes its disk room ahead of its writes; once it
@@ -517,6 +522,97 @@ TEST_F(PrinterTest, AFaultOfTheReadableFormAloneIsAskedAboutOnceAndBothFilesEndW
     ASSERT_EQ(printer.jobs().size(), 1u);
     EXPECT_EQ(ReadWhole(printer.jobs()[0]), job) << from;
     EXPECT_EQ(ReadWhole(ReadablePath(printer.jobs()[0])), ReadableJob(job)) << from;
+  }
+}
+
+// The job's writes, on a thread of their own, fail behind the program,
+// alone or with its readable form's: the fault is asked about once (at a
+// later delivery or at the close), and the retry leaves both files whole.
+TEST_F(PrinterTest, AFaultOfTheJobsWritesAloneOrWithTheReadableFormsIsAskedAboutOnceAndBothFilesEndWhole) {
+  std::string job;
+  for (int n = 0; n < 80000; ++n) {
+    job += "\x1b!\x04LINEA " + std::to_string(n) + std::string(static_cast<std::size_t>(n % 90), '\xcd') + "\r\n";
+  }
+  ASSERT_GT(job.size(), 4 * Printer::kDeliveryBlock);
+  struct Case {
+    const char* what;
+    const char* only;  // the files whose writes count and fail
+    std::uint64_t from;
+  };
+  const Case cases[] = {
+      {"the job's second write", ".PRN", 2},
+      {"the job's fourth write", ".PRN", 4},
+      {"both, from the second write of either", "", 2},
+      {"both, from the fifth write of either", "", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FaultyFileCalls faulty;
+    faulty.OnlyFilesContaining(c.only);
+    faulty.FailWritesFrom(c.from);
+    ScopedFileCalls scoped(faulty);
+    CountingHandler handler([&] {
+      faulty.Mend();  // the user makes room and answers
+      return true;
+    });
+    FailureHandler* slot = &handler;
+    Printer printer(scratch_.dir(), Settings());
+    printer.set_failure_handler(&slot);
+    for (std::size_t i = 0; i < job.size();) {
+      const std::size_t end = job.find('\n', i) + 1;
+      printer.Send(std::string_view(job).substr(i, end - i));
+      i = end;
+    }
+    printer.Close();
+    EXPECT_GE(faulty.failures(), 1u);
+    EXPECT_EQ(handler.calls, 1);
+    EXPECT_EQ(handler.last_number, kErrPrinterFault);
+    ASSERT_EQ(printer.jobs().size(), 1u);
+    EXPECT_EQ(ReadWhole(printer.jobs()[0]), job);
+    EXPECT_EQ(ReadWhole(ReadablePath(printer.jobs()[0])), ReadableJob(job));
+  }
+}
+
+// The last writes of a job, handed to its writer at the close, fail: the
+// close asks, and goes on from the first byte not written; given up, the
+// job ends with what reached its file.
+TEST_F(PrinterTest, AFaultOfTheJobsWritesFoundAtTheCloseIsAskedAboutThere) {
+  const std::string first = "\x1b!\x08HOJA 1\r\n";
+  std::string rest;
+  for (int n = 0; n < 2000; ++n) rest += "RENGLON " + std::to_string(n) + "\r\n";
+  for (bool retried : {true, false}) {
+    SCOPED_TRACE(retried ? "retried" : "given up");
+    FaultyFileCalls faulty;
+    faulty.OnlyFilesContaining(".PRN");
+    faulty.FailWritesFrom(2);  // the first send's write is made, the next fails
+    ScopedFileCalls scoped(faulty);
+    bool closing = false;
+    bool asked_at_close = false;
+    CountingHandler handler([&] {
+      asked_at_close = closing;
+      faulty.Mend();
+      return retried;
+    });
+    FailureHandler* slot = &handler;
+    Printer printer(scratch_.dir(), Settings());
+    printer.set_failure_handler(&slot);
+    printer.Send(first);
+    printer.Send(rest);
+    closing = true;
+    const int failure = Failure([&] { printer.Close(); });
+    EXPECT_EQ(handler.calls, 1);
+    EXPECT_TRUE(asked_at_close);
+    EXPECT_FALSE(printer.job_open());
+    ASSERT_EQ(printer.jobs().size(), 1u);
+    if (retried) {
+      EXPECT_EQ(failure, 0);
+      EXPECT_EQ(ReadWhole(printer.jobs()[0]), first + rest);
+      EXPECT_EQ(ReadWhole(ReadablePath(printer.jobs()[0])), ReadableJob(first + rest));
+    } else {
+      EXPECT_EQ(failure, kErrPrinterFault);
+      EXPECT_EQ(ReadWhole(printer.jobs()[0]), first);
+      EXPECT_EQ(ReadWhole(ReadablePath(printer.jobs()[0])), ReadableJob(first));
+    }
   }
 }
 

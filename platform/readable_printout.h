@@ -73,6 +73,11 @@ class ReadablePrintout {
   static constexpr std::size_t MaxSize(std::size_t n) { return 3 * n + 1; }
 
  private:
+  // A byte outside a code: its readable form, if it has one, at `out`.
+  static char* AddByte(char ch, char* out);
+  // n times `ch`, a character of the upper half, at `out`, which has room
+  // for three bytes each and one more.
+  static char* AddRun(char ch, std::size_t n, char* out);
   PrinterCodes codes_{PrinterCodes::OtherEscape::kWithItsByte};
 };
 

@@ -8,9 +8,25 @@
 namespace compras {
 
 namespace {
-// Buffers kept for Recycled: enough for a writer that is a delivery behind.
-constexpr std::size_t kKeptBuffers = 4;
+
+// Buffers written, kept for Recycled by every writer of the process: a
+// writer made for the next job finds them already the process's, not
+// cleared afresh by the system. Enough for the blocks a print job and its
+// readable form keep under way.
+constexpr std::size_t kKeptBuffers = 12;
+std::mutex kept_mutex;
+std::vector<std::string>& KeptBuffers() {
+  static std::vector<std::string>* const kept = new std::vector<std::string>;
+  return *kept;
+}
+
 }  // namespace
+
+void WriteBehind::Keep(std::string bytes) {
+  if (bytes.capacity() == 0) return;
+  std::lock_guard<std::mutex> lock(kept_mutex);
+  if (KeptBuffers().size() < kKeptBuffers) KeptBuffers().push_back(std::move(bytes));
+}
 
 WriteBehind::~WriteBehind() {
   {
@@ -23,22 +39,23 @@ WriteBehind::~WriteBehind() {
 
 bool WriteBehind::SeamAllowsThreads() { return CurrentFileCalls().ThreadSafe(); }
 
-void WriteBehind::Put(int fd, std::string bytes, const Convert* convert) {
+void WriteBehind::Put(int fd, std::string bytes, const Convert* convert, const HandOn* then) {
   if (bytes.empty()) return;
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return error_ != 0 || waiting_ == 0 || waiting_ + bytes.size() <= kMostWaiting; });
   waiting_ += bytes.size();
-  queue_.push_back(Item{fd, std::move(bytes), convert});
+  queue_.push_back(Item{fd, std::move(bytes), convert, then});
   if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
   lock.unlock();
   changed_.notify_all();
 }
 
 std::string WriteBehind::Recycled() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (free_.empty()) return std::string();
-  std::string bytes = std::move(free_.back());
-  free_.pop_back();
+  std::lock_guard<std::mutex> lock(kept_mutex);
+  std::vector<std::string>& kept = KeptBuffers();
+  if (kept.empty()) return std::string();
+  std::string bytes = std::move(kept.back());
+  kept.pop_back();
   bytes.clear();
   return bytes;
 }
@@ -65,7 +82,7 @@ void WriteBehind::Work() {
       batch_size_ += made;
       batch_fd_ = item.fd;
       waiting_ -= item.bytes.size();
-      if (free_.size() < kKeptBuffers) free_.push_back(std::move(item.bytes));
+      Keep(std::move(item.bytes));
       queue_.pop_front();
     } else if (batch_size_ > 0) {
       // Nothing more to join the batch now: it is written.
@@ -82,12 +99,31 @@ void WriteBehind::Work() {
       Item& item = queue_.front();  // stays in place while others are added behind it
       lock.unlock();
       const int error = WriteFully(item.fd, item.bytes.data(), item.bytes.size(), item.done);
+      const std::size_t handed = error != 0 && item.then != nullptr ? item.done : 0;
+      if (handed > 0) {
+        // What reached the file goes on before the failure shows; the rest
+        // stays to be handed over again.
+        (*item.then)(item.bytes.substr(0, handed));
+        item.bytes.erase(0, handed);
+        item.done = 0;
+      }
       lock.lock();
       if (error != 0) {
         error_ = error;
+        waiting_ -= handed;
+      } else if (item.then != nullptr) {
+        // Handed on outside the lock, the writer still counted busy.
+        const HandOn* const then = item.then;
+        std::string written = std::move(item.bytes);
+        waiting_ -= written.size();
+        queue_.pop_front();
+        lock.unlock();
+        changed_.notify_all();  // a Put waiting for room may go on
+        (*then)(std::move(written));
+        lock.lock();
       } else {
         waiting_ -= item.bytes.size();
-        if (free_.size() < kKeptBuffers) free_.push_back(std::move(item.bytes));
+        Keep(std::move(item.bytes));
         queue_.pop_front();
       }
     }
@@ -106,7 +142,9 @@ int WriteBehind::Wait(std::vector<Unwritten>& unwritten) {
   }
   batch_size_ = 0;
   batch_done_ = 0;
-  for (Item& item : queue_) unwritten.push_back(Unwritten{item.fd, item.bytes.substr(item.done), item.convert});
+  for (Item& item : queue_) {
+    unwritten.push_back(Unwritten{item.fd, item.bytes.substr(item.done), item.convert, item.then});
+  }
   queue_.clear();
   waiting_ = 0;
   return std::exchange(error_, 0);
@@ -114,7 +152,7 @@ int WriteBehind::Wait(std::vector<Unwritten>& unwritten) {
 
 bool WriteBehind::busy() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return !queue_.empty() || batch_size_ > 0;
+  return writing_ || !queue_.empty() || batch_size_ > 0;
 }
 
 bool WriteBehind::failed() const {

@@ -14,6 +14,13 @@
 // handed over, with its conversion, to be handed over again; what was
 // converted and not written comes back as bytes to be written as they are.
 //
+// A block written as it is may be handed on, once it is all in its file, to
+// a function the writer's thread calls with the block's bytes (a print job's
+// bytes go on to the writer of its readable form): each byte is handed on
+// once, after it is written and in the order written. A write that fails
+// part of the way hands on the part it wrote before the failure shows; the
+// rest comes back with the function, to be handed over again.
+//
 // At most kMostWaiting bytes wait at a time: a Put beyond that waits for the
 // writes before it, so the memory a long output needs stays small.
 //
@@ -59,21 +66,30 @@ class WriteBehind {
   // from block to block, so no room is cleared for each) and returns how
   // many bytes it wrote. It is called on the writer's thread only.
   using Convert = std::function<std::size_t(std::string_view block, std::string& out, std::size_t at)>;
+  // Takes the bytes of a block once they are written; called on the
+  // writer's thread only.
+  using HandOn = std::function<void(std::string written)>;
 
   // Hands over `bytes` to be written to `fd` after everything handed over
   // before, made into what `convert` gives first when it is not null (it
-  // must live until the block is written or given back). After a failure
-  // nothing more is written until Wait.
-  void Put(int fd, std::string bytes, const Convert* convert = nullptr);
-  // An empty buffer, one already written when there is one (its room kept).
-  std::string Recycled();
+  // must live until the block is written or given back), or handed on to
+  // `then` once written when that is not null (a block has one or the
+  // other, or neither). After a failure nothing more is written until Wait.
+  void Put(int fd, std::string bytes, const Convert* convert = nullptr, const HandOn* then = nullptr);
+  // An empty buffer, one a writer of the process has written when there is
+  // one (its room kept).
+  static std::string Recycled();
+  // Gives a buffer back for Recycled (a buffer the caller is done with).
+  static void Keep(std::string bytes);
 
   // Bytes that a failure left unwritten, for one file: to be written as
-  // they are, or, with `convert`, a block not yet converted.
+  // they are, or, with `convert`, a block not yet converted; with `then`,
+  // bytes still to be handed on once written.
   struct Unwritten {
     int fd = -1;
     std::string bytes;
     const Convert* convert = nullptr;
+    const HandOn* then = nullptr;
   };
   // Waits until every write handed over is made, or one has failed. Returns
   // 0, or the error of the failed write with `unwritten` filled in the order
@@ -90,6 +106,7 @@ class WriteBehind {
     int fd;
     std::string bytes;
     const Convert* convert = nullptr;
+    const HandOn* then = nullptr;
     std::size_t done = 0;  // of bytes written (a block without conversion)
   };
   void Work();
@@ -100,10 +117,9 @@ class WriteBehind {
   std::condition_variable changed_;
   std::deque<Item> queue_;   // the first is being written
   std::size_t waiting_ = 0;  // bytes of the blocks in queue_, as handed over
-  bool writing_ = false;     // the thread holds queue_.front() outside the lock
+  bool writing_ = false;     // the thread holds queue_.front() (or bytes it hands on) outside the lock
   int error_ = 0;
   bool stop_ = false;
-  std::vector<std::string> free_;
   // Conversions not yet written, all for batch_fd_: the first batch_size_
   // bytes of batch_ (the thread's own while writing_), batch_done_ of them
   // written.

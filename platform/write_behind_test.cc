@@ -99,6 +99,39 @@ TEST_F(WriteBehindTest, AFailedWriteGivesBackEveryByteNotWrittenAndTheWriterGoes
   EXPECT_EQ(ReadWhole(scratch_ / "DOS"), want_two);
 }
 
+// Blocks handed on once written (as a print job's go on to its readable
+// form): what was handed on is what reached the file, a block cut by the
+// full disk included, and what came back, handed over again, is handed on
+// after it.
+TEST_F(WriteBehindTest, WrittenBlocksAreHandedOnOnceWrittenAndWhatAFailureLeftAfterThem) {
+  const int one = OpenNew("UNO");
+  std::string want;
+  std::string handed;  // the writer's thread's alone until Wait returns
+  const WriteBehind::HandOn then = [&handed](std::string written) { handed += written; };
+  std::vector<WriteBehind::Unwritten> rest;
+  {
+    FileSizeLimit limit(100000);
+    WriteBehind writer;
+    for (int k = 0; k < 40; ++k) {
+      want += Block(1, k);
+      writer.Put(one, Block(1, k), nullptr, &then);
+    }
+    EXPECT_EQ(writer.Wait(rest), EFBIG);
+    EXPECT_EQ(handed, ReadWhole(scratch_ / "UNO"));
+    EXPECT_EQ(handed.size(), 100000u);
+    limit.Lift();
+    for (WriteBehind::Unwritten& u : rest) {
+      EXPECT_EQ(u.then, &then);
+      writer.Put(u.fd, std::move(u.bytes), u.convert, u.then);
+    }
+    rest.clear();
+    EXPECT_EQ(writer.Wait(rest), 0);
+  }
+  EXPECT_TRUE(rest.empty());
+  EXPECT_EQ(ReadWhole(scratch_ / "UNO"), want);
+  EXPECT_EQ(handed, want);
+}
+
 // A conversion with a state of its own, as the readable form of a print
 // job has: each byte twice, and a count of the bytes converted so far at
 // every 1000th.

@@ -115,24 +115,15 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
                 .Text("UNID"));
   PreparePrintProgress(screen());
 
-  // Each item's first and last passing movements are kept as the walk ends
-  // it; once the walk is over, the lines and rows of the items listed are
-  // made in parts side by side, then sent in order with the page logic of
-  // every item, listed or not.
-  struct EndedItem {
-    PendingItem item;
-    std::string_view reference;  // in the run's copy
-    CostPoint first, last;
-    bool Listed() const { return RoundToCents(first.cost) != RoundToCents(last.cost); }
-  };
-  files.AskReferencesAhead();
-
   // Each item's first and last passing movements are found as the walk
-  // goes by item.
+  // goes by item; once the walk is over, the references of the items
+  // listed are read, and their lines and rows made in parts side by side,
+  // then sent in order with the page logic of every item, listed or not.
   WalkedItems walked(last_extreme_high_);
   struct Ends {
-    std::string_view reference;  // in the run's copy
+    std::uint64_t item_record = 0;
     CostPoint first, last;
+    bool Listed() const { return RoundToCents(first.cost) != RoundToCents(last.cost); }
   };
   std::vector<Ends> ends_of;
   ItemWalkSteps steps;
@@ -143,7 +134,7 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
   steps.begin = [&](std::size_t k, const PassingMovement& m) {
     walked.Begin(k, m);
     ends_of[k].first.Take(m);
-    ends_of[k].reference = files.ItemReference(m.item_record);
+    ends_of[k].item_record = m.item_record;
   };
   steps.add = [&](std::size_t k, const PassingMovement& m) {
     walked.Add(k, m);
@@ -154,20 +145,25 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
   WalkItemMovementIndexByItem(*this, index(), files, MovementFilter::Of(sel), steps);
 
   if (pages.anything_reported()) {
-    std::vector<EndedItem> ended;
-    ended.reserve(walked.ended());
-    for (std::size_t k = 0; k < walked.ended(); ++k) {
-      const Ends& e = ends_of[k];
-      ended.push_back(EndedItem{std::move(walked.item(k)), e.reference, e.first, e.last});
+    const std::size_t ended = walked.ended();
+    std::vector<std::uint64_t> listed_items;
+    for (std::size_t k = 0; k < ended; ++k) {
+      if (ends_of[k].Listed()) listed_items.push_back(ends_of[k].item_record);
     }
+    std::sort(listed_items.begin(), listed_items.end());
+    files.ReadItemReferences(listed_items);
+    const RecordCopy& references = files.references();
     static const Mask kCostMask("###,###.##");
     static const Mask kSupplierMask("####");
     static const Mask kPercentMask("####.#%");
     const MadeItemLines made =
-        MakeItemLinesInParts(ended.size(), true, [&](std::size_t k, PrintLine* line, CsvRow& row) {
-          const EndedItem& e = ended[k];
+        MakeItemLinesInParts(ended, true, [&](std::size_t k, PrintLine* line, CsvRow& row) {
+          const Ends& e = ends_of[k];
           if (!e.Listed()) return;
-          const PendingItem& item = e.item;
+          const PendingItem& item = walked.item(k);
+          const std::span<const std::uint8_t> reference_bytes = references.RecordIfRead(e.item_record);
+          const std::string_view reference(reinterpret_cast<const char*>(reference_bytes.data()),
+                                           reference_bytes.size());
           const ReportDateChars first_date = ReportDateCharsOrBlank(e.first.date);
           const ReportDateChars last_date = ReportDateCharsOrBlank(e.last.date);
           const std::string_view first_text = first_date.view();
@@ -176,7 +172,7 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
           const double percent = CostChangePercent(e.first.cost, e.last.cost);
           line->Mode(kPrintModeCondensed)
               .At(3, item.code)
-              .At(11, e.reference.substr(0, 10))
+              .At(11, reference.substr(0, 10))
               .At(22, std::string_view(item.name).substr(0, 36))
               .At(59, kCostMask, e.first.cost)
               .At(70, first_text)
@@ -188,7 +184,7 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
               .At(120, kPercentMask, percent)
               .At(128, item.unit);
           row.Text(item.code)
-              .Text(e.reference)
+              .Text(reference)
               .Text(item.name)
               .Double(e.first.cost)
               .Text(first_text)
@@ -199,19 +195,32 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
               .Double(difference)
               .Single(percent)
               .Text(item.unit);
-        });
+        },
+        {.line_ends = true});
 
     int listed = 0;
     char current_group[2] = {'0', '0'};
     const ValidItemSlots slots(dims);
-    for (std::size_t k = 0; k < ended.size(); ++k) {
+    // The lines and rows of items run_first to k - 1 that wait to be sent:
+    // they go on the page begun, after its heading and group headings.
+    std::size_t run_first = 0;
+    auto send_run = [&](std::size_t end) {
+      std::size_t taken = 0;
+      for (std::size_t j = run_first; j < end; j += taken) pages.SendLines(made.Lines(j, end, taken));
+      for (std::size_t j = run_first; j < end; j += taken) csv.WriteRows(made.Rows(j, end, taken));
+      run_first = end;
+    };
+    for (std::size_t k = 0; k < ended; ++k) {
       // Keeps a new item off the last three counted lines of a page, listed
       // or not.
       if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
-      if (!ended[k].Listed()) continue;
-      const std::string& code = ended[k].item.code;
+      if (!ends_of[k].Listed()) continue;
+      const std::string& code = walked.item(k).code;
+      const bool new_group = std::memcmp(current_group, code.data() + 1, sizeof(current_group)) != 0;
+      // What waits is sent before anything else the page gets.
+      if (new_group) send_run(k);
       // Group headings are told apart by code characters 2 and 3.
-      if (std::memcmp(current_group, code.data() + 1, sizeof(current_group)) != 0) {
+      if (new_group) {
         std::memcpy(current_group, code.data() + 1, sizeof(current_group));
         const std::string title_code = code.substr(0, 3) + "0001";
         if (const std::uint64_t title = slots.RecordOf(title_code.data()); title != 0) {
@@ -225,11 +234,11 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
           pages.AddLines(1);
         }
       }
+      if (pages.NextLineStartsPage()) send_run(k);
       pages.PageBreak();
-      pages.Send(made.Line(k));
       ++listed;
-      csv.Write(made.Row(k));
     }
+    send_run(ended);
     PrintLine count_line;
     count_line.Mode(kPrintModeCondensedDoubleStrike);
     if (listed > 0) count_line.At(3, FormatMask("TOTAL:       ##### INSUMOS", listed));

@@ -803,9 +803,10 @@ class MovementIndexWalk {
   };
   // How many passes a run of the walk by item holds at most (a few
   // hundred microseconds of work), and how many runs a part should have at
-  // least (a short walk is cut as finely).
+  // least: a short walk (a month) has shorter runs, but not so many that
+  // their turns cost more than they give.
   static constexpr std::size_t kRunPasses = 2048;
-  static constexpr std::size_t kRunsPerPart = 16;
+  static constexpr std::size_t kRunsPerPart = 4;
   static std::vector<PassRun> RunsOfPasses(const PassingPlaces& passed, int parts) {
     std::size_t all = 0;
     for (const std::vector<PassPlace>& list : passed) all += list.size();

@@ -92,14 +92,10 @@ void ReadWhatTheMovementsNeed(MovementRunFiles& files, const ItemDimensions& dim
   auto item_of = [](const std::uint8_t* m, LastItem& last) {
     return static_cast<std::int64_t>(last.RecordOf(CodeOf(m)));
   };
-  std::vector<std::uint8_t> flag_blocks, reference_blocks;
+  std::vector<std::uint8_t> flag_blocks;
   if (MovementSelector::SelectsByFlags(filter) || files.selection_flags_ahead()) {
     flag_blocks = MarkedBlocks(files.selection_flags(), laid, dims, dates, parts, item_of);
     wanted.push_back({&files.selection_flags(), &flag_blocks});
-  }
-  if (files.references_ahead()) {
-    reference_blocks = MarkedBlocks(files.references(), laid, dims, dates, parts, item_of);
-    wanted.push_back({&files.references(), &reference_blocks});
   }
   // Read side by side.
   RecordCopy::Load(wanted);

@@ -120,9 +120,7 @@ class PassMaker {
 // Reads, of the run's copies, what the movements of `laid` whose dates
 // pass may need: the blocks of the documents they name and, when a
 // selection is chosen or the report asked for them ahead, of their items'
-// selection flags, and, when the report asked for them ahead, of their
-// items' references; the items and
-// the suppliers whole. Copies already read whole are not gone through again.
+// selection flags; the items and the suppliers whole. Copies already read whole are not gone through again.
 void ReadWhatTheMovementsNeed(MovementRunFiles& files, const ItemDimensions& dims, const MovementFilter& filter,
                               const LaidOutMovements& laid, int parts);
 

@@ -29,7 +29,6 @@
 #include "reports/model_report.h"
 #include "reports/page_frame.h"
 #include "reports/spreadsheet.h"
-#include "reports/summary_item_lines.h"
 
 namespace compras {
 
@@ -499,20 +498,16 @@ class ItemRowsWriter {
   bool stopped_ = false;
 };
 
-// The stock of each item in warehouse `warehouse` in period `period` (the
+// The item's stock in warehouse `warehouse` in period `period` (the
 // working month; 0 where the opening is not kept), and its last cost: the
-// blocks of their records read side by side first.
-void ReadItemStocks(MovementRunFiles& files, int warehouse, int period, std::span<DetailItem> items) {
-  std::vector<std::uint64_t> records(items.size());
-  for (std::size_t i = 0; i < items.size(); ++i) records[i] = items[i].item_record;
-  files.ReadItemAccumulators(records);
-  for (DetailItem& item : items) {
-    item.last_cost = files.ItemLastCost(item.item_record);
-    item.stock = 0;
-    if (period != 0) {
-      const MovementRunFiles::StockFigures s = files.ItemStock(item.item_record, warehouse, period);
-      if (s.opening != kUntrackedOpeningStock) item.stock = s.opening + s.entries - s.exits;
-    }
+// block of the accumulator file that holds its record is read the first
+// time one of its records is asked for.
+void ReadItemStock(MovementRunFiles& files, int warehouse, int period, DetailItem& item) {
+  item.last_cost = files.ItemLastCost(item.item_record);
+  item.stock = 0;
+  if (period != 0) {
+    const MovementRunFiles::StockFigures s = files.ItemStock(item.item_record, warehouse, period);
+    if (s.opening != kUntrackedOpeningStock) item.stock = s.opening + s.entries - s.exits;
   }
 }
 
@@ -608,20 +603,17 @@ void MakeMovementRow(const PassingMovement& m, const PassTexts& texts, CsvRows& 
       .EndRow();
 }
 
-// The stock lines of the items, each with its line end (made in parts).
-MadeItemLines MakeStockLines(std::span<const DetailItem> items, int parts) {
-  return MakeItemLinesInParts(
-      items.size(), true,
-      [&](std::size_t k, PrintLine* line, CsvRow&) {
-        const DetailItem& item = items[k];
-        line->Mode(kPrintModeCondensedDoubleStrike)
-            .At(62, "EXISTENCIA:")
-            .At(76, QuantityMask(), item.stock)
-            .At(89, CostMask(), item.last_cost)
-            .At(106, AmountMask(), StockValue(item))
-            .Mode(kPrintModeCondensed);
-      },
-      {.parts = parts, .line_ends = true});
+// An item's stock line, with its line end, in `line` (its memory kept).
+std::string_view MakeStockLine(const DetailItem& item, PrintLine& line) {
+  line.Clear();
+  line.Mode(kPrintModeCondensedDoubleStrike)
+      .At(62, "EXISTENCIA:")
+      .At(76, QuantityMask(), item.stock)
+      .At(89, CostMask(), item.last_cost)
+      .At(106, AmountMask(), StockValue(item))
+      .Mode(kPrintModeCondensed)
+      .Text(kLineEnd);
+  return line.bytes();
 }
 
 // Item k's lines on the pages, the items before it sent: after an empty
@@ -738,9 +730,8 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
 
   // The walk by item: each item's sums, rows and lines are made in the
   // walk's parts; the report's totals are added up movement by movement,
-  // in the order of the index, and each item, as it is handed on, is
-  // printed (without the stock lines: their figures are read once the walk
-  // is over, and the items are printed then) and its rows are written
+  // in the order of the index, and each item, as it is handed on, has its
+  // stock read (with the stock lines), is printed, and has its rows written
   // beside, where the file may be written from another thread. A cancel
   // adds up again, in the program's thread, the item it stopped in, which
   // is then handed on.
@@ -767,7 +758,7 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
       if (written.valid()) written.wait();
     }
   } stops_writes{writer, written};
-  if (beside && !with_stock) start_writes();
+  if (beside) start_writes();
   // A failed write stops the printing at the next item.
   bool rows_written = false;
   auto look_at_rows = [&] {
@@ -776,7 +767,8 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
       written.get();
     }
   };
-  const bool print_as_handed_on = printing && !with_stock;
+  const int stock_period = with_stock ? MovementMonth(sign_on.work_date) : 0;
+  PrintLine stock_line;
 
   // The report's totals, added up as the movements are handed on.
   struct HandedOn {
@@ -842,15 +834,18 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
   };
   steps.end = [&](std::size_t k) {
     walked.End(k);
+    DetailItem& item = detail_items[k];
+    if (with_stock) ReadItemStock(files, sel.warehouse, stock_period, item);
     writer.Made(k);
-    if (print_as_handed_on) {
+    if (printing) {
       look_at_rows();
-      PrintItem(pages, detail_items[k], k, one_per_page, {});
+      PrintItem(pages, item, k, one_per_page, with_stock ? MakeStockLine(item, stock_line) : std::string_view());
     }
   };
   steps.reads_invoices = true;
   steps.hand_on = ItemWalkSteps::HandOn::kBesideTheParts;
-  steps.end_reads = print_as_handed_on ? HandOnReads::kAnything : HandOnReads::kMemoryOnly;
+  // The end prints, or reads the item's stock.
+  steps.end_reads = printing || with_stock ? HandOnReads::kAnything : HandOnReads::kMemoryOnly;
   if (parts_ > 0) files.set_parts(parts_);
   WalkItemMovementIndexByItem(*this, index(), files, MovementFilter::Of(sel), steps);
   const double report_lines = handed_on.value.lines;
@@ -858,16 +853,8 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
   const std::span<DetailItem> items(detail_items.data(), walked.ended());
 
   if (pages.anything_reported()) {
-    if (with_stock) ReadItemStocks(files, sel.warehouse, MovementMonth(sign_on.work_date), items);
     writer.Finish(items.size());
     if (!written.valid()) start_writes();
-    if (printing && with_stock) {
-      const MadeItemLines stock_lines = MakeStockLines(items, parts_);
-      for (std::size_t k = 0; k < items.size(); ++k) {
-        look_at_rows();
-        PrintItem(pages, items[k], k, one_per_page, stock_lines.Line(k));
-      }
-    }
     if (!rows_written) written.get();
     CsvRows block_end;
     BlockStartRow(block_end);

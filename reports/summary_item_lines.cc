@@ -91,9 +91,10 @@ MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
         if (printing) lines.bytes.reserve((line.bytes().size() * 3 / 2 + 8) * items);
         rows.bytes.reserve((row.fields().size() * 3 / 2 + 8) * items);
       }
-      if (printing) lines.bytes.append(line.bytes()).append(line_end);
+      const bool listed = !line.bytes().empty() || !row.fields().empty();
+      if (printing && listed) lines.bytes.append(line.bytes()).append(line_end);
       lines.ends.push_back(lines.bytes.size());
-      rows.bytes.append(row.fields()).append(line_end);
+      if (listed) rows.bytes.append(row.fields()).append(line_end);
       rows.ends.push_back(rows.bytes.size());
     }
     made.lines_[static_cast<std::size_t>(p)] = std::move(lines);

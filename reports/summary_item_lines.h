@@ -93,7 +93,8 @@ using SummaryItemLines = MadeItemLines;
 // The lines and rows of items 0 to count - 1, made in parts side by side:
 // `make(k, line, row)` makes item k's printed line in `line` (null when not
 // printing) and its row in `row`, both given empty. `make` reads only
-// memory and may run on any thread.
+// memory and may run on any thread. An item whose make leaves both empty
+// (an item not listed) has empty pieces, without line ends.
 MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
                                    const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make,
                                    MadeLinesOptions options = {});

@@ -56,6 +56,11 @@ std::string_view MovementRunFiles::ItemReference(std::uint64_t item_record) {
   return std::string_view(reinterpret_cast<const char*>(record.data()), record.size());
 }
 
+void MovementRunFiles::ReadItemReferences(std::span<const std::uint64_t> item_records) {
+  const RecordCopy::Wanted wanted[] = {{references_.get(), nullptr, nullptr, item_records}};
+  RecordCopy::Load(wanted);
+}
+
 double MovementRunFiles::ItemLastCost(std::uint64_t item_record) {
   MbfDouble cost;
   std::memcpy(&cost, Accumulators().Record(item_record).data() + offsetof(ItemAccumulators, last_unit_cost),

@@ -96,14 +96,13 @@ class MovementRunFiles {
   // its records is asked for (a run that asks for none reads none).
   // REQUIRES: 1 <= item_record <= the item slots (outside: zero bytes).
   std::string_view ItemReference(std::uint64_t item_record);  // the 12 characters at 2896
-  // The references as a copy of their own (12 bytes a record). A report
-  // that will ask for the references of the items it lists says so before
-  // its walk (AskReferencesAhead): the walk then reads, with the other
-  // blocks its movements need and side by side, the blocks of the
-  // accumulator file that hold the items of the movements of its dates.
+  // The references as a copy of their own (12 bytes a record).
   RecordCopy& references() { return *references_; }
-  void AskReferencesAhead() { references_ahead_ = true; }
-  bool references_ahead() const { return references_ahead_; }
+  // Reads at once the references of the items of `item_records` (in
+  // increasing order), each record's 12 bytes alone, a block's locks tested
+  // once just before its records are read: a report that lists a few of
+  // the items it walked reads theirs and no more of the accumulator file.
+  void ReadItemReferences(std::span<const std::uint64_t> item_records);
   // The same for the selection flags of the items (a report that totals
   // by selection without selecting by one).
   void AskSelectionFlagsAhead() { flags_ahead_ = true; }
@@ -157,7 +156,6 @@ class MovementRunFiles {
   std::uint64_t item_slots_ = 0;
   std::unique_ptr<RecordCopy> accumulators_;
   std::unique_ptr<RecordCopy> references_;
-  bool references_ahead_ = false;
   bool flags_ahead_ = false;
   IndexedMovements indexed_;
   std::vector<std::unique_ptr<LaidOutMovements>> kept_;
