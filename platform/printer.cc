@@ -377,17 +377,20 @@ std::string Printer::EmptyBuffer() {
 }
 
 void Printer::HandOverJob() {
-  // A send larger than a block goes in blocks.
+  // A send far larger than a block goes in blocks; what waits after a send
+  // of a few blocks goes whole, without a copy.
   std::size_t from = 0;
-  while (pending_.size() - from > kDeliveryBlock) {
-    std::string block = EmptyBuffer();
-    block.assign(pending_, from, kDeliveryBlock);
-    from += kDeliveryBlock;
-    PutJobBlock(std::move(block));
-    if (writes_waited_) {
-      pending_.erase(0, from);
-      from = 0;
-      CheckWrites(true);
+  if (pending_.size() > WriteBehind::kMostWaiting) {
+    while (pending_.size() - from > kDeliveryBlock) {
+      std::string block = EmptyBuffer();
+      block.assign(pending_, from, kDeliveryBlock);
+      from += kDeliveryBlock;
+      PutJobBlock(std::move(block));
+      if (writes_waited_) {
+        pending_.erase(0, from);
+        from = 0;
+        CheckWrites(true);
+      }
     }
   }
   pending_.erase(0, from);

@@ -196,7 +196,7 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
               .Single(percent)
               .Text(item.unit);
         },
-        {.line_ends = true});
+        {.line_ends = true, .unlisted_empty = true});
 
     int listed = 0;
     char current_group[2] = {'0', '0'};

@@ -91,7 +91,7 @@ MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
         if (printing) lines.bytes.reserve((line.bytes().size() * 3 / 2 + 8) * items);
         rows.bytes.reserve((row.fields().size() * 3 / 2 + 8) * items);
       }
-      const bool listed = !line.bytes().empty() || !row.fields().empty();
+      const bool listed = !options.unlisted_empty || !line.bytes().empty() || !row.fields().empty();
       if (printing && listed) lines.bytes.append(line.bytes()).append(line_end);
       lines.ends.push_back(lines.bytes.size());
       if (listed) rows.bytes.append(row.fields()).append(line_end);
