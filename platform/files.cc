@@ -386,6 +386,11 @@ void RecordFile::WriteRecords(std::uint64_t first, std::span<const std::uint8_t>
   WriteAt(offset, in);
 }
 
+void RecordFile::WriteTestedRecords(std::uint64_t first, std::span<const std::uint8_t> in) {
+  if (WholeRecords(first, in.size()) == 0) return;
+  WriteAt(Offset(first), in);
+}
+
 void RecordFile::ReadRecords(std::uint64_t first, std::span<std::uint8_t> out) {
   const std::uint64_t count = WholeRecords(first, out.size());
   if (count == 0) return;

@@ -122,6 +122,11 @@ class RecordFile {
   // a long record.
   // REQUIRES: from + out.size() <= the record length.
   void ReadTestedPart(std::uint64_t n, std::size_t from, std::span<std::uint8_t> out) const;
+  // WriteRecords in the same two steps, for records written by a thread of
+  // their own: TestRecordLocks on the program's thread, then the write of
+  // what was tested, which asks no failure handler (its failure is thrown).
+  // REQUIRES: `in` holds a whole number of records.
+  void WriteTestedRecords(std::uint64_t first, std::span<const std::uint8_t> in);
   template <class R>
   R Get(std::uint64_t n) {
     static_assert(std::is_trivially_copyable_v<R>);

@@ -289,6 +289,27 @@ TEST_F(RecordFileTest, WriteRecordsPutsWholeRecordsAtTheirPlacesInOneWrite) {
   EXPECT_EQ(ReadWhole(Path()), std::string(12, 'z') + "cccc");
 }
 
+// The write of a writer on a thread of its own: the lock test first, on
+// the program's thread, then the write alone.
+TEST_F(RecordFileTest, WriteTestedRecordsWritesWholeRecordsAfterTheirLockTest) {
+  RecordFile file(Path(), 4, 18);
+  RecordFile other(Path(), 4);
+  other.Lock(2);
+  EXPECT_THROW(file.TestRecordLocks(1, 3), SystemError);
+  other.Unlock(2);
+  file.TestRecordLocks(1, 3);
+  file.WriteTestedRecords(2, Bytes(8, 'y'));
+  file.WriteTestedRecords(4, {});  // nothing to write
+  EXPECT_EQ(ReadWhole(Path()), std::string(4, '\0') + std::string(8, 'y'));
+  try {
+    file.WriteTestedRecords(1, Bytes(6, 'x'));  // one record and a half
+    ADD_FAILURE() << "a partial record was written";
+  } catch (const SystemError& e) {
+    EXPECT_EQ(e.number(), kErrIllegalFunctionCall);
+  }
+  EXPECT_EQ(ReadWhole(Path()), std::string(4, '\0') + std::string(8, 'y'));
+}
+
 TEST_F(RecordFileTest, ReadRecordsReadsWholeRecordsInOneReadAndTestsTheirLocks) {
   WriteWhole(Path(), "aaaabbbbcc");
   RecordFile file(Path(), 4, 18);

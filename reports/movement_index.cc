@@ -530,14 +530,17 @@ void MovementIndex::Build(SystemProgram& program, MovementRunFiles& files) {
   count_ = kept;
   written_ = std::move(records);
   files.KeepIndexedMovements(std::move(in_order));
-  auto write = [&file, this] {
+  if (write_beside_ && WriteBehind::SeamAllowsThreads()) {
+    // The locks are tested here (a lock held elsewhere asks the program's
+    // handler); the thread only writes.
+    file.TestRecordLocks(1, count_);
+    writing_ = RunBeside([&file, this] {
+      file.WriteTestedRecords(1, written());
+      file.Truncate(count_);
+    });
+  } else {
     if (count_ > 0) file.WriteRecords(1, written());
     file.Truncate(count_);
-  };
-  if (write_beside_ && WriteBehind::SeamAllowsThreads()) {
-    writing_ = RunBeside(write);
-  } else {
-    write();
   }
 }
 
