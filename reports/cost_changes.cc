@@ -152,7 +152,6 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
     }
     std::sort(listed_items.begin(), listed_items.end());
     files.ReadItemReferences(listed_items);
-    const RecordCopy& references = files.references();
     static const Mask kCostMask("###,###.##");
     static const Mask kSupplierMask("####");
     static const Mask kPercentMask("####.#%");
@@ -161,9 +160,7 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
           const Ends& e = ends_of[k];
           if (!e.Listed()) return;
           const PendingItem& item = walked.item(k);
-          const std::span<const std::uint8_t> reference_bytes = references.RecordIfRead(e.item_record);
-          const std::string_view reference(reinterpret_cast<const char*>(reference_bytes.data()),
-                                           reference_bytes.size());
+          const std::string_view reference = files.ItemReference(e.item_record);
           const ReportDateChars first_date = ReportDateCharsOrBlank(e.first.date);
           const ReportDateChars last_date = ReportDateCharsOrBlank(e.last.date);
           const std::string_view first_text = first_date.view();
@@ -217,10 +214,10 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
       if (!ends_of[k].Listed()) continue;
       const std::string& code = walked.item(k).code;
       const bool new_group = std::memcmp(current_group, code.data() + 1, sizeof(current_group)) != 0;
-      // What waits is sent before anything else the page gets.
-      if (new_group) send_run(k);
-      // Group headings are told apart by code characters 2 and 3.
+      // Group headings are told apart by code characters 2 and 3; what
+      // waits is sent before anything else the page gets.
       if (new_group) {
+        send_run(k);
         std::memcpy(current_group, code.data() + 1, sizeof(current_group));
         const std::string title_code = code.substr(0, 3) + "0001";
         if (const std::uint64_t title = slots.RecordOf(title_code.data()); title != 0) {

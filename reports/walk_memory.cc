@@ -51,8 +51,8 @@ RecordCopy& MovementRunFiles::Accumulators() {
   return *accumulators_;
 }
 
-std::string_view MovementRunFiles::ItemReference(std::uint64_t item_record) {
-  const std::span<const std::uint8_t> record = references_->Record(item_record);
+std::string_view MovementRunFiles::ItemReference(std::uint64_t item_record) const {
+  const std::span<const std::uint8_t> record = references_->RecordIfRead(item_record);
   return std::string_view(reinterpret_cast<const char*>(record.data()), record.size());
 }
 
@@ -78,16 +78,6 @@ MovementRunFiles::StockFigures MovementRunFiles::ItemStock(std::uint64_t item_re
   };
   return {value(offsetof(ItemAccumulators, opening)), value(offsetof(ItemAccumulators, entries)),
           value(offsetof(ItemAccumulators, exits))};
-}
-
-void MovementRunFiles::ReadItemAccumulators(std::span<const std::uint64_t> item_records) {
-  RecordCopy& copy = Accumulators();
-  std::vector<std::uint8_t> blocks(static_cast<std::size_t>(copy.block_count()), 0);
-  for (const std::uint64_t r : item_records) {
-    if (r >= 1 && r <= item_slots_) blocks[static_cast<std::size_t>(copy.BlockOf(r))] = 1;
-  }
-  const RecordCopy::Wanted wanted[] = {{&copy, &blocks}};
-  RecordCopy::Load(wanted);
 }
 
 MovementRunFiles::~MovementRunFiles() = default;

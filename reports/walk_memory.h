@@ -90,12 +90,6 @@ class MovementRunFiles {
   RecordCopy& documents() { return *documents_; }    // bytes 1-103: up to the exchange rate
   RecordCopy& suppliers() { return *suppliers_; }    // bytes 1-31: status and name
 
-  // What the reports read of an item's accumulator record beside its
-  // selection flags, asked for the items that pass: the block of the
-  // accumulator file that holds the record is read the first time one of
-  // its records is asked for (a run that asks for none reads none).
-  // REQUIRES: 1 <= item_record <= the item slots (outside: zero bytes).
-  std::string_view ItemReference(std::uint64_t item_record);  // the 12 characters at 2896
   // The references as a copy of their own (12 bytes a record).
   RecordCopy& references() { return *references_; }
   // Reads at once the references of the items of `item_records` (in
@@ -103,6 +97,15 @@ class MovementRunFiles {
   // once just before its records are read: a report that lists a few of
   // the items it walked reads theirs and no more of the accumulator file.
   void ReadItemReferences(std::span<const std::uint64_t> item_records);
+  // The 12 characters at 2896 of an item's accumulator record, as
+  // ReadItemReferences read them (zero bytes for one it did not
+  // read). Only memory is read: the parts may ask at once.
+  std::string_view ItemReference(std::uint64_t item_record) const;
+  // What the reports read of an item's accumulator record beside its
+  // selection flags, asked for the items that pass: the block of the
+  // accumulator file that holds the record is read the first time one of
+  // its records is asked for (a run that asks for none reads none).
+  // REQUIRES: 1 <= item_record <= the item slots (outside: zero bytes).
   // The same for the selection flags of the items (a report that totals
   // by selection without selecting by one).
   void AskSelectionFlagsAhead() { flags_ahead_ = true; }
@@ -115,10 +118,6 @@ class MovementRunFiles {
     double exits = 0;
   };
   StockFigures ItemStock(std::uint64_t item_record, int warehouse, int period);
-  // Reads at once, side by side, the blocks of the accumulator file that
-  // hold the records of `item_records` (those not read yet), so that
-  // asking for them then reads nothing.
-  void ReadItemAccumulators(std::span<const std::uint64_t> item_records);
 
   // The movements of the index built by this run, in its order (every
   // entry, position k is entry k). Empty when the index was built by an
