@@ -1,6 +1,7 @@
 #include "reports/supplier_reports.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "common/masks.h"
@@ -190,7 +191,7 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
     std::size_t passes = 0;
     std::size_t entries = 0;
     std::size_t first_end = 0;  // the entries of the first batch, made
-    MadeItemLines first;
+    MadeBatch first;
   };
   auto plan = [this, &passed, printing](std::size_t n, bool make_first) {
     Plan p;
@@ -215,7 +216,7 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
     if (printing) {
       if (made.first_end > 0) {
         // The first batch, made: sent at the next Flush or at the end.
-        std::promise<MadeItemLines> first;
+        std::promise<MadeBatch> first;
         first.set_value(std::move(made.first));
         making_ = first.get_future();
         making_begin_ = 0;
@@ -421,7 +422,7 @@ SupplierReportEntry SupplierReportProgram::EntryAt(std::size_t k) const {
 void SupplierReportProgram::Flush(std::size_t begin, std::size_t end) {
   // One batch is made at a time, with every part the machine gives.
   std::size_t made_begin = 0, made_end = 0;
-  MadeItemLines made;
+  MadeBatch made;
   std::vector<CsvRows> made_rows;
   const bool any_made = making_.valid();
   if (any_made) {
@@ -439,7 +440,7 @@ void SupplierReportProgram::Flush(std::size_t begin, std::size_t end) {
 
 void SupplierReportProgram::EndBatches() {
   if (making_.valid()) {
-    MadeItemLines made = making_.get();
+    MadeBatch made = making_.get();
     Send(making_begin_, making_end_, std::move(made), std::move(making_rows_));
   }
   EndWriting();
@@ -473,7 +474,7 @@ void SupplierReportProgram::MakeEntry(const SupplierReportEntry& e, PrintLine* l
   }
 }
 
-MadeItemLines SupplierReportProgram::MakeLines(std::size_t begin, std::size_t end) {
+SupplierReportProgram::MadeBatch SupplierReportProgram::MakeLines(std::size_t begin, std::size_t end) {
   // The rows of each part straight into its block; the printed lines with
   // where each entry's ends, for the page breaks.
   const std::size_t count = end - begin;
@@ -504,13 +505,24 @@ MadeItemLines SupplierReportProgram::MakeLines(std::size_t begin, std::size_t en
     }
     making_rows_[static_cast<std::size_t>(p)] = std::move(rows);
   });
-  return MakeItemLinesInParts(
+  // The widest line: the parts seldom find a wider one than the one known.
+  std::atomic<int> widest{0};
+  MadeBatch made;
+  made.lines = MakeItemLinesInParts(
       count, true,
-      [this](std::size_t k, PrintLine* line, CsvRow&) { MakeEntry(making_entries_[k], line, nullptr); },
+      [this, &widest](std::size_t k, PrintLine* line, CsvRow&) {
+        MakeEntry(making_entries_[k], line, nullptr);
+        const int positions = line->positions();
+        int known = widest.load(std::memory_order_relaxed);
+        while (positions > known && !widest.compare_exchange_weak(known, positions, std::memory_order_relaxed)) {
+        }
+      },
       MadeLinesOptions{.parts = making_parts_, .line_ends = true});
+  made.widest = widest.load(std::memory_order_relaxed);
+  return made;
 }
 
-void SupplierReportProgram::Send(std::size_t begin, std::size_t end, MadeItemLines made, std::vector<CsvRows> rows) {
+void SupplierReportProgram::Send(std::size_t begin, std::size_t end, MadeBatch made, std::vector<CsvRows> rows) {
   ReportPages& pages = *pages_;
   const std::size_t count = end - begin;
   // The rows go to the file beside the printing, after those before
@@ -531,7 +543,7 @@ void SupplierReportProgram::Send(std::size_t begin, std::size_t end, MadeItemLin
   // break.
   std::size_t run = 0;
   auto send_run = [&](std::size_t to) {
-    for (; run < to; run += taken) pages.SendLines(sent_.Lines(run, to, taken));
+    for (; run < to; run += taken) pages.SendLines(sent_.lines.Lines(run, to, taken), sent_.widest);
   };
   for (std::size_t k = 0; k < count;) {
     switch (KindAt(begin + k)) {

@@ -154,15 +154,21 @@ class SupplierReportProgram : public ItemReportProgram {
   // before; EndBatches sends what is left and waits for its rows' writes.
   void Flush(std::size_t begin, std::size_t end);
   void EndBatches();
+  // A batch's printed lines, and the most print positions any of them
+  // takes (what the printer takes them in one copy with).
+  struct MadeBatch {
+    MadeItemLines lines;
+    int widest = 0;
+  };
   // The entries' rows, each part's into making_rows_, and their printed
   // lines.
-  MadeItemLines MakeLines(std::size_t begin, std::size_t end);
+  MadeBatch MakeLines(std::size_t begin, std::size_t end);
   // An entry's printed line and row, each when asked for.
   void MakeEntry(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const;
   // The entries' lines with their page breaks, and their rows, written to
   // the file by a thread of their own while the lines are printed and the
   // next batch is made (the file is touched by nothing else meanwhile).
-  void Send(std::size_t begin, std::size_t end, MadeItemLines made, std::vector<CsvRows> rows);
+  void Send(std::size_t begin, std::size_t end, MadeBatch made, std::vector<CsvRows> rows);
   // Waits for the rows handed to be written (their failure is thrown here)
   // and keeps their room for a later batch.
   void EndWriting();
@@ -184,8 +190,8 @@ class SupplierReportProgram : public ItemReportProgram {
   std::size_t making_begin_ = 0, making_end_ = 0;    // the batch being made
   std::vector<SupplierReportEntry> making_entries_;  // its entries
   std::vector<CsvRows> making_rows_;                 // its rows, part by part
-  std::future<MadeItemLines> making_;                // its printed lines
-  MadeItemLines sent_;                               // the printed lines of the batch sent last
+  std::future<MadeBatch> making_;                    // its printed lines
+  MadeBatch sent_;                                   // the printed lines of the batch sent last
   std::vector<CsvRows> sent_rows_;                   // its rows, being written
   std::future<void> writing_;
   std::vector<CsvRows> spare_rows_;                  // the room of rows written
