@@ -1,7 +1,12 @@
 #include "reports/supplier_reports.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "common/masks.h"
 #include "common/program_password.h"
@@ -482,43 +487,91 @@ void SupplierReportProgram::PrintRun(const MadeRun& run) {
 void SupplierReportProgram::PrintEntries(std::size_t entries) {
   const int parts = making_parts_ > 0 ? making_parts_ : WorkParts(entries, kEntriesPerPart);
   const std::size_t window = std::max<std::size_t>(1, batch_size_);
-  // Runs short enough that the parts end a window about together, and
-  // that the program's thread, which makes a run itself when the next to
-  // print is not made, is soon back to printing.
+  // Runs short enough that the parts end about together, and that the
+  // program's thread, which makes a run itself when the next to print is
+  // not made, is soon back to printing.
   const std::size_t run_size =
       std::clamp<std::size_t>(window / (static_cast<std::size_t>(parts) * kRunsPerPart), 1, kRunEntries);
-  int room = 0;
-  for (std::size_t begin = 0; begin < entries; begin += window, room ^= 1) {
-    const std::size_t end = std::min(entries, begin + window);
-    const std::size_t runs = (end - begin + run_size - 1) / run_size;
-    // The room of the window before the last, whose rows are written by
-    // now (EndWriting below waited for them).
-    std::vector<MadeRun>& made = windows_[static_cast<std::size_t>(room)];
-    if (made.size() < runs) made.resize(runs);
-    WorkRunsInTurn(
-        parts, runs,
-        [this, &made, begin, end, run_size](std::size_t r) {
-          MakeRun(begin + r * run_size, std::min(end, begin + (r + 1) * run_size), made[r]);
-        },
-        [this, &made, runs](RunsInTurn& turns) {
-          for (std::size_t r = 0; r < runs; ++r) {
-            turns.WaitFor(r);
-            PrintRun(made[r]);
-          }
-        });
-    // The rows go to the file beside the next window, after those before
-    // (here, when the file calls must stay on the program's thread).
+  const std::size_t runs = (entries + run_size - 1) / run_size;
+  const std::size_t window_runs = (window + run_size - 1) / run_size;
+  // Run r is made in room r % rooms once the rows of run r - rooms are
+  // written: the rooms of three windows, one being written, one printed
+  // and one made ahead.
+  const std::size_t rooms = std::min(runs, 3 * window_runs);
+  if (made_rooms_.size() < rooms) made_rooms_.resize(rooms);
+  std::vector<MadeRun*> made(runs, nullptr);
+  // The runs the program's thread makes itself when their room is not
+  // free yet: it never waits for a room (its own printing frees them).
+  std::deque<MadeRun> own_rooms;
+  struct Freed {
+    std::mutex mu;
+    std::condition_variable more;
+    std::size_t written = 0;  // the runs whose rows are written, in order
+    bool stopped = false;     // a failure: nothing more is written
+  } freed;
+  const std::thread::id printing_thread = std::this_thread::get_id();
+  auto stop = [&freed] {
+    std::lock_guard<std::mutex> lock(freed.mu);
+    freed.stopped = true;
+    freed.more.notify_all();
+  };
+  auto work = [&](std::size_t r) {
+    MadeRun* room = &made_rooms_[r % rooms];
+    if (r >= rooms) {
+      std::unique_lock<std::mutex> lock(freed.mu);
+      if (std::this_thread::get_id() == printing_thread) {
+        if (freed.written <= r - rooms) room = &own_rooms.emplace_back();
+      } else {
+        freed.more.wait(lock, [&] { return freed.written > r - rooms || freed.stopped; });
+        if (freed.written <= r - rooms) return;  // stopped: the run is never printed
+      }
+    }
+    MakeRun(r * run_size, std::min(entries, (r + 1) * run_size), *room);
+    made[r] = room;
+  };
+  // Writes the rows of runs first to end - 1, beside the printing after
+  // those before (here, when the file calls must stay on the program's
+  // thread), and frees their rooms.
+  auto write_rows = [&](std::size_t first, std::size_t end) {
     EndWriting();
-    auto write = [this, &made, runs] {
-      for (std::size_t r = 0; r < runs; ++r) csv_->WriteRows(made[r].rows.bytes());
+    auto write = [this, &made, &freed, &stop, first, end] {
+      try {
+        for (std::size_t r = first; r < end; ++r) csv_->WriteRows(made[r]->rows.bytes());
+      } catch (...) {
+        stop();
+        throw;
+      }
+      std::lock_guard<std::mutex> lock(freed.mu);
+      freed.written = end;
+      freed.more.notify_all();
     };
     if (WriteBehind::SeamAllowsThreads()) {
       writing_ = RunBeside(write);
+      // With no thread to be had, the rows are written now.
+      if (writing_.wait_for(std::chrono::seconds(0)) == std::future_status::deferred) EndWriting();
     } else {
       write();
     }
-  }
-  EndWriting();
+  };
+  WorkRunsInTurn(parts, runs, work, [&](RunsInTurn& turns) {
+    try {
+      std::size_t unwritten = 0;  // the first run whose rows are not handed to be written
+      for (std::size_t r = 0; r < runs; ++r) {
+        turns.WaitFor(r);
+        if (made[r] == nullptr) EndWriting();  // the writes failed: their failure shows
+        PrintRun(*made[r]);
+        if (r + 1 - unwritten == window_runs || r + 1 == runs) {
+          write_rows(unwritten, r + 1);
+          unwritten = r + 1;
+        }
+      }
+      EndWriting();
+    } catch (...) {
+      // The parts waiting for rooms end.
+      stop();
+      throw;
+    }
+  });
 }
 
 void SupplierReportProgram::EndWriting() {

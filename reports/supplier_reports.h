@@ -164,14 +164,15 @@ class SupplierReportProgram : public ItemReportProgram {
     int widest = 0;
     CsvRows rows;
   };
-  // The printed report's entries 0 to entries - 1, a window of batch_size_
-  // entries at a time: the window's entries made in short runs that the
-  // parts take in turn while the program's thread prints them in order
-  // with their page breaks (making the next one itself when it is not made
-  // yet); the window's rows then written to the file by a thread of their
-  // own while the next window is made and printed (the file is touched by
-  // nothing else meanwhile). A failure of those writes shows after the
-  // next window, or at the end.
+  // The printed report's entries 0 to entries - 1: made in short runs
+  // that the parts take in turn while the program's thread prints them in
+  // order with their page breaks (making the next one itself when it is
+  // not made yet); the rows of each window of batch_size_ entries printed
+  // are then written to the file by a thread of their own while the next
+  // are made and printed (the file is touched by nothing else meanwhile),
+  // and the room of their runs is taken again by the runs three windows
+  // on. A failure of those writes shows after the next window, or at the
+  // end.
   void PrintEntries(std::size_t entries);
   void MakeRun(std::size_t begin, std::size_t end, MadeRun& run) const;
   void PrintRun(const MadeRun& run);
@@ -192,9 +193,8 @@ class SupplierReportProgram : public ItemReportProgram {
   LargeArray<ItemLine> item_line_table_;
   std::vector<std::size_t> item_lines_;
   std::vector<std::size_t> line_starts_;
-  // The room of the runs of two windows: one window's rows are written
-  // while the other's runs are made and printed.
-  std::array<std::vector<MadeRun>, 2> windows_;
+  // The room of the runs, kept for the runs and reports after.
+  std::vector<MadeRun> made_rooms_;
   std::future<void> writing_;
 };
 
