@@ -118,6 +118,28 @@ void Printer::Send(std::string_view bytes, std::string_view more) {
   Sent();
 }
 
+void Printer::SendLines(std::string_view lines, int widest) {
+  Open();
+  if (lines.empty()) return;
+  if (TakesAsTheyAre(widest, lines.back())) {
+    pending_.append(lines);
+  } else {
+    Place(lines);
+  }
+  Sent();
+}
+
+void Printer::LinesMade(std::size_t from, int widest) {
+  if (pending_.size() == from) return;
+  if (!TakesAsTheyAre(widest, pending_.back())) {
+    // Counted and broken as any send.
+    std::string made(pending_, from);
+    pending_.resize(from);
+    Place(made);
+  }
+  Sent();
+}
+
 [[gnu::always_inline]] inline const char* Printer::Unbroken(const char* p, const char* end) {
   const std::size_t width = width_ > 0 ? static_cast<std::size_t>(width_) : SIZE_MAX;
   auto position = static_cast<std::size_t>(position_);

@@ -85,6 +85,34 @@ class Printer {
   void Send(std::string_view bytes);
   // The two one after the other, as one send (a line and its CR LF).
   void Send(std::string_view bytes, std::string_view more);
+  // Whole lines whose print positions the caller knows (the lines a report
+  // makes with PrintLine, which counts them): `lines` is lines each ending
+  // in LF (CR LF), none of which takes more than `widest` print positions
+  // (a CR or FF inside a line only starts its count again, so the line's
+  // whole count is always a bound). The job is exactly what Send(lines)
+  // makes of them. When they start a printer line, end in LF and `widest`
+  // is within the width, they go in with one copy and no byte of them is
+  // looked at; otherwise they go as Send takes them (the caller need not
+  // know the printer's width, only the bound).
+  // REQUIRES: no line of `lines` takes more than `widest` print positions.
+  void SendLines(std::string_view lines, int widest);
+  // The same for lines made straight into the job's waiting bytes, with no
+  // copy: `make(out)` appends whole lines to `out` (nothing else of it may
+  // change) and returns the bound `widest` of what it appended. If `make`
+  // throws, nothing it appended is sent.
+  template <typename Make>
+  void MakeLines(Make&& make) {
+    Open();
+    const std::size_t from = pending_.size();
+    int widest;
+    try {
+      widest = make(pending_);
+    } catch (...) {
+      pending_.resize(from);
+      throw;
+    }
+    LinesMade(from, widest);
+  }
   // Delivers what has been sent and not yet written or fed (nothing when no
   // job is open), retried through the failure handler as a send is. Does
   // nothing while a delivery is under way (the failure handler's key), nor
@@ -115,6 +143,14 @@ class Printer {
   // width, or to `end`; position_ is the position there.
   const char* Unbroken(const char* p, const char* end);
   void PlaceBreaking(std::string_view bytes);  // bytes without CR, LF or FF that pass the width
+  // Lines appended to pending_ from `from` on, none of more than `widest`
+  // positions: kept as they are when SendLines may, else placed again.
+  void LinesMade(std::size_t from, int widest);
+  // Whether lines none of more than `widest` positions, ending in `last`,
+  // go in as they are.
+  bool TakesAsTheyAre(int widest, char last) const {
+    return position_ == 0 && last == '\n' && (width_ <= 0 || widest <= width_);
+  }
   void Sent();                         // delivers the waiting bytes when they are due
   std::size_t Waiting() const;         // bytes sent and not yet delivered
   // Delivers them, with retries; `finish`: the bytes are in their files on return.

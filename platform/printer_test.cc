@@ -303,6 +303,93 @@ TEST_F(PrinterTest, LinesAreBrokenTheSameWhateverTheSizeOfEachSend) {
   }
 }
 
+// Lines sent with the bound of their print positions after `before` (sent
+// as any bytes), three ways: as any send, through SendLines and made in
+// place through MakeLines; each job must be what the printer's own count
+// makes of the bytes.
+struct KnownWidthCase {
+  const char* what;
+  int width;
+  std::string before;
+  std::string lines;
+  int widest;
+};
+
+TEST_F(PrinterTest, LinesOfAKnownWidthArePrintedAsAnySendPrintsThem) {
+  const std::string a150(150, 'A');
+  const std::string mode = "\x1b!\x04";
+  std::string page;
+  for (int n = 0; n < 60; ++n) {
+    page += mode + std::string(static_cast<std::size_t>(n * 2), static_cast<char>('a' + n % 26)) + "\r\n";
+  }
+  const KnownWidthCase cases[] = {
+      {"short lines, a tight bound", 150, "", "UNO\r\nDOS\r\n", 3},
+      {"a loose bound", 150, "", "UNO\r\nDOS\r\n", 150},
+      {"a page of lines with mode codes", 150, "", page, 119},
+      {"a line of exactly the width", 150, "", a150 + "\r\n" + mode + std::string(149, 'A') + "\r\n", 150},
+      {"a bound past the width breaks the long line", 150, "", "x\r\n" + a150 + "BC\r\ny\r\n", 152},
+      {"a bound past the width, the line within it", 150, "", mode + a150 + "\r\n", 153},
+      {"after a line left open", 150, "HOJA:", std::string(148, 'B') + "\r\nZ\r\n", 148},
+      {"after a line ended", 150, "HOJA:\r\n", std::string(148, 'B') + "\r\nZ\r\n", 148},
+      {"after a form feed", 150, "HOJA:\f", a150 + "\r\n", 150},
+      {"the last line not ended", 150, "", "UNO\r\n" + a150 + "CD", 152},
+      {"a form feed and a CR inside lines", 150, "", "\f" + a150 + "\r\n" + a150 + "\r" + a150 + "\r\n", 301},
+      {"a form feed inside a line within the bound", 150, "", "\f" + a150 + "\r\n", 150},
+      {"another width", 10, "", "0123456789\r\n0123456789abc\r\n", 13},
+      {"no width", 0, "", a150 + a150 + "\r\n", 300},
+      {"nothing", 150, "AB", "", 0},
+  };
+  for (const KnownWidthCase& c : cases) {
+    // The table's bound is one a caller could promise: no line's whole
+    // count passes it.
+    for (std::size_t i = 0; i < c.lines.size();) {
+      const std::size_t end = std::min(c.lines.find('\n', i), c.lines.size() - 1) + 1;
+      ASSERT_LE(CountPrinting(std::string_view(c.lines).substr(i, end - i)), static_cast<std::size_t>(c.widest))
+          << c.what;
+      i = end;
+    }
+    const std::string expected = BrokenAtWidth(c.before + c.lines + "FIN", c.width);
+    for (int way = 0; way < 3; ++way) {
+      Printer printer(scratch_.dir(), Settings());
+      printer.set_width(c.width);
+      printer.Send(c.before);
+      if (way == 0) {
+        printer.Send(c.lines);
+      } else if (way == 1) {
+        printer.SendLines(c.lines, c.widest);
+      } else {
+        printer.MakeLines([&c](std::string& out) {
+          out += c.lines;
+          return c.widest;
+        });
+      }
+      printer.Send("FIN");  // the position after the lines
+      printer.Close();
+      ASSERT_EQ(printer.jobs().size(), 1u);
+      const std::string printed = ReadWhole(printer.jobs()[0]);
+      EXPECT_EQ(printed, expected) << c.what << ", way " << way;
+      EXPECT_EQ(ReadWhole(ReadablePath(printer.jobs()[0])), ReadableJob(expected)) << c.what << ", way " << way;
+    }
+  }
+}
+
+TEST_F(PrinterTest, LinesMadeInPlaceByAMakerThatFailsAreNotSent) {
+  Printer printer(scratch_.dir(), Settings());
+  printer.Send("UNO\r\n");
+  EXPECT_THROW(printer.MakeLines([](std::string& out) -> int {
+    out += "DOS\r\n";
+    throw SystemError(kErrPrinterFault, 0, "prueba");
+  }),
+               SystemError);
+  printer.MakeLines([](std::string& out) {
+    out += "TRES\r\n";
+    return 4;
+  });
+  printer.Close();
+  ASSERT_EQ(printer.jobs().size(), 1u);
+  EXPECT_EQ(ReadWhole(printer.jobs()[0]), "UNO\r\nTRES\r\n");
+}
+
 TEST_F(PrinterTest, TwoPartsSentAtOnceAreSentAsOne) {
   Printer printer(scratch_.dir(), Settings());
   printer.set_width(5);

@@ -1,6 +1,7 @@
 #include "reports/page_frame.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "common/masks.h"
 #include "common/messages.h"
@@ -109,16 +110,31 @@ void ReportPages::MakeHeadingLines() {
   if (heading_.normal_line_after_box) add(PrintLine().Mode(kPrintModeNormal).Text(" ").bytes());
 }
 
-void ReportPages::Send(const PrintLine& line) { Send(std::string_view(line.bytes())); }
+void ReportPages::Send(const PrintLine& line) {
+  // The line knows its print positions: it goes in with its CR LF at once.
+  MakeLines([&line](std::string& out) {
+    out.append(line.bytes()).append(kLineEnd);
+    return line.positions();
+  });
+}
 
 void ReportPages::Send(std::string_view bytes) {
-  if (!printing_) return;
-  SendLine(program_.ws().printer(), bytes);
+  // No byte takes more than one print position: its size bounds the line.
+  const auto widest = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
+  MakeLines([bytes, widest](std::string& out) {
+    out.append(bytes).append(kLineEnd);
+    return widest;
+  });
 }
 
 void ReportPages::SendLines(std::string_view lines) {
   if (!printing_) return;
   program_.ws().printer().Send(lines);
+}
+
+void ReportPages::SendLines(std::string_view lines, int widest) {
+  if (!printing_) return;
+  program_.ws().printer().SendLines(lines, widest);
 }
 
 void ReportPages::SendEndedByFill(const PrintLine& line) {

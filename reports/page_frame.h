@@ -21,6 +21,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/print_helpers.h"
 #include "common/system_program.h"
@@ -111,6 +112,25 @@ class ReportPages {
   void EmptyLine() { Send(std::string_view()); }
   // Lines made beforehand, each with its CR LF, sent as they are.
   void SendLines(std::string_view lines);
+  // The same for lines none of which takes more than `widest` print
+  // positions (a PrintLine's positions() once it is made): they go to the
+  // printer's waiting bytes in one copy, no byte of them looked at
+  // (Printer::SendLines). A bound is all the caller must know: a line past
+  // the printer's width is still broken as Send breaks it.
+  //   pages.SendLines(block, widest_of_the_block);
+  void SendLines(std::string_view lines, int widest);
+  // Lines made straight into the printer's waiting bytes, with no string
+  // between (Printer::MakeLines): `make(out)` appends whole lines, each with
+  // its CR LF, to `out` and returns the bound of their print positions;
+  // `make` is not called when not printing.
+  //   pages.MakeLines([&](std::string& out) {
+  //     line.Clear(); ... out.append(line.bytes()).append(kLineEnd);
+  //     return line.positions();
+  //   });
+  template <typename Make>
+  void MakeLines(Make&& make) {
+    if (printing_) program_.ws().printer().MakeLines(std::forward<Make>(make));
+  }
 
   // A closing line that is not counted and that the first line of the
   // last-page fill ends (at once when the fill has no lines): the page

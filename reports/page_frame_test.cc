@@ -195,6 +195,35 @@ TEST_F(PageFrameTest, OnlyTheFileSendsNothingAndOpensNoJobButCountsTheSame) {
   EXPECT_TRUE(jobs.empty());
 }
 
+TEST_F(PageFrameTest, LinesOfKnownWidthsAreSentAsTheyAreAndALinePastTheWidthIsStillBroken) {
+  const std::string long_text(160, 'L');
+  bool made_when_not_printing = false;
+  std::vector<std::string> jobs = Jobs([&](SystemProgram& p) {
+    ReportPages quiet(p, PageHeadingForm(), false);
+    quiet.SendLines("x\r\n", 1);
+    quiet.MakeLines([&](std::string&) {
+      made_when_not_printing = true;
+      return 0;
+    });
+    ReportPages pages(p, PageHeadingForm(), true);
+    PrintLine line;
+    line.Mode(kPrintModeCondensed).At(5, "UNO");
+    pages.Send(line);
+    pages.Send(PrintLine(long_text));
+    pages.Send(long_text);
+    pages.SendLines("DOS\r\n" + long_text + "\r\n", 160);
+    pages.MakeLines([&](std::string& out) {
+      out += "TRES\r\n";
+      return 4;
+    });
+    pages.EndJob();
+  });
+  EXPECT_FALSE(made_when_not_printing);
+  ASSERT_EQ(jobs.size(), 1u);
+  const std::string broken = std::string(150, 'L') + "\r\n" + std::string(10, 'L') + "\r\n";
+  EXPECT_EQ(jobs[0], "\x1b!\x04   UNO\r\n" + broken + broken + "DOS\r\n" + broken + "TRES\r\n");
+}
+
 TEST_F(PageFrameTest, FinishingARunThatReportedNothingShowsNoClosingMessage) {
   const ReportSelection sel = Selection();
   std::string row23;

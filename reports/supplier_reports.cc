@@ -1,12 +1,10 @@
 #include "reports/supplier_reports.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "common/masks.h"
 #include "common/program_password.h"
-#include "common/records/stock_movement.h"
 #include "common/screen_frame.h"
 #include "common/work_parts.h"
 #include "platform/cp437.h"
@@ -60,18 +58,6 @@ void ClearFields(Screen& screen) {
 const Mask kQuantityMask("#########.##");
 const Mask kExtensionMask("##,###,###,###.##");
 const Mask kCostMask("###,###,###.##");
-
-// Whether two item codes (seven bytes each) are the same, in two loads
-// each.
-bool SameItemCode(const std::uint8_t* a, const std::uint8_t* b) {
-  static_assert(sizeof(StockMovement::item_code) == 7);
-  std::uint32_t a_low, a_high, b_low, b_high;
-  std::memcpy(&a_low, a, 4);
-  std::memcpy(&a_high, a + 3, 4);
-  std::memcpy(&b_low, b, 4);
-  std::memcpy(&b_high, b + 3, 4);
-  return ((a_low ^ b_low) | (a_high ^ b_high)) == 0;
-}
 
 // A supplier's or the report's totals as each report prints and writes them.
 struct TotalsStyle {
@@ -263,39 +249,47 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
 
 std::size_t SupplierReportProgram::PlanSections(const PassedMovements& passed, std::size_t n) {
   const bool per_item = style_.line_per_item;
-  // What a pass begins, after the pass before it (none for the first).
+  // What a pass begins, after the pass before it (none for the first). A
+  // line in summary is an item: valid codes and their item records go one
+  // to one, so the records tell, without a look at the movements.
   struct Begins {
     bool section;
     bool line;
   };
-  auto begins = [&passed, per_item](const PartPass* before, const PartPass& pass) {
+  auto begins = [per_item](const KeptPass* before, const KeptPass& pass) {
     const bool section = before == nullptr || pass.supplier_number != before->supplier_number;
-    return Begins{section,
-                  section || !per_item || !SameItemCode(passed.item_code(pass), passed.item_code(*before))};
+    return Begins{section, section || !per_item || pass.item_record != before->item_record};
   };
   // Each part takes the sections and lines that begin in its share of the
   // movements and adds each up to its end, in the order of the movements,
   // going through them once: past its share only while what began in it
   // goes on. Its sections' lines are numbered from the part's first line
-  // until the lines of the parts before are known.
+  // until the lines of the parts before are known. The lines in summary
+  // that begin in a share are no more than its movements: each part puts
+  // its own in the table from its share's first place on.
   const int parts = making_parts_ > 0 ? making_parts_ : WorkParts(n, kEntriesPerPart);
   struct Planned {
     std::vector<Section> sections;
-    std::vector<ItemLine> lines;  // in summary
+    std::size_t lines_at = 0;     // in summary, where its lines lie in the table
     std::size_t line_count = 0;
   };
   std::vector<Planned> planned(static_cast<std::size_t>(parts));
+  if (per_item) item_line_table_ = LargeArray<ItemLine>::ForOverwrite(n);  // written up to each part's count
+  ItemLine* const table = item_line_table_.data();
   RunInParts(parts, n, [&](int p, std::uint64_t begin, std::uint64_t end) {
     if (begin == end) return;
     Planned here;  // here, not beside the other parts' plans
+    here.lines_at = static_cast<std::size_t>(begin);
+    std::size_t lines_kept = 0;
     Section section;
     ItemLine line;
     bool in_section = false;  // a section begun in the share goes on
     bool in_line = false;     // a line of the report in summary begun in the share goes on
-    const PartPass* before = begin > 0 ? &passed.pass(begin - 1) : nullptr;
+    auto keep_line = [&] { table[here.lines_at + lines_kept++] = line; };
+    const KeptPass* before = begin > 0 ? &passed.pass(begin - 1) : nullptr;
     PassedMovements::Reader pass(passed, begin);
     for (std::size_t k = begin;;) {
-      const PartPass& now = *pass;
+      const KeptPass& now = *pass;
       const Begins b = begins(before, now);
       if (k < end) {
         if (b.section) {
@@ -307,7 +301,7 @@ std::size_t SupplierReportProgram::PlanSections(const PassedMovements& passed, s
           in_section = true;
         }
         if (b.line) {
-          if (in_line) here.lines.push_back(line);
+          if (in_line) keep_line();
           line = ItemLine{};
           in_line = per_item;
           ++here.line_count;
@@ -316,22 +310,21 @@ std::size_t SupplierReportProgram::PlanSections(const PassedMovements& passed, s
         // Past the share the parts after take what begins.
         if (b.section) break;
         if (b.line) {
-          if (in_line) here.lines.push_back(line);
+          if (in_line) keep_line();
           in_line = false;
           if (!in_section) break;
         }
       }
-      const PassFigures& figures = now.figures;
       if (in_section) {
         section.totals.lines += 1;
-        section.totals.quantity += figures.quantity;
-        section.totals.amount += figures.amount;
+        section.totals.quantity += now.quantity;
+        section.totals.amount += now.amount;
         if (b.line) ++section.lines;
       }
       if (in_line) {
         line.lines += 1;
-        line.quantity += figures.quantity;
-        line.amount += figures.amount;
+        line.quantity += now.quantity;
+        line.amount += now.amount;
         line.last_pass = k;
       }
       before = &now;
@@ -339,7 +332,7 @@ std::size_t SupplierReportProgram::PlanSections(const PassedMovements& passed, s
       pass.Next();
     }
     if (in_section) here.sections.push_back(section);
-    if (in_line) here.lines.push_back(line);
+    if (in_line) keep_line();
     planned[static_cast<std::size_t>(p)] = std::move(here);
   });
   sections_.clear();
@@ -353,7 +346,7 @@ std::size_t SupplierReportProgram::PlanSections(const PassedMovements& passed, s
     }
     if (per_item) {
       line_starts_.push_back(lines);
-      item_lines_.push_back(std::move(part.lines));
+      item_lines_.push_back(part.lines_at);
     }
     lines += part.line_count;
   }
@@ -368,7 +361,7 @@ std::size_t SupplierReportProgram::PlanSections(const PassedMovements& passed, s
 const SupplierReportProgram::ItemLine& SupplierReportProgram::ItemLineAt(std::size_t line) const {
   const std::size_t part = static_cast<std::size_t>(
       std::upper_bound(line_starts_.begin(), line_starts_.end(), line) - line_starts_.begin() - 1);
-  return item_lines_[part][line - line_starts_[part]];
+  return item_line_table_[item_lines_[part] + (line - line_starts_[part])];
 }
 
 const SupplierReportProgram::Section& SupplierReportProgram::SectionOf(std::size_t entry) const {
@@ -401,7 +394,7 @@ SupplierReportEntry SupplierReportProgram::EntryAt(std::size_t k) const {
   if (at == 0) {
     e.kind = SupplierReportEntry::Kind::kSpace;
   } else if (at == 1) {
-    const PartPass& first = passed_->pass(s.first_pass);
+    const PassingMovement first = passed_->Movement(s.first_pass);
     e.kind = SupplierReportEntry::Kind::kHeading;
     e.supplier = first.supplier_number;
     e.name = first.supplier_name;

@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "common/print_helpers.h"
+#include "platform/large_buffer.h"
 #include "reports/item_report_program.h"
 #include "reports/page_frame.h"
 #include "reports/spreadsheet.h"
@@ -174,9 +175,11 @@ class SupplierReportProgram : public ItemReportProgram {
   SpreadsheetExport* csv_ = nullptr;
   const PassedMovements* passed_ = nullptr;
   std::vector<Section> sections_;
-  // In summary: the lines made by each part of the planning, and the
-  // number of each part's first.
-  std::vector<std::vector<ItemLine>> item_lines_;
+  // In summary: the lines made by the parts of the planning, each part's
+  // in the table from item_lines_[p] on, and the number of each part's
+  // first.
+  LargeArray<ItemLine> item_line_table_;
+  std::vector<std::size_t> item_lines_;
   std::vector<std::size_t> line_starts_;
   std::size_t making_begin_ = 0, making_end_ = 0;    // the batch being made
   std::vector<SupplierReportEntry> making_entries_;  // its entries
