@@ -864,7 +864,9 @@ const LaidOutMovements& MovementsToWalk(SystemProgram& program, int channel, std
   if (in_order != nullptr && in_order->count == count) return *in_order;
   const MovementDateRange dates(filter);
   // What the walk reads whole after (ReadWhatTheMovementsNeed), or nearly.
-  RecordCopy* const beside[] = {&files.documents(), &files.items(), &files.suppliers()};
+  RecordCopy* const whole[] = {&files.items(), &files.suppliers()};
+  RecordCopy* const for_most[] = {&files.documents()};
+  const ReadBesideLayout beside{whole, for_most};
   return files.Keep(written.size() == count * layout.record_size
                         ? LayOutIndexMovements(written, count, layout, files.kardex(), dates, files.Parts(count), beside)
                         : LayOutIndexMovements(program.channels()[channel], count, layout, files.kardex(), dates,

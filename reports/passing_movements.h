@@ -117,10 +117,12 @@ class PassMaker {
   std::vector<DocumentSeen> seen_;  // by document number, 0 to the last document
 };
 
-// Reads, of the run's copies, what the movements of `laid` whose dates
-// pass may need: the blocks of the documents they name and, when a
-// selection is chosen or the report asked for them ahead, of their items'
-// selection flags; the items and the suppliers whole. Copies already read whole are not gone through again.
+// Reads, of the run's copies, what the movements of `laid` that pass the
+// tests of their own bytes (status, line, dates, warehouse, type) may need:
+// the blocks of the documents they name and, when a selection is chosen or
+// the report asked for them ahead, of their items' selection flags; the
+// items and the suppliers whole. Copies already read whole are not gone
+// through again.
 void ReadWhatTheMovementsNeed(MovementRunFiles& files, const ItemDimensions& dims, const MovementFilter& filter,
                               const LaidOutMovements& laid, int parts);
 

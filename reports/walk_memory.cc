@@ -91,15 +91,14 @@ int MovementRunFiles::Parts(std::uint64_t count) const { return parts_ > 0 ? par
 
 LaidOutMovements LayOutIndexMovements(RecordFile& index_file, std::uint64_t count, const MovementIndexLayout& layout,
                                       RecordCopy& kardex, const MovementDateRange& dates, int parts,
-                                      std::span<RecordCopy* const> whole_beside) {
+                                      const ReadBesideLayout& beside) {
   RecordCopy index(index_file, count);
-  return LayOutIndexMovements(index.All(), count, layout, kardex, dates, parts, whole_beside);
+  return LayOutIndexMovements(index.All(), count, layout, kardex, dates, parts, beside);
 }
 
 LaidOutMovements LayOutIndexMovements(std::span<const std::uint8_t> index, std::uint64_t count,
                                       const MovementIndexLayout& layout, RecordCopy& kardex,
-                                      const MovementDateRange& dates, int parts,
-                                      std::span<RecordCopy* const> whole_beside) {
+                                      const MovementDateRange& dates, int parts, const ReadBesideLayout& beside) {
   constexpr std::size_t kWidth = LaidOutMovements::kWidth;
   const std::uint8_t* const records = index.data();
   auto record_at = [&](std::uint64_t e) { return records + e * layout.record_size; };
@@ -142,8 +141,9 @@ LaidOutMovements LayOutIndexMovements(std::span<const std::uint8_t> index, std::
     first_of_part[p + 1] += first_of_part[p];
   }
   std::vector<RecordCopy::Wanted> wanted = {{&kardex, &blocks}};
+  for (RecordCopy* copy : beside.always) wanted.push_back({copy, nullptr});
   if (2 * first_of_part.back() >= count) {
-    for (RecordCopy* copy : whole_beside) wanted.push_back({copy, nullptr});
+    for (RecordCopy* copy : beside.for_most) wanted.push_back({copy, nullptr});
   }
   RecordCopy::Load(wanted);
 

@@ -160,24 +160,32 @@ class MovementRunFiles {
   std::vector<std::unique_ptr<LaidOutMovements>> kept_;
 };
 
+// What a layout reads whole side by side with the kardex blocks it needs:
+// `always`, and `for_most` when the dates take at least half of the index
+// (a walk of most of the index reads them all after).
+struct ReadBesideLayout {
+  std::span<RecordCopy* const> always = {};
+  std::span<RecordCopy* const> for_most = {};
+};
+
 // The movements of records 1 to `count` of the index file `index` (read as
 // `layout` says) whose index date lies in `dates`, laid out in the index's
 // order. Reads the index file whole and, of the kardex copy, the blocks
 // those movements lie in (each block's locks tested as it is read), and,
-// side by side with those, the copies `whole_beside` whole when the dates
-// take at least half of the index (a walk of most of the index reads them
-// all after); the rest is memory. An entry whose code is not the code of the movement it
-// names (an index that is not of this kardex) is laid out as zero bytes,
-// which no selection takes.
+// side by side with those, the copies `beside` says; the rest is memory.
+// An entry whose code is not the code of the movement it names (an index
+// that is not of this kardex) is laid out as zero bytes, which no selection
+// takes.
 LaidOutMovements LayOutIndexMovements(RecordFile& index, std::uint64_t count, const MovementIndexLayout& layout,
                                       RecordCopy& kardex, const MovementDateRange& dates, int parts,
-                                      std::span<RecordCopy* const> whole_beside = {});
+                                      const ReadBesideLayout& beside = {});
 // The same from records 1 to `count` of the index held in memory, one after
-// the other (the file as the program wrote it): only the kardex is read.
+// the other (the file as the program wrote it): only the kardex and the
+// copies beside are read.
 LaidOutMovements LayOutIndexMovements(std::span<const std::uint8_t> index, std::uint64_t count,
                                       const MovementIndexLayout& layout, RecordCopy& kardex,
                                       const MovementDateRange& dates, int parts,
-                                      std::span<RecordCopy* const> whole_beside = {});
+                                      const ReadBesideLayout& beside = {});
 
 }  // namespace compras
 
