@@ -943,6 +943,16 @@ PassingMovement PassedMovements::Movement(std::size_t k) const {
   return p;
 }
 
+PassingMovement PassedMovements::Line(std::size_t k) const {
+  const KeptPass& kept = pass(k);
+  PartPass found = maker_->MakeWithoutDocument(kept.at, kept.item_record);
+  found.head = files_->documents().RecordIfRead(static_cast<std::uint64_t>(found.document)).data();
+  found.supplier_number = kept.supplier_number;
+  PassingMovement p(*files_, found.item_record);
+  MovementIndexWalk::Fill(p, found, *laid_, *files_, by_selection_);
+  return p;
+}
+
 const std::uint8_t* PassedMovements::item_code(const KeptPass& pass) const {
   return laid_->movement(pass.at) + offsetof(StockMovement, item_code);
 }

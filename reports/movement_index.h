@@ -281,6 +281,10 @@ class PassedMovements {
   // Movement k (0 to size() - 1) as the walk handed it on. Only memory is
   // read: any thread may ask, while the run's copies and this object last.
   PassingMovement Movement(std::size_t k) const;
+  // The same as a report's line shows it, made without a look at the
+  // document's exchange rate and supplier: all of Movement(k) but its
+  // exchange rate (1), amount in pesos (0) and supplier name (none).
+  PassingMovement Line(std::size_t k) const;
   // What was kept of it.
   const KeptPass& pass(std::size_t k) const {
     const std::size_t list = static_cast<std::size_t>(
