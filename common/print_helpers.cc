@@ -1,6 +1,9 @@
 #include "common/print_helpers.h"
 
+#include <algorithm>
 #include <array>
+#include <stdexcept>
+#include <string>
 
 #include "common/colors.h"
 #include "common/line_editor.h"
@@ -59,32 +62,33 @@ std::string PrintModeCode(int mode) {
 
 int PrintPositions(std::string_view bytes) { return static_cast<int>(CountPrinting(bytes)); }
 
-PrintLine& PrintLine::Text(std::string_view text) {
-  bytes_ += text;
-  positions_ += PrintPositions(text);
+PrintLine& PrintLine::operator=(const PrintLine& other) {
+  if (this == &other) return *this;
+  Clear();
+  if (other.size_ != 0) std::memcpy(Room(other.size_), other.buffer_.get(), other.size_);
+  size_ = other.size_;
+  positions_ = other.positions_;
   return *this;
 }
 
-PrintLine& PrintLine::Text(const Mask& mask, double value) {
-  const std::size_t from = bytes_.size();
-  mask.AppendTo(bytes_, value);
-  const std::string_view text = std::string_view(bytes_).substr(from);
+void PrintLine::Grow(std::size_t n) {
+  constexpr std::size_t kLeast = 256;  // more than nearly any line
+  if (n > kMostBytes) throw std::length_error("PrintLine");
+  const std::size_t capacity = std::max({kLeast, 2 * capacity_, size_ + n + kSlack});
+  std::unique_ptr<char[]> buffer(new char[capacity]);
+  if (size_ != 0) std::memcpy(buffer.get(), buffer_.get(), size_);
+  buffer_ = std::move(buffer);
+  capacity_ = capacity;
+}
+
+PrintLine& PrintLine::AnyText(const Mask& mask, double value) {
+  thread_local std::string text;  // its memory kept from line to line
+  text.clear();
+  mask.AppendTo(text, value);
+  if (text.empty()) return *this;
+  std::memcpy(Room(text.size()), text.data(), text.size());
+  size_ += text.size();
   positions_ += mask.printing() ? static_cast<int>(text.size()) : PrintPositions(text);
-  return *this;
-}
-
-PrintLine& PrintLine::Mode(int mode) {
-  const char code[] = {kPrinterEscape, '!', static_cast<char>(mode)};
-  return Text(std::string_view(code, sizeof(code)));
-}
-
-PrintLine& PrintLine::Column(int n) { return Blanks(n - 1 - positions_); }
-
-PrintLine& PrintLine::Blanks(int count) {
-  if (count > 0) {
-    bytes_.append(static_cast<std::size_t>(count), ' ');
-    positions_ += count;
-  }
   return *this;
 }
 

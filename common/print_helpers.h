@@ -28,11 +28,15 @@
 #define COMPRAS_COMMON_PRINT_HELPERS_H_
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/masks.h"
 #include "common/system_program.h"
+#include "platform/byte_scan.h"
 #include "platform/keys.h"
 #include "platform/printer.h"
 #include "platform/screen.h"
@@ -63,39 +67,99 @@ int PrintPositions(std::string_view bytes);
 // --- Printed lines -------------------------------------------------------------
 
 // One printed line being built: code page 437 bytes, mode codes and columns,
-// with the count of the positions taken so far.
+// with the count of the positions taken so far. (Every step writes straight
+// into the line's own buffer, which is kept when the line is cleared; the
+// mask of a number field writes its text there too.)
 class PrintLine {
  public:
   PrintLine() = default;
   explicit PrintLine(std::string_view text) { Text(text); }
+  PrintLine(const PrintLine& other) { *this = other; }
+  PrintLine& operator=(const PrintLine& other);
+  PrintLine(PrintLine&& other) noexcept { *this = std::move(other); }
+  PrintLine& operator=(PrintLine&& other) noexcept {
+    buffer_ = std::move(other.buffer_);
+    capacity_ = std::exchange(other.capacity_, 0);
+    size_ = std::exchange(other.size_, 0);
+    positions_ = std::exchange(other.positions_, 0);
+    return *this;
+  }
 
   // Bytes as given.
-  PrintLine& Text(std::string_view text);
+  PrintLine& Text(std::string_view text) {
+    const std::size_t n = text.size();
+    if (n == 0) return *this;
+    const std::size_t controls = byte_scan::CopyCountingControls(Room(n), text.data(), n);
+    size_ += n;
+    positions_ += static_cast<int>(n - controls);
+    return *this;
+  }
   // The mode code (escape, "!", n).
-  PrintLine& Mode(int mode);
+  PrintLine& Mode(int mode) {
+    char* const p = Room(3);
+    p[0] = kPrinterEscape;
+    p[1] = '!';
+    p[2] = static_cast<char>(mode);
+    size_ += 3;
+    positions_ += byte_scan::IsControl(p[2]) ? 1 : 2;
+    return *this;
+  }
   // Blanks until n - 1 positions are taken. A line that has already taken n
   // or more positions gets no blanks: the next byte follows at once.
-  PrintLine& Column(int n);
+  PrintLine& Column(int n) { return Blanks(n - 1 - positions_); }
   PrintLine& At(int n, std::string_view text) { return Column(n).Text(text); }
   // The value's text with the mask, as FormatMask gives it.
-  PrintLine& Text(const Mask& mask, double value);
+  PrintLine& Text(const Mask& mask, double value) {
+    const std::size_t fit = mask.fitting_size();
+    if (fit != 0 && mask.PutFitting(Room(fit), value)) {
+      size_ += fit;
+      positions_ += static_cast<int>(fit);  // a fitting mask's text is all printing
+      return *this;
+    }
+    return AnyText(mask, value);
+  }
   PrintLine& At(int n, const Mask& mask, double value) { return Column(n).Text(mask, value); }
   // `count` blanks.
-  PrintLine& Blanks(int count);
+  PrintLine& Blanks(int count) {
+    if (count > 0) {
+      const auto n = static_cast<std::size_t>(count);
+      char* const p = Room(n);
+      for (std::size_t i = 0; i < n; i += kSlack) std::memcpy(p + i, kSlackBlanks, kSlack);  // into the slack
+      size_ += n;
+      positions_ += count;
+    }
+    return *this;
+  }
   // A form feed (it takes no position).
   PrintLine& FormFeed() { return Text(kFormFeed); }
   // Empty again, for the next line (the buffer is kept).
   void Clear() {
-    bytes_.clear();
+    size_ = 0;
     positions_ = 0;
   }
 
   // Positions taken so far: the next byte takes positions() + 1.
   int positions() const { return positions_; }
-  const std::string& bytes() const { return bytes_; }
+  std::string_view bytes() const { return std::string_view(buffer_.get(), size_); }
 
  private:
-  std::string bytes_;
+  // The buffer always has this many bytes of room past what a step asks
+  // for, so that blanks go in sixteen at a time.
+  static constexpr std::size_t kSlack = 16;
+  static constexpr std::size_t kMostBytes = std::size_t{1} << 40;
+  static constexpr char kSlackBlanks[kSlack + 1] = "                ";
+
+  // Room for `n` more bytes and the slack after them: where they go.
+  char* Room(std::size_t n) {
+    if (capacity_ - size_ < n || capacity_ - size_ - n < kSlack) Grow(n);
+    return buffer_.get() + size_;
+  }
+  void Grow(std::size_t n);
+  PrintLine& AnyText(const Mask& mask, double value);
+
+  std::unique_ptr<char[]> buffer_;  // the first size_ of capacity_ bytes are the line
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
   int positions_ = 0;
 };
 
