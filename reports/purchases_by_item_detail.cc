@@ -535,7 +535,8 @@ void MakeMovementLine(const PassingMovement& m, const PassTexts& texts, MadeMove
   static const Mask kSupplierMask("####");
   PrintLine& line = made.line;
   line.Clear();
-  line.Mode(kPrintModeCondensed)
+  PrintLine::Writer(line)
+      .Mode(kPrintModeCondensed)
       .At(1, texts.date.view())
       .At(13, kDocumentMask, m.document_number)
       .At(21, m.invoice_number)
@@ -553,7 +554,11 @@ void MakeMovementLine(const PassingMovement& m, const PassTexts& texts, MadeMove
 void MakeItemHeadingLine(const PassingMovement& first, MadeMovements& made) {
   PrintLine& line = made.line;
   line.Clear();
-  line.Mode(kPrintModeItalicEmphasized).Text(first.item_code).At(13, first.item_name).At(60, first.purchase_unit);
+  PrintLine::Writer(line)
+      .Mode(kPrintModeItalicEmphasized)
+      .Text(first.item_code)
+      .At(13, first.item_name)
+      .At(60, first.purchase_unit);
   made.lines.Add(line.bytes(), line.positions());
 }
 
