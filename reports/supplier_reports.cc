@@ -1,7 +1,12 @@
 #include "reports/supplier_reports.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "common/masks.h"
 #include "common/program_password.h"
@@ -23,6 +28,10 @@ constexpr std::uint64_t kEntriesPerPart = 1024;
 // The rows of a file written alone are made and written in chunks of
 // about this many entries.
 constexpr std::uint64_t kEntriesPerChunk = 4096;
+// A printed report's entries are made in runs of at most this many, and
+// at least this many runs a part in a window.
+constexpr std::size_t kRunEntries = 512;
+constexpr std::size_t kRunsPerPart = 4;
 // The index notices are followed by 32 blanks.
 constexpr int kNoticeFill = 32;
 
@@ -146,14 +155,11 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
   pages_ = &pages;
   csv_ = &csv;
   passed_ = &passed;
-  // A batch still being made when the run ends by a failure reads the
-  // run's copies and the movements that passed, and rows still being
-  // written the file: they end first.
+  // Rows still being written when the run ends by a failure read the
+  // made runs and write the file: they end first.
   struct EndMaking {
     SupplierReportProgram& report;
     ~EndMaking() {
-      if (report.making_.valid()) report.making_.wait();
-      report.making_ = {};
       if (report.writing_.valid()) report.writing_.wait();
       report.writing_ = {};
       report.pages_ = nullptr;
@@ -183,48 +189,25 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
   MovementFilter filter = MovementFilter::Of(sel);
   filter.test_item_range = false;
   filter.supplier = sel.supplier;
-  // The sections and lines, and the first batch of a printed run's lines,
-  // are worked out beside the walk's hand-on, over every pass found; after
-  // a cancel, again over those handed on.
+  // The sections and lines are worked out beside the walk's hand-on, over
+  // every pass found; after a cancel, again over those handed on.
   struct Plan {
     std::size_t passes = 0;
     std::size_t entries = 0;
-    std::size_t first_end = 0;  // the entries of the first batch, made
-    MadeItemLines first;
   };
-  auto plan = [this, &passed, printing](std::size_t n, bool make_first) {
-    Plan p;
-    p.passes = n;
-    p.entries = n > 0 ? PlanSections(passed, n) : 0;
-    if (printing && make_first) {
-      p.first_end = std::min(p.entries, batch_size_);
-      if (p.first_end > 0) p.first = MakeLines(0, p.first_end);
-    }
-    return p;
-  };
+  auto plan = [this, &passed](std::size_t n) { return Plan{n, n > 0 ? PlanSections(passed, n) : 0}; };
   std::future<Plan> planned;
   WalkKeepingPasses(*this, index(), files, filter, passed, [&](std::size_t found) {
-    planned = RunBeside([&plan, found] { return plan(found, true); });
+    planned = RunBeside([&plan, found] { return plan(found); });
   });
   Plan made = planned.valid() ? planned.get() : Plan{};
-  if (made.passes != passed.size()) made = plan(passed.size(), false);
+  if (made.passes != passed.size()) made = plan(passed.size());
 
   if (made.passes > 0) {
     pages.MarkReported();
     const std::size_t entries = made.entries;
     if (printing) {
-      if (made.first_end > 0) {
-        // The first batch, made: sent at the next Flush or at the end.
-        std::promise<MadeItemLines> first;
-        first.set_value(std::move(made.first));
-        making_ = first.get_future();
-        making_begin_ = 0;
-        making_end_ = made.first_end;
-      }
-      for (std::size_t begin = made.first_end; begin < entries; begin += batch_size_) {
-        Flush(begin, std::min(entries, begin + batch_size_));
-      }
-      EndBatches();
+      PrintEntries(entries);
     } else {
       csv.WriteInParts(
           entries, [](std::size_t k) { return std::uint64_t{k}; },
@@ -418,39 +401,6 @@ SupplierReportEntry SupplierReportProgram::EntryAt(std::size_t k) const {
   return e;
 }
 
-void SupplierReportProgram::Flush(std::size_t begin, std::size_t end) {
-  // One batch is made at a time, with every part the machine gives.
-  std::size_t made_begin = 0, made_end = 0;
-  MadeItemLines made;
-  std::vector<CsvRows> made_rows;
-  const bool any_made = making_.valid();
-  if (any_made) {
-    made = making_.get();
-    made_begin = making_begin_;
-    made_end = making_end_;
-    made_rows = std::move(making_rows_);
-  }
-  making_begin_ = begin;
-  making_end_ = end;
-  making_rows_ = std::move(spare_rows_);  // the room of rows written before
-  making_ = RunBeside([this, begin, end] { return MakeLines(begin, end); });
-  if (any_made) Send(made_begin, made_end, std::move(made), std::move(made_rows));
-}
-
-void SupplierReportProgram::EndBatches() {
-  if (making_.valid()) {
-    MadeItemLines made = making_.get();
-    Send(making_begin_, making_end_, std::move(made), std::move(making_rows_));
-  }
-  EndWriting();
-}
-
-void SupplierReportProgram::EndWriting() {
-  if (!writing_.valid()) return;
-  writing_.get();  // a failure of the writes shows here
-  spare_rows_ = std::move(sent_rows_);
-}
-
 void SupplierReportProgram::MakeEntry(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const {
   switch (e.kind) {
     case SupplierReportEntry::Kind::kSpace:
@@ -473,82 +423,52 @@ void SupplierReportProgram::MakeEntry(const SupplierReportEntry& e, PrintLine* l
   }
 }
 
-MadeItemLines SupplierReportProgram::MakeLines(std::size_t begin, std::size_t end) {
-  // The rows of each part straight into its block; the printed lines with
-  // where each entry's ends, for the page breaks.
-  const std::size_t count = end - begin;
-  const int parts = making_parts_ > 0 ? making_parts_ : WorkParts(count, kEntriesPerPart);
-  making_rows_.resize(static_cast<std::size_t>(parts));
-  // The entries are worked out once, with their rows, for their lines after.
-  making_entries_.resize(count);
-  RunInParts(parts, count, [this, begin](int p, std::uint64_t from, std::uint64_t to) {
-    // Made in the part's own object, whose counts change at every field:
-    // the parts' objects side by side would share lines of the caches.
-    CsvRows rows = std::move(making_rows_[static_cast<std::size_t>(p)]);
-    rows.Clear();
-    // The entries first, the item's texts of each asked for from memory as
-    // it is worked out: they lie at random in the copy of the item file,
-    // far from the processor's caches, and are read by the rows after.
-    for (std::uint64_t k = from; k < to; ++k) {
-      SupplierReportEntry& e = making_entries_[k];
-      e = EntryAt(begin + k);
-      if (e.kind == SupplierReportEntry::Kind::kLine) {
-        __builtin_prefetch(e.name.data());
-        __builtin_prefetch(e.name.data() + e.name.size() - 1);
-        __builtin_prefetch(e.unit.data());
-      }
-    }
-    for (std::uint64_t k = from; k < to; ++k) {
-      MakeEntry(making_entries_[k], nullptr, &rows);
-      rows.EndRow();
-    }
-    making_rows_[static_cast<std::size_t>(p)] = std::move(rows);
-  });
-  return MakeItemLinesInParts(
-      count, true,
-      [this](std::size_t k, PrintLine* line, CsvRow&) { MakeEntry(making_entries_[k], line, nullptr); },
-      MadeLinesOptions{.parts = making_parts_, .line_ends = true});
+void SupplierReportProgram::MakeRun(std::size_t begin, std::size_t end, MadeRun& run) const {
+  run.first = begin;
+  run.end = end;
+  run.lines.clear();
+  run.line_ends.clear();
+  run.widest = 0;
+  run.rows.Clear();
+  PrintLine line;
+  for (std::size_t k = begin; k < end; ++k) {
+    line.Clear();
+    MakeEntry(EntryAt(k), &line, &run.rows);
+    run.rows.EndRow();
+    run.lines.append(line.bytes()).append("\r\n");
+    run.line_ends.push_back(run.lines.size());
+    run.widest = std::max(run.widest, line.positions());
+  }
 }
 
-void SupplierReportProgram::Send(std::size_t begin, std::size_t end, MadeItemLines made, std::vector<CsvRows> rows) {
+void SupplierReportProgram::PrintRun(const MadeRun& run) {
   ReportPages& pages = *pages_;
-  const std::size_t count = end - begin;
-  // The rows go to the file beside the printing, after those before
-  // (here, when the file calls must stay on the program's thread).
-  EndWriting();
-  sent_ = std::move(made);
-  sent_rows_ = std::move(rows);
-  auto write = [this] {
-    for (const CsvRows& part : sent_rows_) csv_->WriteRows(part.bytes());
-  };
-  if (WriteBehind::SeamAllowsThreads()) {
-    writing_ = RunBeside(write);
-  } else {
-    write();
-  }
-  std::size_t taken = 0;
-  // The lines from `run` on wait to be sent together, up to the next page
+  const std::size_t count = run.end - run.first;
+  // The lines from `sent` on wait to be sent together, up to the next page
   // break.
-  std::size_t run = 0;
-  auto send_run = [&](std::size_t to) {
-    for (; run < to; run += taken) pages.SendLines(sent_.Lines(run, to, taken));
+  std::size_t sent = 0;
+  auto send_to = [&](std::size_t to) {
+    if (to == sent) return;
+    const std::size_t from = sent == 0 ? 0 : run.line_ends[sent - 1];
+    pages.SendLines(std::string_view(run.lines).substr(from, run.line_ends[to - 1] - from), run.widest);
+    sent = to;
   };
   for (std::size_t k = 0; k < count;) {
-    switch (KindAt(begin + k)) {
+    switch (KindAt(run.first + k)) {
       case SupplierReportEntry::Kind::kSpace:
         // A heading never starts on the last three lines of a page.
         if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
-        if (pages.NextLineStartsPage()) send_run(k);
+        if (pages.NextLineStartsPage()) send_to(k);
         pages.PageBreak();
         ++k;
         break;
       case SupplierReportEntry::Kind::kLine: {
         // The lines up to the section's totals, as many at a time as the
         // page holds.
-        const Section& s = SectionOf(begin + k);
-        const std::size_t lines_end = std::min(count, s.first_entry + 2 + s.lines - begin);
+        const Section& s = SectionOf(run.first + k);
+        const std::size_t lines_end = std::min(count, s.first_entry + 2 + s.lines - run.first);
         while (k < lines_end) {
-          if (pages.NextLineStartsPage()) send_run(k);
+          if (pages.NextLineStartsPage()) send_to(k);
           k += pages.PageBreakForLines(lines_end - k);
         }
         break;
@@ -561,7 +481,103 @@ void SupplierReportProgram::Send(std::size_t begin, std::size_t end, MadeItemLin
         break;
     }
   }
-  send_run(count);
+  send_to(count);
+}
+
+void SupplierReportProgram::PrintEntries(std::size_t entries) {
+  const int parts = making_parts_ > 0 ? making_parts_ : WorkParts(entries, kEntriesPerPart);
+  const std::size_t window = std::max<std::size_t>(1, batch_size_);
+  // Runs short enough that the parts end about together, and that the
+  // program's thread, which makes a run itself when the next to print is
+  // not made, is soon back to printing.
+  const std::size_t run_size =
+      std::clamp<std::size_t>(window / (static_cast<std::size_t>(parts) * kRunsPerPart), 1, kRunEntries);
+  const std::size_t runs = (entries + run_size - 1) / run_size;
+  const std::size_t window_runs = (window + run_size - 1) / run_size;
+  // Run r is made in room r % rooms once the rows of run r - rooms are
+  // written: the rooms of three windows, one being written, one printed
+  // and one made ahead.
+  const std::size_t rooms = std::min(runs, 3 * window_runs);
+  if (made_rooms_.size() < rooms) made_rooms_.resize(rooms);
+  std::vector<MadeRun*> made(runs, nullptr);
+  // The runs the program's thread makes itself when their room is not
+  // free yet: it never waits for a room (its own printing frees them).
+  std::deque<MadeRun> own_rooms;
+  struct Freed {
+    std::mutex mu;
+    std::condition_variable more;
+    std::size_t written = 0;  // the runs whose rows are written, in order
+    bool stopped = false;     // a failure: nothing more is written
+  } freed;
+  const std::thread::id printing_thread = std::this_thread::get_id();
+  auto stop = [&freed] {
+    std::lock_guard<std::mutex> lock(freed.mu);
+    freed.stopped = true;
+    freed.more.notify_all();
+  };
+  auto work = [&](std::size_t r) {
+    MadeRun* room = &made_rooms_[r % rooms];
+    if (r >= rooms) {
+      std::unique_lock<std::mutex> lock(freed.mu);
+      if (std::this_thread::get_id() == printing_thread) {
+        if (freed.written <= r - rooms) room = &own_rooms.emplace_back();
+      } else {
+        freed.more.wait(lock, [&] { return freed.written > r - rooms || freed.stopped; });
+        if (freed.written <= r - rooms) return;  // stopped: the run is never printed
+      }
+    }
+    MakeRun(r * run_size, std::min(entries, (r + 1) * run_size), *room);
+    made[r] = room;
+  };
+  // Writes the rows of runs first to end - 1, beside the printing after
+  // those before (here, when the file calls must stay on the program's
+  // thread), and frees their rooms.
+  auto write_rows = [&](std::size_t first, std::size_t end) {
+    EndWriting();
+    auto write = [this, &made, &freed, &stop, first, end] {
+      try {
+        for (std::size_t r = first; r < end; ++r) csv_->WriteRows(made[r]->rows.bytes());
+      } catch (...) {
+        stop();
+        throw;
+      }
+      std::lock_guard<std::mutex> lock(freed.mu);
+      freed.written = end;
+      freed.more.notify_all();
+    };
+    if (WriteBehind::SeamAllowsThreads()) {
+      writing_ = RunBeside(write);
+      // With no thread to be had, the rows are written now.
+      if (writing_.wait_for(std::chrono::seconds(0)) == std::future_status::deferred) EndWriting();
+    } else {
+      write();
+    }
+  };
+  WorkRunsInTurn(parts, runs, work, [&](RunsInTurn& turns) {
+    try {
+      std::size_t unwritten = 0;  // the first run whose rows are not handed to be written
+      for (std::size_t r = 0; r < runs; ++r) {
+        turns.WaitFor(r);
+        if (made[r] == nullptr) EndWriting();  // the writes failed: their failure shows
+        PrintRun(*made[r]);
+        if (r + 1 - unwritten == window_runs || r + 1 == runs) {
+          write_rows(unwritten, r + 1);
+          unwritten = r + 1;
+        }
+      }
+      EndWriting();
+    } catch (...) {
+      // The parts waiting for rooms end.
+      stop();
+      throw;
+    }
+  });
+}
+
+void SupplierReportProgram::EndWriting() {
+  if (!writing_.valid()) return;
+  std::future<void> writing = std::move(writing_);
+  writing.get();  // a failure of the writes shows here
 }
 
 // --- L27COM, in summary -------------------------------------------------------------------------
