@@ -1,6 +1,7 @@
 #include "reports/walk_memory.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "common/data_files.h"
 #include "common/item_code.h"
@@ -23,7 +24,10 @@ constexpr std::size_t kReferenceAt = offsetof(ItemAccumulators, reference);
 
 }  // namespace
 
-MovementRunFiles::MovementRunFiles(SystemProgram& program) {
+RunKeptCopies::RunKeptCopies() = default;
+RunKeptCopies::~RunKeptCopies() = default;
+
+MovementRunFiles::MovementRunFiles(SystemProgram& program, RunKeptCopies* kept) {
   Channels& channels = program.channels();
   CompanyRecord company = ReadCompanyRecord(program);
   // The counter as the company record bounds it, and no further than the
@@ -40,10 +44,25 @@ MovementRunFiles::MovementRunFiles(SystemProgram& program) {
                                             static_cast<std::uint64_t>(last_document_), 0, kDocumentHead);
   suppliers_ = std::make_unique<RecordCopy>(channels[kSupplierFileChannel],
                                             static_cast<std::uint64_t>(supplier_capacity_), 0, kSupplierHead);
-  references_ = std::make_unique<RecordCopy>(channels[kItemAccumulatorFileChannel], slots, kReferenceAt,
-                                             sizeof(ItemAccumulators::reference));
   accumulator_file_ = &channels[kItemAccumulatorFileChannel];
   item_slots_ = slots;
+  if (kept != nullptr) {
+    run_kept_ = kept;
+    start_ns_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                    std::chrono::system_clock::now().time_since_epoch())
+                    .count();
+    accumulators_at_start_ = accumulator_file_->CurrentStamp();
+    // What an earlier report read, while the file is as it was then.
+    if (kept->references_ != nullptr && kept->file_ == accumulator_file_ && kept->stamp_ == accumulators_at_start_ &&
+        kept->references_->last() == slots) {
+      references_ = std::move(kept->references_);
+    }
+    kept->references_.reset();
+  }
+  if (references_ == nullptr) {
+    references_ = std::make_unique<RecordCopy>(*accumulator_file_, slots, kReferenceAt,
+                                               sizeof(ItemAccumulators::reference));
+  }
 }
 
 RecordCopy& MovementRunFiles::Accumulators() {
@@ -80,7 +99,21 @@ MovementRunFiles::StockFigures MovementRunFiles::ItemStock(std::uint64_t item_re
           value(offsetof(ItemAccumulators, exits))};
 }
 
-MovementRunFiles::~MovementRunFiles() = default;
+MovementRunFiles::~MovementRunFiles() {
+  if (run_kept_ == nullptr || references_->records_read_alone() + references_->blocks_read() == 0) return;
+  // Kept when the file has not changed since this report began, and had
+  // not changed for a while before.
+  try {
+    const RecordFile::Stamp now = accumulator_file_->CurrentStamp();
+    if (now == accumulators_at_start_ && now.modified_ns <= start_ns_ - RunKeptCopies::kSettledNs) {
+      run_kept_->references_ = std::move(references_);
+      run_kept_->file_ = accumulator_file_;
+      run_kept_->stamp_ = now;
+    }
+  } catch (...) {
+    // A file that cannot be looked at keeps nothing.
+  }
+}
 
 const LaidOutMovements& MovementRunFiles::Keep(LaidOutMovements movements) {
   kept_.push_back(std::make_unique<LaidOutMovements>(std::move(movements)));

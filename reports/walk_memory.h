@@ -74,10 +74,40 @@ struct LaidOutMovements {
   }
 };
 
+// What a program run keeps of its reports' copies for the reports after
+// them: the references its reports read (MovementRunFiles::
+// ReadItemReferences), with the stamp of the accumulator file they were
+// read from. A later report of the run takes them again only while the
+// file is as it was then (RecordFile::CurrentStamp: the same file, size and
+// modification time) and that time lay at least two seconds before the
+// report that read them began, so that a write in the same tick of the
+// file system's clock cannot hide behind an unchanged time. Whatever
+// another workstation writes to the file (a posting changes its stock
+// figures) moves the time on, and the next report reads the references
+// again from the file, its locks tested as always.
+class RunKeptCopies {
+ public:
+  RunKeptCopies();
+  ~RunKeptCopies();
+  RunKeptCopies(const RunKeptCopies&) = delete;
+  RunKeptCopies& operator=(const RunKeptCopies&) = delete;
+
+  // How long before a report the file's time must lie for its copy to be kept.
+  static constexpr std::int64_t kSettledNs = 2'000'000'000;
+
+ private:
+  friend class MovementRunFiles;
+  std::unique_ptr<RecordCopy> references_;
+  const RecordFile* file_ = nullptr;
+  RecordFile::Stamp stamp_;
+};
+
 class MovementRunFiles {
  public:
   // REQUIRES: the item file (7) and the kardex file (20) are open.
-  explicit MovementRunFiles(SystemProgram& program);
+  // `kept`: what the run keeps for its later reports (none: nothing is
+  // kept), which must outlive this.
+  explicit MovementRunFiles(SystemProgram& program, RunKeptCopies* kept = nullptr);
   ~MovementRunFiles();
 
   std::uint64_t movement_count() const { return movement_count_; }
@@ -155,6 +185,11 @@ class MovementRunFiles {
   std::uint64_t item_slots_ = 0;
   std::unique_ptr<RecordCopy> accumulators_;
   std::unique_ptr<RecordCopy> references_;
+  // The run's keeping, and the accumulator file as it was when this
+  // report began.
+  RunKeptCopies* run_kept_ = nullptr;
+  RecordFile::Stamp accumulators_at_start_;
+  std::int64_t start_ns_ = 0;
   bool flags_ahead_ = false;
   IndexedMovements indexed_;
   std::vector<std::unique_ptr<LaidOutMovements>> kept_;

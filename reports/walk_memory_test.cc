@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "common/data_files.h"
 #include "common/records/fields.h"
+#include "common/records/item_accumulators.h"
 #include "platform/scratch_dir_for_tests.h"
+#include "reports/report_fixture_test.h"
 
 namespace compras {
 namespace {
@@ -117,6 +120,58 @@ TEST(WalkMemoryTest, AnIndexOfNoMovementOfTheDatesLaysOutNothingAndReadsNoKardex
   const LaidOutMovements laid = LayOutIndexMovements(index_file, 1, kLayout, kardex, MovementDateRange(filter), 3);
   EXPECT_EQ(laid.count, 0u);
   EXPECT_EQ(kardex.blocks_read(), 0u);
+}
+
+// The references a report of a run read serve the reports after it while
+// the accumulator file stays as it was (and had been for a while); a write
+// to the file, by another workstation, has them read again.
+TEST(WalkMemoryTest, KeptReferencesServeALaterReportUntilTheFileChanges) {
+  test::ReportFixture f;
+  f.AddModelPurchases();
+  ASSERT_TRUE(test::RunWithItemReportFiles(f.inst, test::TodaySettings(), [&](SystemProgram& p, ItemMovementIndex&) {
+    RecordFile& file = p.channels()[kItemAccumulatorFileChannel];
+    constexpr std::size_t kAt = offsetof(ItemAccumulators, reference);
+    constexpr std::size_t kWidth = sizeof(ItemAccumulators::reference);
+    auto reference_in_file = [&](std::uint64_t n) {
+      std::vector<std::uint8_t> record(file.record_length());
+      file.Read(n, record);
+      return std::string(reinterpret_cast<const char*>(record.data()) + kAt, kWidth);
+    };
+    // What another workstation writes: a new reference for item record 1.
+    auto write_reference = [&](std::string_view reference) {
+      RecordFile other(file.path(), file.record_length());
+      std::vector<std::uint8_t> record(file.record_length());
+      other.Read(1, record);
+      std::memcpy(record.data() + kAt, reference.data(), kWidth);
+      other.Write(1, record);
+    };
+    auto settle = [&] {  // the file as written long ago
+      std::filesystem::last_write_time(file.path(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    const std::uint64_t items[] = {1, 2};
+    RunKeptCopies kept;
+    struct Step {
+      const char* name;
+      std::function<void()> before;
+      std::size_t kept_records;  // references the report finds read when it begins
+    };
+    const std::vector<Step> steps = {
+        {"a first report", settle, 0},
+        {"the file unchanged", [] {}, 2},
+        {"a reference written", [&] { write_reference("NUEVA REF 01"); }, 0},
+        {"the file written a moment ago, unchanged since", [] {}, 0},
+        {"that write long ago", settle, 0},
+        {"and unchanged", [] {}, 2},
+    };
+    for (const Step& step : steps) {
+      step.before();
+      MovementRunFiles files(p, &kept);
+      EXPECT_EQ(files.references().records_read_alone(), step.kept_records) << step.name;
+      files.ReadItemReferences(items);
+      for (const std::uint64_t n : items) EXPECT_EQ(files.ItemReference(n), reference_in_file(n)) << step.name;
+    }
+    EXPECT_EQ(reference_in_file(1), "NUEVA REF 01");
+  }));
 }
 
 }  // namespace
