@@ -218,7 +218,8 @@ void BM_MovementLinesInMemory(benchmark::State& state) {
     block.clear();
     for (const DetailMovement& m : movements) {
       line.Clear();
-      line.Mode(kPrintModeCondensed)
+      PrintLine::Writer(line)
+          .Mode(kPrintModeCondensed)
           .At(1, m.date)
           .At(13, kDocument, m.document)
           .At(21, m.invoice)

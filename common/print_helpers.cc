@@ -65,31 +65,34 @@ int PrintPositions(std::string_view bytes) { return static_cast<int>(CountPrinti
 PrintLine& PrintLine::operator=(const PrintLine& other) {
   if (this == &other) return *this;
   Clear();
-  if (other.size_ != 0) std::memcpy(Room(other.size_), other.buffer_.get(), other.size_);
-  size_ = other.size_;
+  Text(other.bytes());
   positions_ = other.positions_;
   return *this;
 }
 
-void PrintLine::Grow(std::size_t n) {
+PrintLine::Room PrintLine::Grow(PrintLine& line, char* at, std::size_t n) {
   constexpr std::size_t kLeast = 256;  // more than nearly any line
+  line.size_ = line.buffer_ == nullptr ? 0 : static_cast<std::size_t>(at - line.buffer_.get());
   if (n > kMostBytes) throw std::length_error("PrintLine");
-  const std::size_t capacity = std::max({kLeast, 2 * capacity_, size_ + n + kSlack});
+  const std::size_t capacity = std::max({kLeast, 2 * line.capacity_, line.size_ + n + kSlack});
   std::unique_ptr<char[]> buffer(new char[capacity]);
-  if (size_ != 0) std::memcpy(buffer.get(), buffer_.get(), size_);
-  buffer_ = std::move(buffer);
-  capacity_ = capacity;
+  if (line.size_ != 0) std::memcpy(buffer.get(), line.buffer_.get(), line.size_);
+  line.buffer_ = std::move(buffer);
+  line.capacity_ = capacity;
+  return Room{line.buffer_.get() + line.size_, line.buffer_.get() + capacity};
 }
 
-PrintLine& PrintLine::AnyText(const Mask& mask, double value) {
+PrintLine::Written PrintLine::AnyText(PrintLine& line, char* at, const Mask& mask, double value) {
   thread_local std::string text;  // its memory kept from line to line
   text.clear();
   mask.AppendTo(text, value);
-  if (text.empty()) return *this;
-  std::memcpy(Room(text.size()), text.data(), text.size());
-  size_ += text.size();
-  positions_ += mask.printing() ? static_cast<int>(text.size()) : PrintPositions(text);
-  return *this;
+  Room room{at, line.buffer_.get() + line.capacity_};
+  if (text.empty()) return Written{room, 0};
+  const std::size_t left = static_cast<std::size_t>(room.end - room.at);
+  if (left < text.size() || left - text.size() < kSlack) room = Grow(line, at, text.size());
+  std::memcpy(room.at, text.data(), text.size());
+  room.at += text.size();
+  return Written{room, mask.printing() ? static_cast<int>(text.size()) : PrintPositions(text)};
 }
 
 void SendLine(Printer& printer, std::string_view bytes) { printer.Send(bytes, kLineEnd); }

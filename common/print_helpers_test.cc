@@ -110,6 +110,22 @@ TEST(PrintLineTest, LongLineGrowsAndAClearedLineIsMadeAgainTheSame) {
   make(fresh, 2);
   EXPECT_EQ(line.bytes(), fresh.bytes());
   EXPECT_EQ(line.positions(), fresh.positions());
+
+  // The same steps through a writer, on a line begun before it, growing
+  // while it writes, a value too wide for its field among them.
+  PrintLine written("AB");
+  {
+    PrintLine::Writer w(written);
+    w.Mode(kPrintModeCondensed);
+    for (int i = 0; i < 40; ++i) w.At(1 + 20 * i, money, i == 7 ? 1e20 : -1234567.891 * i).Text("\xb3");
+  }
+  PrintLine stepped("AB");
+  stepped.Mode(kPrintModeCondensed);
+  for (int i = 0; i < 40; ++i) stepped.At(1 + 20 * i, money, i == 7 ? 1e20 : -1234567.891 * i).Text("\xb3");
+  EXPECT_EQ(written.bytes(), stepped.bytes());
+  EXPECT_EQ(written.positions(), stepped.positions());
+  EXPECT_EQ(written.positions(), PrintPositions(written.bytes()));
+  EXPECT_NE(written.bytes().find("%100,000,000,000,000,000,000.00"), std::string_view::npos);
 }
 
 TEST(PrintPositionsTest, LongTextsCountEveryPrintingByte) {
