@@ -37,31 +37,50 @@ MovementRunFiles::MovementRunFiles(SystemProgram& program, RunKeptCopies* kept) 
   last_document_ = std::max(0, LastDocumentNumber(program));
   const std::uint64_t slots = ItemSlotCount(program.dims);
   kardex_ = std::make_unique<RecordCopy>(channels[kKardexFileChannel], movement_count_);
-  items_ = std::make_unique<RecordCopy>(channels[kItemFileChannel], slots, 0, kItemHead);
-  flags_ = std::make_unique<RecordCopy>(channels[kItemAccumulatorFileChannel], slots, kFlagsAt,
-                                        static_cast<std::size_t>(kFlaggedSelectionCount));
-  documents_ = std::make_unique<RecordCopy>(channels[kPurchaseDocumentFileChannel],
-                                            static_cast<std::uint64_t>(last_document_), 0, kDocumentHead);
-  suppliers_ = std::make_unique<RecordCopy>(channels[kSupplierFileChannel],
-                                            static_cast<std::uint64_t>(supplier_capacity_), 0, kSupplierHead);
   accumulator_file_ = &channels[kItemAccumulatorFileChannel];
   item_slots_ = slots;
+  documents_ = std::make_unique<RecordCopy>(channels[kPurchaseDocumentFileChannel],
+                                            static_cast<std::uint64_t>(last_document_), 0, kDocumentHead);
   if (kept != nullptr) {
     run_kept_ = kept;
     start_ns_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
                     std::chrono::system_clock::now().time_since_epoch())
                     .count();
-    accumulators_at_start_ = accumulator_file_->CurrentStamp();
-    // What an earlier report read, while the file is as it was then.
-    if (kept->references_ != nullptr && kept->file_ == accumulator_file_ && kept->stamp_ == accumulators_at_start_ &&
-        kept->references_->last() == slots) {
-      references_ = std::move(kept->references_);
-    }
-    kept->references_.reset();
   }
-  if (references_ == nullptr) {
-    references_ = std::make_unique<RecordCopy>(*accumulator_file_, slots, kReferenceAt,
-                                               sizeof(ItemAccumulators::reference));
+  // The copies a run may keep: each taken again from an earlier report of
+  // the run while its file is as it was then, else made anew.
+  auto copy_of = [&](RunKeptCopies::Kind kind, RecordFile& file, std::uint64_t last, std::size_t from,
+                     std::size_t width) {
+    std::unique_ptr<RecordCopy>& copy = CopyOfKind(kind);
+    file_of_kind_[kind] = &file;
+    if (kept != nullptr) {
+      at_start_[kind] = file.CurrentStamp();
+      RunKeptCopies::Kept& earlier = kept->kept_[kind];
+      if (earlier.copy != nullptr && earlier.file == &file && earlier.stamp == at_start_[kind] &&
+          earlier.copy->last() == last) {
+        copy = std::move(earlier.copy);
+      }
+      earlier.copy.reset();
+    }
+    if (copy == nullptr) copy = std::make_unique<RecordCopy>(file, last, from, width);
+  };
+  copy_of(RunKeptCopies::kItems, channels[kItemFileChannel], slots, 0, kItemHead);
+  copy_of(RunKeptCopies::kFlags, *accumulator_file_, slots, kFlagsAt, static_cast<std::size_t>(kFlaggedSelectionCount));
+  copy_of(RunKeptCopies::kSuppliers, channels[kSupplierFileChannel], static_cast<std::uint64_t>(supplier_capacity_), 0,
+          kSupplierHead);
+  copy_of(RunKeptCopies::kReferences, *accumulator_file_, slots, kReferenceAt, sizeof(ItemAccumulators::reference));
+}
+
+std::unique_ptr<RecordCopy>& MovementRunFiles::CopyOfKind(int kind) {
+  switch (kind) {
+    case RunKeptCopies::kItems:
+      return items_;
+    case RunKeptCopies::kSuppliers:
+      return suppliers_;
+    case RunKeptCopies::kFlags:
+      return flags_;
+    default:
+      return references_;
   }
 }
 
@@ -100,18 +119,20 @@ MovementRunFiles::StockFigures MovementRunFiles::ItemStock(std::uint64_t item_re
 }
 
 MovementRunFiles::~MovementRunFiles() {
-  if (run_kept_ == nullptr || references_->records_read_alone() + references_->blocks_read() == 0) return;
-  // Kept when the file has not changed since this report began, and had
-  // not changed for a while before.
-  try {
-    const RecordFile::Stamp now = accumulator_file_->CurrentStamp();
-    if (now == accumulators_at_start_ && now.modified_ns <= start_ns_ - RunKeptCopies::kSettledNs) {
-      run_kept_->references_ = std::move(references_);
-      run_kept_->file_ = accumulator_file_;
-      run_kept_->stamp_ = now;
+  if (run_kept_ == nullptr) return;
+  // A copy is kept when its file has not changed since this report began,
+  // and had not changed for a while before.
+  for (int kind = 0; kind < RunKeptCopies::kKinds; ++kind) {
+    std::unique_ptr<RecordCopy>& copy = CopyOfKind(kind);
+    if (copy == nullptr || copy->blocks_read() + copy->records_read_alone() == 0) continue;
+    try {
+      const RecordFile::Stamp now = file_of_kind_[kind]->CurrentStamp();
+      if (now == at_start_[kind] && now.modified_ns <= start_ns_ - RunKeptCopies::kSettledNs) {
+        run_kept_->kept_[kind] = RunKeptCopies::Kept{std::move(copy), file_of_kind_[kind], now};
+      }
+    } catch (...) {
+      // A file that cannot be looked at keeps nothing.
     }
-  } catch (...) {
-    // A file that cannot be looked at keeps nothing.
   }
 }
 

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -75,16 +76,18 @@ struct LaidOutMovements {
 };
 
 // What a program run keeps of its reports' copies for the reports after
-// them: the references its reports read (MovementRunFiles::
-// ReadItemReferences), with the stamp of the accumulator file they were
-// read from. A later report of the run takes them again only while the
-// file is as it was then (RecordFile::CurrentStamp: the same file, size and
+// them: the copies of the item heads, the supplier names, the selection
+// flags and the references, each with the stamp of the file it was read
+// from. A later report of the run takes a copy again only while its file
+// is as it was then (RecordFile::CurrentStamp: the same file, size and
 // modification time) and that time lay at least two seconds before the
-// report that read them began, so that a write in the same tick of the
-// file system's clock cannot hide behind an unchanged time. Whatever
-// another workstation writes to the file (a posting changes its stock
-// figures) moves the time on, and the next report reads the references
-// again from the file, its locks tested as always.
+// report that read it began, so that a write in the same tick of the file
+// system's clock cannot hide behind an unchanged time. Whatever another
+// workstation writes to a file (a posting changes the accumulators' stock
+// figures, an item's change its record) moves its time on, and the next
+// report reads that copy again from the file, its locks tested as always.
+// The kardex and the documents are read by each report: their copies are
+// the largest, and every posting writes both.
 class RunKeptCopies {
  public:
   RunKeptCopies();
@@ -97,9 +100,13 @@ class RunKeptCopies {
 
  private:
   friend class MovementRunFiles;
-  std::unique_ptr<RecordCopy> references_;
-  const RecordFile* file_ = nullptr;
-  RecordFile::Stamp stamp_;
+  enum Kind { kItems, kSuppliers, kFlags, kReferences, kKinds };
+  struct Kept {
+    std::unique_ptr<RecordCopy> copy;
+    const RecordFile* file = nullptr;
+    RecordFile::Stamp stamp;
+  };
+  std::array<Kept, kKinds> kept_;
 };
 
 class MovementRunFiles {
@@ -185,10 +192,12 @@ class MovementRunFiles {
   std::uint64_t item_slots_ = 0;
   std::unique_ptr<RecordCopy> accumulators_;
   std::unique_ptr<RecordCopy> references_;
-  // The run's keeping, and the accumulator file as it was when this
-  // report began.
+  // The run's keeping, and the files of the copies it keeps as they were
+  // when this report began.
+  std::unique_ptr<RecordCopy>& CopyOfKind(int kind);
+  RecordFile* file_of_kind_[RunKeptCopies::kKinds] = {};
+  RecordFile::Stamp at_start_[RunKeptCopies::kKinds];
   RunKeptCopies* run_kept_ = nullptr;
-  RecordFile::Stamp accumulators_at_start_;
   std::int64_t start_ns_ = 0;
   bool flags_ahead_ = false;
   IndexedMovements indexed_;
