@@ -8,6 +8,9 @@
 //   BM_ItemLinesAndRows  the printout and the spreadsheet file
 //   BM_ItemLines         the printout alone
 //   BM_ItemRows          the spreadsheet file alone
+//   BM_MovementRowsInMemory, BM_MovementLinesInMemory
+//                        the detail's movement rows and printed lines,
+//                        made in memory in one thread
 //
 // The print job goes to /dev/null; the spreadsheet file to a temporary
 // installation.
@@ -145,35 +148,43 @@ void RunBenched(benchmark::State& state, bool printing, bool writing) {
   session.Start("BENCH");
 }
 
-// Rows of the purchases-by-item detail's shape (a date, a document, an
-// invoice, the type, a supplier and its name, quantity, cost and amount)
-// made into one block in memory, in one thread: what each part of that
-// report's file costs per row.
+// Movements of the purchases-by-item detail's shape (a date, a document, an
+// invoice, the type, a supplier and its name, quantity, cost and amount).
+struct DetailMovement {
+  std::string date, invoice, supplier_name;
+  double document, supplier, quantity, cost, amount;
+};
+constexpr int kDetailMovements = 100000;
+const std::vector<DetailMovement>& DetailMovements() {
+  static const std::vector<DetailMovement> movements = [] {
+    Random random;
+    std::vector<DetailMovement> made;
+    for (int i = 0; i < kDetailMovements; ++i) {
+      DetailMovement m;
+      m.date = std::to_string(10 + random.Below(18)) + "-May-24";
+      m.invoice = " " + std::to_string(10000 + random.Below(90000));
+      m.supplier_name = "DISTRIBUIDORA " + std::to_string(random.Below(3000)) + " DEL NORTE SA";
+      m.supplier_name.resize(30, ' ');
+      m.document = 1 + random.Below(40000);
+      m.supplier = 1 + random.Below(3000);
+      m.quantity = random.Below(4) == 0 ? (1 + random.Below(20000)) / 100.0 : 1 + random.Below(200);
+      m.cost = (50 + random.Below(500000)) / 100.0;
+      m.amount = static_cast<double>(static_cast<std::int64_t>(m.quantity * m.cost * 100 + 0.5)) / 100;
+      made.push_back(std::move(m));
+    }
+    return made;
+  }();
+  return movements;
+}
+
+// Their rows made into one block in memory, in one thread: what each part
+// of that report's file costs per row.
 void BM_MovementRowsInMemory(benchmark::State& state) {
-  constexpr int kRows = 100000;
-  struct Movement {
-    std::string date, invoice, supplier_name;
-    double document, supplier, quantity, cost, amount;
-  };
-  Random random;
-  std::vector<Movement> movements;
-  for (int i = 0; i < kRows; ++i) {
-    Movement m;
-    m.date = std::to_string(10 + random.Below(18)) + "-May-24";
-    m.invoice = " " + std::to_string(10000 + random.Below(90000));
-    m.supplier_name = "DISTRIBUIDORA " + std::to_string(random.Below(3000)) + " DEL NORTE SA";
-    m.supplier_name.resize(30, ' ');
-    m.document = 1 + random.Below(40000);
-    m.supplier = 1 + random.Below(3000);
-    m.quantity = random.Below(4) == 0 ? (1 + random.Below(20000)) / 100.0 : 1 + random.Below(200);
-    m.cost = (50 + random.Below(500000)) / 100.0;
-    m.amount = static_cast<double>(static_cast<std::int64_t>(m.quantity * m.cost * 100 + 0.5)) / 100;
-    movements.push_back(std::move(m));
-  }
+  const std::vector<DetailMovement>& movements = DetailMovements();
   CsvRows rows;
   for (auto _ : state) {
     rows.Clear();
-    for (const Movement& m : movements) {
+    for (const DetailMovement& m : movements) {
       rows.Text(m.date)
           .Single(m.document)
           .Text(m.invoice)
@@ -188,8 +199,43 @@ void BM_MovementRowsInMemory(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(rows.bytes().data());
   }
-  state.SetItemsProcessed(state.iterations() * kRows);
+  state.SetItemsProcessed(state.iterations() * kDetailMovements);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(rows.bytes().size()));
+}
+
+// Their printed lines, as that report lays them out, one after the other
+// in one block in memory, in one thread: what a printed line costs.
+void BM_MovementLinesInMemory(benchmark::State& state) {
+  const std::vector<DetailMovement>& movements = DetailMovements();
+  static const Mask kDocument("#####");
+  static const Mask kSupplier("####");
+  static const Mask kQuantity("#########.##");
+  static const Mask kCost("#,###,###,###.##");
+  static const Mask kAmount("##,###,###,###.##");
+  PrintLine line;
+  std::string block;
+  for (auto _ : state) {
+    block.clear();
+    for (const DetailMovement& m : movements) {
+      line.Clear();
+      PrintLine::Writer(line)
+          .Mode(kPrintModeCondensed)
+          .At(1, m.date)
+          .At(13, kDocument, m.document)
+          .At(21, m.invoice)
+          .At(29, "C")
+          .At(31, "COMPRA ")
+          .At(39, kSupplier, m.supplier)
+          .At(44, m.supplier_name)
+          .At(76, kQuantity, m.quantity)
+          .At(89, kCost, m.cost)
+          .At(106, kAmount, m.amount);
+      block.append(line.bytes()).append(kLineEnd);
+    }
+    benchmark::DoNotOptimize(block.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kDetailMovements);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(block.size()));
 }
 
 void BM_ItemLinesAndRows(benchmark::State& state) { RunBenched(state, true, true); }
@@ -200,6 +246,7 @@ BENCHMARK(BM_ItemLinesAndRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ItemLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ItemRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MovementRowsInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MovementLinesInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace compras

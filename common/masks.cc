@@ -303,23 +303,39 @@ void LayOut(std::string& out, const Field& f, bool negative, bool zero, std::str
   write(out.data() + from);
 }
 
+// The bytes of a field's text for a value that fits it.
+std::size_t FieldSize(const Field& f) {
+  return static_cast<std::size_t>(f.positions + (f.point ? 1 + f.decimals : 0));
+}
+
+// Writes n blanks at p (a few, mostly: stores of eight, four or one).
+void PutBlanks(char* p, std::size_t n) {
+  constexpr char kEight[] = "        ";
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 <= n; i += 8) std::memcpy(p + i, kEight, 8);
+    std::memcpy(p + n - 8, kEight, 8);
+  } else if (n >= 4) {
+    std::memcpy(p, kEight, 4);
+    std::memcpy(p + n - 4, kEight, 4);
+  } else {
+    if (n > 0) p[0] = ' ';
+    if (n > 1) p[1] = ' ';
+    if (n > 2) p[2] = ' ';
+  }
+}
+
 // Writes the two digits of n (below 100) at p.
 void PutPair(char* p, std::uint64_t n) { std::memcpy(p, &kDigitPairs[2 * n], 2); }
 
-// The field's text for a value rounded to `rounded` units of its last
-// decimal, written from the right into a buffer of blanks and appended at
-// once. False when the number does not fit the field, or the field is wider
-// than the buffer.
-bool AppendRounded(std::string& out, const Field& f, bool negative, std::uint64_t rounded) {
-  constexpr int kWidest = 64;
-  const int size = f.positions + (f.point ? 1 + f.decimals : 0);
-  if (size > kWidest) return false;
+// Writes the field's text for a value rounded to `rounded` units of its
+// last decimal at `out`, from the right, in exactly the field's size
+// (FieldSize). False when the number does not fit the field (the bytes at
+// `out` are then undefined).
+bool PutRounded(char* out, const Field& f, bool negative, std::uint64_t rounded) {
   std::uint64_t integer = 0;
   std::uint64_t fraction = 0;
   SplitAtPoint(rounded, f.decimals, integer, fraction);
-  std::array<char, kWidest> buffer;
-  buffer.fill(' ');
-  char* const end = buffer.data() + buffer.size();
+  char* const end = out + FieldSize(f);
   char* p = end;
   if (f.point) {
     for (int i = 2; i <= f.decimals; i += 2, fraction /= 100) PutPair(p -= 2, fraction % 100);
@@ -327,19 +343,28 @@ bool AppendRounded(std::string& out, const Field& f, bool negative, std::uint64_
     *--p = '.';
   }
   char* const integer_end = p;
+  // The integer's digits stop at the field's start: one that has more
+  // does not fit.
+  const int room = f.positions;
   if (integer != 0) {
     if (f.separators) {
       for (; integer >= 1000; integer /= 1000) {
+        if (integer_end - p + 4 > room) return false;
         const std::uint64_t group = integer % 1000;
         PutPair(p -= 2, group % 100);
         *--p = static_cast<char>('0' + group / 100);
         *--p = ',';
       }
     }
-    for (; integer >= 100; integer /= 100) PutPair(p -= 2, integer % 100);
+    for (; integer >= 100; integer /= 100) {
+      if (integer_end - p + 2 > room) return false;
+      PutPair(p -= 2, integer % 100);
+    }
     if (integer >= 10) {
+      if (integer_end - p + 2 > room) return false;
       PutPair(p -= 2, integer);
     } else {
+      if (integer_end - p + 1 > room) return false;
       *--p = static_cast<char>('0' + integer);
     }
   }
@@ -353,7 +378,18 @@ bool AppendRounded(std::string& out, const Field& f, bool negative, std::uint64_
   }
   if (shown > f.positions) return false;
   if (sign) *--p = '-';
-  out.append(end - size, static_cast<std::size_t>(size));  // the blanks before are the buffer's
+  PutBlanks(out, static_cast<std::size_t>(p - out));
+  return true;
+}
+
+// The same, appended to `out`.
+bool AppendRounded(std::string& out, const Field& f, bool negative, std::uint64_t rounded) {
+  constexpr std::size_t kWidest = 64;
+  const std::size_t size = FieldSize(f);
+  if (size > kWidest) return false;
+  std::array<char, kWidest> buffer;
+  if (!PutRounded(buffer.data(), f, negative, rounded)) return false;
+  out.append(buffer.data(), size);
   return true;
 }
 
@@ -451,6 +487,26 @@ Mask::Mask(std::string_view text) : text_(text) {
     pieces_.push_back(NextPiece(text_, i));
   }
   printing_ = std::all_of(text_.begin(), text_.end(), [](char c) { return static_cast<unsigned char>(c) >= 32; });
+  const auto fields = std::count_if(pieces_.begin(), pieces_.end(), [](const Piece& p) { return p.is_field; });
+  if (printing_ && fields == 1) {
+    field_ = static_cast<std::size_t>(
+        std::find_if(pieces_.begin(), pieces_.end(), [](const Piece& p) { return p.is_field; }) - pieces_.begin());
+    const Piece& field = pieces_[field_];
+    prefix_size_ = field.from;
+    fitting_size_ = text_.size() - (field.to - field.from) + FieldSize(field.field);
+  }
+}
+
+bool Mask::PutFitting(char* out, double value) const {
+  const Piece& field = pieces_[field_];
+  std::uint64_t rounded = 0;
+  // (Neither an infinity nor a NaN rounds the quick way.)
+  if (!RoundNearlyAll(std::fabs(value), field.field.decimals, rounded)) return false;
+  if (!PutRounded(out + prefix_size_, field.field, std::signbit(value), rounded)) return false;
+  if (prefix_size_ != 0) std::memcpy(out, text_.data(), prefix_size_);
+  const std::size_t suffix = text_.size() - field.to;
+  if (suffix != 0) std::memcpy(out + fitting_size_ - suffix, text_.data() + field.to, suffix);
+  return true;
 }
 
 void Mask::AppendTo(std::string& out, std::span<const double> values) const {

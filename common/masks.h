@@ -29,9 +29,13 @@
 //
 //   static const Mask kMoney("##,###,###.##");
 //   kMoney.AppendTo(line, amount);  // the same text as FormatMask
+//
+// A mask of one field writes the text of a value that fits it straight into
+// the caller's memory (PutFitting), the text's size known beforehand.
 #ifndef COMPRAS_COMMON_MASKS_H_
 #define COMPRAS_COMMON_MASKS_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -59,6 +63,16 @@ class Mask {
   void AppendTo(std::string& out, std::span<const double> values) const;
   void AppendTo(std::string& out, double value) const { AppendTo(out, std::span<const double>(&value, 1)); }
   std::string Format(std::span<const double> values) const;
+
+  // The quick way for a mask of one field and printing text: the size of
+  // the text of every value that fits the field (0 for any other mask).
+  std::size_t fitting_size() const { return fitting_size_; }
+  // Writes Format(value) at `out` (room for fitting_size() bytes) when it
+  // takes fitting_size() bytes and the quick rounding takes the value (very
+  // nearly every value that fits); false otherwise, the bytes at `out` then
+  // undefined (AppendTo gives the text).
+  // REQUIRES: fitting_size() != 0.
+  bool PutFitting(char* out, double value) const;
   std::string Format(double value) const { return Format(std::span<const double>(&value, 1)); }
 
   // One number field of a mask.
@@ -81,6 +95,10 @@ class Mask {
   std::string text_;
   std::vector<Piece> pieces_;
   bool printing_ = true;
+  // With fitting_size_ != 0: the one field's piece and the bytes before it.
+  std::size_t fitting_size_ = 0;
+  std::size_t field_ = 0;
+  std::size_t prefix_size_ = 0;
 };
 
 }  // namespace compras

@@ -237,6 +237,63 @@ TEST(MaskTest, GivesTheTextOfEachValueRoundedAsItReads) {
   }
 }
 
+// The masks the reports print with, each of one field: the quick way writes
+// what Format gives, in fitting_size() bytes, or declines (an overflow, a
+// value next to a half, a non-number) and leaves the text to AppendTo.
+TEST(MaskTest, QuickWayWritesTheFormattedTextOrDeclines) {
+  const char* texts[] = {"##",           "####",          "#####",          "######",           "#######",
+                         "########",     "#########.##",  "########.##",    "#######.##",       "######.##",
+                         "#####.#%",     "####.#%",       "###,###,###.##", "###,###.##",       "##,###,###,###.##",
+                         "##,###,###.##", "##,###.##",    "#,###,###,###.##", "#####  Facturas", "HOJA: ### \xb3",
+                         "S:##",         "ALM: # ",       "TC:###,###.## M.N.", ".##"};
+  const std::vector<double> values = ManyValues();
+  for (const char* text : texts) {
+    const Mask mask(text);
+    ASSERT_NE(mask.fitting_size(), 0u) << text;
+    // The field's decimals: the "#" after its point.
+    const std::string_view view(text);
+    const std::size_t point = view.find(".#");
+    int decimals = 0;
+    for (std::size_t i = point + 1; point != std::string_view::npos && i < view.size() && view[i] == '#'; ++i) {
+      ++decimals;
+    }
+    for (double v : values) {
+      const std::string expected = mask.Format(v);
+      std::string out(mask.fitting_size() + 8, '*');
+      if (mask.PutFitting(out.data(), v)) {
+        ASSERT_EQ(out, expected + "********") << text << " " << v;
+        continue;
+      }
+      // Declined: the text is not of the field's size, or the value lies
+      // next to a half of its last decimal, or is very large.
+      const double scaled = std::fabs(v) * std::pow(10.0, decimals);
+      const bool plain = std::isfinite(v) && scaled < 1e11 && std::fabs(scaled - std::floor(scaled) - 0.5) > 1e-3;
+      ASSERT_FALSE(expected.size() == mask.fitting_size() && plain) << text << " " << v;
+    }
+  }
+  // Values that fit a money column: never declined unless they lie at a half.
+  const Mask money("##,###,###.##");
+  for (double v : {0.0, -0.0, 0.01, -0.01, 1234.5, -1234.5, 99999999.99, -9999999.99, 0.004, -0.004}) {
+    std::string out(money.fitting_size(), '*');
+    ASSERT_TRUE(money.PutFitting(out.data(), v)) << v;
+    EXPECT_EQ(out, FormatMask("##,###,###.##", v)) << v;
+  }
+  // The overflow form, and a value too wide once its sign is in: declined.
+  for (double v : {100000000.0, -99999999.99, 1e300, std::numeric_limits<double>::infinity(),
+                   std::numeric_limits<double>::quiet_NaN()}) {
+    std::string out(money.fitting_size(), '*');
+    EXPECT_FALSE(money.PutFitting(out.data(), v)) << v;
+  }
+}
+
+TEST(MaskTest, QuickWayOnlyForOneFieldOfPrintingText) {
+  EXPECT_EQ(Mask("##,###,###.##").fitting_size(), 13u);
+  EXPECT_EQ(Mask("#####  Facturas").fitting_size(), 15u);
+  EXPECT_EQ(Mask("##,###,###.##      ####.#%").fitting_size(), 0u);  // two fields
+  EXPECT_EQ(Mask("sin campos").fitting_size(), 0u);
+  EXPECT_EQ(Mask("\x1b!##").fitting_size(), 0u);  // a control byte in its text
+}
+
 TEST(MaskTest, TwoFieldsAndRepeatsAsFormatMask) {
   const char* texts[] = {"##,###,###.##      ####.#%", "#### a ####", "[##]", "sin campos", ""};
   const double values[] = {1234.5, -0.25, 99.95};

@@ -1,6 +1,9 @@
 #include "common/print_helpers.h"
 
+#include <algorithm>
 #include <array>
+#include <stdexcept>
+#include <string>
 
 #include "common/colors.h"
 #include "common/line_editor.h"
@@ -59,33 +62,37 @@ std::string PrintModeCode(int mode) {
 
 int PrintPositions(std::string_view bytes) { return static_cast<int>(CountPrinting(bytes)); }
 
-PrintLine& PrintLine::Text(std::string_view text) {
-  bytes_ += text;
-  positions_ += PrintPositions(text);
+PrintLine& PrintLine::operator=(const PrintLine& other) {
+  if (this == &other) return *this;
+  Clear();
+  Text(other.bytes());
+  positions_ = other.positions_;
   return *this;
 }
 
-PrintLine& PrintLine::Text(const Mask& mask, double value) {
-  const std::size_t from = bytes_.size();
-  mask.AppendTo(bytes_, value);
-  const std::string_view text = std::string_view(bytes_).substr(from);
-  positions_ += mask.printing() ? static_cast<int>(text.size()) : PrintPositions(text);
-  return *this;
+PrintLine::Room PrintLine::Grow(PrintLine& line, char* at, std::size_t n) {
+  constexpr std::size_t kLeast = 256;  // more than nearly any line
+  line.size_ = line.buffer_ == nullptr ? 0 : static_cast<std::size_t>(at - line.buffer_.get());
+  if (n > kMostBytes) throw std::length_error("PrintLine");
+  const std::size_t capacity = std::max({kLeast, 2 * line.capacity_, line.size_ + n + kSlack});
+  std::unique_ptr<char[]> buffer(new char[capacity]);
+  if (line.size_ != 0) std::memcpy(buffer.get(), line.buffer_.get(), line.size_);
+  line.buffer_ = std::move(buffer);
+  line.capacity_ = capacity;
+  return Room{line.buffer_.get() + line.size_, line.buffer_.get() + capacity};
 }
 
-PrintLine& PrintLine::Mode(int mode) {
-  const char code[] = {kPrinterEscape, '!', static_cast<char>(mode)};
-  return Text(std::string_view(code, sizeof(code)));
-}
-
-PrintLine& PrintLine::Column(int n) { return Blanks(n - 1 - positions_); }
-
-PrintLine& PrintLine::Blanks(int count) {
-  if (count > 0) {
-    bytes_.append(static_cast<std::size_t>(count), ' ');
-    positions_ += count;
-  }
-  return *this;
+PrintLine::Written PrintLine::AnyText(PrintLine& line, char* at, const Mask& mask, double value) {
+  thread_local std::string text;  // its memory kept from line to line
+  text.clear();
+  mask.AppendTo(text, value);
+  Room room{at, line.buffer_.get() + line.capacity_};
+  if (text.empty()) return Written{room, 0};
+  const std::size_t left = static_cast<std::size_t>(room.end - room.at);
+  if (left < text.size() || left - text.size() < kSlack) room = Grow(line, at, text.size());
+  std::memcpy(room.at, text.data(), text.size());
+  room.at += text.size();
+  return Written{room, mask.printing() ? static_cast<int>(text.size()) : PrintPositions(text)};
 }
 
 void SendLine(Printer& printer, std::string_view bytes) { printer.Send(bytes, kLineEnd); }

@@ -28,11 +28,15 @@
 #define COMPRAS_COMMON_PRINT_HELPERS_H_
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/masks.h"
 #include "common/system_program.h"
+#include "platform/byte_scan.h"
 #include "platform/keys.h"
 #include "platform/printer.h"
 #include "platform/screen.h"
@@ -63,11 +67,32 @@ int PrintPositions(std::string_view bytes);
 // --- Printed lines -------------------------------------------------------------
 
 // One printed line being built: code page 437 bytes, mode codes and columns,
-// with the count of the positions taken so far.
+// with the count of the positions taken so far. (Every step writes straight
+// into the line's own buffer, which is kept when the line is cleared; the
+// mask of a number field writes its text there too.)
+//
+// A line of many steps made again and again (a report's movement line) may
+// be written through a Writer, which takes the same steps with the line's
+// end and count held apart from the line, where the processor keeps them,
+// and leaves them in the line when it goes:
+//
+//   { PrintLine::Writer w(line); w.Mode(kPrintModeCondensed).At(13, kMoney, amount); }
 class PrintLine {
  public:
+  class Writer;
+
   PrintLine() = default;
   explicit PrintLine(std::string_view text) { Text(text); }
+  PrintLine(const PrintLine& other) { *this = other; }
+  PrintLine& operator=(const PrintLine& other);
+  PrintLine(PrintLine&& other) noexcept { *this = std::move(other); }
+  PrintLine& operator=(PrintLine&& other) noexcept {
+    buffer_ = std::move(other.buffer_);
+    capacity_ = std::exchange(other.capacity_, 0);
+    size_ = std::exchange(other.size_, 0);
+    positions_ = std::exchange(other.positions_, 0);
+    return *this;
+  }
 
   // Bytes as given.
   PrintLine& Text(std::string_view text);
@@ -76,28 +101,163 @@ class PrintLine {
   // Blanks until n - 1 positions are taken. A line that has already taken n
   // or more positions gets no blanks: the next byte follows at once.
   PrintLine& Column(int n);
-  PrintLine& At(int n, std::string_view text) { return Column(n).Text(text); }
+  PrintLine& At(int n, std::string_view text);
   // The value's text with the mask, as FormatMask gives it.
   PrintLine& Text(const Mask& mask, double value);
-  PrintLine& At(int n, const Mask& mask, double value) { return Column(n).Text(mask, value); }
+  PrintLine& At(int n, const Mask& mask, double value);
   // `count` blanks.
   PrintLine& Blanks(int count);
   // A form feed (it takes no position).
   PrintLine& FormFeed() { return Text(kFormFeed); }
   // Empty again, for the next line (the buffer is kept).
   void Clear() {
-    bytes_.clear();
+    size_ = 0;
     positions_ = 0;
   }
 
   // Positions taken so far: the next byte takes positions() + 1.
   int positions() const { return positions_; }
-  const std::string& bytes() const { return bytes_; }
+  std::string_view bytes() const { return std::string_view(buffer_.get(), size_); }
 
  private:
-  std::string bytes_;
+  // The buffer always has this many bytes of room past what a step asks
+  // for, so that blanks go in sixteen at a time.
+  static constexpr std::size_t kSlack = 16;
+  static constexpr std::size_t kMostBytes = std::size_t{1} << 40;
+  static constexpr char kSlackBlanks[kSlack + 1] = "                ";
+
+  // Where a Writer goes on: the end of the line, the end of the room.
+  struct Room {
+    char* at;
+    char* end;
+  };
+  // The line made up to `at`, with room for `n` more bytes and the slack.
+  static Room Grow(PrintLine& line, char* at, std::size_t n);
+  // The mask's text by the general way, at `at` (the line made up to
+  // there), and the positions it takes.
+  struct Written {
+    Room room;
+    int positions;
+  };
+  static Written AnyText(PrintLine& line, char* at, const Mask& mask, double value);
+
+  std::unique_ptr<char[]> buffer_;  // the first size_ of capacity_ bytes are the line
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
   int positions_ = 0;
 };
+
+// The steps of a PrintLine with the line's end and count held here; the
+// line has them back when the writer goes. Nothing else may touch the line
+// meanwhile.
+class PrintLine::Writer {
+ public:
+  explicit Writer(PrintLine& line)
+      : line_(&line),
+        at_(line.buffer_.get() + line.size_),
+        end_(line.buffer_.get() + line.capacity_),
+        positions_(line.positions_) {}
+  ~Writer() {
+    line_->size_ = static_cast<std::size_t>(at_ - line_->buffer_.get());
+    line_->positions_ = positions_;
+  }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  Writer& Text(std::string_view text) {
+    const std::size_t n = text.size();
+    if (n == 0) return *this;
+    Reserve(n);
+    const std::size_t controls = byte_scan::CopyCountingControls(at_, text.data(), n);
+    at_ += n;
+    positions_ += static_cast<int>(n - controls);
+    return *this;
+  }
+  Writer& Mode(int mode) {
+    Reserve(3);
+    at_[0] = kPrinterEscape;
+    at_[1] = '!';
+    at_[2] = static_cast<char>(mode);
+    positions_ += byte_scan::IsControl(at_[2]) ? 1 : 2;
+    at_ += 3;
+    return *this;
+  }
+  Writer& Column(int n) { return Blanks(n - 1 - positions_); }
+  Writer& At(int n, std::string_view text) { return Column(n).Text(text); }
+  Writer& Text(const Mask& mask, double value) {
+    const std::size_t fit = mask.fitting_size();
+    if (fit != 0) {
+      Reserve(fit);
+      if (mask.PutFitting(at_, value)) {
+        at_ += fit;
+        positions_ += static_cast<int>(fit);  // a fitting mask's text is all printing
+        return *this;
+      }
+    }
+    const Written written = AnyText(*line_, at_, mask, value);
+    at_ = written.room.at;
+    end_ = written.room.end;
+    positions_ += written.positions;
+    return *this;
+  }
+  Writer& At(int n, const Mask& mask, double value) { return Column(n).Text(mask, value); }
+  Writer& Blanks(int count) {
+    if (count > 0) {
+      const auto n = static_cast<std::size_t>(count);
+      Reserve(n);
+      for (std::size_t i = 0; i < n; i += kSlack) std::memcpy(at_ + i, kSlackBlanks, kSlack);  // into the slack
+      at_ += n;
+      positions_ += count;
+    }
+    return *this;
+  }
+  int positions() const { return positions_; }
+
+ private:
+  // Room for `n` more bytes and the slack after them.
+  void Reserve(std::size_t n) {
+    const auto room = static_cast<std::size_t>(end_ - at_);
+    if (room < n || room - n < kSlack) {
+      const Room grown = Grow(*line_, at_, n);
+      at_ = grown.at;
+      end_ = grown.end;
+    }
+  }
+
+  PrintLine* line_;
+  char* at_;
+  char* end_;
+  int positions_;
+};
+
+inline PrintLine& PrintLine::Text(std::string_view text) {
+  Writer(*this).Text(text);
+  return *this;
+}
+inline PrintLine& PrintLine::Mode(int mode) {
+  Writer(*this).Mode(mode);
+  return *this;
+}
+inline PrintLine& PrintLine::Column(int n) {
+  Writer(*this).Column(n);
+  return *this;
+}
+inline PrintLine& PrintLine::At(int n, std::string_view text) {
+  Writer(*this).At(n, text);
+  return *this;
+}
+inline PrintLine& PrintLine::Text(const Mask& mask, double value) {
+  Writer(*this).Text(mask, value);
+  return *this;
+}
+inline PrintLine& PrintLine::At(int n, const Mask& mask, double value) {
+  Writer(*this).At(n, mask, value);
+  return *this;
+}
+inline PrintLine& PrintLine::Blanks(int count) {
+  Writer(*this).Blanks(count);
+  return *this;
+}
 
 // Sends a line and its CR LF to the printer.
 void SendLine(Printer& printer, std::string_view bytes);

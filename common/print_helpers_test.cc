@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,13 @@ TEST(PrintLineTest, ColumnCountsPositionsTaken) {
        "\x1b!\x04   -1,234.50  Z"},
       {"MaskWithControlBytes", PrintLine().At(3, Mask("\x1b!(##%"), 7).At(9, "Z"), "  \x1b!( 7% Z"},
       {"OverflowingNumber", PrintLine().At(2, Mask("##"), 123).At(6, "Z"), " %123Z"},
+      {"NegativeOverflowingNumber", PrintLine().At(2, Mask("##.#"), -12.34).At(8, "Z"), " %-12.3Z"},
+      {"NumberNextToAHalf", PrintLine("A").At(3, Mask("#.##"), 1.005).At(8, "Z"), "A 1.01 Z"},
+      {"NotANumber", PrintLine().At(2, Mask("###"), std::numeric_limits<double>::infinity()).At(7, "Z"),
+       " %inf Z"},
+      {"MaskWithTextAroundItsField", PrintLine().Mode(kPrintModeCondensedDoubleStrike).At(5, Mask("#####  Facturas"), 12).At(22, "Z"),
+       "\x1b!\x14      12  Facturas  Z"},
+      {"TextWithControlBytes", PrintLine().Text("A\x1b!\x04" "B").At(5, "C"), "A\x1b!\x04" "B C"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,6 +86,46 @@ TEST(PrintLineTest, ClearedLineStartsAgainAtColumnOne) {
   EXPECT_EQ(line.positions(), 0);
   line.At(3, "X");
   EXPECT_EQ(line.bytes(), "  X");
+}
+
+TEST(PrintLineTest, LongLineGrowsAndAClearedLineIsMadeAgainTheSame) {
+  const Mask money("##,###,###,###.##");
+  auto make = [&](PrintLine& line, int fields) {
+    line.Mode(kPrintModeCondensed);
+    for (int i = 0; i < fields; ++i) line.At(1 + 20 * i, money, -1234567.891 * i).Text("\xb3");
+  };
+  PrintLine line;
+  make(line, 40);  // some 800 bytes
+  std::string expected = "\x1b!\x04";
+  for (int i = 0; i < 40; ++i) {
+    const std::string text = FormatMask("##,###,###,###.##", -1234567.891 * i) + "\xb3";
+    const int taken = static_cast<int>(expected.size()) - 2;  // the escape and the mode number take none
+    expected += std::string(static_cast<std::size_t>(std::max(0, 20 * i - taken)), ' ') + text;
+  }
+  EXPECT_EQ(line.bytes(), expected);
+  EXPECT_EQ(line.positions(), PrintPositions(expected));
+  line.Clear();
+  make(line, 2);
+  PrintLine fresh;
+  make(fresh, 2);
+  EXPECT_EQ(line.bytes(), fresh.bytes());
+  EXPECT_EQ(line.positions(), fresh.positions());
+
+  // The same steps through a writer, on a line begun before it, growing
+  // while it writes, a value too wide for its field among them.
+  PrintLine written("AB");
+  {
+    PrintLine::Writer w(written);
+    w.Mode(kPrintModeCondensed);
+    for (int i = 0; i < 40; ++i) w.At(1 + 20 * i, money, i == 7 ? 1e20 : -1234567.891 * i).Text("\xb3");
+  }
+  PrintLine stepped("AB");
+  stepped.Mode(kPrintModeCondensed);
+  for (int i = 0; i < 40; ++i) stepped.At(1 + 20 * i, money, i == 7 ? 1e20 : -1234567.891 * i).Text("\xb3");
+  EXPECT_EQ(written.bytes(), stepped.bytes());
+  EXPECT_EQ(written.positions(), stepped.positions());
+  EXPECT_EQ(written.positions(), PrintPositions(written.bytes()));
+  EXPECT_NE(written.bytes().find("%100,000,000,000,000,000,000.00"), std::string_view::npos);
 }
 
 TEST(PrintPositionsTest, LongTextsCountEveryPrintingByte) {

@@ -76,11 +76,19 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
     std::span<const std::uint64_t> alone = {};
   };
   std::vector<Missing> missing;
+  std::deque<std::vector<std::uint64_t>> unread_lists;  // of the lists with records read alone before
   for (const Wanted& w : wanted) {
     RecordCopy* const copy = w.copy;
     if (!w.records.empty()) {
       // The records not read yet, a block's one after the other.
-      const std::span<const std::uint64_t> records = w.records;
+      std::span<const std::uint64_t> records = w.records;
+      if (!copy->read_alone_.empty()) {
+        std::vector<std::uint64_t>& unread = unread_lists.emplace_back();
+        for (const std::uint64_t n : records) {
+          if (n == 0 || n > copy->last_ || copy->read_alone_[n - 1] == 0) unread.push_back(n);
+        }
+        records = unread;
+      }
       for (std::size_t k = 0; k < records.size();) {
         const std::uint64_t n = records[k];
         if (n == 0 || n > copy->last_) {

@@ -103,7 +103,8 @@ class RecordCopy {
   // looks at it.
   //
   // With `records` (record numbers of the copy, in increasing order) only
-  // those records are read, each alone, of the blocks not yet read: the
+  // those records are read, each alone, of the blocks not yet read and
+  // that were not read alone before: the
   // locks of a block's records from its first listed to its last listed
   // tested once just before they are read, as a block's are; `blocks` and `read` are then not used. What
   // they read is the copy's as a block's records are (Record, IsRead,

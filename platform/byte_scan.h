@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -146,6 +147,54 @@ inline std::size_t CountControls(const char* p, const char* end) {
   std::size_t controls = 0;
   for (; end - p >= 16; p += 16) controls += internal::FewBits(internal::ControlBits(internal::Load16(p)));
   for (; p < end; ++p) controls += IsControl(*p) ? 1 : 0;
+  return controls;
+}
+
+// Copies the n bytes at `from` to `to` (apart) and gives how many of them
+// are control bytes: a short text copied into a line, counted as it goes.
+inline std::size_t CopyCountingControls(char* to, const char* from, std::size_t n) {
+#if defined(__SSE2__)
+  auto count = [](unsigned bits) -> std::size_t { return bits == 0 ? 0 : static_cast<std::size_t>(std::popcount(bits)); };
+  if (n >= 16) {
+    std::size_t controls = 0;
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+      const internal::Block v = internal::Load16(from + i);
+      internal::Store16(to + i, v);
+      controls += count(internal::ControlBits(v));
+    }
+    if (i < n) {  // the last sixteen, of which the first were counted
+      const internal::Block v = internal::Load16(from + n - 16);
+      internal::Store16(to + n - 16, v);
+      controls += count(internal::ControlBits(v) >> (16 - (n - i)));
+    }
+    return controls;
+  }
+  if (n >= 8) {  // two eights, the second's first bytes counted in the first
+    std::uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + n - 8, &b, 8);
+    const unsigned bits = internal::ControlBits(_mm_set_epi64x(static_cast<long long>(b), static_cast<long long>(a)));
+    return count(bits & 0xff) + count((bits >> 8) >> (16 - n));
+  }
+  if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + n - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + n - 4, &b, 4);
+    const unsigned bits =
+        internal::ControlBits(_mm_set_epi32(0, 0, static_cast<int>(b), static_cast<int>(a)));
+    return count(bits & 0xf) + count(((bits >> 4) & 0xf) >> (8 - n));
+  }
+#endif
+  std::size_t controls = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    to[i] = from[i];
+    controls += IsControl(from[i]) ? 1 : 0;
+  }
   return controls;
 }
 

@@ -46,6 +46,11 @@ TEST(ByteScanTest, EveryScanFindsWhatALookAtEachByteFinds) {
         ASSERT_EQ(FindControl(p, end), control) << seed << " " << from << " " << to;
         ASSERT_EQ(FindNotAscii(p, end), other) << seed << " " << from << " " << to;
         ASSERT_EQ(CountControls(p, end), all_controls) << seed << " " << from << " " << to;
+        // A copy writes the bytes and nothing around them.
+        const auto n = static_cast<std::size_t>(end - p);
+        std::string copy(n + 32, '#');
+        ASSERT_EQ(CopyCountingControls(copy.data() + 16, p, n), all_controls) << seed << " " << from << " " << to;
+        ASSERT_EQ(copy, std::string(16, '#') + std::string(p, n) + std::string(16, '#'));
       }
     }
   }

@@ -322,6 +322,14 @@ std::uint64_t RecordFile::RecordCount() const {
   return (size + record_length_ - 1) / record_length_;
 }
 
+RecordFile::Stamp RecordFile::CurrentStamp() const {
+  struct stat st;
+  if (CurrentFileCalls().Fstat(fd_, &st) != 0) Fail(errno, "No se pudo medir");
+  return Stamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+               static_cast<std::uint64_t>(st.st_size),
+               static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 void RecordFile::CheckNotLocked(std::uint64_t first, std::uint64_t count) {
   std::uint64_t offset = Offset(first);
   std::uint64_t length = count * record_length_;

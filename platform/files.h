@@ -89,6 +89,18 @@ class RecordFile {
   const std::filesystem::path& path() const { return path_; }
   // Records in the file: its size divided by the record length, rounded up.
   std::uint64_t RecordCount() const;
+  // What tells the file's contents apart from one moment to another: the
+  // file (device and inode), its size and its last modification time (as
+  // the file system keeps it, in nanoseconds since the epoch). A write to
+  // the file moves the time on, to the file system's clock tick.
+  struct Stamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified_ns = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  Stamp CurrentStamp() const;
 
   // Handler asked to retry locks (the program's central error handler).
   void set_failure_handler(FailureHandler* handler) { handler_ = handler; }

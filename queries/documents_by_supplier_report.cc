@@ -265,7 +265,7 @@ class DocumentReportRun {
       l.At(ClassCol(k), names[static_cast<std::size_t>(k - 1)]).At(ClassCol(k) + 9, "│"_cp);
     }
     l.At(124, "TOTAL   │ALM│"_cp);
-    return l.bytes();
+    return std::string(l.bytes());
   }
 
   PageHeadingForm Heading() const {

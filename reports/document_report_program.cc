@@ -113,7 +113,7 @@ std::string ColumnHeads(std::string_view lead, std::span<const std::string> name
     column += 10;
   }
   heads.At(tail_column, tail);
-  return heads.bytes();
+  return std::string(heads.bytes());
 }
 
 void WriteDocumentCsvHeading(SpreadsheetExport& csv, const SystemProgram& program, std::string_view title,

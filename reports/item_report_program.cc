@@ -19,7 +19,7 @@ void ItemReportProgram::Run() {
 }
 
 void ItemReportProgram::RunReport(const std::function<void(MovementRunFiles&)>& report, int notice_fill) {
-  MovementRunFiles files(*this);
+  MovementRunFiles files(*this, &kept_copies_);
   index_.BuildOnce(*this, files, notice_fill);
   ShowReportRunStarted(*this);
   report(files);

@@ -38,6 +38,8 @@ class ItemReportProgram : public SystemProgram {
   int program_number_;
   ReportScreen screen_;
   MovementIndex index_;
+  // What the reports of this run keep for the reports after them.
+  RunKeptCopies kept_copies_;
 };
 
 }  // namespace compras

@@ -864,7 +864,9 @@ const LaidOutMovements& MovementsToWalk(SystemProgram& program, int channel, std
   if (in_order != nullptr && in_order->count == count) return *in_order;
   const MovementDateRange dates(filter);
   // What the walk reads whole after (ReadWhatTheMovementsNeed), or nearly.
-  RecordCopy* const beside[] = {&files.documents(), &files.items(), &files.suppliers()};
+  RecordCopy* const whole[] = {&files.items(), &files.suppliers()};
+  RecordCopy* const for_most[] = {&files.documents()};
+  const ReadBesideLayout beside{whole, for_most};
   return files.Keep(written.size() == count * layout.record_size
                         ? LayOutIndexMovements(written, count, layout, files.kardex(), dates, files.Parts(count), beside)
                         : LayOutIndexMovements(program.channels()[channel], count, layout, files.kardex(), dates,
@@ -906,63 +908,59 @@ WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, Mo
   const ItemDimensions dims = program.dims;  // a copy the walk's stores cannot touch
   const int parts = files.Parts(count);
   ReadWhatTheMovementsNeed(files, dims, filter, laid, parts);
-  passed.lists_ = FindPassingMovements(files, dims, filter, laid, parts);
+  passed.maker_ = std::make_unique<PassMaker>(files, laid, parts);
+  passed.lists_ = FindKeptPasses(files, dims, filter, laid, parts, *passed.maker_);
   index.EndWrites();  // the index file, written while the movements were found
   passed.laid_ = &laid;
   passed.files_ = &files;
   passed.by_selection_ = MovementSelector::SelectsByFlags(filter);
-  std::size_t start = 0;
-  for (const std::vector<PartPass>& list : passed.lists_) {
-    passed.starts_.push_back(start);
-    start += list.size();
+  std::size_t kept = 0;
+  for (const std::vector<KeptPass>& list : passed.lists_) {
+    passed.starts_.push_back(kept);
+    kept += list.size();
   }
-  // The hand-on reads of each pass its entry and its amount alone: it goes
-  // through lists of those, made in parts, far faster than through the
-  // passes.
-  struct HandedPass {
-    double amount;
-    std::uint32_t entry;
-  };
-  std::vector<std::vector<HandedPass>> hand_on(passed.lists_.size());
-  RunInParts(static_cast<int>(hand_on.size()), hand_on.size(), [&](int, std::uint64_t begin, std::uint64_t end) {
-    for (std::size_t l = begin; l < end; ++l) {
-      std::vector<HandedPass> list;  // here, not beside the other parts' lists
-      list.reserve(passed.lists_[l].size());
-      for (const PartPass& pass : passed.lists_[l]) list.push_back(HandedPass{pass.figures.amount, pass.entry});
-      hand_on[l] = std::move(list);
-    }
-  });
-  if (found) found(start);
+  if (found) found(kept);
   ProgressFigure progress(program.screen(), kPrintProgressRow, kPrintProgressCol, "###.##", kFace, count);
   std::size_t handed = 0;
   double amounts = 0;
   const WalkEnd walked = HandOnInIndexOrder(
-      program.ws(), progress, count, hand_on,
-      [&](const HandedPass& pass) {
+      program.ws(), progress, count, passed.lists_,
+      [&](const KeptPass& pass) {
         ++handed;
         amounts += pass.amount;
       },
-      [](const HandedPass&) {}, HandOnReads::kMemoryOnly);
+      [](const KeptPass&) {}, HandOnReads::kMemoryOnly);
   passed.size_ = handed;
   passed.amount_sum_ = amounts;
   return walked;
 }
 
 PassingMovement PassedMovements::Movement(std::size_t k) const {
-  const PartPass& found = pass(k);
+  const KeptPass& kept = pass(k);
+  const PartPass found = maker_->Make(kept.at, kept.item_record);
   PassingMovement p(*files_, found.item_record);
   MovementIndexWalk::Fill(p, found, *laid_, *files_, by_selection_);
   return p;
 }
 
-const std::uint8_t* PassedMovements::item_code(const PartPass& pass) const {
+PassingMovement PassedMovements::Line(std::size_t k) const {
+  const KeptPass& kept = pass(k);
+  PartPass found = maker_->MakeWithoutDocument(kept.at, kept.item_record);
+  found.head = files_->documents().RecordIfRead(static_cast<std::uint64_t>(found.document)).data();
+  found.supplier_number = kept.supplier_number;
+  PassingMovement p(*files_, found.item_record);
+  MovementIndexWalk::Fill(p, found, *laid_, *files_, by_selection_);
+  return p;
+}
+
+const std::uint8_t* PassedMovements::item_code(const KeptPass& pass) const {
   return laid_->movement(pass.at) + offsetof(StockMovement, item_code);
 }
 
 PassedMovements::Reader::Reader(const PassedMovements& passed, std::size_t k) : passed_(&passed) {
   list_ = static_cast<std::size_t>(std::upper_bound(passed.starts_.begin(), passed.starts_.end(), k) -
                                    passed.starts_.begin() - 1);
-  const std::vector<PartPass>& list = passed.lists_[list_];
+  const std::vector<KeptPass>& list = passed.lists_[list_];
   at_ = list.data() + (k - passed.starts_[list_]);
   end_ = list.data() + list.size();
 }

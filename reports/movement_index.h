@@ -267,6 +267,11 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const MovementIndex& index
 // report may start on passes 0 to found - 1 beside the hand-on what it
 // would do after a walk that is not cancelled (reading only memory). A
 // cancel then keeps fewer (size() < found).
+//
+// Of each pass only what tells it again and what a report adds up is kept
+// (KeptPass, 32 bytes); the whole of a movement is made when it is asked
+// for.
+
 class PassedMovements {
  public:
   std::size_t size() const { return size_; }
@@ -276,14 +281,18 @@ class PassedMovements {
   // Movement k (0 to size() - 1) as the walk handed it on. Only memory is
   // read: any thread may ask, while the run's copies and this object last.
   PassingMovement Movement(std::size_t k) const;
-  // Its figures and supplier as the walk found them.
-  const PartPass& pass(std::size_t k) const {
+  // The same as a report's line shows it, made without a look at the
+  // document's exchange rate and supplier: all of Movement(k) but its
+  // exchange rate (1), amount in pesos (0) and supplier name (none).
+  PassingMovement Line(std::size_t k) const;
+  // What was kept of it.
+  const KeptPass& pass(std::size_t k) const {
     const std::size_t list = static_cast<std::size_t>(
         std::upper_bound(starts_.begin(), starts_.end(), k) - starts_.begin() - 1);
     return lists_[list][k - starts_[list]];
   }
   // The item code of a pass (7 bytes in the run's copy).
-  const std::uint8_t* item_code(const PartPass& pass) const;
+  const std::uint8_t* item_code(const KeptPass& pass) const;
 
   // The passes from one on, in order: *reader is the current one, Next()
   // goes to the one after. A few loads a pass, where pass(k) looks for
@@ -292,7 +301,7 @@ class PassedMovements {
    public:
     // REQUIRES: k < passed.size().
     Reader(const PassedMovements& passed, std::size_t k);
-    const PartPass& operator*() const { return *at_; }
+    const KeptPass& operator*() const { return *at_; }
     // REQUIRES: the current pass is not the last of the walk.
     void Next() {
       if (++at_ == end_) NextList();
@@ -302,16 +311,17 @@ class PassedMovements {
     void NextList();
     const PassedMovements* passed_;
     std::size_t list_;
-    const PartPass* at_;
-    const PartPass* end_;
+    const KeptPass* at_;
+    const KeptPass* end_;
   };
 
  private:
   friend WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
                                    const MovementFilter& filter, PassedMovements& passed,
                                    const std::function<void(std::size_t found)>& found);
-  PassingParts lists_;
+  KeptParts lists_;
   std::vector<std::size_t> starts_;  // of each list's first pass
+  std::unique_ptr<PassMaker> maker_;  // makes the whole of a movement from its place
   std::size_t size_ = 0;
   double amount_sum_ = 0;
   const LaidOutMovements* laid_ = nullptr;

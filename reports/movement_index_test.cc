@@ -922,7 +922,23 @@ TEST_F(SupplierIndexTest, TheKeptPassesAreWhatTheWalkHandsOnInOnePartOrSeveralUp
           for (std::size_t k = 0; k < passed.size(); ++k) {
             const PassingMovement m = passed.Movement(k);
             got.push_back(PassedText(m) + " " + std::to_string(m.stored_unit_cost()));
-            EXPECT_EQ(std::memcmp(passed.item_code(passed.pass(k)), m.item_code.data(), 7), 0) << k;
+            // What is kept of the pass is what the whole movement says.
+            const KeptPass& kept = passed.pass(k);
+            EXPECT_EQ(std::memcmp(passed.item_code(kept), m.item_code.data(), 7), 0) << k;
+            EXPECT_EQ(std::uint64_t{kept.entry} + 1, m.index_record) << k;
+            EXPECT_EQ(kept.item_record, m.item_record) << k;
+            EXPECT_EQ(kept.supplier_number, m.supplier_number) << k;
+            EXPECT_EQ(kept.quantity, m.quantity) << k;
+            EXPECT_EQ(kept.amount, m.amount) << k;
+            // The line is the movement but for what no line shows.
+            PassingMovement line = passed.Line(k);
+            EXPECT_EQ(line.exchange_rate, 1) << k;
+            EXPECT_EQ(line.amount_in_pesos, 0) << k;
+            EXPECT_EQ(line.supplier_name, "") << k;
+            line.exchange_rate = m.exchange_rate;
+            line.amount_in_pesos = m.amount_in_pesos;
+            line.supplier_name = m.supplier_name;
+            EXPECT_EQ(PassedText(line) + " " + std::to_string(line.stored_unit_cost()), got.back()) << k;
           }
           EXPECT_EQ(got, expected);
           EXPECT_EQ(passed.amount_sum(), expected_sum);

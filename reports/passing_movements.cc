@@ -51,11 +51,12 @@ const char* CodeOf(const std::uint8_t* m) {
 const char* DateOf(const std::uint8_t* m) { return reinterpret_cast<const char*>(m) + offsetof(StockMovement, date); }
 
 // Marks, in parts side by side, the blocks of `copy` that `number_of(m,
-// last_item)` names for the movements of the dates (none when the copy has
-// been read whole).
+// last_item)` names for the movements that pass the selector's tests of
+// their own bytes (none when the copy has been read whole): only of those
+// does the walk ask for the item's flags and the document.
 template <class NumberOf>
 std::vector<std::uint8_t> MarkedBlocks(RecordCopy& copy, const LaidOutMovements& laid, const ItemDimensions& dims,
-                                       const MovementDateRange& dates, int parts, NumberOf&& number_of) {
+                                       const MovementSelector& selector, int parts, NumberOf&& number_of) {
   if (copy.blocks_read() == copy.block_count()) return {};
   std::vector<std::vector<std::uint8_t>> of_parts(static_cast<std::size_t>(parts));
   RunInParts(parts, laid.count, [&](int part, std::uint64_t begin, std::uint64_t end) {
@@ -63,7 +64,7 @@ std::vector<std::uint8_t> MarkedBlocks(RecordCopy& copy, const LaidOutMovements&
     LastItem last(dims);
     for (std::uint64_t k = begin; k < end; ++k) {
       const std::uint8_t* m = laid.movement(k);
-      if (!dates.Contains(DateOf(m))) continue;
+      if (!selector.MovementPasses(m)) continue;
       const std::int64_t n = number_of(m, last);
       if (n >= 1 && static_cast<std::uint64_t>(n) <= copy.last()) {
         blocks[static_cast<std::size_t>(copy.BlockOf(static_cast<std::uint64_t>(n)))] = 1;
@@ -82,9 +83,9 @@ std::vector<std::uint8_t> MarkedBlocks(RecordCopy& copy, const LaidOutMovements&
 
 void ReadWhatTheMovementsNeed(MovementRunFiles& files, const ItemDimensions& dims, const MovementFilter& filter,
                               const LaidOutMovements& laid, int parts) {
-  const MovementDateRange dates(filter);
+  const MovementSelector selector(filter, static_cast<std::uint64_t>(files.last_document()));
   const std::vector<std::uint8_t> document_blocks =
-      MarkedBlocks(files.documents(), laid, dims, dates, parts,
+      MarkedBlocks(files.documents(), laid, dims, selector, parts,
                    [](const std::uint8_t* m, LastItem&) -> std::int64_t { return MovementSelector::DocumentNumber(m); });
   std::vector<RecordCopy::Wanted> wanted = {
       {&files.documents(), &document_blocks}, {&files.items(), nullptr}, {&files.suppliers(), nullptr}};
@@ -94,7 +95,7 @@ void ReadWhatTheMovementsNeed(MovementRunFiles& files, const ItemDimensions& dim
   };
   std::vector<std::uint8_t> flag_blocks;
   if (MovementSelector::SelectsByFlags(filter) || files.selection_flags_ahead()) {
-    flag_blocks = MarkedBlocks(files.selection_flags(), laid, dims, dates, parts, item_of);
+    flag_blocks = MarkedBlocks(files.selection_flags(), laid, dims, selector, parts, item_of);
     wanted.push_back({&files.selection_flags(), &flag_blocks});
   }
   // Read side by side.
@@ -217,6 +218,16 @@ PassingPlaces FindPassingPlaces(MovementRunFiles& files, const ItemDimensions& d
   return FindInParts<PassPlace>(files, dims, filter, laid, parts, maker, [](std::uint64_t k, std::uint64_t item_record) {
     return PassPlace{static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(item_record)};
   });
+}
+
+KeptParts FindKeptPasses(MovementRunFiles& files, const ItemDimensions& dims, const MovementFilter& filter,
+                         const LaidOutMovements& laid, int parts, const PassMaker& maker) {
+  return FindInParts<KeptPass>(files, dims, filter, laid, parts, maker,
+                               [&](std::uint64_t k, std::uint64_t item_record) __attribute__((always_inline)) {
+                                 const PartPass pass = maker.Make(k, item_record);
+                                 return KeptPass{pass.at, pass.entry, pass.item_record, pass.supplier_number,
+                                                 pass.figures.quantity, pass.figures.amount};
+                               });
 }
 
 }  // namespace compras

@@ -106,6 +106,7 @@ class LineBlocks {
     const char* bytes = nullptr;
     const std::uint32_t* ends = nullptr;  // of each line, from bytes
     std::size_t count = 0;
+    int widest = 0;  // the print positions of the widest line
 
     std::string_view Line(std::size_t i) const { return Lines(i, i + 1); }
     // Lines first to end - 1, one after the other.
@@ -126,9 +127,12 @@ class LineBlocks {
     if (blocks_.empty()) Take(blocks_.emplace_back(), 0, 0);
     item_begin_ = blocks_[block_].used;
     item_ends_begin_ = blocks_[block_].ends_used;
+    item_widest_ = 0;
   }
-  // The item's next line, given without its CR LF.
-  void Add(std::string_view line) {
+  // The item's next line, given without its CR LF, and the print positions
+  // it takes.
+  void Add(std::string_view line, int positions) {
+    item_widest_ = std::max(item_widest_, positions);
     const std::size_t size = line.size() + kLineEnd.size();
     if (blocks_[block_].used + size > blocks_[block_].room ||
         blocks_[block_].ends_used == blocks_[block_].ends_room) {
@@ -143,7 +147,8 @@ class LineBlocks {
   // The lines of the item begun last.
   ItemLines Item() const {
     const Block& b = blocks_[block_];
-    return ItemLines{b.bytes.get() + item_begin_, b.ends.get() + item_ends_begin_, b.ends_used - item_ends_begin_};
+    return ItemLines{b.bytes.get() + item_begin_, b.ends.get() + item_ends_begin_, b.ends_used - item_ends_begin_,
+                     item_widest_};
   }
 
  private:
@@ -197,6 +202,7 @@ class LineBlocks {
   std::deque<Block> blocks_;
   std::size_t block_ = 0;  // the one being filled
   std::size_t item_begin_ = 0, item_ends_begin_ = 0;
+  int item_widest_ = 0;
 };
 
 // The rows and lines the walk's parts make of the passing movements: each
@@ -529,7 +535,8 @@ void MakeMovementLine(const PassingMovement& m, const PassTexts& texts, MadeMove
   static const Mask kSupplierMask("####");
   PrintLine& line = made.line;
   line.Clear();
-  line.Mode(kPrintModeCondensed)
+  PrintLine::Writer(line)
+      .Mode(kPrintModeCondensed)
       .At(1, texts.date.view())
       .At(13, kDocumentMask, m.document_number)
       .At(21, m.invoice_number)
@@ -540,15 +547,19 @@ void MakeMovementLine(const PassingMovement& m, const PassTexts& texts, MadeMove
       .At(76, QuantityMask(), m.quantity)
       .At(89, CostMask(), m.unit_cost)
       .At(106, AmountMask(), m.amount);
-  made.lines.Add(line.bytes());
+  made.lines.Add(line.bytes(), line.positions());
 }
 
 // An item's printed heading (in the walk's parts, as the item begins).
 void MakeItemHeadingLine(const PassingMovement& first, MadeMovements& made) {
   PrintLine& line = made.line;
   line.Clear();
-  line.Mode(kPrintModeItalicEmphasized).Text(first.item_code).At(13, first.item_name).At(60, first.purchase_unit);
-  made.lines.Add(line.bytes());
+  PrintLine::Writer(line)
+      .Mode(kPrintModeItalicEmphasized)
+      .Text(first.item_code)
+      .At(13, first.item_name)
+      .At(60, first.purchase_unit);
+  made.lines.Add(line.bytes(), line.positions());
 }
 
 // An item's printed totals (once its movements are added up).
@@ -562,7 +573,7 @@ void MakeItemTotalsLine(const ItemCostSums& sums, MadeMovements& made) {
   if (average != 0) line.At(89, CostMask(), average);
   if (sums.amount != 0) line.At(106, AmountMask(), sums.amount);
   line.Mode(kPrintModeCondensed);
-  made.lines.Add(line.bytes());
+  made.lines.Add(line.bytes(), line.positions());
 }
 
 // The rows that open an item's rows: the block start and its heading.
@@ -604,7 +615,7 @@ void MakeMovementRow(const PassingMovement& m, const PassTexts& texts, CsvRows& 
 }
 
 // An item's stock line, with its line end, in `line` (its memory kept).
-std::string_view MakeStockLine(const DetailItem& item, PrintLine& line) {
+const PrintLine& MakeStockLine(const DetailItem& item, PrintLine& line) {
   line.Clear();
   line.Mode(kPrintModeCondensedDoubleStrike)
       .At(62, "EXISTENCIA:")
@@ -613,16 +624,16 @@ std::string_view MakeStockLine(const DetailItem& item, PrintLine& line) {
       .At(106, AmountMask(), StockValue(item))
       .Mode(kPrintModeCondensed)
       .Text(kLineEnd);
-  return line.bytes();
+  return line;
 }
 
 // Item k's lines on the pages, the items before it sent: after an empty
-// line its heading (and stock line, when `stock_line` is given) kept
+// line its heading (and stock line, when `stock_line` is not null) kept
 // together, then its movements a page at a time, then its totals; with
 // `one_per_page` each item after the first starts a new page. The lines
 // between page headings go to the printer in one send.
 void PrintItem(ReportPages& pages, const DetailItem& item, std::size_t k, bool one_per_page,
-               std::string_view stock_line) {
+               const PrintLine* stock_line) {
   const detail_report::LineBlocks::ItemLines& lines = item.lines;
   if (k > 0 && one_per_page) pages.ForceNewPage();
   if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
@@ -630,12 +641,12 @@ void PrintItem(ReportPages& pages, const DetailItem& item, std::size_t k, bool o
   pages.AddLines(1);  // the heading's
   std::size_t unsent = 0;  // the first line not sent
   auto send_to = [&](std::size_t end) {
-    if (end > unsent) pages.SendLines(lines.Lines(unsent, end));
+    if (end > unsent) pages.SendLines(lines.Lines(unsent, end), lines.widest);
     unsent = end;
   };
-  if (!stock_line.empty()) {
+  if (stock_line != nullptr) {
     send_to(DetailItem::kFirstMovementLine);
-    pages.SendLines(stock_line);
+    pages.SendLines(stock_line->bytes(), stock_line->positions());
     pages.AddLines(1);
   }
   const std::size_t movements = item.movement_lines();
@@ -798,7 +809,7 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
     item.head_size = rows.bytes().size() - item.rows_begin;
     if (printing) {
       made.lines.BeginItem();
-      made.lines.Add({});  // the empty line before the heading
+      made.lines.Add({}, 0);  // the empty line before the heading
       MakeItemHeadingLine(m, made);
     }
     item.item_record = m.item_record;
@@ -839,7 +850,7 @@ void PurchasesByItemDetail::PrintReport(MovementRunFiles& files) {
     writer.Made(k);
     if (printing) {
       look_at_rows();
-      PrintItem(pages, item, k, one_per_page, with_stock ? MakeStockLine(item, stock_line) : std::string_view());
+      PrintItem(pages, item, k, one_per_page, with_stock ? &MakeStockLine(item, stock_line) : nullptr);
     }
   };
   steps.reads_invoices = true;

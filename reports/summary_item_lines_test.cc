@@ -24,7 +24,7 @@ TEST(MadeItemLinesTest, EveryPartCountGivesTheSamePiecesAndRunsOfAPartReadAsTheL
       PrintLine line;
       CsvRow row;
       MakeItem(k, &line, row);
-      lines_alone += line.bytes() + "\r\n";
+      lines_alone.append(line.bytes()).append("\r\n");
       rows_alone += row.fields() + "\r\n";
     }
     for (int parts : {1, 2, 7}) {

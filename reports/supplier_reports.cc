@@ -1,12 +1,15 @@
 #include "reports/supplier_reports.h"
 
 #include <algorithm>
-#include <cstring>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "common/masks.h"
 #include "common/program_password.h"
-#include "common/records/stock_movement.h"
 #include "common/screen_frame.h"
 #include "common/work_parts.h"
 #include "platform/cp437.h"
@@ -25,6 +28,10 @@ constexpr std::uint64_t kEntriesPerPart = 1024;
 // The rows of a file written alone are made and written in chunks of
 // about this many entries.
 constexpr std::uint64_t kEntriesPerChunk = 4096;
+// A printed report's entries are made in runs of at most this many, and
+// at least this many runs a part in a window.
+constexpr std::size_t kRunEntries = 512;
+constexpr std::size_t kRunsPerPart = 4;
 // The index notices are followed by 32 blanks.
 constexpr int kNoticeFill = 32;
 
@@ -60,18 +67,6 @@ void ClearFields(Screen& screen) {
 const Mask kQuantityMask("#########.##");
 const Mask kExtensionMask("##,###,###,###.##");
 const Mask kCostMask("###,###,###.##");
-
-// Whether two item codes (seven bytes each) are the same, in two loads
-// each.
-bool SameItemCode(const std::uint8_t* a, const std::uint8_t* b) {
-  static_assert(sizeof(StockMovement::item_code) == 7);
-  std::uint32_t a_low, a_high, b_low, b_high;
-  std::memcpy(&a_low, a, 4);
-  std::memcpy(&a_high, a + 3, 4);
-  std::memcpy(&b_low, b, 4);
-  std::memcpy(&b_high, b + 3, 4);
-  return ((a_low ^ b_low) | (a_high ^ b_high)) == 0;
-}
 
 // A supplier's or the report's totals as each report prints and writes them.
 struct TotalsStyle {
@@ -160,14 +155,11 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
   pages_ = &pages;
   csv_ = &csv;
   passed_ = &passed;
-  // A batch still being made when the run ends by a failure reads the
-  // run's copies and the movements that passed, and rows still being
-  // written the file: they end first.
+  // Rows still being written when the run ends by a failure read the
+  // made runs and write the file: they end first.
   struct EndMaking {
     SupplierReportProgram& report;
     ~EndMaking() {
-      if (report.making_.valid()) report.making_.wait();
-      report.making_ = {};
       if (report.writing_.valid()) report.writing_.wait();
       report.writing_ = {};
       report.pages_ = nullptr;
@@ -197,48 +189,25 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
   MovementFilter filter = MovementFilter::Of(sel);
   filter.test_item_range = false;
   filter.supplier = sel.supplier;
-  // The sections and lines, and the first batch of a printed run's lines,
-  // are worked out beside the walk's hand-on, over every pass found; after
-  // a cancel, again over those handed on.
+  // The sections and lines are worked out beside the walk's hand-on, over
+  // every pass found; after a cancel, again over those handed on.
   struct Plan {
     std::size_t passes = 0;
     std::size_t entries = 0;
-    std::size_t first_end = 0;  // the entries of the first batch, made
-    MadeItemLines first;
   };
-  auto plan = [this, &passed, printing](std::size_t n, bool make_first) {
-    Plan p;
-    p.passes = n;
-    p.entries = n > 0 ? PlanSections(passed, n) : 0;
-    if (printing && make_first) {
-      p.first_end = std::min(p.entries, batch_size_);
-      if (p.first_end > 0) p.first = MakeLines(0, p.first_end);
-    }
-    return p;
-  };
+  auto plan = [this, &passed](std::size_t n) { return Plan{n, n > 0 ? PlanSections(passed, n) : 0}; };
   std::future<Plan> planned;
   WalkKeepingPasses(*this, index(), files, filter, passed, [&](std::size_t found) {
-    planned = RunBeside([&plan, found] { return plan(found, true); });
+    planned = RunBeside([&plan, found] { return plan(found); });
   });
   Plan made = planned.valid() ? planned.get() : Plan{};
-  if (made.passes != passed.size()) made = plan(passed.size(), false);
+  if (made.passes != passed.size()) made = plan(passed.size());
 
   if (made.passes > 0) {
     pages.MarkReported();
     const std::size_t entries = made.entries;
     if (printing) {
-      if (made.first_end > 0) {
-        // The first batch, made: sent at the next Flush or at the end.
-        std::promise<MadeItemLines> first;
-        first.set_value(std::move(made.first));
-        making_ = first.get_future();
-        making_begin_ = 0;
-        making_end_ = made.first_end;
-      }
-      for (std::size_t begin = made.first_end; begin < entries; begin += batch_size_) {
-        Flush(begin, std::min(entries, begin + batch_size_));
-      }
-      EndBatches();
+      PrintEntries(entries);
     } else {
       csv.WriteInParts(
           entries, [](std::size_t k) { return std::uint64_t{k}; },
@@ -263,39 +232,47 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
 
 std::size_t SupplierReportProgram::PlanSections(const PassedMovements& passed, std::size_t n) {
   const bool per_item = style_.line_per_item;
-  // What a pass begins, after the pass before it (none for the first).
+  // What a pass begins, after the pass before it (none for the first). A
+  // line in summary is an item: valid codes and their item records go one
+  // to one, so the records tell, without a look at the movements.
   struct Begins {
     bool section;
     bool line;
   };
-  auto begins = [&passed, per_item](const PartPass* before, const PartPass& pass) {
+  auto begins = [per_item](const KeptPass* before, const KeptPass& pass) {
     const bool section = before == nullptr || pass.supplier_number != before->supplier_number;
-    return Begins{section,
-                  section || !per_item || !SameItemCode(passed.item_code(pass), passed.item_code(*before))};
+    return Begins{section, section || !per_item || pass.item_record != before->item_record};
   };
   // Each part takes the sections and lines that begin in its share of the
   // movements and adds each up to its end, in the order of the movements,
   // going through them once: past its share only while what began in it
   // goes on. Its sections' lines are numbered from the part's first line
-  // until the lines of the parts before are known.
+  // until the lines of the parts before are known. The lines in summary
+  // that begin in a share are no more than its movements: each part puts
+  // its own in the table from its share's first place on.
   const int parts = making_parts_ > 0 ? making_parts_ : WorkParts(n, kEntriesPerPart);
   struct Planned {
     std::vector<Section> sections;
-    std::vector<ItemLine> lines;  // in summary
+    std::size_t lines_at = 0;     // in summary, where its lines lie in the table
     std::size_t line_count = 0;
   };
   std::vector<Planned> planned(static_cast<std::size_t>(parts));
+  if (per_item) item_line_table_ = LargeArray<ItemLine>::ForOverwrite(n);  // written up to each part's count
+  ItemLine* const table = item_line_table_.data();
   RunInParts(parts, n, [&](int p, std::uint64_t begin, std::uint64_t end) {
     if (begin == end) return;
     Planned here;  // here, not beside the other parts' plans
+    here.lines_at = static_cast<std::size_t>(begin);
+    std::size_t lines_kept = 0;
     Section section;
     ItemLine line;
     bool in_section = false;  // a section begun in the share goes on
     bool in_line = false;     // a line of the report in summary begun in the share goes on
-    const PartPass* before = begin > 0 ? &passed.pass(begin - 1) : nullptr;
+    auto keep_line = [&] { table[here.lines_at + lines_kept++] = line; };
+    const KeptPass* before = begin > 0 ? &passed.pass(begin - 1) : nullptr;
     PassedMovements::Reader pass(passed, begin);
     for (std::size_t k = begin;;) {
-      const PartPass& now = *pass;
+      const KeptPass& now = *pass;
       const Begins b = begins(before, now);
       if (k < end) {
         if (b.section) {
@@ -307,7 +284,7 @@ std::size_t SupplierReportProgram::PlanSections(const PassedMovements& passed, s
           in_section = true;
         }
         if (b.line) {
-          if (in_line) here.lines.push_back(line);
+          if (in_line) keep_line();
           line = ItemLine{};
           in_line = per_item;
           ++here.line_count;
@@ -316,22 +293,21 @@ std::size_t SupplierReportProgram::PlanSections(const PassedMovements& passed, s
         // Past the share the parts after take what begins.
         if (b.section) break;
         if (b.line) {
-          if (in_line) here.lines.push_back(line);
+          if (in_line) keep_line();
           in_line = false;
           if (!in_section) break;
         }
       }
-      const PassFigures& figures = now.figures;
       if (in_section) {
         section.totals.lines += 1;
-        section.totals.quantity += figures.quantity;
-        section.totals.amount += figures.amount;
+        section.totals.quantity += now.quantity;
+        section.totals.amount += now.amount;
         if (b.line) ++section.lines;
       }
       if (in_line) {
         line.lines += 1;
-        line.quantity += figures.quantity;
-        line.amount += figures.amount;
+        line.quantity += now.quantity;
+        line.amount += now.amount;
         line.last_pass = k;
       }
       before = &now;
@@ -339,7 +315,7 @@ std::size_t SupplierReportProgram::PlanSections(const PassedMovements& passed, s
       pass.Next();
     }
     if (in_section) here.sections.push_back(section);
-    if (in_line) here.lines.push_back(line);
+    if (in_line) keep_line();
     planned[static_cast<std::size_t>(p)] = std::move(here);
   });
   sections_.clear();
@@ -353,7 +329,7 @@ std::size_t SupplierReportProgram::PlanSections(const PassedMovements& passed, s
     }
     if (per_item) {
       line_starts_.push_back(lines);
-      item_lines_.push_back(std::move(part.lines));
+      item_lines_.push_back(part.lines_at);
     }
     lines += part.line_count;
   }
@@ -368,7 +344,7 @@ std::size_t SupplierReportProgram::PlanSections(const PassedMovements& passed, s
 const SupplierReportProgram::ItemLine& SupplierReportProgram::ItemLineAt(std::size_t line) const {
   const std::size_t part = static_cast<std::size_t>(
       std::upper_bound(line_starts_.begin(), line_starts_.end(), line) - line_starts_.begin() - 1);
-  return item_lines_[part][line - line_starts_[part]];
+  return item_line_table_[item_lines_[part] + (line - line_starts_[part])];
 }
 
 const SupplierReportProgram::Section& SupplierReportProgram::SectionOf(std::size_t entry) const {
@@ -401,7 +377,7 @@ SupplierReportEntry SupplierReportProgram::EntryAt(std::size_t k) const {
   if (at == 0) {
     e.kind = SupplierReportEntry::Kind::kSpace;
   } else if (at == 1) {
-    const PartPass& first = passed_->pass(s.first_pass);
+    const PassingMovement first = passed_->Movement(s.first_pass);
     e.kind = SupplierReportEntry::Kind::kHeading;
     e.supplier = first.supplier_number;
     e.name = first.supplier_name;
@@ -410,7 +386,7 @@ SupplierReportEntry SupplierReportProgram::EntryAt(std::size_t k) const {
     e.kind = SupplierReportEntry::Kind::kLine;
     // The line's last movement, and its sums.
     const ItemLine* const l = style_.line_per_item ? &ItemLineAt(line) : nullptr;
-    const PassingMovement m = passed_->Movement(l != nullptr ? l->last_pass : line);
+    const PassingMovement m = passed_->Line(l != nullptr ? l->last_pass : line);
     e.code = m.item_code;
     e.name = m.item_name;
     e.unit = m.purchase_unit;
@@ -423,39 +399,6 @@ SupplierReportEntry SupplierReportProgram::EntryAt(std::size_t k) const {
     e = s.totals;
   }
   return e;
-}
-
-void SupplierReportProgram::Flush(std::size_t begin, std::size_t end) {
-  // One batch is made at a time, with every part the machine gives.
-  std::size_t made_begin = 0, made_end = 0;
-  MadeItemLines made;
-  std::vector<CsvRows> made_rows;
-  const bool any_made = making_.valid();
-  if (any_made) {
-    made = making_.get();
-    made_begin = making_begin_;
-    made_end = making_end_;
-    made_rows = std::move(making_rows_);
-  }
-  making_begin_ = begin;
-  making_end_ = end;
-  making_rows_ = std::move(spare_rows_);  // the room of rows written before
-  making_ = RunBeside([this, begin, end] { return MakeLines(begin, end); });
-  if (any_made) Send(made_begin, made_end, std::move(made), std::move(made_rows));
-}
-
-void SupplierReportProgram::EndBatches() {
-  if (making_.valid()) {
-    MadeItemLines made = making_.get();
-    Send(making_begin_, making_end_, std::move(made), std::move(making_rows_));
-  }
-  EndWriting();
-}
-
-void SupplierReportProgram::EndWriting() {
-  if (!writing_.valid()) return;
-  writing_.get();  // a failure of the writes shows here
-  spare_rows_ = std::move(sent_rows_);
 }
 
 void SupplierReportProgram::MakeEntry(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const {
@@ -480,82 +423,52 @@ void SupplierReportProgram::MakeEntry(const SupplierReportEntry& e, PrintLine* l
   }
 }
 
-MadeItemLines SupplierReportProgram::MakeLines(std::size_t begin, std::size_t end) {
-  // The rows of each part straight into its block; the printed lines with
-  // where each entry's ends, for the page breaks.
-  const std::size_t count = end - begin;
-  const int parts = making_parts_ > 0 ? making_parts_ : WorkParts(count, kEntriesPerPart);
-  making_rows_.resize(static_cast<std::size_t>(parts));
-  // The entries are worked out once, with their rows, for their lines after.
-  making_entries_.resize(count);
-  RunInParts(parts, count, [this, begin](int p, std::uint64_t from, std::uint64_t to) {
-    // Made in the part's own object, whose counts change at every field:
-    // the parts' objects side by side would share lines of the caches.
-    CsvRows rows = std::move(making_rows_[static_cast<std::size_t>(p)]);
-    rows.Clear();
-    // The entries first, the item's texts of each asked for from memory as
-    // it is worked out: they lie at random in the copy of the item file,
-    // far from the processor's caches, and are read by the rows after.
-    for (std::uint64_t k = from; k < to; ++k) {
-      SupplierReportEntry& e = making_entries_[k];
-      e = EntryAt(begin + k);
-      if (e.kind == SupplierReportEntry::Kind::kLine) {
-        __builtin_prefetch(e.name.data());
-        __builtin_prefetch(e.name.data() + e.name.size() - 1);
-        __builtin_prefetch(e.unit.data());
-      }
-    }
-    for (std::uint64_t k = from; k < to; ++k) {
-      MakeEntry(making_entries_[k], nullptr, &rows);
-      rows.EndRow();
-    }
-    making_rows_[static_cast<std::size_t>(p)] = std::move(rows);
-  });
-  return MakeItemLinesInParts(
-      count, true,
-      [this](std::size_t k, PrintLine* line, CsvRow&) { MakeEntry(making_entries_[k], line, nullptr); },
-      MadeLinesOptions{.parts = making_parts_, .line_ends = true});
+void SupplierReportProgram::MakeRun(std::size_t begin, std::size_t end, MadeRun& run) const {
+  run.first = begin;
+  run.end = end;
+  run.lines.clear();
+  run.line_ends.clear();
+  run.widest = 0;
+  run.rows.Clear();
+  PrintLine line;
+  for (std::size_t k = begin; k < end; ++k) {
+    line.Clear();
+    MakeEntry(EntryAt(k), &line, &run.rows);
+    run.rows.EndRow();
+    run.lines.append(line.bytes()).append("\r\n");
+    run.line_ends.push_back(run.lines.size());
+    run.widest = std::max(run.widest, line.positions());
+  }
 }
 
-void SupplierReportProgram::Send(std::size_t begin, std::size_t end, MadeItemLines made, std::vector<CsvRows> rows) {
+void SupplierReportProgram::PrintRun(const MadeRun& run) {
   ReportPages& pages = *pages_;
-  const std::size_t count = end - begin;
-  // The rows go to the file beside the printing, after those before
-  // (here, when the file calls must stay on the program's thread).
-  EndWriting();
-  sent_ = std::move(made);
-  sent_rows_ = std::move(rows);
-  auto write = [this] {
-    for (const CsvRows& part : sent_rows_) csv_->WriteRows(part.bytes());
-  };
-  if (WriteBehind::SeamAllowsThreads()) {
-    writing_ = RunBeside(write);
-  } else {
-    write();
-  }
-  std::size_t taken = 0;
-  // The lines from `run` on wait to be sent together, up to the next page
+  const std::size_t count = run.end - run.first;
+  // The lines from `sent` on wait to be sent together, up to the next page
   // break.
-  std::size_t run = 0;
-  auto send_run = [&](std::size_t to) {
-    for (; run < to; run += taken) pages.SendLines(sent_.Lines(run, to, taken));
+  std::size_t sent = 0;
+  auto send_to = [&](std::size_t to) {
+    if (to == sent) return;
+    const std::size_t from = sent == 0 ? 0 : run.line_ends[sent - 1];
+    pages.SendLines(std::string_view(run.lines).substr(from, run.line_ends[to - 1] - from), run.widest);
+    sent = to;
   };
   for (std::size_t k = 0; k < count;) {
-    switch (KindAt(begin + k)) {
+    switch (KindAt(run.first + k)) {
       case SupplierReportEntry::Kind::kSpace:
         // A heading never starts on the last three lines of a page.
         if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
-        if (pages.NextLineStartsPage()) send_run(k);
+        if (pages.NextLineStartsPage()) send_to(k);
         pages.PageBreak();
         ++k;
         break;
       case SupplierReportEntry::Kind::kLine: {
         // The lines up to the section's totals, as many at a time as the
         // page holds.
-        const Section& s = SectionOf(begin + k);
-        const std::size_t lines_end = std::min(count, s.first_entry + 2 + s.lines - begin);
+        const Section& s = SectionOf(run.first + k);
+        const std::size_t lines_end = std::min(count, s.first_entry + 2 + s.lines - run.first);
         while (k < lines_end) {
-          if (pages.NextLineStartsPage()) send_run(k);
+          if (pages.NextLineStartsPage()) send_to(k);
           k += pages.PageBreakForLines(lines_end - k);
         }
         break;
@@ -568,7 +481,103 @@ void SupplierReportProgram::Send(std::size_t begin, std::size_t end, MadeItemLin
         break;
     }
   }
-  send_run(count);
+  send_to(count);
+}
+
+void SupplierReportProgram::PrintEntries(std::size_t entries) {
+  const int parts = making_parts_ > 0 ? making_parts_ : WorkParts(entries, kEntriesPerPart);
+  const std::size_t window = std::max<std::size_t>(1, batch_size_);
+  // Runs short enough that the parts end about together, and that the
+  // program's thread, which makes a run itself when the next to print is
+  // not made, is soon back to printing.
+  const std::size_t run_size =
+      std::clamp<std::size_t>(window / (static_cast<std::size_t>(parts) * kRunsPerPart), 1, kRunEntries);
+  const std::size_t runs = (entries + run_size - 1) / run_size;
+  const std::size_t window_runs = (window + run_size - 1) / run_size;
+  // Run r is made in room r % rooms once the rows of run r - rooms are
+  // written: the rooms of three windows, one being written, one printed
+  // and one made ahead.
+  const std::size_t rooms = std::min(runs, 3 * window_runs);
+  if (made_rooms_.size() < rooms) made_rooms_.resize(rooms);
+  std::vector<MadeRun*> made(runs, nullptr);
+  // The runs the program's thread makes itself when their room is not
+  // free yet: it never waits for a room (its own printing frees them).
+  std::deque<MadeRun> own_rooms;
+  struct Freed {
+    std::mutex mu;
+    std::condition_variable more;
+    std::size_t written = 0;  // the runs whose rows are written, in order
+    bool stopped = false;     // a failure: nothing more is written
+  } freed;
+  const std::thread::id printing_thread = std::this_thread::get_id();
+  auto stop = [&freed] {
+    std::lock_guard<std::mutex> lock(freed.mu);
+    freed.stopped = true;
+    freed.more.notify_all();
+  };
+  auto work = [&](std::size_t r) {
+    MadeRun* room = &made_rooms_[r % rooms];
+    if (r >= rooms) {
+      std::unique_lock<std::mutex> lock(freed.mu);
+      if (std::this_thread::get_id() == printing_thread) {
+        if (freed.written <= r - rooms) room = &own_rooms.emplace_back();
+      } else {
+        freed.more.wait(lock, [&] { return freed.written > r - rooms || freed.stopped; });
+        if (freed.written <= r - rooms) return;  // stopped: the run is never printed
+      }
+    }
+    MakeRun(r * run_size, std::min(entries, (r + 1) * run_size), *room);
+    made[r] = room;
+  };
+  // Writes the rows of runs first to end - 1, beside the printing after
+  // those before (here, when the file calls must stay on the program's
+  // thread), and frees their rooms.
+  auto write_rows = [&](std::size_t first, std::size_t end) {
+    EndWriting();
+    auto write = [this, &made, &freed, &stop, first, end] {
+      try {
+        for (std::size_t r = first; r < end; ++r) csv_->WriteRows(made[r]->rows.bytes());
+      } catch (...) {
+        stop();
+        throw;
+      }
+      std::lock_guard<std::mutex> lock(freed.mu);
+      freed.written = end;
+      freed.more.notify_all();
+    };
+    if (WriteBehind::SeamAllowsThreads()) {
+      writing_ = RunBeside(write);
+      // With no thread to be had, the rows are written now.
+      if (writing_.wait_for(std::chrono::seconds(0)) == std::future_status::deferred) EndWriting();
+    } else {
+      write();
+    }
+  };
+  WorkRunsInTurn(parts, runs, work, [&](RunsInTurn& turns) {
+    try {
+      std::size_t unwritten = 0;  // the first run whose rows are not handed to be written
+      for (std::size_t r = 0; r < runs; ++r) {
+        turns.WaitFor(r);
+        if (made[r] == nullptr) EndWriting();  // the writes failed: their failure shows
+        PrintRun(*made[r]);
+        if (r + 1 - unwritten == window_runs || r + 1 == runs) {
+          write_rows(unwritten, r + 1);
+          unwritten = r + 1;
+        }
+      }
+      EndWriting();
+    } catch (...) {
+      // The parts waiting for rooms end.
+      stop();
+      throw;
+    }
+  });
+}
+
+void SupplierReportProgram::EndWriting() {
+  if (!writing_.valid()) return;
+  std::future<void> writing = std::move(writing_);
+  writing.get();  // a failure of the writes shows here
 }
 
 // --- L27COM, in summary -------------------------------------------------------------------------

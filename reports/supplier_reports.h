@@ -36,10 +36,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <future>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/print_helpers.h"
+#include "platform/large_buffer.h"
 #include "reports/item_report_program.h"
 #include "reports/page_frame.h"
 #include "reports/spreadsheet.h"
@@ -149,21 +151,32 @@ class SupplierReportProgram : public ItemReportProgram {
   const ItemLine& ItemLineAt(std::size_t line) const;
   SupplierReportEntry::Kind KindAt(std::size_t k) const;
   const Section& SectionOf(std::size_t entry) const;
-  // Hands entries begin to end - 1 to be made, and sends the batch made
-  // before; EndBatches sends what is left and waits for its rows' writes.
-  void Flush(std::size_t begin, std::size_t end);
-  void EndBatches();
-  // The entries' rows, each part's into making_rows_, and their printed
-  // lines.
-  MadeItemLines MakeLines(std::size_t begin, std::size_t end);
   // An entry's printed line and row, each when asked for.
   void MakeEntry(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const;
-  // The entries' lines with their page breaks, and their rows, written to
-  // the file by a thread of their own while the lines are printed and the
-  // next batch is made (the file is touched by nothing else meanwhile).
-  void Send(std::size_t begin, std::size_t end, MadeItemLines made, std::vector<CsvRows> rows);
-  // Waits for the rows handed to be written (their failure is thrown here)
-  // and keeps their room for a later batch.
+  // A run of a printed report's entries, made in one go: their rows, their
+  // printed lines one after the other (each with its CR LF), where each
+  // entry's line ends, and the most print positions any line takes (what
+  // the printer takes them in one copy with).
+  struct MadeRun {
+    std::size_t first = 0, end = 0;  // the entries
+    std::string lines;
+    std::vector<std::size_t> line_ends;
+    int widest = 0;
+    CsvRows rows;
+  };
+  // The printed report's entries 0 to entries - 1: made in short runs
+  // that the parts take in turn while the program's thread prints them in
+  // order with their page breaks (making the next one itself when it is
+  // not made yet); the rows of each window of batch_size_ entries printed
+  // are then written to the file by a thread of their own while the next
+  // are made and printed (the file is touched by nothing else meanwhile),
+  // and the room of their runs is taken again by the runs three windows
+  // on. A failure of those writes shows after the next window, or at the
+  // end.
+  void PrintEntries(std::size_t entries);
+  void MakeRun(std::size_t begin, std::size_t end, MadeRun& run) const;
+  void PrintRun(const MadeRun& run);
+  // Waits for the rows handed to be written (their failure is thrown here).
   void EndWriting();
 
   const Style& style_;
@@ -174,18 +187,15 @@ class SupplierReportProgram : public ItemReportProgram {
   SpreadsheetExport* csv_ = nullptr;
   const PassedMovements* passed_ = nullptr;
   std::vector<Section> sections_;
-  // In summary: the lines made by each part of the planning, and the
-  // number of each part's first.
-  std::vector<std::vector<ItemLine>> item_lines_;
+  // In summary: the lines made by the parts of the planning, each part's
+  // in the table from item_lines_[p] on, and the number of each part's
+  // first.
+  LargeArray<ItemLine> item_line_table_;
+  std::vector<std::size_t> item_lines_;
   std::vector<std::size_t> line_starts_;
-  std::size_t making_begin_ = 0, making_end_ = 0;    // the batch being made
-  std::vector<SupplierReportEntry> making_entries_;  // its entries
-  std::vector<CsvRows> making_rows_;                 // its rows, part by part
-  std::future<MadeItemLines> making_;                // its printed lines
-  MadeItemLines sent_;                               // the printed lines of the batch sent last
-  std::vector<CsvRows> sent_rows_;                   // its rows, being written
+  // The room of the runs, kept for the runs and reports after.
+  std::vector<MadeRun> made_rooms_;
   std::future<void> writing_;
-  std::vector<CsvRows> spare_rows_;                  // the room of rows written
 };
 
 class PurchasesBySupplierSummary : public SupplierReportProgram {

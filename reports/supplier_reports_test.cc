@@ -585,15 +585,18 @@ TEST_F(SupplierReportTest, AFullDiskWhileLaterLinesAreBeingMadeEndsOnTheDataErro
     clean = CsvOf(s, "CIP");
   }
   ASSERT_GT(clean.size(), 3u * 64 * 1024);
-  for (std::uint64_t write : {1, 2}) {
-    SCOPED_TRACE(write);
+  // Written alone, and printed (the parts then make runs ahead of the
+  // printing, in the room of rows not written yet).
+  for (const auto& [write, choice] : std::vector<std::pair<std::uint64_t, std::string>>{
+           {1, "1"}, {2, "1"}, {1, "2"}, {2, "2"}}) {
+    SCOPED_TRACE(testing::Message() << "write " << write << ", choice " << choice);
     FaultyFileCalls faulty;
     faulty.OnlyFilesContaining(".CSV");
     faulty.FailWritesFrom(write);
     {
       ScopedFileCalls scoped(faulty);
       HeadlessSession s(f_.inst, test::TodaySettings(), &registry);
-      DefaultReport(s, "1");
+      DefaultReport(s, choice);
       ASSERT_TRUE(s.Start("DET-3-7"));
       EXPECT_GE(faulty.failures(), 1u);
       EXPECT_EQ(s.Row(23).rfind("Error en los datos  " + std::to_string(kErrDiskFull) + "  Linea ", 0), 0u)

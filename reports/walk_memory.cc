@@ -1,6 +1,7 @@
 #include "reports/walk_memory.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "common/data_files.h"
 #include "common/item_code.h"
@@ -23,7 +24,10 @@ constexpr std::size_t kReferenceAt = offsetof(ItemAccumulators, reference);
 
 }  // namespace
 
-MovementRunFiles::MovementRunFiles(SystemProgram& program) {
+RunKeptCopies::RunKeptCopies() = default;
+RunKeptCopies::~RunKeptCopies() = default;
+
+MovementRunFiles::MovementRunFiles(SystemProgram& program, RunKeptCopies* kept) {
   Channels& channels = program.channels();
   CompanyRecord company = ReadCompanyRecord(program);
   // The counter as the company record bounds it, and no further than the
@@ -33,17 +37,51 @@ MovementRunFiles::MovementRunFiles(SystemProgram& program) {
   last_document_ = std::max(0, LastDocumentNumber(program));
   const std::uint64_t slots = ItemSlotCount(program.dims);
   kardex_ = std::make_unique<RecordCopy>(channels[kKardexFileChannel], movement_count_);
-  items_ = std::make_unique<RecordCopy>(channels[kItemFileChannel], slots, 0, kItemHead);
-  flags_ = std::make_unique<RecordCopy>(channels[kItemAccumulatorFileChannel], slots, kFlagsAt,
-                                        static_cast<std::size_t>(kFlaggedSelectionCount));
-  documents_ = std::make_unique<RecordCopy>(channels[kPurchaseDocumentFileChannel],
-                                            static_cast<std::uint64_t>(last_document_), 0, kDocumentHead);
-  suppliers_ = std::make_unique<RecordCopy>(channels[kSupplierFileChannel],
-                                            static_cast<std::uint64_t>(supplier_capacity_), 0, kSupplierHead);
-  references_ = std::make_unique<RecordCopy>(channels[kItemAccumulatorFileChannel], slots, kReferenceAt,
-                                             sizeof(ItemAccumulators::reference));
   accumulator_file_ = &channels[kItemAccumulatorFileChannel];
   item_slots_ = slots;
+  documents_ = std::make_unique<RecordCopy>(channels[kPurchaseDocumentFileChannel],
+                                            static_cast<std::uint64_t>(last_document_), 0, kDocumentHead);
+  if (kept != nullptr) {
+    run_kept_ = kept;
+    start_ns_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                    std::chrono::system_clock::now().time_since_epoch())
+                    .count();
+  }
+  // The copies a run may keep: each taken again from an earlier report of
+  // the run while its file is as it was then, else made anew.
+  auto copy_of = [&](RunKeptCopies::Kind kind, RecordFile& file, std::uint64_t last, std::size_t from,
+                     std::size_t width) {
+    std::unique_ptr<RecordCopy>& copy = CopyOfKind(kind);
+    file_of_kind_[kind] = &file;
+    if (kept != nullptr) {
+      at_start_[kind] = file.CurrentStamp();
+      RunKeptCopies::Kept& earlier = kept->kept_[kind];
+      if (earlier.copy != nullptr && earlier.file == &file && earlier.stamp == at_start_[kind] &&
+          earlier.copy->last() == last) {
+        copy = std::move(earlier.copy);
+      }
+      earlier.copy.reset();
+    }
+    if (copy == nullptr) copy = std::make_unique<RecordCopy>(file, last, from, width);
+  };
+  copy_of(RunKeptCopies::kItems, channels[kItemFileChannel], slots, 0, kItemHead);
+  copy_of(RunKeptCopies::kFlags, *accumulator_file_, slots, kFlagsAt, static_cast<std::size_t>(kFlaggedSelectionCount));
+  copy_of(RunKeptCopies::kSuppliers, channels[kSupplierFileChannel], static_cast<std::uint64_t>(supplier_capacity_), 0,
+          kSupplierHead);
+  copy_of(RunKeptCopies::kReferences, *accumulator_file_, slots, kReferenceAt, sizeof(ItemAccumulators::reference));
+}
+
+std::unique_ptr<RecordCopy>& MovementRunFiles::CopyOfKind(int kind) {
+  switch (kind) {
+    case RunKeptCopies::kItems:
+      return items_;
+    case RunKeptCopies::kSuppliers:
+      return suppliers_;
+    case RunKeptCopies::kFlags:
+      return flags_;
+    default:
+      return references_;
+  }
 }
 
 RecordCopy& MovementRunFiles::Accumulators() {
@@ -80,7 +118,23 @@ MovementRunFiles::StockFigures MovementRunFiles::ItemStock(std::uint64_t item_re
           value(offsetof(ItemAccumulators, exits))};
 }
 
-MovementRunFiles::~MovementRunFiles() = default;
+MovementRunFiles::~MovementRunFiles() {
+  if (run_kept_ == nullptr) return;
+  // A copy is kept when its file has not changed since this report began,
+  // and had not changed for a while before.
+  for (int kind = 0; kind < RunKeptCopies::kKinds; ++kind) {
+    std::unique_ptr<RecordCopy>& copy = CopyOfKind(kind);
+    if (copy == nullptr || copy->blocks_read() + copy->records_read_alone() == 0) continue;
+    try {
+      const RecordFile::Stamp now = file_of_kind_[kind]->CurrentStamp();
+      if (now == at_start_[kind] && now.modified_ns <= start_ns_ - RunKeptCopies::kSettledNs) {
+        run_kept_->kept_[kind] = RunKeptCopies::Kept{std::move(copy), file_of_kind_[kind], now};
+      }
+    } catch (...) {
+      // A file that cannot be looked at keeps nothing.
+    }
+  }
+}
 
 const LaidOutMovements& MovementRunFiles::Keep(LaidOutMovements movements) {
   kept_.push_back(std::make_unique<LaidOutMovements>(std::move(movements)));
@@ -91,15 +145,14 @@ int MovementRunFiles::Parts(std::uint64_t count) const { return parts_ > 0 ? par
 
 LaidOutMovements LayOutIndexMovements(RecordFile& index_file, std::uint64_t count, const MovementIndexLayout& layout,
                                       RecordCopy& kardex, const MovementDateRange& dates, int parts,
-                                      std::span<RecordCopy* const> whole_beside) {
+                                      const ReadBesideLayout& beside) {
   RecordCopy index(index_file, count);
-  return LayOutIndexMovements(index.All(), count, layout, kardex, dates, parts, whole_beside);
+  return LayOutIndexMovements(index.All(), count, layout, kardex, dates, parts, beside);
 }
 
 LaidOutMovements LayOutIndexMovements(std::span<const std::uint8_t> index, std::uint64_t count,
                                       const MovementIndexLayout& layout, RecordCopy& kardex,
-                                      const MovementDateRange& dates, int parts,
-                                      std::span<RecordCopy* const> whole_beside) {
+                                      const MovementDateRange& dates, int parts, const ReadBesideLayout& beside) {
   constexpr std::size_t kWidth = LaidOutMovements::kWidth;
   const std::uint8_t* const records = index.data();
   auto record_at = [&](std::uint64_t e) { return records + e * layout.record_size; };
@@ -142,8 +195,9 @@ LaidOutMovements LayOutIndexMovements(std::span<const std::uint8_t> index, std::
     first_of_part[p + 1] += first_of_part[p];
   }
   std::vector<RecordCopy::Wanted> wanted = {{&kardex, &blocks}};
+  for (RecordCopy* copy : beside.always) wanted.push_back({copy, nullptr});
   if (2 * first_of_part.back() >= count) {
-    for (RecordCopy* copy : whole_beside) wanted.push_back({copy, nullptr});
+    for (RecordCopy* copy : beside.for_most) wanted.push_back({copy, nullptr});
   }
   RecordCopy::Load(wanted);
 

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -74,10 +75,46 @@ struct LaidOutMovements {
   }
 };
 
+// What a program run keeps of its reports' copies for the reports after
+// them: the copies of the item heads, the supplier names, the selection
+// flags and the references, each with the stamp of the file it was read
+// from. A later report of the run takes a copy again only while its file
+// is as it was then (RecordFile::CurrentStamp: the same file, size and
+// modification time) and that time lay at least two seconds before the
+// report that read it began, so that a write in the same tick of the file
+// system's clock cannot hide behind an unchanged time. Whatever another
+// workstation writes to a file (a posting changes the accumulators' stock
+// figures, an item's change its record) moves its time on, and the next
+// report reads that copy again from the file, its locks tested as always.
+// The kardex and the documents are read by each report: their copies are
+// the largest, and every posting writes both.
+class RunKeptCopies {
+ public:
+  RunKeptCopies();
+  ~RunKeptCopies();
+  RunKeptCopies(const RunKeptCopies&) = delete;
+  RunKeptCopies& operator=(const RunKeptCopies&) = delete;
+
+  // How long before a report the file's time must lie for its copy to be kept.
+  static constexpr std::int64_t kSettledNs = 2'000'000'000;
+
+ private:
+  friend class MovementRunFiles;
+  enum Kind { kItems, kSuppliers, kFlags, kReferences, kKinds };
+  struct Kept {
+    std::unique_ptr<RecordCopy> copy;
+    const RecordFile* file = nullptr;
+    RecordFile::Stamp stamp;
+  };
+  std::array<Kept, kKinds> kept_;
+};
+
 class MovementRunFiles {
  public:
   // REQUIRES: the item file (7) and the kardex file (20) are open.
-  explicit MovementRunFiles(SystemProgram& program);
+  // `kept`: what the run keeps for its later reports (none: nothing is
+  // kept), which must outlive this.
+  explicit MovementRunFiles(SystemProgram& program, RunKeptCopies* kept = nullptr);
   ~MovementRunFiles();
 
   std::uint64_t movement_count() const { return movement_count_; }
@@ -155,29 +192,44 @@ class MovementRunFiles {
   std::uint64_t item_slots_ = 0;
   std::unique_ptr<RecordCopy> accumulators_;
   std::unique_ptr<RecordCopy> references_;
+  // The run's keeping, and the files of the copies it keeps as they were
+  // when this report began.
+  std::unique_ptr<RecordCopy>& CopyOfKind(int kind);
+  RecordFile* file_of_kind_[RunKeptCopies::kKinds] = {};
+  RecordFile::Stamp at_start_[RunKeptCopies::kKinds];
+  RunKeptCopies* run_kept_ = nullptr;
+  std::int64_t start_ns_ = 0;
   bool flags_ahead_ = false;
   IndexedMovements indexed_;
   std::vector<std::unique_ptr<LaidOutMovements>> kept_;
+};
+
+// What a layout reads whole side by side with the kardex blocks it needs:
+// `always`, and `for_most` when the dates take at least half of the index
+// (a walk of most of the index reads them all after).
+struct ReadBesideLayout {
+  std::span<RecordCopy* const> always = {};
+  std::span<RecordCopy* const> for_most = {};
 };
 
 // The movements of records 1 to `count` of the index file `index` (read as
 // `layout` says) whose index date lies in `dates`, laid out in the index's
 // order. Reads the index file whole and, of the kardex copy, the blocks
 // those movements lie in (each block's locks tested as it is read), and,
-// side by side with those, the copies `whole_beside` whole when the dates
-// take at least half of the index (a walk of most of the index reads them
-// all after); the rest is memory. An entry whose code is not the code of the movement it
-// names (an index that is not of this kardex) is laid out as zero bytes,
-// which no selection takes.
+// side by side with those, the copies `beside` says; the rest is memory.
+// An entry whose code is not the code of the movement it names (an index
+// that is not of this kardex) is laid out as zero bytes, which no selection
+// takes.
 LaidOutMovements LayOutIndexMovements(RecordFile& index, std::uint64_t count, const MovementIndexLayout& layout,
                                       RecordCopy& kardex, const MovementDateRange& dates, int parts,
-                                      std::span<RecordCopy* const> whole_beside = {});
+                                      const ReadBesideLayout& beside = {});
 // The same from records 1 to `count` of the index held in memory, one after
-// the other (the file as the program wrote it): only the kardex is read.
+// the other (the file as the program wrote it): only the kardex and the
+// copies beside are read.
 LaidOutMovements LayOutIndexMovements(std::span<const std::uint8_t> index, std::uint64_t count,
                                       const MovementIndexLayout& layout, RecordCopy& kardex,
                                       const MovementDateRange& dates, int parts,
-                                      std::span<RecordCopy* const> whole_beside = {});
+                                      const ReadBesideLayout& beside = {});
 
 }  // namespace compras
 

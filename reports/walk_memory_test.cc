@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "common/data_files.h"
 #include "common/records/fields.h"
+#include "common/records/item_accumulators.h"
+#include "common/records/item_record.h"
 #include "platform/scratch_dir_for_tests.h"
+#include "reports/report_fixture_test.h"
 
 namespace compras {
 namespace {
@@ -117,6 +121,74 @@ TEST(WalkMemoryTest, AnIndexOfNoMovementOfTheDatesLaysOutNothingAndReadsNoKardex
   const LaidOutMovements laid = LayOutIndexMovements(index_file, 1, kLayout, kardex, MovementDateRange(filter), 3);
   EXPECT_EQ(laid.count, 0u);
   EXPECT_EQ(kardex.blocks_read(), 0u);
+}
+
+// The copies a report of a run read (here the references and the item
+// heads) serve the reports after it while their files stay as they were
+// (and had been for a while); a write to a file, by another workstation,
+// has its copy read again and leaves the others kept.
+TEST(WalkMemoryTest, KeptCopiesServeALaterReportUntilTheirFileChanges) {
+  test::ReportFixture f;
+  f.AddModelPurchases();
+  ASSERT_TRUE(test::RunWithItemReportFiles(f.inst, test::TodaySettings(), [&](SystemProgram& p, ItemMovementIndex&) {
+    RecordFile& accumulators = p.channels()[kItemAccumulatorFileChannel];
+    RecordFile& item_file = p.channels()[kItemFileChannel];
+    constexpr std::size_t kReferenceAt = offsetof(ItemAccumulators, reference);
+    constexpr std::size_t kReferenceWidth = sizeof(ItemAccumulators::reference);
+    constexpr std::size_t kNameAt = offsetof(ItemRecord, name);
+    auto bytes_in_file = [](RecordFile& file, std::uint64_t n, std::size_t at, std::size_t width) {
+      std::vector<std::uint8_t> record(file.record_length());
+      file.Read(n, record);
+      return std::string(reinterpret_cast<const char*>(record.data()) + at, width);
+    };
+    // What another workstation writes: new bytes in record 1 of a file.
+    auto write_elsewhere = [](RecordFile& file, std::size_t at, std::string_view bytes) {
+      RecordFile other(file.path(), file.record_length());
+      std::vector<std::uint8_t> record(file.record_length());
+      other.Read(1, record);
+      std::memcpy(record.data() + at, bytes.data(), bytes.size());
+      other.Write(1, record);
+    };
+    auto settle = [](RecordFile& file) {  // the file as written long ago
+      std::filesystem::last_write_time(file.path(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    const std::uint64_t items[] = {1, 2};
+    RunKeptCopies kept;
+    struct Step {
+      const char* name;
+      std::function<void()> before;
+      bool references_kept;  // found read when the report begins
+      bool items_kept;
+    };
+    const std::vector<Step> steps = {
+        {"a first report", [&] { settle(accumulators), settle(item_file); }, false, false},
+        {"the files unchanged", [] {}, true, true},
+        {"a reference written", [&] { write_elsewhere(accumulators, kReferenceAt, "NUEVA REF 01"); }, false, true},
+        {"the accumulators written a moment ago, unchanged since", [] {}, false, true},
+        {"that write long ago", [&] { settle(accumulators); }, false, true},
+        {"and unchanged", [] {}, true, true},
+        {"an item name written", [&] { write_elsewhere(item_file, kNameAt, "NOMBRE NUEVO"); }, true, false},
+        {"that write long ago too", [&] { settle(item_file); }, true, false},
+        {"and both unchanged", [] {}, true, true},
+    };
+    for (const Step& step : steps) {
+      step.before();
+      MovementRunFiles files(p, &kept);
+      EXPECT_EQ(files.references().records_read_alone(), step.references_kept ? 2u : 0u) << step.name;
+      EXPECT_EQ(files.items().blocks_read(), step.items_kept ? files.items().block_count() : 0u) << step.name;
+      files.ReadItemReferences(items);
+      files.items().LoadAll();
+      for (const std::uint64_t n : items) {
+        EXPECT_EQ(files.ItemReference(n), bytes_in_file(accumulators, n, kReferenceAt, kReferenceWidth)) << step.name;
+        const std::span<const std::uint8_t> head = files.items().Record(n);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(head.data()) + kNameAt, sizeof(ItemRecord::name)),
+                  bytes_in_file(item_file, n, kNameAt, sizeof(ItemRecord::name)))
+            << step.name;
+      }
+    }
+    EXPECT_EQ(bytes_in_file(accumulators, 1, kReferenceAt, kReferenceWidth), "NUEVA REF 01");
+    EXPECT_EQ(bytes_in_file(item_file, 1, kNameAt, 12), "NOMBRE NUEVO");
+  }));
 }
 
 }  // namespace
