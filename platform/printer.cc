@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <system_error>
 
 #include "platform/byte_scan.h"
@@ -50,6 +51,32 @@ std::int64_t CoarseMilliseconds() {
 // Job numbers of this process: with the time and the process id they make
 // job file names that no other job shares.
 std::atomic<unsigned> job_sequence{0};
+
+// The writers of printers that have ended, kept for the next printer of
+// the process (a program run again, a second workstation after the first):
+// their threads already run, so a job does not wait for a thread to start.
+constexpr std::size_t kKeptWriters = 4;
+std::mutex kept_writers_mutex;
+std::vector<std::unique_ptr<WriteBehind>>& KeptWriters() {
+  static auto* const kept = new std::vector<std::unique_ptr<WriteBehind>>;
+  return *kept;
+}
+
+std::unique_ptr<WriteBehind> KeptOrNewWriter() {
+  std::lock_guard<std::mutex> lock(kept_writers_mutex);
+  std::vector<std::unique_ptr<WriteBehind>>& kept = KeptWriters();
+  if (kept.empty()) return std::make_unique<WriteBehind>();
+  std::unique_ptr<WriteBehind> writer = std::move(kept.back());
+  kept.pop_back();
+  return writer;
+}
+
+// REQUIRES: nothing handed to `writer` is under way (its job has ended).
+void KeepWriter(std::unique_ptr<WriteBehind> writer) {
+  if (writer == nullptr || writer->busy() || writer->failed()) return;
+  std::lock_guard<std::mutex> lock(kept_writers_mutex);
+  if (KeptWriters().size() < kKeptWriters) KeptWriters().push_back(std::move(writer));
+}
 
 [[noreturn]] void Fault(const std::string& what) { throw SystemError(kErrPrinterFault, 0, what); }
 
@@ -91,6 +118,8 @@ Printer::~Printer() {
     }
   }
   WriteBehind::Keep(std::move(pending_));
+  KeepWriter(std::move(job_writer_));
+  KeepWriter(std::move(readable_writer_));
 }
 
 void Printer::Open() {
@@ -369,8 +398,8 @@ void Printer::OpenTarget() {
 
 void Printer::StartWriters() {
   job_handed_ = 0;
-  if (job_writer_ == nullptr) job_writer_ = std::make_unique<WriteBehind>();
-  if (readable_fd_ >= 0 && readable_writer_ == nullptr) readable_writer_ = std::make_unique<WriteBehind>();
+  if (job_writer_ == nullptr) job_writer_ = KeptOrNewWriter();
+  if (readable_fd_ >= 0 && readable_writer_ == nullptr) readable_writer_ = KeptOrNewWriter();
   writes_waited_ = !WriteBehind::SeamAllowsThreads();
 }
 
@@ -382,9 +411,19 @@ void Printer::Deliver(bool finish) {
   CheckWrites(false);
   for (WriteBehind::Unwritten& u : readable_unwritten_) readable_writer_->Put(u.fd, std::move(u.bytes), u.convert);
   readable_unwritten_.clear();
+  // A delivery the program waits for anyway is written here when nothing
+  // of the job is still under way: no thread is woken for it (a job that
+  // never fills a delivery block never starts the job's writer), and the
+  // readable form of each part written is made beside while the next part
+  // is written.
+  const bool here = (finish || opening) && job_unwritten_.empty() && !job_writer_->busy();
   for (WriteBehind::Unwritten& u : job_unwritten_) job_writer_->Put(u.fd, std::move(u.bytes), nullptr, u.then);
   job_unwritten_.clear();
-  HandOverJob();
+  if (here) {
+    WriteJobHere();
+  } else {
+    HandOverJob();
+  }
   // The first delivery is in the file when the first send returns: a
   // printer that cannot take the job shows at once.
   if (finish || opening) CheckWrites(true);
@@ -421,6 +460,37 @@ void Printer::HandOverJob() {
   // with takes its place.
   PutJobBlock(std::exchange(pending_, EmptyBuffer()));
   if (writes_waited_) CheckWrites(true);
+}
+
+void Printer::WriteJobHere() {
+  while (!pending_.empty()) {
+    const std::size_t part = std::min(pending_.size(), kDeliveryBlock);
+    if (readable_fd_ >= 0) job_room_.Take(fd_, job_handed_, part);
+    std::size_t done = 0;
+    const int error = WriteFully(fd_, pending_.data(), part, done);
+    job_handed_ += done;
+    // What reached the file is forgotten here, and goes on to the readable
+    // form, before a fault shows; the retry goes on from the rest.
+    if (done == pending_.size() && readable_fd_ >= 0) {
+      to_readable_writer_(std::exchange(pending_, EmptyBuffer()));
+    } else if (done > 0) {
+      if (readable_fd_ >= 0) {
+        std::string written = EmptyBuffer();
+        written.assign(pending_, 0, done);
+        to_readable_writer_(std::move(written));
+      }
+      pending_.erase(0, done);
+    }
+    if (error != 0) {
+      // A fault of the readable form found meanwhile is answered with this
+      // one: what it left is handed over again at the retry.
+      if (readable_fd_ >= 0) TakeBack(*readable_writer_, readable_unwritten_);
+      Fault("No se pudo escribir en " + job_path_.string(), error);
+    }
+    // A file seam that wants one thread: the readable form is made before
+    // the next part is written.
+    if (writes_waited_ && !pending_.empty()) CheckWrites(true);
+  }
 }
 
 void Printer::PutJobBlock(std::string block) {

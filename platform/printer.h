@@ -12,18 +12,23 @@
 // A job is delivered as it is sent, as a printer prints each line: the
 // job's first send opens its file (or starts the command, which is then fed
 // as the job goes on) and is in the file (or fed) when the send returns. A
-// later send hands what is waiting to the job's writer, a thread of the
-// printer's own (write_behind.h) that writes it in order while the program
-// goes on, once a delivery block (kDeliveryBlock, 1 MiB) is waiting or 20 ms
-// have passed since the last delivery (a command is fed from the program's
+// later send hands what is waiting to the job's writer, a thread
+// (write_behind.h) that writes it in order while the program goes on, once
+// a delivery block (kDeliveryBlock, 1 MiB) is waiting or 20 ms have passed
+// since the last delivery (a command is fed from the program's
 // thread once 64 KiB are waiting or 20 ms have passed); at most the writer's
 // kMostWaiting bytes wait behind the program, so the job's file grows while
 // the run goes on. Whatever is waiting is delivered, and written, when the
 // program stops for the user (Flush, which the workstation calls before it
 // waits for a key or a moment). So a job holds everything printed before the
 // program waits, without a system call per line. The job's readable form is
-// made and written by another thread of the printer's own, from the bytes
-// the job's writer has written; Flush and Close wait for both writers. A job
+// made and written by another thread, from the bytes the job's writer has
+// written; Flush and Close wait for both writers. A delivery the program
+// waits for (the first, Flush, Close) is written on the program's thread
+// when nothing of the job is under way, its readable form made beside: a
+// small job starts no thread for its writes, and wakes none. The writers'
+// threads are kept from job to job and, once a printer ends, for the next
+// printer of the process. A job
 // in a directory and its readable form take their disk room some megabytes
 // ahead of their writes (room_ahead.h), what is left given back when the job
 // ends. A report may send many finished lines in one Send: the bytes, the
@@ -160,6 +165,10 @@ class Printer {
   void StartWriters();        // the writers of a job whose files have just been opened
   void HandOverJob();         // the pending bytes to the job's writer, in blocks
   void PutJobBlock(std::string block);
+  // The pending bytes written on the program's thread, each part written
+  // handed on to the readable form's writer.
+  // REQUIRES: nothing of the job is under way in the job's writer.
+  void WriteJobHere();
   std::string EmptyBuffer();  // a buffer the writers are done with
   bool WritesDue() const;     // bytes handed over (or left by a fault) not yet written
   // Shows a fault of the job's writes or of its readable form's, once,
@@ -204,7 +213,8 @@ class Printer {
   // Each delivery waits for the writes (a file seam that wants one thread).
   bool writes_waited_ = false;
   // The job's writes and its readable form's, on threads of their own,
-  // kept from job to job (the job's ends first: it hands on to the other).
+  // kept from job to job and, when the printer ends, for the next printer
+  // (the job's ends first: it hands on to the other).
   std::unique_ptr<WriteBehind> readable_writer_;
   std::unique_ptr<WriteBehind> job_writer_;
   int command_pid_ = -1;
