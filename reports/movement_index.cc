@@ -897,45 +897,6 @@ WalkEnd WalkItemMovementIndexByItem(SystemProgram& program, const MovementIndex&
   return MovementIndexWalk::WalkByItem(program, count, laid, files, filter, steps);
 }
 
-namespace {
-
-// The passes of `places` (the lists one after the other) as the supplier
-// walk keeps them, into `kept`, in parts side by side: each part takes a
-// share of the passes, wherever the lists end.
-void KeepPasses(const PassingPlaces& places, const PassMaker& maker, int parts, LargeArray<KeptPass>& kept) {
-  std::vector<std::size_t> starts;  // of each list's first pass
-  std::size_t total = 0;
-  for (const std::vector<PassPlace>& list : places) {
-    starts.push_back(total);
-    total += list.size();
-  }
-  kept = LargeArray<KeptPass>::ForOverwrite(total);  // every place written below
-  KeptPass* const out = kept.data();
-  RunInParts(parts, total, [&](int, std::uint64_t begin, std::uint64_t end) {
-    if (begin == end) return;
-    std::size_t l = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), begin) - starts.begin() - 1);
-    std::size_t j = static_cast<std::size_t>(begin) - starts[l];
-    constexpr std::size_t kAhead = 8;  // the documents of the passes ahead are asked for from memory
-    for (std::uint64_t k = begin; k < end; ++k) {
-      while (j == places[l].size()) ++l, j = 0;
-      const PassPlace& place = places[l][j++];
-      if (j + kAhead < places[l].size()) maker.PrefetchFor(places[l][j + kAhead].at);
-      const PartPass pass = maker.Make(place.at, place.item_record);
-      out[k] = KeptPass{pass.at, pass.entry, pass.item_record, pass.supplier_number,
-                        pass.figures.quantity, pass.figures.amount};
-    }
-  });
-}
-
-// The kept passes as the lists of the hand-on: one list.
-struct KeptList {
-  std::span<const KeptPass> passes;
-  std::size_t size() const { return 1; }
-  std::span<const KeptPass> operator[](std::size_t) const { return passes; }
-};
-
-}  // namespace
-
 WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
                           const MovementFilter& filter, PassedMovements& passed,
                           const std::function<void(std::size_t found)>& found) {
@@ -948,19 +909,22 @@ WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, Mo
   const int parts = files.Parts(count);
   ReadWhatTheMovementsNeed(files, dims, filter, laid, parts);
   passed.maker_ = std::make_unique<PassMaker>(files, laid, parts);
-  KeepPasses(FindPassingPlaces(files, dims, filter, laid, parts, *passed.maker_), *passed.maker_, parts, passed.kept_);
+  passed.lists_ = FindKeptPasses(files, dims, filter, laid, parts, *passed.maker_);
   index.EndWrites();  // the index file, written while the movements were found
   passed.laid_ = &laid;
   passed.files_ = &files;
   passed.by_selection_ = MovementSelector::SelectsByFlags(filter);
-  const std::size_t kept = passed.kept_.size();
+  std::size_t kept = 0;
+  for (const std::vector<KeptPass>& list : passed.lists_) {
+    passed.starts_.push_back(kept);
+    kept += list.size();
+  }
   if (found) found(kept);
   ProgressFigure progress(program.screen(), kPrintProgressRow, kPrintProgressCol, "###.##", kFace, count);
   std::size_t handed = 0;
   double amounts = 0;
-  const KeptList lists{std::span<const KeptPass>(passed.kept_.data(), kept)};
   const WalkEnd walked = HandOnInIndexOrder(
-      program.ws(), progress, count, lists,
+      program.ws(), progress, count, passed.lists_,
       [&](const KeptPass& pass) {
         ++handed;
         amounts += pass.amount;
@@ -972,8 +936,18 @@ WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, Mo
 }
 
 PassingMovement PassedMovements::Movement(std::size_t k) const {
-  const KeptPass& kept = kept_[k];
+  const KeptPass& kept = pass(k);
   const PartPass found = maker_->Make(kept.at, kept.item_record);
+  PassingMovement p(*files_, found.item_record);
+  MovementIndexWalk::Fill(p, found, *laid_, *files_, by_selection_);
+  return p;
+}
+
+PassingMovement PassedMovements::Line(std::size_t k) const {
+  const KeptPass& kept = pass(k);
+  PartPass found = maker_->MakeWithoutDocument(kept.at, kept.item_record);
+  found.head = files_->documents().RecordIfRead(static_cast<std::uint64_t>(found.document)).data();
+  found.supplier_number = kept.supplier_number;
   PassingMovement p(*files_, found.item_record);
   MovementIndexWalk::Fill(p, found, *laid_, *files_, by_selection_);
   return p;
@@ -981,6 +955,22 @@ PassingMovement PassedMovements::Movement(std::size_t k) const {
 
 const std::uint8_t* PassedMovements::item_code(const KeptPass& pass) const {
   return laid_->movement(pass.at) + offsetof(StockMovement, item_code);
+}
+
+PassedMovements::Reader::Reader(const PassedMovements& passed, std::size_t k) : passed_(&passed) {
+  list_ = static_cast<std::size_t>(std::upper_bound(passed.starts_.begin(), passed.starts_.end(), k) -
+                                   passed.starts_.begin() - 1);
+  const std::vector<KeptPass>& list = passed.lists_[list_];
+  at_ = list.data() + (k - passed.starts_[list_]);
+  end_ = list.data() + list.size();
+}
+
+void PassedMovements::Reader::NextList() {
+  do {
+    ++list_;
+  } while (passed_->lists_[list_].empty());
+  at_ = passed_->lists_[list_].data();
+  end_ = at_ + passed_->lists_[list_].size();
 }
 
 double PassingMovement::stored_unit_cost() const {

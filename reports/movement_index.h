@@ -269,21 +269,8 @@ WalkEnd WalkItemMovementIndex(SystemProgram& program, const MovementIndex& index
 // cancel then keeps fewer (size() < found).
 //
 // Of each pass only what tells it again and what a report adds up is kept
-// (KeptPass, 32 bytes, all of them in one table whose memory a later run
-// takes again); the whole of a movement is made when it is asked for.
-
-// A movement a walk kept: where it lies in the laid-out movements, its
-// index entry (0-based), its item record and its supplier (0 when out of
-// 1..capacity), its quantity and amount rounded to cents.
-struct KeptPass {
-  std::uint32_t at;
-  std::uint32_t entry;
-  std::uint32_t item_record;
-  std::int32_t supplier_number;
-  double quantity;
-  double amount;
-};
-static_assert(sizeof(KeptPass) == 32);
+// (KeptPass, 32 bytes); the whole of a movement is made when it is asked
+// for.
 
 class PassedMovements {
  public:
@@ -294,30 +281,46 @@ class PassedMovements {
   // Movement k (0 to size() - 1) as the walk handed it on. Only memory is
   // read: any thread may ask, while the run's copies and this object last.
   PassingMovement Movement(std::size_t k) const;
+  // The same as a report's line shows it, made without a look at the
+  // document's exchange rate and supplier: all of Movement(k) but its
+  // exchange rate (1), amount in pesos (0) and supplier name (none).
+  PassingMovement Line(std::size_t k) const;
   // What was kept of it.
-  const KeptPass& pass(std::size_t k) const { return kept_[k]; }
+  const KeptPass& pass(std::size_t k) const {
+    const std::size_t list = static_cast<std::size_t>(
+        std::upper_bound(starts_.begin(), starts_.end(), k) - starts_.begin() - 1);
+    return lists_[list][k - starts_[list]];
+  }
   // The item code of a pass (7 bytes in the run's copy).
   const std::uint8_t* item_code(const KeptPass& pass) const;
 
   // The passes from one on, in order: *reader is the current one, Next()
-  // goes to the one after.
+  // goes to the one after. A few loads a pass, where pass(k) looks for
+  // its list.
   class Reader {
    public:
     // REQUIRES: k < passed.size().
-    Reader(const PassedMovements& passed, std::size_t k) : at_(&passed.pass(k)) {}
+    Reader(const PassedMovements& passed, std::size_t k);
     const KeptPass& operator*() const { return *at_; }
     // REQUIRES: the current pass is not the last of the walk.
-    void Next() { ++at_; }
+    void Next() {
+      if (++at_ == end_) NextList();
+    }
 
    private:
+    void NextList();
+    const PassedMovements* passed_;
+    std::size_t list_;
     const KeptPass* at_;
+    const KeptPass* end_;
   };
 
  private:
   friend WalkEnd WalkKeepingPasses(SystemProgram& program, const MovementIndex& index, MovementRunFiles& files,
                                    const MovementFilter& filter, PassedMovements& passed,
                                    const std::function<void(std::size_t found)>& found);
-  LargeArray<KeptPass> kept_;
+  KeptParts lists_;
+  std::vector<std::size_t> starts_;  // of each list's first pass
   std::unique_ptr<PassMaker> maker_;  // makes the whole of a movement from its place
   std::size_t size_ = 0;
   double amount_sum_ = 0;

@@ -930,6 +930,15 @@ TEST_F(SupplierIndexTest, TheKeptPassesAreWhatTheWalkHandsOnInOnePartOrSeveralUp
             EXPECT_EQ(kept.supplier_number, m.supplier_number) << k;
             EXPECT_EQ(kept.quantity, m.quantity) << k;
             EXPECT_EQ(kept.amount, m.amount) << k;
+            // The line is the movement but for what no line shows.
+            PassingMovement line = passed.Line(k);
+            EXPECT_EQ(line.exchange_rate, 1) << k;
+            EXPECT_EQ(line.amount_in_pesos, 0) << k;
+            EXPECT_EQ(line.supplier_name, "") << k;
+            line.exchange_rate = m.exchange_rate;
+            line.amount_in_pesos = m.amount_in_pesos;
+            line.supplier_name = m.supplier_name;
+            EXPECT_EQ(PassedText(line) + " " + std::to_string(line.stored_unit_cost()), got.back()) << k;
           }
           EXPECT_EQ(got, expected);
           EXPECT_EQ(passed.amount_sum(), expected_sum);

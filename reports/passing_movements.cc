@@ -220,4 +220,14 @@ PassingPlaces FindPassingPlaces(MovementRunFiles& files, const ItemDimensions& d
   });
 }
 
+KeptParts FindKeptPasses(MovementRunFiles& files, const ItemDimensions& dims, const MovementFilter& filter,
+                         const LaidOutMovements& laid, int parts, const PassMaker& maker) {
+  return FindInParts<KeptPass>(files, dims, filter, laid, parts, maker,
+                               [&](std::uint64_t k, std::uint64_t item_record) __attribute__((always_inline)) {
+                                 const PartPass pass = maker.Make(k, item_record);
+                                 return KeptPass{pass.at, pass.entry, pass.item_record, pass.supplier_number,
+                                                 pass.figures.quantity, pass.figures.amount};
+                               });
+}
+
 }  // namespace compras

@@ -66,6 +66,23 @@ struct PassPlace {
 
 using PassingPlaces = std::vector<std::vector<PassPlace>>;
 
+// What a walk that adds the passing movements up after it keeps of each
+// (the supplier reports): its position in the laid-out movements, its
+// index entry (0-based), its item record and its supplier (0 when out of
+// 1..capacity), its quantity and amount rounded to cents, as its PartPass
+// has them.
+struct KeptPass {
+  std::uint32_t at;
+  std::uint32_t entry;
+  std::uint32_t item_record;
+  std::int32_t supplier_number;
+  double quantity;
+  double amount;
+};
+static_assert(sizeof(KeptPass) == 32);
+
+using KeptParts = std::vector<std::vector<KeptPass>>;
+
 // What a walk takes of a passing movement from the run's copies: the
 // PartPass of the movement at `at` of `laid`, whose item record is
 // `item_record`. Only memory is read, so the parts of a walk may ask it at
@@ -135,6 +152,10 @@ PassingParts FindPassingMovements(MovementRunFiles& files, const ItemDimensions&
 // `maker`: of the same copies and movements, to make the passes after.
 PassingPlaces FindPassingPlaces(MovementRunFiles& files, const ItemDimensions& dims, const MovementFilter& filter,
                                 const LaidOutMovements& laid, int parts, const PassMaker& maker);
+// The same movements, as what a walk that adds them up after it keeps of
+// each: 32 bytes instead of a PartPass. `maker` as for the places.
+KeptParts FindKeptPasses(MovementRunFiles& files, const ItemDimensions& dims, const MovementFilter& filter,
+                         const LaidOutMovements& laid, int parts, const PassMaker& maker);
 
 }  // namespace compras
 

@@ -386,7 +386,7 @@ SupplierReportEntry SupplierReportProgram::EntryAt(std::size_t k) const {
     e.kind = SupplierReportEntry::Kind::kLine;
     // The line's last movement, and its sums.
     const ItemLine* const l = style_.line_per_item ? &ItemLineAt(line) : nullptr;
-    const PassingMovement m = passed_->Movement(l != nullptr ? l->last_pass : line);
+    const PassingMovement m = passed_->Line(l != nullptr ? l->last_pass : line);
     e.code = m.item_code;
     e.name = m.item_name;
     e.unit = m.purchase_unit;

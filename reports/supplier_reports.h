@@ -15,20 +15,24 @@
 //
 // The walk only finds the movements that pass (with its progress, pause
 // key and cancel); the report's sections, lines and totals are added up
-// from them in parts side by side, and its lines and rows made in parts a
-// batch at a time: printed in order (those between two page breaks at
-// once) while a thread of its own writes the rows of the batch before and
-// the next batch is made; written alone, the rows are made in parts and
-// written in order by the file's own thread. A failure of those writes
-// shows when the next batch is sent, or at the end.
+// from them in parts side by side. Printed, the lines and rows are made in
+// short runs that the parts take in turn while the program's thread
+// prints them in order (those between two page breaks at once), and the
+// rows of each window of runs printed are written by a thread of their
+// own while the next are made and printed; written alone, the rows are
+// made in parts and written in order by the file's own thread. A failure
+// of those writes shows after the next window, or at the end.
 //
 // How it goes fast: the index file is written by a thread of its own
 // while the walk finds its movements (a failure of those writes ends the
-// run before anything is printed); the sections and the first batch of
-// printed lines are worked out while the walk hands the movements on with
-// its progress and pause key, over every movement found, and again over
-// those handed on after a cancel; the grand total is added up as the walk
-// hands them on.
+// run before anything is printed); the walk keeps of each movement only
+// what the sections add up and what tells it again (its whole is made
+// when its line is); the sections are worked out while the walk hands the
+// movements on with its progress and pause key, over every movement
+// found, and again over those handed on after a cancel; the grand total
+// is added up as the walk hands them on; the program's thread makes a run
+// itself when the next one to print is not made yet, and the memory of
+// the runs is taken again by the runs after and by the reports after.
 #ifndef COMPRAS_REPORTS_SUPPLIER_REPORTS_H_
 #define COMPRAS_REPORTS_SUPPLIER_REPORTS_H_
 
@@ -45,7 +49,6 @@
 #include "reports/item_report_program.h"
 #include "reports/page_frame.h"
 #include "reports/spreadsheet.h"
-#include "reports/summary_item_lines.h"
 
 namespace compras {
 
@@ -114,8 +117,9 @@ class SupplierReportProgram : public ItemReportProgram {
   void RunSupplierReport();
 
   // The sections added up and the lines made in `parts` parts side by side
-  // (0: as many as their count says), `batch` entries at a time. The
-  // printout and the file are the same whatever the numbers.
+  // (0: as many as their count says), `batch` entries at a time (a window
+  // of a printed report). The printout and the file are the same whatever
+  // the numbers.
   void set_making(int parts, std::size_t batch) {
     making_parts_ = parts;
     batch_size_ = batch;
