@@ -13,6 +13,11 @@ constexpr std::size_t kLargePage = std::size_t{2} << 20;
 // Below this a buffer takes ordinary pages: a large page would be cleared
 // whole at its first touch, more work than a small table is worth.
 constexpr std::size_t kLargeFrom = std::size_t{1} << 20;
+// Regions of this much or more are kept when given back (a copy of a few
+// hundred records of long records, read for each run of a report, is
+// spared its fresh pages too); large and small ones apart, so that a large
+// buffer always starts on a large page.
+constexpr std::size_t kKeptFrom = std::size_t{64} << 10;
 
 // Large regions given back, for ForOverwrite: their pages stay the
 // process's. The newest last.
@@ -34,7 +39,7 @@ KeptRegions& Kept() {
 
 LargeBuffer LargeBuffer::ForOverwrite(std::size_t size) {
   LargeBuffer buffer;
-  if (size >= kLargeFrom && buffer.TakeKept(size)) return buffer;
+  if (size >= kKeptFrom && buffer.TakeKept(size)) return buffer;
   return LargeBuffer(size);
 }
 
@@ -47,6 +52,7 @@ bool LargeBuffer::TakeKept(std::size_t size) {
   for (std::size_t k = 0; k < kept.regions.size(); ++k) {
     const KeptRegion& r = kept.regions[k];
     const std::size_t room = r.reserved - static_cast<std::size_t>(r.data - static_cast<std::uint8_t*>(r.region));
+    if ((r.reserved >= kLargeFrom + kLargePage) != (size >= kLargeFrom)) continue;  // of the other kind
     if (room >= size && (best == kept.regions.size() || r.reserved < kept.regions[best].reserved)) best = k;
   }
   if (best == kept.regions.size()) return false;
@@ -93,7 +99,7 @@ LargeBuffer& LargeBuffer::operator=(LargeBuffer&& other) noexcept {
 }
 
 void LargeBuffer::Release() {
-  if (region_ != nullptr && size_ >= kLargeFrom && reserved_ <= kKeptBytes) {
+  if (region_ != nullptr && size_ >= kKeptFrom && reserved_ <= kKeptBytes) {
     // Kept for a later ForOverwrite; the oldest regions go back to the
     // system when the kept ones would pass the bound.
     KeptRegions& kept = Kept();

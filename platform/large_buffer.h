@@ -11,8 +11,9 @@
 // per large page instead of one per small page.
 //
 // A buffer that its owner fills whole before reading it (a copy read from
-// a file) may take, with ForOverwrite, the memory of a large buffer given
-// back earlier in the process: its bytes are then whatever was there, and
+// a file) may take, with ForOverwrite, the memory of a buffer of 64 KiB or
+// more given back earlier in the process (a large one for a large one, a
+// small one for a small one): its bytes are then whatever was there, and
 // its pages are already the process's, so a later run of a report is spared
 // the system's clearing of fresh pages and their faults. A few such regions
 // are kept (at most kKeptBytes); a buffer made with the ordinary constructor

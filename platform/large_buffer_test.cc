@@ -39,18 +39,25 @@ TEST(LargeBufferTest, ReadsAsZerosUntilWrittenAndMovesItsBytes) {
 // earlier one, whatever was given back before it, and a reused region is as
 // large as asked.
 TEST(LargeBufferTest, MemoryGivenBackIsReusedOnlyWhereItIsOverwritten) {
-  constexpr std::size_t kSize = std::size_t{3} << 20;
-  for (std::size_t asked : {kSize, kSize / 2, kSize + 1}) {
-    {
-      LargeBuffer used = LargeBuffer::ForOverwrite(kSize);
-      std::fill(used.data(), used.data() + kSize, std::uint8_t{0xAB});
+  // Large buffers and small ones (kept apart), each given back and asked
+  // for again at its size, below it and above it.
+  for (const std::size_t size : {std::size_t{3} << 20, std::size_t{256} << 10}) {
+    for (std::size_t asked : {size, size / 2, size + 1}) {
+      {
+        LargeBuffer used = LargeBuffer::ForOverwrite(size);
+        std::fill(used.data(), used.data() + size, std::uint8_t{0xAB});
+      }
+      LargeBuffer zeros(asked);
+      EXPECT_EQ(std::count(zeros.data(), zeros.data() + asked, 0), static_cast<std::ptrdiff_t>(asked)) << asked;
+      LargeBuffer again = LargeBuffer::ForOverwrite(asked);
+      ASSERT_EQ(again.size(), asked);
+      std::fill(again.data(), again.data() + asked, std::uint8_t{0x5C});  // every byte is the buffer's
+      EXPECT_EQ(again.data()[asked - 1], 0x5C);
+      // A large buffer starts on a large page, whatever it took.
+      if (asked >= (std::size_t{1} << 20)) {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(again.data()) % (std::size_t{2} << 20), 0u) << asked;
+      }
     }
-    LargeBuffer zeros(asked);
-    EXPECT_EQ(std::count(zeros.data(), zeros.data() + asked, 0), static_cast<std::ptrdiff_t>(asked)) << asked;
-    LargeBuffer again = LargeBuffer::ForOverwrite(asked);
-    ASSERT_EQ(again.size(), asked);
-    std::fill(again.data(), again.data() + asked, std::uint8_t{0x5C});  // every byte is the buffer's
-    EXPECT_EQ(again.data()[asked - 1], 0x5C);
   }
   // More given back than is kept: the oldest go back to the system.
   {
