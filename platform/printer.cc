@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <mutex>
 #include <system_error>
 
 #include "platform/byte_scan.h"
@@ -51,32 +50,6 @@ std::int64_t CoarseMilliseconds() {
 // Job numbers of this process: with the time and the process id they make
 // job file names that no other job shares.
 std::atomic<unsigned> job_sequence{0};
-
-// The writers of printers that have ended, kept for the next printer of
-// the process (a program run again, a second workstation after the first):
-// their threads already run, so a job does not wait for a thread to start.
-constexpr std::size_t kKeptWriters = 4;
-std::mutex kept_writers_mutex;
-std::vector<std::unique_ptr<WriteBehind>>& KeptWriters() {
-  static auto* const kept = new std::vector<std::unique_ptr<WriteBehind>>;
-  return *kept;
-}
-
-std::unique_ptr<WriteBehind> KeptOrNewWriter() {
-  std::lock_guard<std::mutex> lock(kept_writers_mutex);
-  std::vector<std::unique_ptr<WriteBehind>>& kept = KeptWriters();
-  if (kept.empty()) return std::make_unique<WriteBehind>();
-  std::unique_ptr<WriteBehind> writer = std::move(kept.back());
-  kept.pop_back();
-  return writer;
-}
-
-// REQUIRES: nothing handed to `writer` is under way (its job has ended).
-void KeepWriter(std::unique_ptr<WriteBehind> writer) {
-  if (writer == nullptr || writer->busy() || writer->failed()) return;
-  std::lock_guard<std::mutex> lock(kept_writers_mutex);
-  if (KeptWriters().size() < kKeptWriters) KeptWriters().push_back(std::move(writer));
-}
 
 [[noreturn]] void Fault(const std::string& what) { throw SystemError(kErrPrinterFault, 0, what); }
 
@@ -118,8 +91,6 @@ Printer::~Printer() {
     }
   }
   WriteBehind::Keep(std::move(pending_));
-  KeepWriter(std::move(job_writer_));
-  KeepWriter(std::move(readable_writer_));
 }
 
 void Printer::Open() {
@@ -398,8 +369,8 @@ void Printer::OpenTarget() {
 
 void Printer::StartWriters() {
   job_handed_ = 0;
-  if (job_writer_ == nullptr) job_writer_ = KeptOrNewWriter();
-  if (readable_fd_ >= 0 && readable_writer_ == nullptr) readable_writer_ = KeptOrNewWriter();
+  if (job_writer_ == nullptr) job_writer_ = std::make_unique<WriteBehind>();
+  if (readable_fd_ >= 0 && readable_writer_ == nullptr) readable_writer_ = std::make_unique<WriteBehind>();
   writes_waited_ = !WriteBehind::SeamAllowsThreads();
 }
 

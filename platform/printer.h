@@ -27,8 +27,7 @@
 // waits for (the first, Flush, Close) is written on the program's thread
 // when nothing of the job is under way, its readable form made beside: a
 // small job starts no thread for its writes, and wakes none. The writers'
-// threads are kept from job to job and, once a printer ends, for the next
-// printer of the process. A job
+// threads are kept from job to job. A job
 // in a directory and its readable form take their disk room some megabytes
 // ahead of their writes (room_ahead.h), what is left given back when the job
 // ends. A report may send many finished lines in one Send: the bytes, the
@@ -213,8 +212,7 @@ class Printer {
   // Each delivery waits for the writes (a file seam that wants one thread).
   bool writes_waited_ = false;
   // The job's writes and its readable form's, on threads of their own,
-  // kept from job to job and, when the printer ends, for the next printer
-  // (the job's ends first: it hands on to the other).
+  // kept from job to job (the job's ends first: it hands on to the other).
   std::unique_ptr<WriteBehind> readable_writer_;
   std::unique_ptr<WriteBehind> job_writer_;
   int command_pid_ = -1;
