@@ -35,17 +35,12 @@ constexpr std::string_view kBoxBottom =
 constexpr std::array<std::string_view, 12> kMonthTitles = {"ENE", "FEB", "MAR", "ABR", "MAY", "JUN",
                                                            "JUL", "AGO", "SEP", "OCT", "NOV", "DIC"};
 
-// An item as the walk ended it, with its quantities by month.
-struct AnnualItem {
-  PendingItem item;
-  std::array<double, 12> months{};
-
-  double RowTotal() const {
-    double total = 0;
-    for (double q : months) total += q;
-    return total;
-  }
-};
+// The total of an item's quantities by month.
+double RowTotal(const std::array<double, 12>& months) {
+  double total = 0;
+  for (double q : months) total += q;
+  return total;
+}
 
 }  // namespace
 
@@ -93,8 +88,8 @@ void AnnualPurchasesByItem::PrintReport(MovementRunFiles& files) {
 
   // Each item's sums and months are made as the walk goes by item; the
   // amount paid is added up movement by movement, in the order of the index.
-  WalkedItems walked(last_extreme_high_);
-  std::vector<std::array<double, 12>> months_of;
+  WalkedItems& walked = walked_;
+  std::vector<std::array<double, 12>>& months_of = months_of_;
   ItemWalkSteps steps;
   steps.reads_documents = false;  // the sums are of the movements alone
   steps.items = [&](std::size_t n) {
@@ -119,23 +114,21 @@ void AnnualPurchasesByItem::PrintReport(MovementRunFiles& files) {
   WalkItemMovementIndexByItem(*this, index(), files, MovementFilter::Of(sel), steps);
 
   if (pages.anything_reported()) {
-    std::vector<AnnualItem> ended;
-    ended.reserve(walked.ended());
-    for (std::size_t k = 0; k < walked.ended(); ++k) ended.push_back(AnnualItem{std::move(walked.item(k)), months_of[k]});
+    const std::size_t ended = walked.ended();
     static const Mask kLinesMask("####");
     static const Mask kMonthMask("######");
     static const Mask kTotalMask("#######");
     const MadeItemLines made =
-        MakeItemLinesInParts(ended.size(), printing, [&](std::size_t k, PrintLine* line, CsvRow& row) {
-          const AnnualItem& annual = ended[k];
-          const PendingItem& item = annual.item;
-          const double total = annual.RowTotal();
+        MakeItemLinesInParts(ended, printing, [&](std::size_t k, PrintLine* line, CsvRow& row) {
+          const PendingItem& item = walked.item(k);
+          const std::array<double, 12>& months = months_of[k];
+          const double total = RowTotal(months);
           if (line != nullptr) {
             line->Mode(kPrintModeCondensed).At(3, item.code).At(11, std::string_view(item.name).substr(0, 35));
             if (item.sums.lines != 0) line->At(47, kLinesMask, item.sums.lines);
             line->At(52, item.unit);
             for (int m = 1; m <= 12; ++m) {
-              const double q = annual.months[static_cast<std::size_t>(m - 1)];
+              const double q = months[static_cast<std::size_t>(m - 1)];
               if (q != 0) line->At(50 + 6 * m, kMonthMask, q);
             }
             if (total != 0) {
@@ -145,11 +138,11 @@ void AnnualPurchasesByItem::PrintReport(MovementRunFiles& files) {
             }
           }
           row.Text(item.code).Text(item.name).Single(item.sums.lines).Text(item.unit);
-          for (double q : annual.months) row.Double(q);
+          for (double q : months) row.Double(q);
           row.Double(total);
         },
         {.line_ends = true});
-    SendItemLines(pages, csv, made, ended.size());
+    SendItemLines(pages, csv, made, ended);
     // The amount paid stands under the quantity columns, on a line that is
     // not counted.
     pages.SendEndedByFill(PrintLine().Mode(kPrintModeCondensedDoubleStrike).At(122, FormatMask("##,###,###.##", paid)));

@@ -13,7 +13,9 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
+#include "reports/item_groups.h"
 #include "reports/item_report_program.h"
 
 namespace compras {
@@ -38,6 +40,10 @@ class AnnualPurchasesByItem : public ItemReportProgram {
   // Whether the last new extreme cost found was a highest one (kept from
   // item to item, as in the summary; nothing here prints it).
   bool last_extreme_high_ = false;
+  // The tables of a report's walk, kept with their memory for the reports
+  // after it in the run.
+  WalkedItems walked_{last_extreme_high_};
+  std::vector<std::array<double, 12>> months_of_;  // each item's quantities by month
 };
 
 }  // namespace compras

@@ -37,20 +37,6 @@ constexpr std::string_view kBoxBottom =
 // The selection screen: the model's rows 7 to 15.
 constexpr std::size_t kLabelCount = 6;
 
-// The date, cost and supplier of one passing movement (the date in the
-// run's copy: its text is made only for an item that is listed).
-struct CostPoint {
-  std::string_view date;
-  double cost = 0;
-  int supplier = 0;
-
-  void Take(const PassingMovement& m) {
-    date = m.date;
-    cost = m.unit_cost;
-    supplier = m.supplier_number;
-  }
-};
-
 }  // namespace
 
 double CostChangePercent(double first, double last) {
@@ -119,13 +105,8 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
   // goes by item; once the walk is over, the references of the items
   // listed are read, and their lines and rows made in parts side by side,
   // then sent in order with the page logic of every item, listed or not.
-  WalkedItems walked(last_extreme_high_);
-  struct Ends {
-    std::uint64_t item_record = 0;
-    CostPoint first, last;
-    bool Listed() const { return RoundToCents(first.cost) != RoundToCents(last.cost); }
-  };
-  std::vector<Ends> ends_of;
+  WalkedItems& walked = walked_;
+  std::vector<Ends>& ends_of = ends_of_;
   ItemWalkSteps steps;
   steps.items = [&](std::size_t n) {
     walked.Resize(n);
@@ -133,6 +114,7 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
   };
   steps.begin = [&](std::size_t k, const PassingMovement& m) {
     walked.Begin(k, m);
+    ends_of[k] = Ends{};
     ends_of[k].first.Take(m);
     ends_of[k].item_record = m.item_record;
   };

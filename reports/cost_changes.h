@@ -14,8 +14,12 @@
 #ifndef COMPRAS_REPORTS_COST_CHANGES_H_
 #define COMPRAS_REPORTS_COST_CHANGES_H_
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "common/money.h"
+#include "reports/item_groups.h"
 #include "reports/item_report_program.h"
 
 namespace compras {
@@ -38,6 +42,31 @@ class CostChanges : public ItemReportProgram {
   void PrintReport(MovementRunFiles& files);
 
   bool last_extreme_high_ = false;  // the item sums' flag; nothing here prints it
+
+  // The date, cost and supplier of one passing movement (the date in the
+  // run's copy: its text is made only for an item that is listed).
+  struct CostPoint {
+    std::string_view date;
+    double cost = 0;
+    int supplier = 0;
+
+    void Take(const PassingMovement& m) {
+      date = m.date;
+      cost = m.unit_cost;
+      supplier = m.supplier_number;
+    }
+  };
+  // An item's first and last passing movements; listed when their costs
+  // differ in whole cents.
+  struct Ends {
+    std::uint64_t item_record = 0;
+    CostPoint first, last;
+    bool Listed() const { return RoundToCents(first.cost) != RoundToCents(last.cost); }
+  };
+  // The tables of a report's walk, kept with their memory for the reports
+  // after it in the run.
+  WalkedItems walked_{last_extreme_high_};
+  std::vector<Ends> ends_of_;
 };
 
 }  // namespace compras

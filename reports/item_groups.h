@@ -121,13 +121,20 @@ class ItemGroupWalker {
 //   steps.begin = [&](std::size_t k, const PassingMovement& m) { walked.Begin(k, m); };
 //   steps.add = [&](std::size_t k, const PassingMovement& m) { walked.Add(k, m); };
 //   steps.end = [&](std::size_t k) { walked.End(k); };
+//
+// A program keeps one for the reports of its run: each walk begins with
+// Resize, which ends nothing of the walk before but keeps its tables'
+// memory (and the items' texts' room), so a later report does not take
+// them afresh.
 class WalkedItems {
  public:
   explicit WalkedItems(bool& last_extreme_high) : last_extreme_high_(last_extreme_high) {}
 
+  // A walk of `items` items begins: none has ended.
   void Resize(std::size_t items) {
     items_.resize(items);
     extremes_.resize(items);
+    ended_ = 0;
   }
   void Begin(std::size_t k, const PassingMovement& m) {
     PendingItem& item = items_[k];

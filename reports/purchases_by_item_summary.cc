@@ -99,8 +99,8 @@ void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
   // over, the items' lines and rows are made in parts side by side, then
   // sent in order, each line after its page break. The totals over all
   // items are added up movement by movement, in the order of the index.
-  WalkedItems walked(last_extreme_high_);
-  std::vector<int> group_of;                     // the item group of each item
+  WalkedItems& walked = walked_;
+  std::vector<int>& group_of = group_of_;
   std::vector<std::string_view> selections_of;  // the selection flags of each item, when totalled
   const int totals_count = sel.totals_count;
   if (totals_count > 0) files.AskSelectionFlagsAhead();
@@ -135,10 +135,12 @@ void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
   WalkItemMovementIndexByItem(*this, index(), files, MovementFilter::Of(sel), steps);
 
   if (pages.anything_reported()) {
-    std::vector<EndedItem> ended;
-    ended.reserve(walked.ended());
+    // Copied into the kept table: both keep their texts' room.
+    std::vector<EndedItem>& ended = ended_;
+    ended.resize(walked.ended());
     for (std::size_t k = 0; k < walked.ended(); ++k) {
-      ended.push_back(EndedItem{std::move(walked.item(k)), walked.last_extreme_high(k)});
+      ended[k].item = walked.item(k);
+      ended[k].last_extreme_high = walked.last_extreme_high(k);
     }
     const SummaryItemLines made = MakeSummaryItemLines(ended, printing, {.line_ends = true});
     SendItemLines(pages, csv, made, ended.size());

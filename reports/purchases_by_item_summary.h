@@ -15,8 +15,11 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
+#include "reports/item_groups.h"
 #include "reports/item_report_program.h"
+#include "reports/summary_item_lines.h"
 
 namespace compras {
 
@@ -45,6 +48,11 @@ class PurchasesByItemSummary : public ItemReportProgram {
   // Whether the last new extreme cost found was a highest one (kept from
   // item to item).
   bool last_extreme_high_ = false;
+  // The tables of a report's walk and lines, kept with their memory for
+  // the reports after it in the run.
+  WalkedItems walked_{last_extreme_high_};
+  std::vector<int> group_of_;  // the item group of each item
+  std::vector<EndedItem> ended_;
 };
 
 }  // namespace compras
