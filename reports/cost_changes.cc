@@ -185,7 +185,7 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
     std::size_t run_first = 0;
     auto send_run = [&](std::size_t end) {
       std::size_t taken = 0;
-      for (std::size_t j = run_first; j < end; j += taken) pages.SendLines(made.Lines(j, end, taken));
+      for (std::size_t j = run_first; j < end; j += taken) pages.SendLines(made.Lines(j, end, taken), made.Widest(j));
       for (std::size_t j = run_first; j < end; j += taken) csv.WriteRows(made.Rows(j, end, taken));
       run_first = end;
     };

@@ -53,10 +53,14 @@ std::string_view MadeItemLines::Piece(const std::vector<Part>& parts, std::size_
   return Pieces(parts, k, k + 1, taken);
 }
 
+const MadeItemLines::Part& MadeItemLines::PartOf(const std::vector<Part>& parts, std::size_t k) {
+  return *(std::upper_bound(parts.begin(), parts.end(), k, [](std::size_t item, const Part& p) { return item < p.first; }) -
+           1);
+}
+
 std::string_view MadeItemLines::Pieces(const std::vector<Part>& parts, std::size_t first, std::size_t end,
                                        std::size_t& taken) {
-  auto part = std::upper_bound(parts.begin(), parts.end(), first,
-                               [](std::size_t item, const Part& p) { return item < p.first; }) - 1;
+  const Part* const part = &PartOf(parts, first);
   const std::size_t j = first - part->first;
   taken = std::min(end - first, part->ends.size() - j);
   const std::size_t begin = j == 0 ? 0 : part->ends[j - 1];
@@ -92,7 +96,10 @@ MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
         rows.bytes.reserve((row.fields().size() * 3 / 2 + 8) * items);
       }
       const bool listed = !options.unlisted_empty || !line.bytes().empty() || !row.fields().empty();
-      if (printing && listed) lines.bytes.append(line.bytes()).append(line_end);
+      if (printing && listed) {
+        lines.bytes.append(line.bytes()).append(line_end);
+        lines.widest = std::max(lines.widest, line.positions());
+      }
       lines.ends.push_back(lines.bytes.size());
       if (listed) rows.bytes.append(row.fields()).append(line_end);
       rows.ends.push_back(rows.bytes.size());
@@ -144,7 +151,7 @@ void SendItemLines(ReportPages& pages, SpreadsheetExport& csv, const MadeItemLin
   for (std::size_t k = 0; k < count;) {
     const std::size_t page_end = pages.printing() ? k + pages.PageBreakForLines(count - k) : count;
     std::size_t taken = 0;
-    for (std::size_t j = k; pages.printing() && j < page_end; j += taken) pages.SendLines(made.Lines(j, page_end, taken));
+    for (std::size_t j = k; pages.printing() && j < page_end; j += taken) pages.SendLines(made.Lines(j, page_end, taken), made.Widest(j));
     for (; k < page_end; k += taken) csv.WriteRows(made.Rows(k, page_end, taken));
   }
 }

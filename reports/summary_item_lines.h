@@ -75,6 +75,9 @@ class MadeItemLines {
   std::string_view Rows(std::size_t first, std::size_t end, std::size_t& taken) const {
     return Pieces(rows_, first, end, taken);
   }
+  // The most print positions a line of the part that holds line `k` takes:
+  // a bound for the lines Lines(k, ...) gives (ReportPages::SendLines).
+  int Widest(std::size_t k) const { return PartOf(lines_, k).widest; }
 
  private:
   friend MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
@@ -85,7 +88,9 @@ class MadeItemLines {
     std::string bytes;
     std::vector<std::size_t> ends;  // of each item's piece in bytes
     std::size_t first = 0;          // the part's first item
+    int widest = 0;                 // the most print positions a line of the part takes
   };
+  static const Part& PartOf(const std::vector<Part>& parts, std::size_t k);
   static std::string_view Piece(const std::vector<Part>& parts, std::size_t k);
   static std::string_view Pieces(const std::vector<Part>& parts, std::size_t first, std::size_t end,
                                  std::size_t& taken);

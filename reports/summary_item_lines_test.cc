@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace compras {
 namespace {
@@ -20,10 +21,12 @@ void MakeItem(std::size_t k, PrintLine* line, CsvRow& row) {
 TEST(MadeItemLinesTest, EveryPartCountGivesTheSamePiecesAndRunsOfAPartReadAsTheLinesOneByOne) {
   for (std::size_t count : {1u, 5u, 3000u}) {
     std::string lines_alone, rows_alone;
+    std::vector<int> positions;
     for (std::size_t k = 0; k < count; ++k) {
       PrintLine line;
       CsvRow row;
       MakeItem(k, &line, row);
+      positions.push_back(line.positions());
       lines_alone.append(line.bytes()).append("\r\n");
       rows_alone += row.fields() + "\r\n";
     }
@@ -40,6 +43,9 @@ TEST(MadeItemLinesTest, EveryPartCountGivesTheSamePiecesAndRunsOfAPartReadAsTheL
           lines_by_runs += made.Lines(k, end, taken);
           ASSERT_GE(taken, 1u);
           ASSERT_LE(k + taken, end);
+          // The run's bound holds for each of its lines (the printer takes
+          // them as they are on that promise).
+          for (std::size_t j = k; j < k + taken; ++j) ASSERT_LE(positions[j], made.Widest(k));
         }
         for (std::size_t k = first; k < end; k += taken) rows_by_runs += made.Rows(k, end, taken);
       }
