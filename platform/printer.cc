@@ -72,7 +72,7 @@ Printer::Printer(fs::path installation, const Settings& settings)
     if (out.size() < room) out.resize(room);
     char* const start = out.data() + at;
     const auto size = static_cast<std::size_t>(readable_.Add(block, start) - start);
-    readable_room_.Take(readable_fd_, readable_converted_, size);
+    TakeRoom(readable_room_, readable_fd_, readable_converted_, size);
     readable_converted_ += size;
     return size;
   };
@@ -275,6 +275,7 @@ void Printer::Close() {
     if (to_command()) {
       if (!pending_.empty()) WithRetries(handler(), [&] { FinishCommand(); });
     } else if (!pending_.empty() || WritesDue()) {
+      closing_ = true;
       WithRetries(handler(), [&] { Deliver(true); });
     }
   } catch (...) {
@@ -304,6 +305,7 @@ void Printer::EndJob() {
   fd_ = -1;
   readable_fd_ = -1;
   job_open_ = false;
+  closing_ = false;
   position_ = 0;
   pending_.clear();
   fed_ = 0;
@@ -374,8 +376,29 @@ void Printer::StartWriters() {
   writes_waited_ = !WriteBehind::SeamAllowsThreads();
 }
 
+namespace {
+
+// Sets a flag for a scope, when `on`.
+class FlagFor {
+ public:
+  FlagFor(std::atomic<bool>& flag, bool on) : flag_(on ? &flag : nullptr) {
+    if (flag_ != nullptr) flag_->store(true, std::memory_order_relaxed);
+  }
+  ~FlagFor() {
+    if (flag_ != nullptr) flag_->store(false, std::memory_order_relaxed);
+  }
+  FlagFor(const FlagFor&) = delete;
+  FlagFor& operator=(const FlagFor&) = delete;
+
+ private:
+  std::atomic<bool>* flag_;
+};
+
+}  // namespace
+
 void Printer::Deliver(bool finish) {
   const bool opening = fd_ < 0;
+  const FlagFor spare_room(spare_room_, opening || closing_);
   if (opening) OpenTarget();
   // A fault the writers found shows here; what they left goes before what
   // follows, the readable form's first (the job's writer hands on to it).
@@ -436,7 +459,7 @@ void Printer::HandOverJob() {
 void Printer::WriteJobHere() {
   while (!pending_.empty()) {
     const std::size_t part = std::min(pending_.size(), kDeliveryBlock);
-    if (readable_fd_ >= 0) job_room_.Take(fd_, job_handed_, part);
+    if (readable_fd_ >= 0) TakeRoom(job_room_, fd_, job_handed_, part);
     std::size_t done = 0;
     const int error = WriteFully(fd_, pending_.data(), part, done);
     job_handed_ += done;
@@ -465,7 +488,7 @@ void Printer::WriteJobHere() {
 }
 
 void Printer::PutJobBlock(std::string block) {
-  if (readable_fd_ >= 0) job_room_.Take(fd_, job_handed_, block.size());
+  if (readable_fd_ >= 0) TakeRoom(job_room_, fd_, job_handed_, block.size());
   job_handed_ += block.size();
   job_writer_->Put(fd_, std::move(block), nullptr, readable_fd_ >= 0 ? &to_readable_writer_ : nullptr);
 }

@@ -49,6 +49,8 @@
 #ifndef COMPRAS_PLATFORM_PRINTER_H_
 #define COMPRAS_PLATFORM_PRINTER_H_
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -202,6 +204,19 @@ class Printer {
   std::uint64_t job_handed_ = 0;
   RoomAhead readable_room_;
   std::uint64_t readable_converted_ = 0;
+  // No room is taken ahead of the first delivery (a job's first send: a
+  // few bytes, and perhaps the whole job) nor of the close's (no bytes
+  // follow it): a job delivered only at those two, a job of a few pages,
+  // then has no room to give back when it ends, which would cost more than
+  // its writes. Set for the whole of such a delivery, whose writes and
+  // readable form are done when it returns; read by the readable form's
+  // writer too (a block it converts from before that sees it set only
+  // takes no room).
+  bool closing_ = false;
+  std::atomic<bool> spare_room_{false};
+  void TakeRoom(RoomAhead& room, int fd, std::uint64_t end, std::size_t bytes) {
+    if (!spare_room_.load(std::memory_order_relaxed)) room.Take(fd, end, bytes);
+  }
   std::string pending_;       // bytes not yet handed to the job's writer (the whole job for a command)
   ReadablePrintout readable_;  // used by the readable form's writer while a job is open
   WriteBehind::Convert to_readable_;  // the job's bytes into readable_'s form

@@ -169,34 +169,51 @@ TEST_F(PrinterTest, ALongJobGrowsInItsFileBeforeItEnds) {
   EXPECT_EQ(fs::file_size(ReadablePath(printer.jobs()[0])), kLines * (line.size() - 1));
 }
 
-// A job in a directory takes its disk room ahead of its writes; once it
-// ends, the job and its readable form hold no more disk than their bytes,
-// and a file system that gives no room ahead prints the same job.
+// A job in a directory takes its disk room ahead of the writes between its
+// first delivery and its close; once it ends, the job and its readable form
+// hold no more disk than their bytes, and a file system that gives no room
+// ahead prints the same job. A job of a few pages, written at its first
+// send and its close only, asks for no room at all.
 TEST_F(PrinterTest, AJobEndsHoldingNoDiskPastItsBytesWithRoomAheadOrWithout) {
-  std::string job;
-  for (int n = 0; n < 3000; ++n) {
-    job += "\x1b!\x04LINEA " + std::to_string(n) + std::string(static_cast<std::size_t>(n % 120), '\xcd') + "\r\n";
-  }
   const bool takes_room = testing_support::TakesRoomAhead(scratch_.dir());
-  for (bool refused : {false, true}) {
-    SCOPED_TRACE(refused ? "no room ahead" : "room ahead");
-    FaultyFileCalls faulty;
-    if (refused) faulty.RefuseRoomAhead();
-    ScopedFileCalls scoped(faulty);
-    Printer printer(scratch_.dir(), Settings());
-    SendLineByLine(printer, job);
-    ASSERT_EQ(printer.jobs().size(), 1u);
-    const fs::path path = printer.jobs()[0];
-    if (takes_room && !refused) {
-      EXPECT_GT(testing_support::AllocatedBytes(path), testing_support::MostAllocatedFor(fs::file_size(path)));
+  // 3,000 lines are about 200 KB, within the first delivery block; 45,000
+  // about 3 MB, delivered in blocks between.
+  for (int lines : {3000, 45000}) {
+    std::string job;
+    for (int n = 0; n < lines; ++n) {
+      job += "\x1b!\x04LINEA " + std::to_string(n) + std::string(static_cast<std::size_t>(n % 120), '\xcd') + "\r\n";
     }
-    printer.Close();
-    EXPECT_GE(faulty.room_requests(), refused ? 1u : 2u);
-    EXPECT_EQ(ReadWhole(path), job);
-    EXPECT_EQ(ReadWhole(ReadablePath(path)), ReadableJob(job));
-    EXPECT_LE(testing_support::AllocatedBytes(path), testing_support::MostAllocatedFor(job.size()));
-    EXPECT_LE(testing_support::AllocatedBytes(ReadablePath(path)),
-              testing_support::MostAllocatedFor(ReadableJob(job).size()));
+    const bool delivered_between = job.size() > 2 * Printer::kDeliveryBlock;
+    for (bool refused : {false, true}) {
+      SCOPED_TRACE(testing::Message() << lines << " lines, " << (refused ? "no room ahead" : "room ahead"));
+      FaultyFileCalls faulty;
+      if (refused) faulty.RefuseRoomAhead();
+      ScopedFileCalls scoped(faulty);
+      Printer printer(scratch_.dir(), Settings());
+      // The short job in one send, so that nothing is delivered between
+      // however slow the machine.
+      if (delivered_between) {
+        SendLineByLine(printer, job);
+      } else {
+        printer.Send(job);
+      }
+      ASSERT_EQ(printer.jobs().size(), 1u);
+      const fs::path path = printer.jobs()[0];
+      if (takes_room && !refused && delivered_between) {
+        EXPECT_GT(testing_support::AllocatedBytes(path), testing_support::MostAllocatedFor(fs::file_size(path)));
+      }
+      printer.Close();
+      if (delivered_between) {
+        EXPECT_GE(faulty.room_requests(), refused ? 1u : 2u);
+      } else {
+        EXPECT_EQ(faulty.room_requests(), 0u);
+      }
+      EXPECT_EQ(ReadWhole(path), job);
+      EXPECT_EQ(ReadWhole(ReadablePath(path)), ReadableJob(job));
+      EXPECT_LE(testing_support::AllocatedBytes(path), testing_support::MostAllocatedFor(job.size()));
+      EXPECT_LE(testing_support::AllocatedBytes(ReadablePath(path)),
+                testing_support::MostAllocatedFor(ReadableJob(job).size()));
+    }
   }
 }
 
