@@ -104,10 +104,10 @@ class RecordCopy {
   //
   // With `records` (record numbers of the copy, in increasing order) only
   // those records are read, each alone, of the blocks not yet read and
-  // that were not read alone before: the
-  // locks of a block's records from its first listed to its last listed
-  // tested once just before they are read, as a block's are; `blocks` and `read` are then not used. What
-  // they read is the copy's as a block's records are (Record, IsRead,
+  // that were not read alone before: the locks of a block's records from
+  // its first listed to its last listed are tested once just before they
+  // are read, as a block's are; `blocks` and `read` are then not used.
+  // What they read is the copy's as a block's records are (Record, IsRead,
   // RecordIfRead); the rest of their blocks is read when first asked for.
   struct Wanted {
     RecordCopy* copy;

@@ -275,8 +275,7 @@ void Printer::Close() {
     if (to_command()) {
       if (!pending_.empty()) WithRetries(handler(), [&] { FinishCommand(); });
     } else if (!pending_.empty() || WritesDue()) {
-      closing_ = true;
-      WithRetries(handler(), [&] { Deliver(true); });
+      WithRetries(handler(), [&] { Deliver(true, /*last=*/true); });
     }
   } catch (...) {
     EndJob();
@@ -305,7 +304,6 @@ void Printer::EndJob() {
   fd_ = -1;
   readable_fd_ = -1;
   job_open_ = false;
-  closing_ = false;
   position_ = 0;
   pending_.clear();
   fed_ = 0;
@@ -396,9 +394,9 @@ class FlagFor {
 
 }  // namespace
 
-void Printer::Deliver(bool finish) {
+void Printer::Deliver(bool finish, bool last) {
   const bool opening = fd_ < 0;
-  const FlagFor spare_room(spare_room_, opening || closing_);
+  const FlagFor spare_room(spare_room_, opening || last);
   if (opening) OpenTarget();
   // A fault the writers found shows here; what they left goes before what
   // follows, the readable form's first (the job's writer hands on to it).

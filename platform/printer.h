@@ -27,11 +27,12 @@
 // waits for (the first, Flush, Close) is written on the program's thread
 // when nothing of the job is under way, its readable form made beside: a
 // small job starts no thread for its writes, and wakes none. The writers'
-// threads are kept from job to job. A job
-// in a directory and its readable form take their disk room some megabytes
-// ahead of their writes (room_ahead.h), what is left given back when the job
-// ends. A report may send many finished lines in one Send: the bytes, the
-// breaks and the deliveries are those of sending them line by line.
+// threads are kept from job to job. A job in a directory and its readable
+// form take their disk room some megabytes ahead of the writes between
+// their first delivery and their close (room_ahead.h), what is left given
+// back when the job ends. A report may send many finished lines in one
+// Send: the bytes, the breaks and the deliveries are those of sending them
+// line by line.
 //
 // A destination that cannot be written, or a command that cannot start,
 // fails, or ends without taking the whole job, is a printer fault
@@ -162,7 +163,9 @@ class Printer {
   // Delivers them, with retries; `finish`: the bytes are in their files on return.
   void DeliverWaiting(bool finish);
   // A file or directory destination.
-  void Deliver(bool finish);  // hands the pending bytes to the job's writer, opening the destination first
+  // Hands the pending bytes to the job's writer, opening the destination
+  // first; `last`: no bytes follow them (the job's close).
+  void Deliver(bool finish, bool last = false);
   void StartWriters();        // the writers of a job whose files have just been opened
   void HandOverJob();         // the pending bytes to the job's writer, in blocks
   void PutJobBlock(std::string block);
@@ -212,7 +215,6 @@ class Printer {
   // readable form are done when it returns; read by the readable form's
   // writer too (a block it converts from before that sees it set only
   // takes no room).
-  bool closing_ = false;
   std::atomic<bool> spare_room_{false};
   void TakeRoom(RoomAhead& room, int fd, std::uint64_t end, std::size_t bytes) {
     if (!spare_room_.load(std::memory_order_relaxed)) room.Take(fd, end, bytes);

@@ -51,12 +51,13 @@ MovementRunFiles::MovementRunFiles(SystemProgram& program, RunKeptCopies* kept) 
   // the run while its file is as it was then, else made anew.
   auto copy_of = [&](RunKeptCopies::Kind kind, RecordFile& file, std::uint64_t last, std::size_t from,
                      std::size_t width) {
-    std::unique_ptr<RecordCopy>& copy = CopyOfKind(kind);
-    file_of_kind_[kind] = &file;
+    OfKind& of = of_kind_[kind];
+    std::unique_ptr<RecordCopy>& copy = of.copy;
+    of.file = &file;
     if (kept != nullptr) {
-      at_start_[kind] = file.CurrentStamp();
+      of.at_start = file.CurrentStamp();
       RunKeptCopies::Kept& earlier = kept->kept_[kind];
-      if (earlier.copy != nullptr && earlier.file == &file && earlier.stamp == at_start_[kind] &&
+      if (earlier.copy != nullptr && earlier.file == &file && earlier.stamp == of.at_start &&
           earlier.copy->last() == last) {
         copy = std::move(earlier.copy);
       }
@@ -71,31 +72,18 @@ MovementRunFiles::MovementRunFiles(SystemProgram& program, RunKeptCopies* kept) 
   copy_of(RunKeptCopies::kReferences, *accumulator_file_, slots, kReferenceAt, sizeof(ItemAccumulators::reference));
 }
 
-std::unique_ptr<RecordCopy>& MovementRunFiles::CopyOfKind(int kind) {
-  switch (kind) {
-    case RunKeptCopies::kItems:
-      return items_;
-    case RunKeptCopies::kSuppliers:
-      return suppliers_;
-    case RunKeptCopies::kFlags:
-      return flags_;
-    default:
-      return references_;
-  }
-}
-
 RecordCopy& MovementRunFiles::Accumulators() {
   if (accumulators_ == nullptr) accumulators_ = std::make_unique<RecordCopy>(*accumulator_file_, item_slots_);
   return *accumulators_;
 }
 
 std::string_view MovementRunFiles::ItemReference(std::uint64_t item_record) const {
-  const std::span<const std::uint8_t> record = references_->RecordIfRead(item_record);
+  const std::span<const std::uint8_t> record = Copy(RunKeptCopies::kReferences).RecordIfRead(item_record);
   return std::string_view(reinterpret_cast<const char*>(record.data()), record.size());
 }
 
 void MovementRunFiles::ReadItemReferences(std::span<const std::uint64_t> item_records) {
-  const RecordCopy::Wanted wanted[] = {{references_.get(), nullptr, nullptr, item_records}};
+  const RecordCopy::Wanted wanted[] = {{&references(), nullptr, nullptr, item_records}};
   RecordCopy::Load(wanted);
 }
 
@@ -123,12 +111,13 @@ MovementRunFiles::~MovementRunFiles() {
   // A copy is kept when its file has not changed since this report began,
   // and had not changed for a while before.
   for (int kind = 0; kind < RunKeptCopies::kKinds; ++kind) {
-    std::unique_ptr<RecordCopy>& copy = CopyOfKind(kind);
+    OfKind& of = of_kind_[static_cast<std::size_t>(kind)];
+    std::unique_ptr<RecordCopy>& copy = of.copy;
     if (copy == nullptr || copy->blocks_read() + copy->records_read_alone() == 0) continue;
     try {
-      const RecordFile::Stamp now = file_of_kind_[kind]->CurrentStamp();
-      if (now == at_start_[kind] && now.modified_ns <= start_ns_ - RunKeptCopies::kSettledNs) {
-        run_kept_->kept_[kind] = RunKeptCopies::Kept{std::move(copy), file_of_kind_[kind], now};
+      const RecordFile::Stamp now = of.file->CurrentStamp();
+      if (now == of.at_start && now.modified_ns <= start_ns_ - RunKeptCopies::kSettledNs) {
+        run_kept_->kept_[static_cast<std::size_t>(kind)] = RunKeptCopies::Kept{std::move(copy), of.file, now};
       }
     } catch (...) {
       // A file that cannot be looked at keeps nothing.

@@ -122,13 +122,13 @@ class MovementRunFiles {
   int last_document() const { return last_document_; }
 
   RecordCopy& kardex() { return *kardex_; }
-  RecordCopy& items() { return *items_; }            // bytes 1-57: code, status, name, unit
-  RecordCopy& selection_flags() { return *flags_; }  // the 18 flags of each accumulator record
+  RecordCopy& items() { return Copy(RunKeptCopies::kItems); }             // bytes 1-57: code, status, name, unit
+  RecordCopy& selection_flags() { return Copy(RunKeptCopies::kFlags); }  // the 18 flags of each accumulator record
   RecordCopy& documents() { return *documents_; }    // bytes 1-103: up to the exchange rate
-  RecordCopy& suppliers() { return *suppliers_; }    // bytes 1-31: status and name
+  RecordCopy& suppliers() { return Copy(RunKeptCopies::kSuppliers); }  // bytes 1-31: status and name
 
   // The references as a copy of their own (12 bytes a record).
-  RecordCopy& references() { return *references_; }
+  RecordCopy& references() { return Copy(RunKeptCopies::kReferences); }
   // Reads at once the references of the items of `item_records` (in
   // increasing order), each record's 12 bytes alone, a block's locks tested
   // once just before its records are read: a report that lists a few of
@@ -185,18 +185,23 @@ class MovementRunFiles {
   int last_document_ = 0;
   int parts_ = 0;  // 0: as the machine says
   BuildLayout build_layout_ = BuildLayout::kAsTheCountsSay;
-  std::unique_ptr<RecordCopy> kardex_, items_, flags_, documents_, suppliers_;
+  std::unique_ptr<RecordCopy> kardex_, documents_;
   // The accumulator records whole, made when first asked for.
   RecordCopy& Accumulators();
   RecordFile* accumulator_file_ = nullptr;
   std::uint64_t item_slots_ = 0;
   std::unique_ptr<RecordCopy> accumulators_;
-  std::unique_ptr<RecordCopy> references_;
-  // The run's keeping, and the files of the copies it keeps as they were
-  // when this report began.
-  std::unique_ptr<RecordCopy>& CopyOfKind(int kind);
-  RecordFile* file_of_kind_[RunKeptCopies::kKinds] = {};
-  RecordFile::Stamp at_start_[RunKeptCopies::kKinds];
+  // The copies a run may keep (item heads, supplier names, selection
+  // flags, references), each with its file as it was when this report
+  // began.
+  struct OfKind {
+    std::unique_ptr<RecordCopy> copy;
+    RecordFile* file = nullptr;
+    RecordFile::Stamp at_start;
+  };
+  std::array<OfKind, RunKeptCopies::kKinds> of_kind_;
+  RecordCopy& Copy(RunKeptCopies::Kind kind) { return *of_kind_[kind].copy; }
+  const RecordCopy& Copy(RunKeptCopies::Kind kind) const { return *of_kind_[kind].copy; }
   RunKeptCopies* run_kept_ = nullptr;
   std::int64_t start_ns_ = 0;
   bool flags_ahead_ = false;
