@@ -302,7 +302,9 @@ void SendDocumentLines(ReportPages& pages, SpreadsheetExport* csv, std::size_t c
     while (k < end) {
       const std::size_t page_end = k + pages.PageBreakForLines(end - k);
       std::size_t taken;
-      for (; printing && k < page_end; k += taken) pages.SendLines(batch_made.Lines(k - first, page_end - first, taken), batch_made.Widest(k - first));
+      for (; printing && k < page_end; k += taken) {
+        pages.SendLines(batch_made.Lines(k - first, page_end - first, taken), batch_made.Widest(k - first));
+      }
       k = page_end;
     }
   }

@@ -54,8 +54,9 @@ std::string_view MadeItemLines::Piece(const std::vector<Part>& parts, std::size_
 }
 
 const MadeItemLines::Part& MadeItemLines::PartOf(const std::vector<Part>& parts, std::size_t k) {
-  return *(std::upper_bound(parts.begin(), parts.end(), k, [](std::size_t item, const Part& p) { return item < p.first; }) -
-           1);
+  const auto after = std::upper_bound(parts.begin(), parts.end(), k,
+                                      [](std::size_t item, const Part& p) { return item < p.first; });
+  return *(after - 1);
 }
 
 std::string_view MadeItemLines::Pieces(const std::vector<Part>& parts, std::size_t first, std::size_t end,
@@ -151,7 +152,9 @@ void SendItemLines(ReportPages& pages, SpreadsheetExport& csv, const MadeItemLin
   for (std::size_t k = 0; k < count;) {
     const std::size_t page_end = pages.printing() ? k + pages.PageBreakForLines(count - k) : count;
     std::size_t taken = 0;
-    for (std::size_t j = k; pages.printing() && j < page_end; j += taken) pages.SendLines(made.Lines(j, page_end, taken), made.Widest(j));
+    for (std::size_t j = k; pages.printing() && j < page_end; j += taken) {
+      pages.SendLines(made.Lines(j, page_end, taken), made.Widest(j));
+    }
     for (; k < page_end; k += taken) csv.WriteRows(made.Rows(k, page_end, taken));
   }
 }
