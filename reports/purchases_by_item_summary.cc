@@ -148,7 +148,7 @@ void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
     std::vector<AtCosts>& at_costs = at_costs_;
     at_costs.resize(ended.size());
     SendRunsInTurn(
-        ended.size(), made_rooms_, ItemLineRuns(printing),
+        ended.size(), made_rooms_, line_making_.Options(printing),
         [&](std::size_t k, PrintLine* line, CsvRows& rows) {
           const ItemFigures f = FiguresOf(ended[k]);
           MakeSummaryItem(ended[k], f, line, rows);

@@ -35,6 +35,9 @@ class PurchasesByItemSummary : public ItemReportProgram {
   // notice and the progress box, the report.
   void RunSummaryReport();
 
+  // How the items' lines are made after the walk.
+  ItemLineMaking line_making_;
+
  private:
   void RunChain() override;
   void PrintReport(MovementRunFiles& files);

@@ -154,8 +154,13 @@ SummaryItemLines MakeSummaryItemLines(const std::vector<EndedItem>& ended, bool 
   }, options);
 }
 
-RunsOptions ItemLineRuns(bool printing) {
-  return {.least_per_part = 256, .window = 4096, .most_per_run = 128, .runs_per_part = 2, .printing = printing};
+RunsOptions ItemLineMaking::Options(bool printing) const {
+  return {.parts = parts,
+          .least_per_part = 256,
+          .window = window,
+          .most_per_run = 128,
+          .runs_per_part = 2,
+          .printing = printing};
 }
 
 void SendItemLines(ReportPages& pages, SpreadsheetExport& csv, const MadeItemLines& made, std::size_t count) {

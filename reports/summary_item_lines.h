@@ -118,9 +118,15 @@ template <class Row>
 void MakeSummaryItem(const EndedItem& ended, const ItemFigures& figures, PrintLine* line, Row& row);
 
 // How the item reports make and send their items' lines and rows after the
-// walk (SendRunsInTurn): runs of about a hundred items, so that the first
-// is soon sent and the parts end together.
-RunsOptions ItemLineRuns(bool printing);
+// walk (SendRunsInTurn): by default runs of about a hundred items, so that
+// the first is soon sent and the parts end together; tests and benchmarks
+// set the parts and the window. The printout and the file are the same
+// whatever the numbers.
+struct ItemLineMaking {
+  int parts = 0;  // 0: as the machine and the count say
+  std::size_t window = 4096;
+  RunsOptions Options(bool printing) const;
+};
 
 // Items 0 to count - 1 of `made` (made with their line ends) sent as a
 // PageBreak and a Send of each line would send them, when printing, and
