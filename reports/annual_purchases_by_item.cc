@@ -10,6 +10,7 @@
 #include "common/program_password.h"
 #include "platform/cp437.h"
 #include "reports/item_groups.h"
+#include "reports/made_runs.h"
 #include "reports/model_report.h"
 #include "reports/page_frame.h"
 #include "reports/spreadsheet.h"
@@ -118,8 +119,9 @@ void AnnualPurchasesByItem::PrintReport(MovementRunFiles& files) {
     static const Mask kLinesMask("####");
     static const Mask kMonthMask("######");
     static const Mask kTotalMask("#######");
-    const MadeItemLines made =
-        MakeItemLinesInParts(ended, printing, [&](std::size_t k, PrintLine* line, CsvRow& row) {
+    SendRunsInTurn(
+        ended, made_rooms_, line_making_.Options(printing),
+        [&](std::size_t k, PrintLine* line, CsvRows& row) {
           const PendingItem& item = walked.item(k);
           const std::array<double, 12>& months = months_of[k];
           const double total = RowTotal(months);
@@ -139,10 +141,10 @@ void AnnualPurchasesByItem::PrintReport(MovementRunFiles& files) {
           }
           row.Text(item.code).Text(item.name).Single(item.sums.lines).Text(item.unit);
           for (double q : months) row.Double(q);
-          row.Double(total);
+          row.Double(total).EndRow();
         },
-        {.line_ends = true});
-    SendItemLines(pages, csv, made, ended);
+        [&pages](const MadeRun& run) { SendLinesByPage(pages, run); },
+        [&csv](std::string_view rows) { csv.WriteRows(rows); });
     // The amount paid stands under the quantity columns, on a line that is
     // not counted.
     pages.SendEndedByFill(PrintLine().Mode(kPrintModeCondensedDoubleStrike).At(122, FormatMask("##,###,###.##", paid)));

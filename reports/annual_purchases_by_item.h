@@ -17,6 +17,8 @@
 
 #include "reports/item_groups.h"
 #include "reports/item_report_program.h"
+#include "reports/made_runs.h"
+#include "reports/summary_item_lines.h"
 
 namespace compras {
 
@@ -33,6 +35,9 @@ class AnnualPurchasesByItem : public ItemReportProgram {
  protected:
   void RunAnnualReport();
 
+  // How the items' lines are made after the walk.
+  ItemLineMaking line_making_;
+
  private:
   void RunChain() override;
   void PrintReport(MovementRunFiles& files);
@@ -44,6 +49,7 @@ class AnnualPurchasesByItem : public ItemReportProgram {
   // after it in the run.
   WalkedItems walked_{last_extreme_high_};
   std::vector<std::array<double, 12>> months_of_;  // each item's quantities by month
+  std::vector<MadeRun> made_rooms_;                // the rooms of its lines' runs
 };
 
 }  // namespace compras

@@ -13,6 +13,7 @@
 #include "common/records/item_record.h"
 #include "platform/cp437.h"
 #include "reports/item_groups.h"
+#include "reports/made_runs.h"
 #include "reports/model_report.h"
 #include "reports/page_frame.h"
 #include "reports/spreadsheet.h"
@@ -103,8 +104,9 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
 
   // Each item's first and last passing movements are found as the walk
   // goes by item; once the walk is over, the references of the items
-  // listed are read, and their lines and rows made in parts side by side,
-  // then sent in order with the page logic of every item, listed or not.
+  // listed are read, and their lines and rows made in runs by the parts
+  // and sent in order as they are made, with the page logic of every item,
+  // listed or not.
   WalkedItems& walked = walked_;
   std::vector<Ends>& ends_of = ends_of_;
   ItemWalkSteps steps;
@@ -137,8 +139,14 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
     static const Mask kCostMask("###,###.##");
     static const Mask kSupplierMask("####");
     static const Mask kPercentMask("####.#%");
-    const MadeItemLines made =
-        MakeItemLinesInParts(ended, true, [&](std::size_t k, PrintLine* line, CsvRow& row) {
+    RunsOptions runs = line_making_.Options(true);
+    runs.empty_lines_unsent = true;
+    int listed = 0;
+    char current_group[2] = {'0', '0'};
+    const ValidItemSlots slots(dims);
+    SendRunsInTurn(
+        ended, made_rooms_, runs,
+        [&](std::size_t k, PrintLine* line, CsvRows& row) {
           const Ends& e = ends_of[k];
           if (!e.Listed()) return;
           const PendingItem& item = walked.item(k);
@@ -173,51 +181,50 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
               .Single(e.last.supplier)
               .Double(difference)
               .Single(percent)
-              .Text(item.unit);
+              .Text(item.unit)
+              .EndRow();
         },
-        {.line_ends = true, .unlisted_empty = true});
-
-    int listed = 0;
-    char current_group[2] = {'0', '0'};
-    const ValidItemSlots slots(dims);
-    // The lines and rows of items run_first to k - 1 that wait to be sent:
-    // they go on the page begun, after its heading and group headings.
-    std::size_t run_first = 0;
-    auto send_run = [&](std::size_t end) {
-      std::size_t taken = 0;
-      for (std::size_t j = run_first; j < end; j += taken) pages.SendLines(made.Lines(j, end, taken), made.Widest(j));
-      for (std::size_t j = run_first; j < end; j += taken) csv.WriteRows(made.Rows(j, end, taken));
-      run_first = end;
-    };
-    for (std::size_t k = 0; k < ended; ++k) {
-      // Keeps a new item off the last three counted lines of a page, listed
-      // or not.
-      if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
-      if (!ends_of[k].Listed()) continue;
-      const std::string& code = walked.item(k).code;
-      const bool new_group = std::memcmp(current_group, code.data() + 1, sizeof(current_group)) != 0;
-      // Group headings are told apart by code characters 2 and 3; what
-      // waits is sent before anything else the page gets.
-      if (new_group) {
-        send_run(k);
-        std::memcpy(current_group, code.data() + 1, sizeof(current_group));
-        const std::string title_code = code.substr(0, 3) + "0001";
-        if (const std::uint64_t title = slots.RecordOf(title_code.data()); title != 0) {
-          const std::span<const std::uint8_t> head = files.items().Record(title);
-          const std::string_view name(reinterpret_cast<const char*>(head.data()) + offsetof(ItemRecord, name),
-                                      sizeof(ItemRecord::name));
-          if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.set_line_counter(kBodyLinesPerPage);
-          pages.PageBreak();
-          pages.EmptyLine();
-          pages.Send(PrintLine().Mode(kPrintModeEmphasized).At(13, name));
-          pages.AddLines(1);
-        }
-      }
-      if (pages.NextLineStartsPage()) send_run(k);
-      pages.PageBreak();
-      ++listed;
-    }
-    send_run(ended);
+        [&](const MadeRun& run) {
+          // The lines of the run's items from `sent` on wait to be sent:
+          // they go on the page begun, after its heading and group headings.
+          std::size_t sent = 0;
+          auto send_to = [&](std::size_t to) {
+            const std::string_view lines = run.Lines(sent, to);
+            if (!lines.empty()) pages.SendLines(lines, run.widest);
+            sent = to;
+          };
+          for (std::size_t j = 0; j < run.count(); ++j) {
+            const std::size_t k = run.first + j;
+            // Keeps a new item off the last three counted lines of a page,
+            // listed or not.
+            if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.ForceNewPage();
+            if (!ends_of[k].Listed()) continue;
+            const std::string& code = walked.item(k).code;
+            const bool new_group = std::memcmp(current_group, code.data() + 1, sizeof(current_group)) != 0;
+            // Group headings are told apart by code characters 2 and 3;
+            // what waits is sent before anything else the page gets.
+            if (new_group) {
+              send_to(j);
+              std::memcpy(current_group, code.data() + 1, sizeof(current_group));
+              const std::string title_code = code.substr(0, 3) + "0001";
+              if (const std::uint64_t title = slots.RecordOf(title_code.data()); title != 0) {
+                const std::span<const std::uint8_t> head = files.items().Record(title);
+                const std::string_view name(reinterpret_cast<const char*>(head.data()) + offsetof(ItemRecord, name),
+                                            sizeof(ItemRecord::name));
+                if (pages.line_counter() + 3 > kBodyLinesPerPage) pages.set_line_counter(kBodyLinesPerPage);
+                pages.PageBreak();
+                pages.EmptyLine();
+                pages.Send(PrintLine().Mode(kPrintModeEmphasized).At(13, name));
+                pages.AddLines(1);
+              }
+            }
+            if (pages.NextLineStartsPage()) send_to(j);
+            pages.PageBreak();
+            ++listed;
+          }
+          send_to(run.count());
+        },
+        [&csv](std::string_view rows) { csv.WriteRows(rows); });
     PrintLine count_line;
     count_line.Mode(kPrintModeCondensedDoubleStrike);
     if (listed > 0) count_line.At(3, FormatMask("TOTAL:       ##### INSUMOS", listed));

@@ -21,6 +21,8 @@
 #include "common/money.h"
 #include "reports/item_groups.h"
 #include "reports/item_report_program.h"
+#include "reports/made_runs.h"
+#include "reports/summary_item_lines.h"
 
 namespace compras {
 
@@ -36,6 +38,9 @@ class CostChanges : public ItemReportProgram {
 
  protected:
   void RunCostChangesReport();
+
+  // How the items' lines are made after the walk.
+  ItemLineMaking line_making_;
 
  private:
   void RunChain() override;
@@ -67,6 +72,7 @@ class CostChanges : public ItemReportProgram {
   // after it in the run.
   WalkedItems walked_{last_extreme_high_};
   std::vector<Ends> ends_of_;
+  std::vector<MadeRun> made_rooms_;  // the rooms of its lines' runs
 };
 
 }  // namespace compras

@@ -20,6 +20,7 @@
 #include "common/item_code.h"
 #include "common/masks.h"
 #include "common/print_lines.h"
+#include "common/records/purchase_document.h"
 #include "common/work_file.h"
 #include "common/start_up.h"
 #include "platform/headless_console.h"
@@ -717,6 +718,64 @@ TEST_F(MovementIndexTest, ALaterReportOfTheSameRunWalksTheIndexOfTheFirst) {
                            return l.find("1010004") != std::string::npos && l.find("  2     12.00") != std::string::npos;
                          }),
             first.end());
+}
+
+// The documents' heads a report of a run read serve the reports after it
+// while the document file stays as it was (and had been for a while): each
+// later report hands on what a fresh run hands on, a document withdrawn by
+// another workstation or a file only touched taking the copy again.
+TEST_F(MovementIndexTest, ALaterReportTakesTheDocumentsOfAnEarlierOneOnlyWhileTheirFileIsUnchanged) {
+  Run([&](SystemProgram& p, ItemMovementIndex& index) {
+    RecordFile& documents = p.channels()[kPurchaseDocumentFileChannel];
+    const std::uint64_t withdrawn = static_cast<std::uint64_t>(f_.live_documents[0]);
+    struct Step {
+      const char* name;
+      std::function<void()> before;
+      bool documents_kept;  // found read when the report begins
+    };
+    const std::vector<Step> steps = {
+        {"a first report", [&] { test::SettleFile(documents); }, false},
+        {"the documents unchanged", [] {}, true},
+        {"a document withdrawn by another system",
+         [&] { test::WriteElsewhere(documents, withdrawn, offsetof(PurchaseDocument, status), "\x01"); }, false},
+        {"that write a moment ago, unchanged since", [] {}, false},
+        {"that write long ago", [&] { test::SettleFile(documents); }, false},
+        {"and unchanged", [] {}, true},
+        {"the file only touched", [&] { test::TouchFile(documents); }, false},
+        {"that touch long ago", [&] { test::SettleFile(documents); }, false},
+        {"and unchanged again", [] {}, true},
+    };
+    const MovementFilter filter = AllOfWarehouse(p, 1);
+    auto walk = [&](MovementRunFiles& files) {
+      std::vector<std::string> passed;
+      WalkItemMovementIndex(p, index, files, filter, [&](const PassingMovement& m) { passed.push_back(PassedText(m)); });
+      return passed;
+    };
+    RunKeptCopies kept;
+    std::vector<std::string> before_withdrawal;
+    for (const Step& step : steps) {
+      step.before();
+      std::vector<std::string> of_run;
+      {
+        MovementRunFiles files(p, &kept);
+        EXPECT_EQ(files.documents().blocks_read(), step.documents_kept ? files.documents().block_count() : 0u)
+            << step.name;
+        if (!index.built()) index.BuildOnce(p, files);
+        of_run = walk(files);
+      }
+      MovementRunFiles fresh(p);
+      EXPECT_EQ(of_run, walk(fresh)) << step.name;
+      if (before_withdrawal.empty()) before_withdrawal = of_run;
+    }
+    // The withdrawal was seen: its document's movements left the walk.
+    const std::size_t lines_withdrawn = std::count_if(f_.movements.begin(), f_.movements.end(), [&](const auto& m) {
+      return m.document == static_cast<int>(withdrawn) && m.status != 255 && m.line_status == 'C' &&
+             m.warehouse == '1' && m.type == 'C';
+    });
+    ASSERT_GT(lines_withdrawn, 0u);
+    MovementRunFiles fresh(p);
+    EXPECT_EQ(walk(fresh).size() + lines_withdrawn, before_withdrawal.size());
+  });
 }
 
 TEST_F(MovementIndexTest, AMovementCounterBeyondTheKardexStopsAtItsLastRecord) {

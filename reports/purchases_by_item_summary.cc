@@ -10,6 +10,7 @@
 #include "common/suite_programs.h"
 #include "platform/cp437.h"
 #include "reports/item_groups.h"
+#include "reports/made_runs.h"
 #include "reports/model_report.h"
 #include "reports/page_frame.h"
 #include "reports/spreadsheet.h"
@@ -96,8 +97,8 @@ void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
   PreparePrintProgress(screen());
 
   // Each item's sums are made as the walk goes by item; once the walk is
-  // over, the items' lines and rows are made in parts side by side, then
-  // sent in order, each line after its page break. The totals over all
+  // over, the items' lines and rows are made in runs by the parts and sent
+  // in order as they are made, each line after its page break. The totals over all
   // items are added up movement by movement, in the order of the index.
   WalkedItems& walked = walked_;
   std::vector<int>& group_of = group_of_;
@@ -142,16 +143,30 @@ void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
       ended[k].item = walked.item(k);
       ended[k].last_extreme_high = walked.last_extreme_high(k);
     }
-    const SummaryItemLines made = MakeSummaryItemLines(ended, printing, {.line_ends = true});
-    SendItemLines(pages, csv, made, ended.size());
-    for (std::size_t k = 0; k < ended.size(); ++k) {
-      const ItemCostSums& item = ended[k].item.sums;
-      const ItemFigures f = FiguresOf(ended[k]);
-      totals.at_last += item.quantity * item.last_cost;
-      totals.at_average += item.quantity * f.average;
-      totals.at_lowest += item.quantity * f.lowest;
-      totals.at_highest += item.quantity * f.highest;
-    }
+    // Each item's values at its costs are found where its line is made,
+    // and added up in the items' order as the lines are sent.
+    std::vector<AtCosts>& at_costs = at_costs_;
+    at_costs.resize(ended.size());
+    SendRunsInTurn(
+        ended.size(), made_rooms_, line_making_.Options(printing),
+        [&](std::size_t k, PrintLine* line, CsvRows& rows) {
+          const ItemFigures f = FiguresOf(ended[k]);
+          MakeSummaryItem(ended[k], f, line, rows);
+          rows.EndRow();
+          const ItemCostSums& item = ended[k].item.sums;
+          at_costs[k] = {item.quantity * item.last_cost, item.quantity * f.average, item.quantity * f.lowest,
+                         item.quantity * f.highest};
+        },
+        [&](const MadeRun& run) {
+          SendLinesByPage(pages, run);
+          for (std::size_t k = run.first; k < run.end; ++k) {
+            totals.at_last += at_costs[k].last;
+            totals.at_average += at_costs[k].average;
+            totals.at_lowest += at_costs[k].lowest;
+            totals.at_highest += at_costs[k].highest;
+          }
+        },
+        [&csv](std::string_view rows) { csv.WriteRows(rows); });
     if (printing) {
       pages.Send(PrintLine()
                      .Mode(kPrintModeCondensedDoubleStrike)

@@ -19,6 +19,7 @@
 
 #include "reports/item_groups.h"
 #include "reports/item_report_program.h"
+#include "reports/made_runs.h"
 #include "reports/summary_item_lines.h"
 
 namespace compras {
@@ -33,6 +34,9 @@ class PurchasesByItemSummary : public ItemReportProgram {
   // The run step for the current selection: the index built once, the busy
   // notice and the progress box, the report.
   void RunSummaryReport();
+
+  // How the items' lines are made after the walk.
+  ItemLineMaking line_making_;
 
  private:
   void RunChain() override;
@@ -53,6 +57,12 @@ class PurchasesByItemSummary : public ItemReportProgram {
   WalkedItems walked_{last_extreme_high_};
   std::vector<int> group_of_;  // the item group of each item
   std::vector<EndedItem> ended_;
+  // An item's quantity at its last, average, lowest and highest cost.
+  struct AtCosts {
+    double last, average, lowest, highest;
+  };
+  std::vector<AtCosts> at_costs_;
+  std::vector<MadeRun> made_rooms_;  // the rooms of its lines' runs
 };
 
 }  // namespace compras

@@ -7,7 +7,10 @@
 #define COMPRAS_REPORTS_REPORT_FIXTURE_TEST_H_
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -92,6 +95,27 @@ inline std::string ScreenRow(const std::string& cells) {
   std::size_t n = 0;
   for (unsigned char c : cells) n += (c & 0xC0) != 0x80;
   return cells + std::string(n < 80 ? 80 - n : 0, ' ');
+}
+
+// What another workstation writes while a program runs: `bytes` at 0-based
+// offset `at` of record `n` of the file `file` holds open, through a file
+// of its own.
+inline void WriteElsewhere(RecordFile& file, std::uint64_t n, std::size_t at, std::string_view bytes) {
+  RecordFile other(file.path(), file.record_length());
+  std::vector<std::uint8_t> record(file.record_length());
+  other.Read(n, record);
+  std::memcpy(record.data() + at, bytes.data(), bytes.size());
+  other.Write(n, record);
+}
+
+// The file as if written long ago: its modification time an hour back.
+inline void SettleFile(const RecordFile& file) {
+  std::filesystem::last_write_time(file.path(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+// The file touched now, its bytes unchanged.
+inline void TouchFile(const RecordFile& file) {
+  std::filesystem::last_write_time(file.path(), std::filesystem::file_time_type::clock::now());
 }
 
 struct ReportFixture {

@@ -111,41 +111,56 @@ MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
   return made;
 }
 
-SummaryItemLines MakeSummaryItemLines(const std::vector<EndedItem>& ended, bool printing,
-                                      MadeLinesOptions options) {
+template <class Row>
+void MakeSummaryItem(const EndedItem& ended, const ItemFigures& f, PrintLine* line, Row& row) {
   static const Mask kLinesMask("####");
   static const Mask kQuantityMask("######.##");
   static const Mask kPercentMask("#####.#%");
+  const PendingItem& pending = ended.item;
+  const ItemCostSums& item = pending.sums;
+  if (line != nullptr) {
+    line->Mode(kPrintModeCondensed).At(3, pending.code).At(11, std::string_view(pending.name).substr(0, 20));
+    if (item.lines != 0) line->At(32, kLinesMask, item.lines);
+    if (item.quantity != 0) line->At(37, kQuantityMask, item.quantity);
+    line->At(47, pending.unit);
+    MoneyAt(*line, 51, item.amount);
+    MoneyAt(*line, 64, item.last_cost);
+    MoneyAt(*line, 77, f.average);
+    MoneyAt(*line, 90, f.lowest);
+    MoneyAt(*line, 103, f.highest);
+    MoneyAt(*line, 116, f.variation);
+    if (f.percent != 0) line->At(129, kPercentMask, f.percent);
+  }
+  row.Text(pending.code)
+      .Text(pending.name)
+      .Single(item.lines)
+      .Double(item.quantity)
+      .Text(pending.unit)
+      .Double(item.amount)
+      .Double(item.last_cost)
+      .Double(f.average)
+      .Double(f.lowest)
+      .Double(f.highest)
+      .Double(f.variation)
+      .Single(f.percent);
+}
+template void MakeSummaryItem<CsvRow>(const EndedItem&, const ItemFigures&, PrintLine*, CsvRow&);
+template void MakeSummaryItem<CsvRows>(const EndedItem&, const ItemFigures&, PrintLine*, CsvRows&);
+
+SummaryItemLines MakeSummaryItemLines(const std::vector<EndedItem>& ended, bool printing,
+                                      MadeLinesOptions options) {
   return MakeItemLinesInParts(ended.size(), printing, [&](std::size_t k, PrintLine* line, CsvRow& row) {
-    const PendingItem& pending = ended[k].item;
-    const ItemCostSums& item = pending.sums;
-    const ItemFigures f = FiguresOf(ended[k]);
-    if (line != nullptr) {
-      line->Mode(kPrintModeCondensed).At(3, pending.code).At(11, std::string_view(pending.name).substr(0, 20));
-      if (item.lines != 0) line->At(32, kLinesMask, item.lines);
-      if (item.quantity != 0) line->At(37, kQuantityMask, item.quantity);
-      line->At(47, pending.unit);
-      MoneyAt(*line, 51, item.amount);
-      MoneyAt(*line, 64, item.last_cost);
-      MoneyAt(*line, 77, f.average);
-      MoneyAt(*line, 90, f.lowest);
-      MoneyAt(*line, 103, f.highest);
-      MoneyAt(*line, 116, f.variation);
-      if (f.percent != 0) line->At(129, kPercentMask, f.percent);
-    }
-    row.Text(pending.code)
-        .Text(pending.name)
-        .Single(item.lines)
-        .Double(item.quantity)
-        .Text(pending.unit)
-        .Double(item.amount)
-        .Double(item.last_cost)
-        .Double(f.average)
-        .Double(f.lowest)
-        .Double(f.highest)
-        .Double(f.variation)
-        .Single(f.percent);
+    MakeSummaryItem(ended[k], FiguresOf(ended[k]), line, row);
   }, options);
+}
+
+RunsOptions ItemLineMaking::Options(bool printing) const {
+  return {.parts = parts,
+          .least_per_part = 256,
+          .window = window,
+          .most_per_run = 128,
+          .runs_per_part = 2,
+          .printing = printing};
 }
 
 void SendItemLines(ReportPages& pages, SpreadsheetExport& csv, const MadeItemLines& made, std::size_t count) {

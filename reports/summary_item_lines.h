@@ -21,6 +21,7 @@
 
 #include "common/print_helpers.h"
 #include "reports/item_groups.h"
+#include "reports/made_runs.h"
 #include "reports/page_frame.h"
 #include "reports/spreadsheet.h"
 
@@ -109,6 +110,23 @@ MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
 
 SummaryItemLines MakeSummaryItemLines(const std::vector<EndedItem>& ended, bool printing,
                                       MadeLinesOptions options = {});
+
+// One item's line of the purchases-by-item summary (when `line` is not
+// null) and its row's fields, not ended, from its figures (FiguresOf).
+// `Row` is CsvRow or CsvRows.
+template <class Row>
+void MakeSummaryItem(const EndedItem& ended, const ItemFigures& figures, PrintLine* line, Row& row);
+
+// How the item reports make and send their items' lines and rows after the
+// walk (SendRunsInTurn): by default runs of about a hundred items, so that
+// the first is soon sent and the parts end together; tests and benchmarks
+// set the parts and the window. The printout and the file are the same
+// whatever the numbers.
+struct ItemLineMaking {
+  int parts = 0;  // 0: as the machine and the count say
+  std::size_t window = 4096;
+  RunsOptions Options(bool printing) const;
+};
 
 // Items 0 to count - 1 of `made` (made with their line ends) sent as a
 // PageBreak and a Send of each line would send them, when printing, and

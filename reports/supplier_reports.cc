@@ -155,13 +155,10 @@ void SupplierReportProgram::PrintReport(MovementRunFiles& files) {
   pages_ = &pages;
   csv_ = &csv;
   passed_ = &passed;
-  // Rows still being written when the run ends by a failure read the
-  // made runs and write the file: they end first.
+  // The run's state is let go however the run ends.
   struct EndMaking {
     SupplierReportProgram& report;
     ~EndMaking() {
-      if (report.writing_.valid()) report.writing_.wait();
-      report.writing_ = {};
       report.pages_ = nullptr;
       report.csv_ = nullptr;
       report.passed_ = nullptr;
@@ -423,24 +420,6 @@ void SupplierReportProgram::MakeEntry(const SupplierReportEntry& e, PrintLine* l
   }
 }
 
-void SupplierReportProgram::MakeRun(std::size_t begin, std::size_t end, MadeRun& run) const {
-  run.first = begin;
-  run.end = end;
-  run.lines.clear();
-  run.line_ends.clear();
-  run.widest = 0;
-  run.rows.Clear();
-  PrintLine line;
-  for (std::size_t k = begin; k < end; ++k) {
-    line.Clear();
-    MakeEntry(EntryAt(k), &line, &run.rows);
-    run.rows.EndRow();
-    run.lines.append(line.bytes()).append("\r\n");
-    run.line_ends.push_back(run.lines.size());
-    run.widest = std::max(run.widest, line.positions());
-  }
-}
-
 void SupplierReportProgram::PrintRun(const MadeRun& run) {
   ReportPages& pages = *pages_;
   const std::size_t count = run.end - run.first;
@@ -485,99 +464,18 @@ void SupplierReportProgram::PrintRun(const MadeRun& run) {
 }
 
 void SupplierReportProgram::PrintEntries(std::size_t entries) {
-  const int parts = making_parts_ > 0 ? making_parts_ : WorkParts(entries, kEntriesPerPart);
-  const std::size_t window = std::max<std::size_t>(1, batch_size_);
-  // Runs short enough that the parts end about together, and that the
-  // program's thread, which makes a run itself when the next to print is
-  // not made, is soon back to printing.
-  const std::size_t run_size =
-      std::clamp<std::size_t>(window / (static_cast<std::size_t>(parts) * kRunsPerPart), 1, kRunEntries);
-  const std::size_t runs = (entries + run_size - 1) / run_size;
-  const std::size_t window_runs = (window + run_size - 1) / run_size;
-  // Run r is made in room r % rooms once the rows of run r - rooms are
-  // written: the rooms of three windows, one being written, one printed
-  // and one made ahead.
-  const std::size_t rooms = std::min(runs, 3 * window_runs);
-  if (made_rooms_.size() < rooms) made_rooms_.resize(rooms);
-  std::vector<MadeRun*> made(runs, nullptr);
-  // The runs the program's thread makes itself when their room is not
-  // free yet: it never waits for a room (its own printing frees them).
-  std::deque<MadeRun> own_rooms;
-  struct Freed {
-    std::mutex mu;
-    std::condition_variable more;
-    std::size_t written = 0;  // the runs whose rows are written, in order
-    bool stopped = false;     // a failure: nothing more is written
-  } freed;
-  const std::thread::id printing_thread = std::this_thread::get_id();
-  auto stop = [&freed] {
-    std::lock_guard<std::mutex> lock(freed.mu);
-    freed.stopped = true;
-    freed.more.notify_all();
-  };
-  auto work = [&](std::size_t r) {
-    MadeRun* room = &made_rooms_[r % rooms];
-    if (r >= rooms) {
-      std::unique_lock<std::mutex> lock(freed.mu);
-      if (std::this_thread::get_id() == printing_thread) {
-        if (freed.written <= r - rooms) room = &own_rooms.emplace_back();
-      } else {
-        freed.more.wait(lock, [&] { return freed.written > r - rooms || freed.stopped; });
-        if (freed.written <= r - rooms) return;  // stopped: the run is never printed
-      }
-    }
-    MakeRun(r * run_size, std::min(entries, (r + 1) * run_size), *room);
-    made[r] = room;
-  };
-  // Writes the rows of runs first to end - 1, beside the printing after
-  // those before (here, when the file calls must stay on the program's
-  // thread), and frees their rooms.
-  auto write_rows = [&](std::size_t first, std::size_t end) {
-    EndWriting();
-    auto write = [this, &made, &freed, &stop, first, end] {
-      try {
-        for (std::size_t r = first; r < end; ++r) csv_->WriteRows(made[r]->rows.bytes());
-      } catch (...) {
-        stop();
-        throw;
-      }
-      std::lock_guard<std::mutex> lock(freed.mu);
-      freed.written = end;
-      freed.more.notify_all();
-    };
-    if (WriteBehind::SeamAllowsThreads()) {
-      writing_ = RunBeside(write);
-      // With no thread to be had, the rows are written now.
-      if (writing_.wait_for(std::chrono::seconds(0)) == std::future_status::deferred) EndWriting();
-    } else {
-      write();
-    }
-  };
-  WorkRunsInTurn(parts, runs, work, [&](RunsInTurn& turns) {
-    try {
-      std::size_t unwritten = 0;  // the first run whose rows are not handed to be written
-      for (std::size_t r = 0; r < runs; ++r) {
-        turns.WaitFor(r);
-        if (made[r] == nullptr) EndWriting();  // the writes failed: their failure shows
-        PrintRun(*made[r]);
-        if (r + 1 - unwritten == window_runs || r + 1 == runs) {
-          write_rows(unwritten, r + 1);
-          unwritten = r + 1;
-        }
-      }
-      EndWriting();
-    } catch (...) {
-      // The parts waiting for rooms end.
-      stop();
-      throw;
-    }
-  });
-}
-
-void SupplierReportProgram::EndWriting() {
-  if (!writing_.valid()) return;
-  std::future<void> writing = std::move(writing_);
-  writing.get();  // a failure of the writes shows here
+  SendRunsInTurn(
+      entries, made_rooms_,
+      {.parts = making_parts_,
+       .least_per_part = kEntriesPerPart,
+       .window = batch_size_,
+       .most_per_run = kRunEntries,
+       .runs_per_part = kRunsPerPart},
+      [this](std::size_t k, PrintLine* line, CsvRows& rows) {
+        MakeEntry(EntryAt(k), line, &rows);
+        rows.EndRow();
+      },
+      [this](const MadeRun& run) { PrintRun(run); }, [this](std::string_view rows) { csv_->WriteRows(rows); });
 }
 
 // --- L27COM, in summary -------------------------------------------------------------------------

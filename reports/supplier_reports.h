@@ -47,6 +47,7 @@
 #include "common/print_helpers.h"
 #include "platform/large_buffer.h"
 #include "reports/item_report_program.h"
+#include "reports/made_runs.h"
 #include "reports/page_frame.h"
 #include "reports/spreadsheet.h"
 
@@ -157,31 +158,12 @@ class SupplierReportProgram : public ItemReportProgram {
   const Section& SectionOf(std::size_t entry) const;
   // An entry's printed line and row, each when asked for.
   void MakeEntry(const SupplierReportEntry& e, PrintLine* line, CsvRows* row) const;
-  // A run of a printed report's entries, made in one go: their rows, their
-  // printed lines one after the other (each with its CR LF), where each
-  // entry's line ends, and the most print positions any line takes (what
-  // the printer takes them in one copy with).
-  struct MadeRun {
-    std::size_t first = 0, end = 0;  // the entries
-    std::string lines;
-    std::vector<std::size_t> line_ends;
-    int widest = 0;
-    CsvRows rows;
-  };
-  // The printed report's entries 0 to entries - 1: made in short runs
+  // The printed report's entries 0 to entries - 1, made in short runs
   // that the parts take in turn while the program's thread prints them in
-  // order with their page breaks (making the next one itself when it is
-  // not made yet); the rows of each window of batch_size_ entries printed
-  // are then written to the file by a thread of their own while the next
-  // are made and printed (the file is touched by nothing else meanwhile),
-  // and the room of their runs is taken again by the runs three windows
-  // on. A failure of those writes shows after the next window, or at the
-  // end.
+  // order with their page breaks (SendRunsInTurn, in windows of
+  // batch_size_ entries).
   void PrintEntries(std::size_t entries);
-  void MakeRun(std::size_t begin, std::size_t end, MadeRun& run) const;
   void PrintRun(const MadeRun& run);
-  // Waits for the rows handed to be written (their failure is thrown here).
-  void EndWriting();
 
   const Style& style_;
   int making_parts_ = 0;
@@ -199,7 +181,6 @@ class SupplierReportProgram : public ItemReportProgram {
   std::vector<std::size_t> line_starts_;
   // The room of the runs, kept for the runs and reports after.
   std::vector<MadeRun> made_rooms_;
-  std::future<void> writing_;
 };
 
 class PurchasesBySupplierSummary : public SupplierReportProgram {

@@ -39,8 +39,6 @@ MovementRunFiles::MovementRunFiles(SystemProgram& program, RunKeptCopies* kept) 
   kardex_ = std::make_unique<RecordCopy>(channels[kKardexFileChannel], movement_count_);
   accumulator_file_ = &channels[kItemAccumulatorFileChannel];
   item_slots_ = slots;
-  documents_ = std::make_unique<RecordCopy>(channels[kPurchaseDocumentFileChannel],
-                                            static_cast<std::uint64_t>(last_document_), 0, kDocumentHead);
   if (kept != nullptr) {
     run_kept_ = kept;
     start_ns_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -70,6 +68,8 @@ MovementRunFiles::MovementRunFiles(SystemProgram& program, RunKeptCopies* kept) 
   copy_of(RunKeptCopies::kSuppliers, channels[kSupplierFileChannel], static_cast<std::uint64_t>(supplier_capacity_), 0,
           kSupplierHead);
   copy_of(RunKeptCopies::kReferences, *accumulator_file_, slots, kReferenceAt, sizeof(ItemAccumulators::reference));
+  copy_of(RunKeptCopies::kDocuments, channels[kPurchaseDocumentFileChannel], static_cast<std::uint64_t>(last_document_),
+          0, kDocumentHead);
 }
 
 RecordCopy& MovementRunFiles::Accumulators() {

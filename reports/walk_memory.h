@@ -77,8 +77,8 @@ struct LaidOutMovements {
 
 // What a program run keeps of its reports' copies for the reports after
 // them: the copies of the item heads, the supplier names, the selection
-// flags and the references, each with the stamp of the file it was read
-// from. A later report of the run takes a copy again only while its file
+// flags, the references and the documents' heads, each with the stamp of
+// the file it was read from. A later report of the run takes a copy again only while its file
 // is as it was then (RecordFile::CurrentStamp: the same file, size and
 // modification time) and that time lay at least two seconds before the
 // report that read it began, so that a write in the same tick of the file
@@ -86,8 +86,9 @@ struct LaidOutMovements {
 // workstation writes to a file (a posting changes the accumulators' stock
 // figures, an item's change its record) moves its time on, and the next
 // report reads that copy again from the file, its locks tested as always.
-// The kardex and the documents are read by each report: their copies are
-// the largest, and every posting writes both.
+// A posting writes the documents (and moves the last document number on),
+// so a report after it reads them again. The kardex is read by each
+// report: its copy is the largest.
 class RunKeptCopies {
  public:
   RunKeptCopies();
@@ -100,7 +101,7 @@ class RunKeptCopies {
 
  private:
   friend class MovementRunFiles;
-  enum Kind { kItems, kSuppliers, kFlags, kReferences, kKinds };
+  enum Kind { kItems, kSuppliers, kFlags, kReferences, kDocuments, kKinds };
   struct Kept {
     std::unique_ptr<RecordCopy> copy;
     const RecordFile* file = nullptr;
@@ -124,7 +125,7 @@ class MovementRunFiles {
   RecordCopy& kardex() { return *kardex_; }
   RecordCopy& items() { return Copy(RunKeptCopies::kItems); }             // bytes 1-57: code, status, name, unit
   RecordCopy& selection_flags() { return Copy(RunKeptCopies::kFlags); }  // the 18 flags of each accumulator record
-  RecordCopy& documents() { return *documents_; }    // bytes 1-103: up to the exchange rate
+  RecordCopy& documents() { return Copy(RunKeptCopies::kDocuments); }  // bytes 1-103: up to the exchange rate
   RecordCopy& suppliers() { return Copy(RunKeptCopies::kSuppliers); }  // bytes 1-31: status and name
 
   // The references as a copy of their own (12 bytes a record).
@@ -185,14 +186,14 @@ class MovementRunFiles {
   int last_document_ = 0;
   int parts_ = 0;  // 0: as the machine says
   BuildLayout build_layout_ = BuildLayout::kAsTheCountsSay;
-  std::unique_ptr<RecordCopy> kardex_, documents_;
+  std::unique_ptr<RecordCopy> kardex_;
   // The accumulator records whole, made when first asked for.
   RecordCopy& Accumulators();
   RecordFile* accumulator_file_ = nullptr;
   std::uint64_t item_slots_ = 0;
   std::unique_ptr<RecordCopy> accumulators_;
   // The copies a run may keep (item heads, supplier names, selection
-  // flags, references), each with its file as it was when this report
+  // flags, references, document heads), each with its file as it was when this report
   // began.
   struct OfKind {
     std::unique_ptr<RecordCopy> copy;

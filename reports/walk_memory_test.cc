@@ -143,15 +143,9 @@ TEST(WalkMemoryTest, KeptCopiesServeALaterReportUntilTheirFileChanges) {
     };
     // What another workstation writes: new bytes in record 1 of a file.
     auto write_elsewhere = [](RecordFile& file, std::size_t at, std::string_view bytes) {
-      RecordFile other(file.path(), file.record_length());
-      std::vector<std::uint8_t> record(file.record_length());
-      other.Read(1, record);
-      std::memcpy(record.data() + at, bytes.data(), bytes.size());
-      other.Write(1, record);
+      test::WriteElsewhere(file, 1, at, bytes);
     };
-    auto settle = [](RecordFile& file) {  // the file as written long ago
-      std::filesystem::last_write_time(file.path(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-    };
+    auto settle = [](RecordFile& file) { test::SettleFile(file); };  // the file as written long ago
     const std::uint64_t items[] = {1, 2};
     RunKeptCopies kept;
     struct Step {
