@@ -13,7 +13,44 @@
 namespace compras {
 
 namespace {
+
 constexpr std::size_t kBlockBytes = 1 << 20;
+
+// The whole records a slice is taken from are read a piece of about this
+// much at a time, into a scratch that stays in the processor's cache while
+// its slices are copied out.
+constexpr std::size_t kPieceBytes = std::size_t{256} << 10;
+constexpr std::size_t kPageBytes = 4096;
+
+// The calling thread's scratch for `bytes` bytes read from file offset
+// `offset`: it lies at the place the offset has within a page (a read into
+// memory that does not start where the file's page does is copied far
+// more slowly by the system). The scratch is the thread's own and serves
+// its every read after (the threads of the parts are kept), so reading a
+// slice takes no fresh memory.
+std::uint8_t* ScratchFor(std::size_t bytes, std::uint64_t offset) {
+  thread_local LargeBuffer scratch;
+  const std::size_t need = bytes + kPageBytes;
+  if (scratch.size() < need) scratch = LargeBuffer::ForOverwrite(std::max(need, kPieceBytes + kPageBytes));
+  return scratch.data() + offset % kPageBytes;
+}
+
+// Reads records first..last of `file` whole, a piece at a time, and hands
+// each piece to `take(first_of_piece, bytes)`; the bytes hold until the
+// next piece.
+// REQUIRES: the locks of the records tested (TestRecordLocks).
+template <class Take>
+void ReadWholeInPieces(const RecordFile& file, std::uint64_t first, std::uint64_t last, Take&& take) {
+  const std::size_t length = file.record_length();
+  const std::uint64_t per_piece = std::max<std::uint64_t>(1, kPieceBytes / length);
+  for (std::uint64_t n = first; n <= last; n += per_piece) {
+    const std::size_t bytes = static_cast<std::size_t>(std::min(per_piece, last - n + 1)) * length;
+    std::uint8_t* const at = ScratchFor(bytes, (n - 1) * length);
+    file.ReadTestedRecords(n, std::span<std::uint8_t>(at, bytes));
+    take(n, std::span<const std::uint8_t>(at, bytes));
+  }
+}
+
 }  // namespace
 
 RecordCopy::RecordCopy(RecordFile& file, std::uint64_t last) : RecordCopy(file, last, 0, file.record_length()) {}
@@ -42,14 +79,21 @@ void RecordCopy::Load(std::uint64_t block) {
     // Whole records: read straight into the copy.
     file_.ReadRecords(first, std::span<std::uint8_t>(out, static_cast<std::size_t>(end - first + 1) * width_));
   } else {
-    RecordFile::Scan scan(file_, first, end);
-    for (auto bytes = scan.Next(); !bytes.empty(); bytes = scan.Next()) {
-      std::memcpy(out, bytes.data() + from_, width_);
-      out += width_;
-    }
+    file_.TestRecordLocks(first, end - first + 1);
+    ReadSlices(first, end, out);
   }
   loaded_[static_cast<std::size_t>(block)] = 1;
   ++blocks_read_;
+}
+
+void RecordCopy::ReadSlices(std::uint64_t first, std::uint64_t last, std::uint8_t* out) const {
+  const std::size_t length = file_.record_length();
+  ReadWholeInPieces(file_, first, last, [&](std::uint64_t, std::span<const std::uint8_t> records) {
+    for (std::size_t at = from_; at < records.size(); at += length) {
+      std::memcpy(out, records.data() + at, width_);
+      out += width_;
+    }
+  });
 }
 
 void RecordCopy::LoadAll() { LoadAll({this}); }
@@ -130,7 +174,7 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
   // The listed records of a block, after their lock test: records close
   // together in one read from the first one's slice to the last one's (a
   // read costs about what copying a few records does), the others alone.
-  auto read_alone = [](const Missing& m, std::vector<std::uint8_t>& scratch) {
+  auto read_alone = [](const Missing& m) {
     RecordCopy& copy = *m.copy;
     const std::size_t length = copy.file_.record_length();
     constexpr std::size_t kCloseBytes = 16 << 10;  // at most this much read between two slices
@@ -143,15 +187,19 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
         copy.file_.ReadTestedPart(first, copy.from_,
                                   std::span<std::uint8_t>(copy.data_ + (first - 1) * copy.width_, copy.width_));
       } else {
-        const std::uint64_t last = m.alone[end - 1];
-        // The records from the first to the last, whole, in one read.
-        scratch.resize(static_cast<std::size_t>(last - first + 1) * length);
-        copy.file_.ReadTestedRecords(first, scratch);
-        for (std::size_t j = k; j < end; ++j) {
-          const std::uint64_t n = m.alone[j];
-          std::memcpy(copy.data_ + (n - 1) * copy.width_,
-                      scratch.data() + static_cast<std::size_t>(n - first) * length + copy.from_, copy.width_);
-        }
+        // The records from the first to the last, whole, a piece at a time.
+        std::size_t j = k;
+        ReadWholeInPieces(copy.file_, first, m.alone[end - 1],
+                          [&](std::uint64_t piece_first, std::span<const std::uint8_t> records) {
+                            const std::uint64_t piece_end = piece_first + records.size() / length;
+                            for (; j < end && m.alone[j] < piece_end; ++j) {
+                              const std::uint64_t n = m.alone[j];
+                              std::memcpy(copy.data_ + (n - 1) * copy.width_,
+                                          records.data() + static_cast<std::size_t>(n - piece_first) * length +
+                                              copy.from_,
+                                          copy.width_);
+                            }
+                          });
       }
       k = end;
     }
@@ -167,8 +215,7 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
     for (const Missing& m : missing) {
       if (!m.alone.empty()) {
         m.copy->file_.TestRecordLocks(m.first, m.count);
-        std::vector<std::uint8_t> scratch;
-        read_alone(m, scratch);
+        read_alone(m);
         mark_loaded(m);
         continue;
       }
@@ -193,26 +240,20 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
   } pipe;
   pipe.failures.resize(missing.size());
   pipe.read.assign(missing.size(), 0);
-  auto read_block = [&](const Missing& m, std::vector<std::uint8_t>& whole) {
+  auto read_block = [&](const Missing& m) {
     if (!m.alone.empty()) {
-      read_alone(m, whole);
+      read_alone(m);
       return;
     }
     RecordCopy& copy = *m.copy;
-    const std::size_t length = copy.file_.record_length();
     std::uint8_t* out = copy.data_ + (m.first - 1) * copy.width_;
-    if (copy.width_ == length) {
+    if (copy.width_ == copy.file_.record_length()) {
       copy.file_.ReadTestedRecords(m.first, std::span<std::uint8_t>(out, m.count * copy.width_));
       return;
     }
-    whole.resize(m.count * length);
-    copy.file_.ReadTestedRecords(m.first, whole);
-    for (std::size_t k = 0; k < m.count; ++k) {
-      std::memcpy(out + k * copy.width_, whole.data() + k * length + copy.from_, copy.width_);
-    }
+    copy.ReadSlices(m.first, m.first + m.count - 1, out);
   };
   auto reader = [&] {
-    std::vector<std::uint8_t> whole;  // the records of a block, for a slice
     for (;;) {
       std::size_t j;
       {
@@ -224,7 +265,7 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
         pipe.given.pop_front();
       }
       try {
-        read_block(missing[j], whole);
+        read_block(missing[j]);
         pipe.read[j] = 1;
         look(missing[j]);
       } catch (...) {
@@ -239,7 +280,6 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
   // so the reading goes on however many readers the machine gives.
   std::exception_ptr failure;
   auto test_and_give = [&] {
-    std::vector<std::uint8_t> whole;
     try {
       for (std::size_t j = 0; j < missing.size(); ++j) {
         bool to_reader;
@@ -253,7 +293,7 @@ void RecordCopy::Load(std::span<const Wanted> wanted) {
         m.copy->file_.TestRecordLocks(m.first, m.count);
         if (!to_reader) {
           try {
-            read_block(m, whole);
+            read_block(m);
             pipe.read[j] = 1;
             look(m);
           } catch (...) {

@@ -17,7 +17,9 @@
 //
 // A copy may keep only a slice of each record (the selection flags of an
 // accumulator record, the head of a document), so a file read for a few of
-// its fields costs its read and not its memory. A copy that keeps a few
+// its fields costs its read and not its memory: the whole records pass, a
+// few hundred KiB at a time, through a scratch of the reading thread's own
+// that serves its later reads too. A copy that keeps a few
 // bytes of long records may also read only some records of a block, each
 // alone (Wanted::records), so a task that needs a few records of a large
 // file reads those and not their blocks.
@@ -144,6 +146,9 @@ class RecordCopy {
 
  private:
   void Load(std::uint64_t block);
+  // Copies the slices of records first..last, whose locks were tested,
+  // into `out` one after the other.
+  void ReadSlices(std::uint64_t first, std::uint64_t last, std::uint8_t* out) const;
   // Whether record n (1..last) was read alone.
   bool ReadAlone(std::uint64_t n) const { return !read_alone_.empty() && read_alone_[n - 1] != 0; }
   RecordFile& file_;

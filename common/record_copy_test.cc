@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,37 @@ TEST(RecordCopyTest, RecordsReadAloneAreOnlyTheirSliceAndTheRestOfTheirBlocksWai
     EXPECT_EQ(copy.blocks_read(), 1u) << c.name;
     EXPECT_EQ(kept(copy.Record(1200)), slice_of(1200)) << c.name;
     EXPECT_EQ(copy.blocks_read(), 1u) << c.name;
+  }
+}
+
+// Records asked for close together are read with the records between
+// them, through a scratch smaller than a block: each still gets its own
+// slice, wherever the pieces of the read fall.
+TEST(RecordCopyTest, RecordsReadAloneCloseTogetherAcrossPiecesOfTheReadKeepTheirOwnSlice) {
+  ScratchDir dir;
+  RecordFile file(dir / "ACUPCS.ALM", 2941);
+  constexpr std::uint64_t kRecords = 1024;  // 256 records a block: 4 blocks
+  std::vector<std::uint8_t> bytes(kRecords * 2941);
+  for (std::uint64_t n = 1; n <= kRecords; ++n) {
+    for (std::size_t o = 0; o < 2941; ++o) bytes[(n - 1) * 2941 + o] = static_cast<std::uint8_t>((n * 7 + o) % 251);
+  }
+  file.WriteRecords(1, bytes);
+  // Every other record of block 1 and the first and last of block 3: one
+  // read of about 750 KB, and one of three records' length.
+  std::vector<std::uint64_t> asked;
+  for (std::uint64_t n = 257; n <= 512; n += 2) asked.push_back(n);
+  asked.push_back(769);
+  asked.push_back(771);
+  RecordCopy copy(file, kRecords, 2895, 12);
+  const RecordCopy::Wanted wanted[] = {{&copy, nullptr, nullptr, asked}};
+  RecordCopy::Load(wanted);
+  EXPECT_EQ(copy.records_read_alone(), asked.size());
+  for (std::uint64_t n = 1; n <= kRecords; ++n) {
+    const bool is_asked = std::find(asked.begin(), asked.end(), n) != asked.end();
+    ASSERT_EQ(copy.IsRead(n), is_asked) << n;
+    if (!is_asked) continue;
+    const std::span<const std::uint8_t> slice = copy.RecordIfRead(n);
+    for (std::size_t o = 0; o < 12; ++o) ASSERT_EQ(slice[o], (n * 7 + 2895 + o) % 251) << n << " byte " << o;
   }
 }
 

@@ -224,7 +224,9 @@ void Printer::Sent() {
   // The first send opens the destination (or starts the command), so a
   // printer that is off shows at once.
   const bool opened = to_command() ? command_pid_ > 0 : fd_ >= 0;
-  const std::size_t due = to_command() ? kCommandBuffer : kDeliveryBlock;
+  const std::size_t due = to_command()                     ? kCommandBuffer
+                          : job_handed_ < kDeliveryBlock ? kDeliveryBlock
+                                                         : Printer::kFollowingBlock;
   if (opened && waiting < due && CoarseMilliseconds() - delivered_at_ < kDeliveryIntervalMs) {
     return;
   }

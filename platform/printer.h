@@ -79,6 +79,13 @@ class Printer {
  public:
   // The bytes sent are handed to the job's writer once this much waits.
   static constexpr std::size_t kDeliveryBlock = 1024 * 1024;
+  // Once the job's writer has taken its first block, the bytes go on to it
+  // each time this much waits, so that the writers keep up with the sends
+  // and the close finds little left to write.
+  static constexpr std::size_t kFollowingBlock = 256 * 1024;
+  // A job in a directory and its readable form take disk room ahead of
+  // their writes only once each file passes this many bytes.
+  static constexpr std::uint64_t kRoomFrom = std::uint64_t{4} << 20;
 
   Printer(std::filesystem::path installation, const Settings& settings);
   ~Printer();
@@ -203,9 +210,9 @@ class Printer {
   // Disk room ahead of a job in a directory (taken as its bytes are handed
   // to its writer) and of its readable form (whose room the readable form's
   // writer takes as it converts the job), given back when the job ends.
-  RoomAhead job_room_;
+  RoomAhead job_room_{kRoomFrom};
   std::uint64_t job_handed_ = 0;
-  RoomAhead readable_room_;
+  RoomAhead readable_room_{kRoomFrom};
   std::uint64_t readable_converted_ = 0;
   // No room is taken ahead of the first delivery (a job's first send: a
   // few bytes, and perhaps the whole job) nor of the close's (no bytes

@@ -170,40 +170,54 @@ TEST_F(PrinterTest, ALongJobGrowsInItsFileBeforeItEnds) {
 }
 
 // A job in a directory takes its disk room ahead of the writes between its
-// first delivery and its close; once it ends, the job and its readable form
-// hold no more disk than their bytes, and a file system that gives no room
-// ahead prints the same job. A job of a few pages, written at its first
-// send and its close only, asks for no room at all.
+// first delivery and its close, once it has passed some megabytes; once it
+// ends, the job and its readable form hold no more disk than their bytes,
+// and a file system that gives no room ahead prints the same job. A job of
+// a few pages, written at its first send and its close only, and a job of
+// a few megabytes, delivered in blocks between, ask for no room at all.
 TEST_F(PrinterTest, AJobEndsHoldingNoDiskPastItsBytesWithRoomAheadOrWithout) {
   const bool takes_room = testing_support::TakesRoomAhead(scratch_.dir());
-  // 3,000 lines are about 200 KB, within the first delivery block; 45,000
-  // about 3 MB, delivered in blocks between.
-  for (int lines : {3000, 45000}) {
+  struct Case {
+    int lines;
+    bool delivered_between;  // sent line by line, in blocks to the job's writer
+    bool room;               // each file passes the room's start while delivered between
+  };
+  // 3,000 lines are about 200 KB, within the first delivery block; 20,000
+  // about 1.5 MB (3.8 MB of readable form); 120,000 about 9 MB (23 MB).
+  const Case cases[] = {{3000, false, false}, {20000, true, false}, {120000, true, true}};
+  for (const Case& c : cases) {
     std::string job;
-    for (int n = 0; n < lines; ++n) {
+    for (int n = 0; n < c.lines; ++n) {
       job += "\x1b!\x04LINEA " + std::to_string(n) + std::string(static_cast<std::size_t>(n % 120), '\xcd') + "\r\n";
     }
-    const bool delivered_between = job.size() > 2 * Printer::kDeliveryBlock;
+    if (c.delivered_between) {
+      ASSERT_GT(job.size(), Printer::kDeliveryBlock + Printer::kFollowingBlock);
+    }
+    if (c.room) {
+      ASSERT_GT(job.size(), 2 * Printer::kRoomFrom);
+    } else {
+      ASSERT_LT(ReadableJob(job).size(), Printer::kRoomFrom);
+    }
     for (bool refused : {false, true}) {
-      SCOPED_TRACE(testing::Message() << lines << " lines, " << (refused ? "no room ahead" : "room ahead"));
+      SCOPED_TRACE(testing::Message() << c.lines << " lines, " << (refused ? "no room ahead" : "room ahead"));
       FaultyFileCalls faulty;
       if (refused) faulty.RefuseRoomAhead();
       ScopedFileCalls scoped(faulty);
       Printer printer(scratch_.dir(), Settings());
       // The short job in one send, so that nothing is delivered between
       // however slow the machine.
-      if (delivered_between) {
+      if (c.delivered_between) {
         SendLineByLine(printer, job);
       } else {
         printer.Send(job);
       }
       ASSERT_EQ(printer.jobs().size(), 1u);
       const fs::path path = printer.jobs()[0];
-      if (takes_room && !refused && delivered_between) {
+      if (takes_room && !refused && c.room) {
         EXPECT_GT(testing_support::AllocatedBytes(path), testing_support::MostAllocatedFor(fs::file_size(path)));
       }
       printer.Close();
-      if (delivered_between) {
+      if (c.room) {
         EXPECT_GE(faulty.room_requests(), refused ? 1u : 2u);
       } else {
         EXPECT_EQ(faulty.room_requests(), 0u);
@@ -634,7 +648,9 @@ TEST_F(PrinterTest, AFaultOfTheReadableFormAloneIsAskedAboutOnceAndBothFilesEndW
   // finds waiting up to a batch, and a delivery hands over at most a block
   // and a line, three bytes of readable form for each.
   ASSERT_GT(ReadableJob(job).size(), 4 * (WriteBehind::kBatchBytes + 3 * (Printer::kDeliveryBlock + 100)));
-  for (std::uint64_t from : {1, 2, 4}) {
+  // The eighth write: one of a block the job's writer handed on in pieces,
+  // or of one handed over after the first delivery block.
+  for (std::uint64_t from : {1, 2, 4, 8}) {
     SCOPED_TRACE(from);
     ExpectOneQuestionAndBothFilesWhole(job, ".txt", from);
   }
@@ -659,6 +675,10 @@ TEST_F(PrinterTest, AFaultOfTheJobsWritesAloneOrWithTheReadableFormsIsAskedAbout
       {"the job's fourth write", ".PRN", 4},
       {"both, from the second write of either", "", 2},
       {"both, from the fifth write of either", "", 5},
+      // The first delivery block goes in pieces (the second to fifth
+      // writes); the later blocks are smaller than it.
+      {"the job's third write, a piece of the first block", ".PRN", 3},
+      {"the job's eighth write, a later block", ".PRN", 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

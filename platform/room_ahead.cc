@@ -9,12 +9,14 @@
 
 namespace compras {
 
-void RoomAhead::TakeMore(int fd, std::uint64_t end) {
+void RoomAhead::TakeMore(int fd, std::uint64_t written, std::uint64_t end) {
   // A file takes room in proportion to its bytes so far, up to a step: a
-  // short file asks for little it will not use.
+  // short file asks for little it will not use. The bytes before `end`'s
+  // new ones have their blocks, or are being written without room asked.
   const std::uint64_t until = end + std::clamp(end, kFirstStep, kStep);
-  if (CurrentFileCalls().Fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(taken_),
-                                   static_cast<off_t>(until - taken_)) != 0) {
+  const std::uint64_t at = std::max(taken_, written);
+  if (CurrentFileCalls().Fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(at), static_cast<off_t>(until - at)) !=
+      0) {
     refused_ = true;
     return;
   }
@@ -24,7 +26,7 @@ void RoomAhead::TakeMore(int fd, std::uint64_t end) {
 
 bool RoomAhead::GiveBack(int fd) {
   const bool asked = asked_;
-  *this = RoomAhead();
+  *this = RoomAhead(from_);
   if (!asked) return true;
   // Cutting a file at its own size frees the blocks past its end.
   struct stat st;

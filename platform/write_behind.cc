@@ -1,7 +1,13 @@
 #include "platform/write_behind.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/file_calls.h"
 
@@ -45,6 +51,7 @@ void WriteBehind::Put(int fd, std::string bytes, const Convert* convert, const H
   changed_.wait(lock, [&] { return error_ != 0 || waiting_ == 0 || waiting_ + bytes.size() <= kMostWaiting; });
   waiting_ += bytes.size();
   queue_.push_back(Item{fd, std::move(bytes), convert, then});
+  settled_.store(false, std::memory_order_relaxed);
   if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
   lock.unlock();
   changed_.notify_all();
@@ -98,24 +105,18 @@ void WriteBehind::Work() {
     } else {
       Item& item = queue_.front();  // stays in place while others are added behind it
       lock.unlock();
-      const int error = WriteFully(item.fd, item.bytes.data(), item.bytes.size(), item.done);
-      const std::size_t handed = error != 0 && item.then != nullptr ? item.done : 0;
-      if (handed > 0) {
-        // What reached the file goes on before the failure shows; the rest
-        // stays to be handed over again.
-        (*item.then)(item.bytes.substr(0, handed));
-        item.bytes.erase(0, handed);
-        item.done = 0;
-      }
+      std::size_t handed = 0;
+      const int error = item.then == nullptr ? WriteFully(item.fd, item.bytes.data(), item.bytes.size(), item.done)
+                                             : WriteHandingOn(item, handed);
       lock.lock();
       if (error != 0) {
         error_ = error;
         waiting_ -= handed;
       } else if (item.then != nullptr) {
-        // Handed on outside the lock, the writer still counted busy.
+        // The rest handed on outside the lock, the writer still counted busy.
         const HandOn* const then = item.then;
         std::string written = std::move(item.bytes);
-        waiting_ -= written.size();
+        waiting_ -= handed + written.size();
         queue_.pop_front();
         lock.unlock();
         changed_.notify_all();  // a Put waiting for room may go on
@@ -128,14 +129,64 @@ void WriteBehind::Work() {
       }
     }
     writing_ = false;
+    UpdateSettled();
     changed_.notify_all();
   }
 }
 
+int WriteBehind::WriteHandingOn(Item& item, std::size_t& handed) {
+  const std::size_t size = item.bytes.size();
+  int error = 0;
+  for (;;) {
+    // Pieces of at least kHandOnPiece: the last takes what is left.
+    const std::size_t to = size - item.done >= 2 * kHandOnPiece ? item.done + kHandOnPiece : size;
+    error = WriteFully(item.fd, item.bytes.data(), to, item.done);
+    if (error == 0 && to == size) break;
+    // What reached the file goes on, before a failure shows.
+    if (item.done > handed) {
+      std::string piece = Recycled();
+      piece.assign(item.bytes, handed, item.done - handed);
+      (*item.then)(std::move(piece));
+      handed = item.done;
+    }
+    if (error != 0) break;
+  }
+  // The block keeps what is still to be handed on (after a failure, to be
+  // handed over again).
+  item.bytes.erase(0, handed);
+  item.done -= handed;
+  return error;
+}
+
+void WriteBehind::UpdateSettled() {
+  settled_.store(!writing_ && ((queue_.empty() && batch_size_ == 0) || error_ != 0), std::memory_order_release);
+}
+
+namespace {
+
+// A moment of a thread that waits looking (the processor's pause).
+inline void Pause() {
+#if defined(__SSE2__)
+  _mm_pause();
+#endif
+}
+
+}  // namespace
+
 int WriteBehind::Wait(std::vector<Unwritten>& unwritten) {
+  // The writes waited for are most often less than a millisecond from their
+  // end: the caller looks for it for a while before it sleeps, so that it
+  // goes on the moment they end (a thread of a virtual machine that sleeps
+  // wakes a good while after it is called).
+  const auto until = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+  while (!settled_.load(std::memory_order_acquire)) {
+    for (int i = 0; i < 32; ++i) Pause();
+    if (std::chrono::steady_clock::now() > until) break;
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return !writing_ && ((queue_.empty() && batch_size_ == 0) || error_ != 0); });
   if (error_ == 0) return 0;
+  const int error = error_;
   // The conversions not written came before every block still waiting.
   if (batch_size_ > batch_done_) {
     unwritten.push_back(Unwritten{batch_fd_, batch_.substr(batch_done_, batch_size_ - batch_done_)});
@@ -147,7 +198,9 @@ int WriteBehind::Wait(std::vector<Unwritten>& unwritten) {
   }
   queue_.clear();
   waiting_ = 0;
-  return std::exchange(error_, 0);
+  error_ = 0;
+  UpdateSettled();
+  return error;
 }
 
 bool WriteBehind::busy() const {

@@ -14,10 +14,12 @@
 // handed over, with its conversion, to be handed over again; what was
 // converted and not written comes back as bytes to be written as they are.
 //
-// A block written as it is may be handed on, once it is all in its file, to
-// a function the writer's thread calls with the block's bytes (a print job's
+// A block written as it is may be handed on, once it is in its file, to a
+// function the writer's thread calls with the block's bytes (a print job's
 // bytes go on to the writer of its readable form): each byte is handed on
-// once, after it is written and in the order written. A write that fails
+// once, after it is written and in the order written; a large block goes on
+// a piece (kHandOnPiece) at a time, each once it is written, so that the
+// work it goes on to starts while the rest is written. A write that fails
 // part of the way hands on the part it wrote before the failure shows; the
 // rest comes back with the function, to be handed over again.
 //
@@ -33,6 +35,8 @@
 #ifndef COMPRAS_PLATFORM_WRITE_BEHIND_H_
 #define COMPRAS_PLATFORM_WRITE_BEHIND_H_
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -49,6 +53,9 @@ class WriteBehind {
  public:
   static constexpr std::size_t kMostWaiting = 4 * 1024 * 1024;
   static constexpr std::size_t kBatchBytes = 1024 * 1024;
+  // A block handed on once written goes on a piece of this many bytes at a
+  // time, each as soon as it is in its file.
+  static constexpr std::size_t kHandOnPiece = 256 * 1024;
 
   WriteBehind() = default;
   // Waits for the writes handed over (a failure then is not reported).
@@ -110,10 +117,21 @@ class WriteBehind {
     std::size_t done = 0;  // of bytes written (a block without conversion)
   };
   void Work();
+  // Writes a block that is handed on once written, handing it on a piece
+  // at a time as the pieces reach the file; `handed` counts the bytes
+  // handed on, which leave the block. The last piece (or the whole of a
+  // small block) stays in it, to be handed on by the caller.
+  int WriteHandingOn(Item& item, std::size_t& handed);
   // Whether the front block goes into the batch: one to convert, for the
   // batch's file, while the batch has room.
   bool FrontJoinsBatch() const;
+  // Sets settled_ from the state (under the lock).
+  void UpdateSettled();
+  static constexpr std::chrono::microseconds kLookBeforeSleeping{2000};
   mutable std::mutex mutex_;
+  // Nothing is being written or waits to be, or a write has failed: what
+  // Wait waits for, read without the lock.
+  std::atomic<bool> settled_{true};
   std::condition_variable changed_;
   std::deque<Item> queue_;   // the first is being written
   std::size_t waiting_ = 0;  // bytes of the blocks in queue_, as handed over

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -102,34 +103,66 @@ TEST_F(WriteBehindTest, AFailedWriteGivesBackEveryByteNotWrittenAndTheWriterGoes
 // Blocks handed on once written (as a print job's go on to its readable
 // form): what was handed on is what reached the file, a block cut by the
 // full disk included, and what came back, handed over again, is handed on
-// after it.
+// after it. A large block goes on a piece at a time, each piece once it is
+// in the file, the full disk cutting one piece or another.
 TEST_F(WriteBehindTest, WrittenBlocksAreHandedOnOnceWrittenAndWhatAFailureLeftAfterThem) {
-  const int one = OpenNew("UNO");
-  std::string want;
-  std::string handed;  // the writer's thread's alone until Wait returns
-  const WriteBehind::HandOn then = [&handed](std::string written) { handed += written; };
-  std::vector<WriteBehind::Unwritten> rest;
-  {
-    FileSizeLimit limit(100000);
-    WriteBehind writer;
-    for (int k = 0; k < 40; ++k) {
-      want += Block(1, k);
-      writer.Put(one, Block(1, k), nullptr, &then);
+  constexpr std::size_t kPiece = WriteBehind::kHandOnPiece;
+  struct Case {
+    const char* what;
+    std::size_t block;  // the size of every block, 0 for blocks of sizes up to 20,000
+    int blocks;
+    std::uint64_t limit;  // the file's size at which the disk fills
+  };
+  const Case cases[] = {
+      {"small blocks", 0, 40, 100000},
+      {"large blocks, full in a first block's third piece", 3 * kPiece + kPiece / 2, 4, 2 * kPiece + 1000},
+      {"large blocks, full in a later block's first piece", 2 * kPiece + 7, 5, 7 * kPiece},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int one = OpenNew(std::string("UNO-") + std::to_string(c.block));
+    std::string want;
+    std::string handed;  // the writer's thread's alone until Wait returns
+    int hand_ons = 0;
+    bool handed_before_written = false;
+    const WriteBehind::HandOn then = [&](std::string written) {
+      struct stat st;
+      ::fstat(one, &st);
+      handed_before_written |= static_cast<std::size_t>(st.st_size) < handed.size() + written.size();
+      handed += written;
+      ++hand_ons;
+    };
+    std::vector<WriteBehind::Unwritten> rest;
+    {
+      FileSizeLimit limit(c.limit);
+      WriteBehind writer;
+      for (int k = 0; k < c.blocks; ++k) {
+        const std::string block = c.block == 0 ? Block(1, k) : std::string(c.block, static_cast<char>('a' + k));
+        want += block;
+        writer.Put(one, block, nullptr, &then);
+      }
+      EXPECT_EQ(writer.Wait(rest), EFBIG);
+      EXPECT_EQ(handed, ReadWhole(scratch_ / (std::string("UNO-") + std::to_string(c.block))));
+      EXPECT_EQ(handed.size(), c.limit);
+      if (c.block > 0) {
+        EXPECT_GT(hand_ons, static_cast<int>(c.limit / c.block));  // in pieces
+      }
+      limit.Lift();
+      for (WriteBehind::Unwritten& u : rest) {
+        EXPECT_EQ(u.then, &then);
+        writer.Put(u.fd, std::move(u.bytes), u.convert, u.then);
+      }
+      rest.clear();
+      EXPECT_EQ(writer.Wait(rest), 0);
     }
-    EXPECT_EQ(writer.Wait(rest), EFBIG);
-    EXPECT_EQ(handed, ReadWhole(scratch_ / "UNO"));
-    EXPECT_EQ(handed.size(), 100000u);
-    limit.Lift();
-    for (WriteBehind::Unwritten& u : rest) {
-      EXPECT_EQ(u.then, &then);
-      writer.Put(u.fd, std::move(u.bytes), u.convert, u.then);
+    EXPECT_TRUE(rest.empty());
+    EXPECT_FALSE(handed_before_written);
+    EXPECT_TRUE(ReadWhole(scratch_ / (std::string("UNO-") + std::to_string(c.block))) == want);
+    EXPECT_TRUE(handed == want);
+    if (c.block > 0) {
+      EXPECT_GE(hand_ons, c.blocks * static_cast<int>(c.block / kPiece));
     }
-    rest.clear();
-    EXPECT_EQ(writer.Wait(rest), 0);
   }
-  EXPECT_TRUE(rest.empty());
-  EXPECT_EQ(ReadWhole(scratch_ / "UNO"), want);
-  EXPECT_EQ(handed, want);
 }
 
 // A conversion with a state of its own, as the readable form of a print
