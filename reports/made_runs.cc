@@ -154,9 +154,13 @@ void SendRunsInTurn(std::size_t entries, std::vector<MadeRun>& rooms_kept, const
         send(*made[r]);
         if ((r + 1) % batch_runs == 0 || r + 1 == runs) {
           if (writing.valid()) {
-            std::lock_guard<std::mutex> lock(progress.mu);
+            std::unique_lock<std::mutex> lock(progress.mu);
             progress.sent = r + 1;
             progress.more.notify_all();
+            // The writer is kept within a window of the sending, so that the
+            // rooms ahead come free for the parts and the memory stays that
+            // of the rooms.
+            progress.more.wait(lock, [&] { return progress.sent - progress.written <= window_runs || progress.stopped; });
           } else {
             write_to(r + 1);
           }

@@ -17,8 +17,9 @@
 // it is made, and makes the next itself when it is not. The rows of the
 // runs sent are written, a quarter of a window at a time, by one thread of
 // their own while the next runs are made and sent (the file is touched by
-// nothing else meanwhile); the rooms of three windows of runs, with their
-// memory, go round and are kept by the caller for the next report.
+// nothing else meanwhile), the sending waiting for it when it falls a
+// window behind; the rooms of three windows of runs, with their memory, go
+// round and are kept by the caller for the next report.
 //
 //   std::vector<MadeRun> rooms;  // kept by the report
 //   SendRunsInTurn(items, rooms, {.printing = printing},
