@@ -43,7 +43,8 @@ struct ItemFigures {
   double percent = 0;  // single precision, within +-9999.9
 };
 
-ItemFigures FiguresOf(const EndedItem& ended);
+ItemFigures FiguresOf(const ItemCostSums& sums, bool last_extreme_high);
+inline ItemFigures FiguresOf(const EndedItem& ended) { return FiguresOf(ended.item.sums, ended.last_extreme_high); }
 
 // How the lines and rows are made: in how many parts (0: as the machine
 // and the count say; the pieces are the same whatever the number), and
@@ -115,7 +116,7 @@ SummaryItemLines MakeSummaryItemLines(const std::vector<EndedItem>& ended, bool 
 // null) and its row's fields, not ended, from its figures (FiguresOf).
 // `Row` is CsvRow or CsvRows.
 template <class Row>
-void MakeSummaryItem(const EndedItem& ended, const ItemFigures& figures, PrintLine* line, Row& row);
+void MakeSummaryItem(const PendingItem& item, const ItemFigures& figures, PrintLine* line, Row& row);
 
 // How the item reports make and send their items' lines and rows after the
 // walk (SendRunsInTurn): by default runs of about a hundred items, so that
