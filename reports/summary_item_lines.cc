@@ -5,7 +5,6 @@
 #include "common/masks.h"
 #include "common/print_helpers.h"
 #include "common/work_parts.h"
-#include "reports/page_frame.h"
 #include "reports/spreadsheet.h"
 
 namespace compras {
@@ -156,20 +155,9 @@ RunsOptions ItemLineMaking::Options(bool printing) const {
   return {.parts = parts,
           .least_per_part = 256,
           .window = window,
-          .most_per_run = 128,
+          .most_per_run = 256,
           .runs_per_part = 2,
           .printing = printing};
-}
-
-void SendItemLines(ReportPages& pages, SpreadsheetExport& csv, const MadeItemLines& made, std::size_t count) {
-  for (std::size_t k = 0; k < count;) {
-    const std::size_t page_end = pages.printing() ? k + pages.PageBreakForLines(count - k) : count;
-    std::size_t taken = 0;
-    for (std::size_t j = k; pages.printing() && j < page_end; j += taken) {
-      pages.SendLines(made.Lines(j, page_end, taken), made.Widest(j));
-    }
-    for (; k < page_end; k += taken) csv.WriteRows(made.Rows(k, page_end, taken));
-  }
 }
 
 }  // namespace compras
