@@ -8,6 +8,10 @@
 //   BM_ItemLinesAndRows  the printout and the spreadsheet file
 //   BM_ItemLines         the printout alone
 //   BM_ItemRows          the spreadsheet file alone
+//   BM_ItemLinesAndRowsInRuns
+//                        the printout and the file as the reports make and
+//                        send them: in runs the parts take in turn, each
+//                        sent as it is made (reports/made_runs.h)
 //   BM_MovementRowsInMemory, BM_MovementLinesInMemory
 //                        the detail's movement rows and printed lines,
 //                        made in memory in one thread
@@ -26,6 +30,7 @@
 #include "common/print_helpers.h"
 #include "common/system_program.h"
 #include "reports/item_groups.h"
+#include "reports/made_runs.h"
 #include "reports/page_frame.h"
 #include "reports/report_selection.h"
 #include "reports/spreadsheet.h"
@@ -91,8 +96,9 @@ const std::vector<EndedItem>& Items() {
 }
 
 // One run of the report's item output over every item: the lines and rows
-// made, then sent in order.
-void RunItems(SystemProgram& program, bool printing, bool writing) {
+// made, then sent in order; or, `in_runs`, made in runs and each sent as it
+// is made (the rooms of the runs kept from run to run, as a report keeps them).
+void RunItems(SystemProgram& program, bool printing, bool writing, bool in_runs, std::vector<MadeRun>& rooms) {
   ReportSelection sel;
   sel.warehouse = 1;
   sel.warehouse_name = "ALMACEN GENERAL     ";
@@ -105,6 +111,21 @@ void RunItems(SystemProgram& program, bool printing, bool writing) {
   ReportPages pages(program, std::move(heading), printing);
   SpreadsheetExport csv(program, "CIR");
   const std::vector<EndedItem>& ended = Items();
+  if (in_runs) {
+    SendRunsInTurn(
+        ended.size(), rooms, ItemLineMaking().Options(printing),
+        [&](std::size_t k, PrintLine* line, CsvRows& rows) {
+          MakeSummaryItem(ended[k].item, FiguresOf(ended[k]), line, rows);
+          rows.EndRow();
+        },
+        [&](const MadeRun& run) { SendLinesByPage(pages, run); },
+        [&](std::string_view rows) {
+          if (writing) csv.WriteRows(rows);
+        });
+    pages.EndJob();
+    csv.Close();
+    return;
+  }
   const SummaryItemLines made = MakeSummaryItemLines(ended, printing);
   for (std::size_t k = 0; k < ended.size(); ++k) {
     if (printing) {
@@ -124,7 +145,7 @@ class OutputProgram : public SystemProgram {
   void Run() override { body(*this); }
 };
 
-void RunBenched(benchmark::State& state, bool printing, bool writing) {
+void RunBenched(benchmark::State& state, bool printing, bool writing, bool in_runs = false) {
   static const ProgramRegistry registry = [] {
     ProgramRegistry r;
     r.Register("BENCH", FactoryOf<OutputProgram>());
@@ -141,7 +162,8 @@ void RunBenched(benchmark::State& state, bool printing, bool writing) {
     p.sign_on.work_month = "Mar";
     p.sign_on.work_year = "24";
     p.sign_on.file_names[0] = "F:INSABC.PRU";
-    for (auto _ : state) RunItems(p, printing, writing);
+    std::vector<MadeRun> rooms;
+    for (auto _ : state) RunItems(p, printing, writing, in_runs, rooms);
     state.SetItemsProcessed(state.iterations() * kItems);
   };
   testkit::HeadlessSession session(inst, settings, &registry);
@@ -241,10 +263,12 @@ void BM_MovementLinesInMemory(benchmark::State& state) {
 void BM_ItemLinesAndRows(benchmark::State& state) { RunBenched(state, true, true); }
 void BM_ItemLines(benchmark::State& state) { RunBenched(state, true, false); }
 void BM_ItemRows(benchmark::State& state) { RunBenched(state, false, true); }
+void BM_ItemLinesAndRowsInRuns(benchmark::State& state) { RunBenched(state, true, true, true); }
 
 BENCHMARK(BM_ItemLinesAndRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ItemLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ItemRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ItemLinesAndRowsInRuns)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MovementRowsInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MovementLinesInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 

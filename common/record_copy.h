@@ -121,6 +121,8 @@ class RecordCopy {
   // The block of record n (1..last), and how many blocks the copy has.
   std::uint64_t BlockOf(std::uint64_t n) const { return (n - 1) >> block_shift_; }
   std::uint64_t block_count() const { return loaded_.size(); }
+  // Whether block b was read whole (not only records of it alone).
+  bool IsBlockRead(std::uint64_t b) const { return b < loaded_.size() && loaded_[static_cast<std::size_t>(b)] != 0; }
   // Records per block: a power of two (the blocks begin at its multiples).
   std::uint64_t records_per_block() const { return std::uint64_t{1} << block_shift_; }
   // The kept bytes of record n when its block has been read, zero bytes

@@ -25,6 +25,16 @@ void Fill(RecordFile& file, std::uint64_t count) {
   file.WriteRecords(1, bytes);
 }
 
+// A file of `count` records in which byte o of record n is (n + o) % 251.
+void FillByOffset(RecordFile& file, std::uint64_t count) {
+  const std::size_t length = file.record_length();
+  std::vector<std::uint8_t> bytes(count * length);
+  for (std::uint64_t n = 1; n <= count; ++n) {
+    for (std::size_t o = 0; o < length; ++o) bytes[(n - 1) * length + o] = static_cast<std::uint8_t>((n + o) % 251);
+  }
+  file.WriteRecords(1, bytes);
+}
+
 TEST(RecordCopyTest, ReadsABlockTheFirstTimeOneOfItsRecordsIsAskedFor) {
   ScratchDir dir;
   RecordFile file(dir / "CDXABC.ALM", 46);
@@ -176,12 +186,7 @@ TEST(RecordCopyTest, RecordsReadAloneAreOnlyTheirSliceAndTheRestOfTheirBlocksWai
   ScratchDir dir;
   RecordFile file(dir / "ACUALN.ALM", 2941);
   constexpr std::uint64_t kRecords = 4000;  // 256 records a block: 16 blocks
-  // Byte o of record n is (n + o) % 251.
-  std::vector<std::uint8_t> bytes(kRecords * 2941);
-  for (std::uint64_t n = 1; n <= kRecords; ++n) {
-    for (std::size_t o = 0; o < 2941; ++o) bytes[(n - 1) * 2941 + o] = static_cast<std::uint8_t>((n + o) % 251);
-  }
-  file.WriteRecords(1, bytes);
+  FillByOffset(file, kRecords);
   auto slice_of = [](std::uint64_t n) {
     std::vector<std::uint8_t> slice;
     for (std::size_t o = 2895; o < 2907; ++o) slice.push_back(static_cast<std::uint8_t>((n + o) % 251));
@@ -233,11 +238,7 @@ TEST(RecordCopyTest, RecordsReadAloneCloseTogetherAcrossPiecesOfTheReadKeepTheir
   ScratchDir dir;
   RecordFile file(dir / "ACUPCS.ALM", 2941);
   constexpr std::uint64_t kRecords = 1024;  // 256 records a block: 4 blocks
-  std::vector<std::uint8_t> bytes(kRecords * 2941);
-  for (std::uint64_t n = 1; n <= kRecords; ++n) {
-    for (std::size_t o = 0; o < 2941; ++o) bytes[(n - 1) * 2941 + o] = static_cast<std::uint8_t>((n * 7 + o) % 251);
-  }
-  file.WriteRecords(1, bytes);
+  FillByOffset(file, kRecords);
   // Every other record of block 1 and the first and last of block 3: one
   // read of about 750 KB, and one of three records' length.
   std::vector<std::uint64_t> asked;
@@ -253,7 +254,7 @@ TEST(RecordCopyTest, RecordsReadAloneCloseTogetherAcrossPiecesOfTheReadKeepTheir
     ASSERT_EQ(copy.IsRead(n), is_asked) << n;
     if (!is_asked) continue;
     const std::span<const std::uint8_t> slice = copy.RecordIfRead(n);
-    for (std::size_t o = 0; o < 12; ++o) ASSERT_EQ(slice[o], (n * 7 + 2895 + o) % 251) << n << " byte " << o;
+    for (std::size_t o = 0; o < 12; ++o) ASSERT_EQ(slice[o], (n + 2895 + o) % 251) << n << " byte " << o;
   }
 }
 

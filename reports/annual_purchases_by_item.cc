@@ -76,6 +76,7 @@ void AnnualPurchasesByItem::PrintReport(MovementRunFiles& files) {
   heading.title = kReportTitle;
   heading.line6 = [&sel](PrintLine& line) { ModelHeadingLine6(line, sel); };
   heading.box = {kBoxTop, kBoxTitles, kBoxBottom};
+  heading.same_on_every_page = true;  // line 6 reads only the selection
   ReportPages pages(*this, std::move(heading), printing);
   double paid = 0;
 

@@ -81,6 +81,7 @@ void CostChanges::PrintReport(MovementRunFiles& files) {
   };
   heading.box = {kBoxTop, kBoxTitles, kBoxBottom};
   heading.ends_in_normal = true;
+  heading.same_on_every_page = true;  // line 6 reads only the selection
   ReportPages pages(*this, std::move(heading), true);
 
   SpreadsheetExport csv(*this, kReportCode);

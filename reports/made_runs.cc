@@ -1,6 +1,7 @@
 #include "reports/made_runs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -15,36 +16,6 @@
 namespace compras {
 
 namespace {
-
-// The rows handed to be written beside the sending: waited for however the
-// sending ends, before the runs they read go.
-class RowsBeingWritten {
- public:
-  RowsBeingWritten() = default;
-  ~RowsBeingWritten() {
-    if (writing_.valid()) writing_.wait();
-  }
-  RowsBeingWritten(const RowsBeingWritten&) = delete;
-  RowsBeingWritten& operator=(const RowsBeingWritten&) = delete;
-
-  // Starts `write` on a thread of its own; with no thread to be had, it is
-  // done now.
-  template <class Write>
-  void Start(Write write) {
-    End();
-    writing_ = RunBeside(std::move(write));
-    if (writing_.wait_for(std::chrono::seconds(0)) == std::future_status::deferred) End();
-  }
-  // Waits for the rows handed over; a failure of their writes is thrown here.
-  void End() {
-    if (!writing_.valid()) return;
-    std::future<void> writing = std::move(writing_);
-    writing.get();
-  }
-
- private:
-  std::future<void> writing_;
-};
 
 void MakeRun(std::size_t begin, std::size_t end, const RunsOptions& options, const MakeRunEntry& make,
              MadeRun& run) {
@@ -83,80 +54,117 @@ void SendRunsInTurn(std::size_t entries, std::vector<MadeRun>& rooms_kept, const
       std::max<std::size_t>(1, options.most_per_run));
   const std::size_t runs = (entries + run_size - 1) / run_size;
   const std::size_t window_runs = (window + run_size - 1) / run_size;
+  // The rows of the runs sent are handed to be written a quarter of a
+  // window at a time.
+  const std::size_t batch_runs = std::max<std::size_t>(1, window_runs / 4);
   // Run r is made in room r % rooms once the rows of run r - rooms are
-  // written: the rooms of three windows, one being written, one sent and
-  // one made ahead.
+  // written: the rooms of three windows, about one being written, one sent
+  // and one made ahead.
   const std::size_t rooms = std::min(runs, 3 * window_runs);
   if (rooms_kept.size() < rooms) rooms_kept.resize(rooms);
   std::vector<MadeRun*> made(runs, nullptr);
   // The runs the program's thread makes itself when their room is not
   // free yet: it never waits for a room (its own sending frees them).
   std::deque<MadeRun> own_rooms;
-  struct Freed {
+  struct Progress {
     std::mutex mu;
     std::condition_variable more;
+    std::size_t sent = 0;     // the runs whose rows are handed to be written, in order
     std::size_t written = 0;  // the runs whose rows are written, in order
-    bool stopped = false;     // a failure: nothing more is written
-  } freed;
+    bool stopped = false;     // a failure: nothing more is written or made
+    std::atomic<bool> write_failed{false};
+  } progress;
   const std::thread::id sending_thread = std::this_thread::get_id();
-  auto stop = [&freed] {
-    std::lock_guard<std::mutex> lock(freed.mu);
-    freed.stopped = true;
-    freed.more.notify_all();
+  auto stop = [&progress] {
+    std::lock_guard<std::mutex> lock(progress.mu);
+    progress.stopped = true;
+    progress.more.notify_all();
   };
   auto work = [&](std::size_t r) {
     MadeRun* room = &rooms_kept[r % rooms];
     if (r >= rooms) {
-      std::unique_lock<std::mutex> lock(freed.mu);
+      std::unique_lock<std::mutex> lock(progress.mu);
       if (std::this_thread::get_id() == sending_thread) {
-        if (freed.written <= r - rooms) room = &own_rooms.emplace_back();
+        if (progress.written <= r - rooms) room = &own_rooms.emplace_back();
       } else {
-        freed.more.wait(lock, [&] { return freed.written > r - rooms || freed.stopped; });
-        if (freed.written <= r - rooms) return;  // stopped: the run is never sent
+        progress.more.wait(lock, [&] { return progress.written > r - rooms || progress.stopped; });
+        if (progress.written <= r - rooms) return;  // stopped: the run is never sent
       }
     }
     MakeRun(r * run_size, std::min(entries, (r + 1) * run_size), options, make, *room);
     made[r] = room;
   };
-  // Declared after what its writes read, so that it waits for them first.
-  RowsBeingWritten writing;
-  // Writes the rows of runs first to end - 1 after those before, beside
-  // the sending (here, when the file calls must stay on the program's
-  // thread), and frees their rooms.
-  auto write_runs = [&](std::size_t first, std::size_t end) {
-    writing.End();
-    auto write = [&made, &freed, &stop, &write_rows, first, end] {
-      try {
-        for (std::size_t r = first; r < end; ++r) write_rows(made[r]->rows.bytes());
-      } catch (...) {
-        stop();
-        throw;
+  // Writes the rows of the runs handed over up to `end` after those
+  // written, and frees their rooms.
+  auto write_to = [&](std::size_t end) {
+    std::size_t first;
+    {
+      std::lock_guard<std::mutex> lock(progress.mu);
+      first = progress.written;
+    }
+    try {
+      for (std::size_t r = first; r < end; ++r) write_rows(made[r]->rows.bytes());
+    } catch (...) {
+      progress.write_failed = true;
+      stop();
+      throw;
+    }
+    std::lock_guard<std::mutex> lock(progress.mu);
+    progress.written = end;
+    progress.more.notify_all();
+  };
+  // The writer: one thread beside the sending for the whole file (the file
+  // is touched by nothing else meanwhile), or none, and the rows are
+  // written on the program's thread as they are handed over (when the file
+  // calls must stay there, or no thread is to be had).
+  auto writer = [&] {
+    for (;;) {
+      std::size_t end;
+      {
+        std::unique_lock<std::mutex> lock(progress.mu);
+        progress.more.wait(lock, [&] { return progress.sent > progress.written || progress.stopped; });
+        if (progress.stopped) return;
+        end = progress.sent;
       }
-      std::lock_guard<std::mutex> lock(freed.mu);
-      freed.written = end;
-      freed.more.notify_all();
-    };
-    if (WriteBehind::SeamAllowsThreads()) {
-      writing.Start(write);
-    } else {
-      write();
+      write_to(end);
+      if (end == runs) return;
     }
   };
+  std::future<void> writing;
+  if (WriteBehind::SeamAllowsThreads()) {
+    writing = RunBeside(writer);
+    if (writing.wait_for(std::chrono::seconds(0)) == std::future_status::deferred) writing = {};
+  }
+  // Waits for the writer however the sending ends, before what it reads goes.
+  struct EndWriter {
+    std::future<void>& writing;
+    const std::function<void()> stop;
+    ~EndWriter() {
+      if (!writing.valid()) return;
+      stop();
+      writing.wait();
+    }
+  } end_writer{writing, stop};
   WorkRunsInTurn(parts, runs, work, [&](RunsInTurn& turns) {
     try {
-      std::size_t unwritten = 0;  // the first run whose rows are not handed to be written
       for (std::size_t r = 0; r < runs; ++r) {
         turns.WaitFor(r);
-        if (made[r] == nullptr) writing.End();  // the writes failed: their failure shows
+        // The writes failed: their failure shows.
+        if (made[r] == nullptr || progress.write_failed) writing.get();
         send(*made[r]);
-        if (r + 1 - unwritten == window_runs || r + 1 == runs) {
-          write_runs(unwritten, r + 1);
-          unwritten = r + 1;
+        if ((r + 1) % batch_runs == 0 || r + 1 == runs) {
+          if (writing.valid()) {
+            std::lock_guard<std::mutex> lock(progress.mu);
+            progress.sent = r + 1;
+            progress.more.notify_all();
+          } else {
+            write_to(r + 1);
+          }
         }
       }
-      writing.End();
+      if (writing.valid()) writing.get();
     } catch (...) {
-      // The parts waiting for rooms end.
+      // The parts waiting for rooms end, and so does the writer.
       stop();
       throw;
     }

@@ -5,19 +5,20 @@
 // the same bytes as making and sending the entries one by one, whatever the
 // number of parts.
 //
-// A failure leaves whole runs behind it: the lines of the runs before the
-// one whose make failed (or whose rows could not be written) are sent, the
-// rows of fewer of them are written, and nothing of a run is sent in half.
-// The failure is thrown again once every part has ended.
+// A failure leaves whole runs behind it: the lines sent are those of the
+// first runs, up to the one whose make failed (or a few runs past the rows
+// that could not be written), the rows written those of the first of them,
+// and no run's lines are sent in half. The failure is thrown
+// again once every part and the writer have ended.
 //
 // How it goes fast: the entries are made in short runs that the parts take
 // in turn (WorkRunsInTurn), so that the parts end about together and the
 // first runs are ready soon; the program's thread sends each run as soon as
-// it is made, and makes the next itself when it is not. The rows of each
-// window of entries sent are written by a thread of their own while the
-// next window is made and sent (the file is touched by nothing else
-// meanwhile); the runs' rooms, with their memory, go round and are kept by
-// the caller for the next report.
+// it is made, and makes the next itself when it is not. The rows of the
+// runs sent are written, a quarter of a window at a time, by one thread of
+// their own while the next runs are made and sent (the file is touched by
+// nothing else meanwhile); the rooms of three windows of runs, with their
+// memory, go round and are kept by the caller for the next report.
 //
 //   std::vector<MadeRun> rooms;  // kept by the report
 //   SendRunsInTurn(items, rooms, {.printing = printing},
@@ -63,9 +64,10 @@ struct MadeRun {
 struct RunsOptions {
   int parts = 0;                        // 0: as the machine and the count say
   std::uint64_t least_per_part = 1024;  // fewer entries to a part make fewer parts
-  // The entries whose rows are written together, and the bounds of a run:
-  // at most `most_per_run` entries, and at least `runs_per_part` runs a
-  // part in a window.
+  // The entries of a window (a quarter of it is the rows handed to be
+  // written together, three of them the runs made ahead of their rows'
+  // writing), and the bounds of a run: at most `most_per_run` entries, and
+  // at least `runs_per_part` runs a part in a window.
   std::size_t window = std::size_t{1} << 15;
   std::size_t most_per_run = 512;
   std::size_t runs_per_part = 4;

@@ -778,6 +778,63 @@ TEST_F(MovementIndexTest, ALaterReportTakesTheDocumentsOfAnEarlierOneOnlyWhileTh
   });
 }
 
+// A report that reads only some blocks of the documents leaves its copy,
+// and what the walk took of it, to the next report, which reads the other
+// blocks and takes what it needs of them too.
+TEST(MovementIndexOfManyDocumentsTest, ALaterReportCompletesTheDocumentsAnEarlierOneReadInPart) {
+  InstallOptions options = testkit::SmallCompanyOptions();
+  options.document_capacity = 1200;
+  test::ReportFixture f(options);
+  f.AddModelPurchases();
+  // Documents past the first block of the copy, the last one a purchase in
+  // January: a March walk reads none of its block.
+  for (int k = 0; k < 1100; ++k) f.AddPurchase({.invoice_number = std::to_string(k), .date = "240102"});
+  const int january = f.AddPurchase({.invoice_number = "J-1", .date = "240115", .supplier = f.supplier_b,
+                                     .lines = {{"1030002", 4, 2.5}}, .exchange_rate = 3});
+  ASSERT_TRUE(test::RunWithItemReportFiles(f.inst, test::TodaySettings(), [&](SystemProgram& p, ItemMovementIndex& index) {
+    RecordFile& documents = p.channels()[kPurchaseDocumentFileChannel];
+    MovementFilter year = AllOfWarehouse(p, 1);
+    MovementFilter march = year;
+    march.date_from = "240301";
+    march.date_to = "240331";
+    auto walk = [&](MovementRunFiles& files, const MovementFilter& filter) {
+      std::vector<std::string> passed;
+      WalkItemMovementIndex(p, index, files, filter, [&](const PassingMovement& m) { passed.push_back(PassedText(m)); });
+      return passed;
+    };
+    RunKeptCopies kept;
+    test::SettleFile(documents);
+    {
+      MovementRunFiles first(p, &kept);
+      index.BuildOnce(p, first);
+      walk(first, year);
+    }
+    // A document written elsewhere long ago: the March report reads the
+    // copy again, only the block its movements name.
+    test::WriteElsewhere(documents, static_cast<std::uint64_t>(f.live_documents[0]),
+                         offsetof(PurchaseDocument, status), "\x01");
+    test::SettleFile(documents);
+    {
+      MovementRunFiles of_march(p, &kept);
+      ASSERT_EQ(of_march.documents().block_count(), 2u);
+      const std::vector<std::string> passed = walk(of_march, march);
+      EXPECT_EQ(of_march.documents().blocks_read(), 1u);
+      EXPECT_FALSE(of_march.documents().IsRead(static_cast<std::uint64_t>(january)));
+      MovementRunFiles fresh(p);
+      EXPECT_EQ(passed, walk(fresh, march));
+      EXPECT_FALSE(passed.empty());
+    }
+    MovementRunFiles of_year(p, &kept);
+    EXPECT_EQ(of_year.documents().blocks_read(), 1u);  // the March report's copy
+    const std::vector<std::string> passed = walk(of_year, year);
+    MovementRunFiles fresh(p);
+    EXPECT_EQ(passed, walk(fresh, year));
+    EXPECT_EQ(std::count_if(passed.begin(), passed.end(),
+                            [](const std::string& m) { return m.find("J-1") != std::string::npos; }),
+              1);
+  }));
+}
+
 TEST_F(MovementIndexTest, AMovementCounterBeyondTheKardexStopsAtItsLastRecord) {
   const std::uint64_t kardex_records = f_.movements.size();
   const std::uint64_t usable = f_.IndexedCount();

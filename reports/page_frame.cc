@@ -64,50 +64,61 @@ void ReportPages::PrintHeading() {
   if (!printing_) return;
   if (heading_top_.empty() || !heading_.same_on_every_page) MakeHeadingLines();
   const SignOnValues& sign_on = program_.sign_on;
-  SendLines(heading_top_);
+  SendLines(heading_top_, heading_top_widest_);
   Send(PrintLine()
            .At(2, "FECHA: ")
            .Text(sign_on.work_day + "-" + sign_on.work_month + "-" + sign_on.work_year)
            .At(heading_.page_column, FormatMask("HOJA: ###", page_)));
-  SendLines(heading_rest_);
+  SendLines(heading_rest_, heading_rest_widest_);
 }
 
 void ReportPages::MakeHeadingLines() {
   const SignOnValues& sign_on = program_.sign_on;
   std::string* out = &heading_top_;
-  auto add = [&out](std::string_view bytes) { out->append(bytes).append(kLineEnd); };
+  int* widest = &heading_top_widest_;
+  // A line made as a PrintLine knows its print positions; one given as it
+  // is takes no more than its bytes.
+  auto add_line = [&out, &widest](const PrintLine& line) {
+    out->append(line.bytes()).append(kLineEnd);
+    *widest = std::max(*widest, line.positions());
+  };
+  auto add = [&out, &widest](std::string_view bytes) {
+    out->append(bytes).append(kLineEnd);
+    *widest = std::max(*widest, static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX)));
+  };
   heading_top_.clear();
   heading_rest_.clear();
-  add(PrintLine().Mode(kPrintModeEmphasized).Text(" ").bytes());
+  heading_top_widest_ = heading_rest_widest_ = 0;
+  add_line(PrintLine().Mode(kPrintModeEmphasized).Text(" "));
   PrintLine rule(std::string(static_cast<std::size_t>(heading_.rule_width), kDoubleRule));
   rule.Mode(kPrintModeNormal);
   if (heading_.rule_ends_in_blank) rule.Text(" ");
-  add(rule.bytes());
+  add_line(rule);
   // The page number's line is made for each page.
   out = &heading_rest_;
-  add(PrintLine().Mode(kPrintModeDoubleWidthEmphasized).At(heading_.title_column, heading_.title).bytes());
-  add(PrintLine()
-          .Mode(kPrintModeNormal)
-          .At(CentreColumn(sign_on.company_name, heading_.centre_width), sign_on.company_name)
-          .bytes());
+  widest = &heading_rest_widest_;
+  add_line(PrintLine().Mode(kPrintModeDoubleWidthEmphasized).At(heading_.title_column, heading_.title));
+  add_line(PrintLine()
+               .Mode(kPrintModeNormal)
+               .At(CentreColumn(sign_on.company_name, heading_.centre_width), sign_on.company_name));
   PrintLine line6;
   line6.At(2, "SISTEMA DE COMPRAS");
   if (heading_.line6) heading_.line6(line6);
-  add(line6.bytes());
+  add_line(line6);
   if (heading_.box_in_condensed) {
-    add(PrintLine().Mode(kPrintModeCondensed).Text(heading_.box[0]).bytes());
+    add_line(PrintLine().Mode(kPrintModeCondensed).Text(heading_.box[0]));
   } else {
     add(heading_.box[0]);
   }
   add(heading_.box[1]);
   if (heading_.ends_in_normal) {
-    add(PrintLine(heading_.box[2]).Mode(kPrintModeNormal).Text(" ").bytes());
+    add_line(PrintLine(heading_.box[2]).Mode(kPrintModeNormal).Text(" "));
   } else if (heading_.box_ends_in_normal_mode) {
-    add(PrintLine(heading_.box[2]).Mode(kPrintModeNormal).bytes());
+    add_line(PrintLine(heading_.box[2]).Mode(kPrintModeNormal));
   } else {
     add(heading_.box[2]);
   }
-  if (heading_.normal_line_after_box) add(PrintLine().Mode(kPrintModeNormal).Text(" ").bytes());
+  if (heading_.normal_line_after_box) add_line(PrintLine().Mode(kPrintModeNormal).Text(" "));
 }
 
 void ReportPages::Send(const PrintLine& line) {

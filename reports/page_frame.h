@@ -157,6 +157,7 @@ class ReportPages {
   // The heading's lines before the page number's line and after it, each
   // with its CR LF; kept from page to page when they are the same.
   std::string heading_top_, heading_rest_;
+  int heading_top_widest_ = 0, heading_rest_widest_ = 0;  // the most print positions a line of each takes
   void MakeHeadingLines();
 };
 

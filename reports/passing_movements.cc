@@ -102,28 +102,49 @@ void ReadWhatTheMovementsNeed(MovementRunFiles& files, const ItemDimensions& dim
   RecordCopy::Load(wanted);
 }
 
-PassMaker::PassMaker(MovementRunFiles& files, const LaidOutMovements& laid, int parts)
-    : laid_(laid),
-      documents_(files.documents()),
-      items_(files.items()),
-      suppliers_(files.suppliers()),
-      capacity_(files.supplier_capacity()) {
-  // What the walk takes from every document read.
-  const std::uint64_t last_document = static_cast<std::uint64_t>(std::max(0, files.last_document()));
-  seen_.resize(static_cast<std::size_t>(last_document) + 1);
+namespace {
+
+// Makes `table` what the walk takes of each document of `documents` (by
+// number, 0 to the last document), for the blocks read since it was last
+// made, in parts side by side.
+const std::vector<DocumentTable::Seen>& MadeDocumentTable(DocumentTable& table, const RecordCopy& documents,
+                                                          std::uint64_t last_document, int parts) {
+  const std::size_t size = static_cast<std::size_t>(last_document) + 1;
+  const std::size_t blocks = static_cast<std::size_t>(documents.block_count());
+  if (table.by_number.size() != size || table.made.size() != blocks) {
+    table.by_number.assign(size, DocumentTable::Seen{});
+    table.made.assign(blocks, 0);
+  }
+  if (std::find(table.made.begin(), table.made.end(), 0) == table.made.end()) return table.by_number;
   RunInParts(parts, last_document, [&](int, std::uint64_t begin, std::uint64_t end) {
     for (std::uint64_t d = begin + 1; d <= end; ++d) {
-      if (!documents_.IsRead(d)) continue;
-      const std::uint8_t* head = documents_.RecordIfRead(d).data();
-      DocumentSeen& seen = seen_[static_cast<std::size_t>(d)];
+      if (table.made[static_cast<std::size_t>(documents.BlockOf(d))] || !documents.IsRead(d)) continue;
+      const std::uint8_t* head = documents.RecordIfRead(d).data();
+      DocumentTable::Seen& seen = table.by_number[static_cast<std::size_t>(d)];
       // Registered: status code 0.
-      seen.state = head[offsetof(PurchaseDocument, status)] == kInUseMark ? DocumentSeen::kLive : DocumentSeen::kNotLive;
+      seen.state = head[offsetof(PurchaseDocument, status)] == kInUseMark ? DocumentTable::Seen::kLive
+                                                                          : DocumentTable::Seen::kNotLive;
       seen.exchange_rate = RoundedToCents(DoubleAt(head + offsetof(PurchaseDocument, exchange_rate)));
       if (seen.exchange_rate == 0) seen.exchange_rate = 1;
       seen.supplier = Int16At(head + offsetof(PurchaseDocument, supplier_number));
     }
   });
+  for (std::size_t b = 0; b < blocks; ++b) {
+    if (documents.IsBlockRead(b)) table.made[b] = 1;
+  }
+  return table.by_number;
 }
+
+}  // namespace
+
+PassMaker::PassMaker(MovementRunFiles& files, const LaidOutMovements& laid, int parts)
+    : laid_(laid),
+      documents_(files.documents()),
+      items_(files.items()),
+      suppliers_(files.suppliers()),
+      capacity_(files.supplier_capacity()),
+      seen_(MadeDocumentTable(files.document_table(), files.documents(),
+                              static_cast<std::uint64_t>(std::max(0, files.last_document())), parts)) {}
 
 PartPass PassMaker::MakeWithoutDocument(std::uint64_t k, std::uint64_t item_record) const {
   const std::uint8_t* m = laid_.movement(k);
@@ -152,7 +173,7 @@ PartPass PassMaker::Make(std::uint64_t k, std::uint64_t item_record) const {
   // A number out of 1..the last document reads as the table's first place,
   // which no document fills (exchange rate 1, supplier 0).
   const std::size_t d = static_cast<std::size_t>(pass.document);
-  const DocumentSeen& doc = seen_[d < seen_.size() ? d : 0];
+  const DocumentTable::Seen& doc = seen_[d < seen_.size() ? d : 0];
   pass.exchange_rate = doc.exchange_rate;
   pass.figures.amount_in_pesos = RoundedToCents(pass.figures.amount * doc.exchange_rate);
   if (doc.supplier >= 1 && doc.supplier <= capacity_) {

@@ -91,7 +91,9 @@ using KeptParts = std::vector<std::vector<KeptPass>>;
 // `laid` outlive the maker.
 class PassMaker {
  public:
-  // The documents' table is made in `parts` side by side.
+  // The documents' table (MovementRunFiles::document_table) is made, for
+  // the blocks of the documents' copy read since it was last made, in
+  // `parts` side by side.
   PassMaker(MovementRunFiles& files, const LaidOutMovements& laid, int parts);
 
   PartPass Make(std::uint64_t at, std::uint64_t item_record) const;
@@ -104,8 +106,8 @@ class PassMaker {
   // The movement's document as the selection tests it (a number out of
   // 1..the last document: not registered).
   MovementDocument DocumentOf(int document) const {
-    const DocumentSeen& d = seen_[static_cast<std::size_t>(document)];
-    return MovementDocument{d.state == DocumentSeen::kLive, d.supplier};
+    const DocumentTable::Seen& d = seen_[static_cast<std::size_t>(document)];
+    return MovementDocument{d.state == DocumentTable::Seen::kLive, d.supplier};
   }
   // Hints that document `document` (any number) will be asked for soon.
   void Prefetch(std::uint64_t document) const {
@@ -119,19 +121,12 @@ class PassMaker {
   }
 
  private:
-  // What the walk keeps of a document it has met.
-  struct DocumentSeen {
-    enum State : std::uint8_t { kNotYet, kLive, kNotLive };
-    double exchange_rate = 1;  // rounded to cents; 0 is 1
-    std::int32_t supplier = 0;
-    State state = kNotYet;
-  };
   const LaidOutMovements& laid_;
   const RecordCopy& documents_;
   const RecordCopy& items_;
   const RecordCopy& suppliers_;
   int capacity_;
-  std::vector<DocumentSeen> seen_;  // by document number, 0 to the last document
+  const std::vector<DocumentTable::Seen>& seen_;  // by document number, 0 to the last document
 };
 
 // Reads, of the run's copies, what the movements of `laid` that pass the

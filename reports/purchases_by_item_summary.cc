@@ -76,6 +76,7 @@ void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
   heading.title = kReportTitle;
   heading.line6 = [&sel](PrintLine& line) { ModelHeadingLine6(line, sel); };
   heading.box = {kBoxTop, kBoxTitles, kBoxBottom};
+  heading.same_on_every_page = true;  // line 6 reads only the selection
   ReportPages pages(*this, std::move(heading), printing);
   ReportTotals totals;
 
@@ -136,24 +137,19 @@ void PurchasesByItemSummary::PrintReport(MovementRunFiles& files) {
   WalkItemMovementIndexByItem(*this, index(), files, MovementFilter::Of(sel), steps);
 
   if (pages.anything_reported()) {
-    // Copied into the kept table: both keep their texts' room.
-    std::vector<EndedItem>& ended = ended_;
-    ended.resize(walked.ended());
-    for (std::size_t k = 0; k < walked.ended(); ++k) {
-      ended[k].item = walked.item(k);
-      ended[k].last_extreme_high = walked.last_extreme_high(k);
-    }
+    const std::size_t ended = walked.ended();
     // Each item's values at its costs are found where its line is made,
     // and added up in the items' order as the lines are sent.
     std::vector<AtCosts>& at_costs = at_costs_;
-    at_costs.resize(ended.size());
+    at_costs.resize(ended);
     SendRunsInTurn(
-        ended.size(), made_rooms_, line_making_.Options(printing),
+        ended, made_rooms_, line_making_.Options(printing),
         [&](std::size_t k, PrintLine* line, CsvRows& rows) {
-          const ItemFigures f = FiguresOf(ended[k]);
-          MakeSummaryItem(ended[k], f, line, rows);
+          const PendingItem& pending = walked.item(k);
+          const ItemFigures f = FiguresOf(pending.sums, walked.last_extreme_high(k));
+          MakeSummaryItem(pending, f, line, rows);
           rows.EndRow();
-          const ItemCostSums& item = ended[k].item.sums;
+          const ItemCostSums& item = pending.sums;
           at_costs[k] = {item.quantity * item.last_cost, item.quantity * f.average, item.quantity * f.lowest,
                          item.quantity * f.highest};
         },

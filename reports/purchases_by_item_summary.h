@@ -56,7 +56,6 @@ class PurchasesByItemSummary : public ItemReportProgram {
   // the reports after it in the run.
   WalkedItems walked_{last_extreme_high_};
   std::vector<int> group_of_;  // the item group of each item
-  std::vector<EndedItem> ended_;
   // An item's quantity at its last, average, lowest and highest cost.
   struct AtCosts {
     double last, average, lowest, highest;

@@ -5,7 +5,6 @@
 #include "common/masks.h"
 #include "common/print_helpers.h"
 #include "common/work_parts.h"
-#include "reports/page_frame.h"
 #include "reports/spreadsheet.h"
 
 namespace compras {
@@ -31,13 +30,12 @@ void MoneyAt(PrintLine& line, int column, double value) {
 
 }  // namespace
 
-ItemFigures FiguresOf(const EndedItem& ended) {
-  const ItemCostSums& item = ended.item.sums;
+ItemFigures FiguresOf(const ItemCostSums& item, bool last_extreme_high) {
   ItemFigures f;
   f.average = item.AverageCost();
   f.lowest = item.LowestCost();
   f.highest = item.highest_cost;
-  if (ended.last_extreme_high) {
+  if (last_extreme_high) {
     f.variation = f.highest - f.lowest;
     f.percent = f.lowest != 0 ? f.variation * 100 / f.lowest : 0;
   } else {
@@ -112,11 +110,10 @@ MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
 }
 
 template <class Row>
-void MakeSummaryItem(const EndedItem& ended, const ItemFigures& f, PrintLine* line, Row& row) {
+void MakeSummaryItem(const PendingItem& pending, const ItemFigures& f, PrintLine* line, Row& row) {
   static const Mask kLinesMask("####");
   static const Mask kQuantityMask("######.##");
   static const Mask kPercentMask("#####.#%");
-  const PendingItem& pending = ended.item;
   const ItemCostSums& item = pending.sums;
   if (line != nullptr) {
     line->Mode(kPrintModeCondensed).At(3, pending.code).At(11, std::string_view(pending.name).substr(0, 20));
@@ -144,13 +141,13 @@ void MakeSummaryItem(const EndedItem& ended, const ItemFigures& f, PrintLine* li
       .Double(f.variation)
       .Single(f.percent);
 }
-template void MakeSummaryItem<CsvRow>(const EndedItem&, const ItemFigures&, PrintLine*, CsvRow&);
-template void MakeSummaryItem<CsvRows>(const EndedItem&, const ItemFigures&, PrintLine*, CsvRows&);
+template void MakeSummaryItem<CsvRow>(const PendingItem&, const ItemFigures&, PrintLine*, CsvRow&);
+template void MakeSummaryItem<CsvRows>(const PendingItem&, const ItemFigures&, PrintLine*, CsvRows&);
 
 SummaryItemLines MakeSummaryItemLines(const std::vector<EndedItem>& ended, bool printing,
                                       MadeLinesOptions options) {
   return MakeItemLinesInParts(ended.size(), printing, [&](std::size_t k, PrintLine* line, CsvRow& row) {
-    MakeSummaryItem(ended[k], FiguresOf(ended[k]), line, row);
+    MakeSummaryItem(ended[k].item, FiguresOf(ended[k]), line, row);
   }, options);
 }
 
@@ -158,20 +155,9 @@ RunsOptions ItemLineMaking::Options(bool printing) const {
   return {.parts = parts,
           .least_per_part = 256,
           .window = window,
-          .most_per_run = 128,
+          .most_per_run = 256,
           .runs_per_part = 2,
           .printing = printing};
-}
-
-void SendItemLines(ReportPages& pages, SpreadsheetExport& csv, const MadeItemLines& made, std::size_t count) {
-  for (std::size_t k = 0; k < count;) {
-    const std::size_t page_end = pages.printing() ? k + pages.PageBreakForLines(count - k) : count;
-    std::size_t taken = 0;
-    for (std::size_t j = k; pages.printing() && j < page_end; j += taken) {
-      pages.SendLines(made.Lines(j, page_end, taken), made.Widest(j));
-    }
-    for (; k < page_end; k += taken) csv.WriteRows(made.Rows(k, page_end, taken));
-  }
 }
 
 }  // namespace compras

@@ -1,15 +1,17 @@
 // The item lines of the item reports: each item's sums as the walk ended
 // it, made into its printed line and its spreadsheet row once the walk is
-// over, the items in parts side by side; and those of the purchases-by-item
-// summary (L23COM).
+// over, and those of the purchases-by-item summary (L23COM). The item
+// reports make and send them in runs (ItemLineMaking, reports/made_runs.h);
+// the document reports make theirs in parts side by side, in batches
+// (MakeItemLinesInParts).
 //
-//   std::vector<EndedItem> ended;  // filled by the walk's item end
-//   const SummaryItemLines made = MakeSummaryItemLines(ended, printing);
-//   for (std::size_t k = 0; k < ended.size(); ++k) {
-//     pages.PageBreak();
-//     pages.Send(made.Line(k));
-//     csv.Write(made.Row(k));
-//   }
+//   SendRunsInTurn(walked.ended(), rooms, line_making.Options(printing),
+//                  [&](std::size_t k, PrintLine* line, CsvRows& rows) {
+//                    MakeSummaryItem(walked.item(k), figures_of(k), line, rows);
+//                    rows.EndRow();
+//                  },
+//                  [&](const MadeRun& run) { SendLinesByPage(pages, run); },
+//                  [&](std::string_view rows) { csv.WriteRows(rows); });
 #ifndef COMPRAS_REPORTS_SUMMARY_ITEM_LINES_H_
 #define COMPRAS_REPORTS_SUMMARY_ITEM_LINES_H_
 
@@ -22,7 +24,6 @@
 #include "common/print_helpers.h"
 #include "reports/item_groups.h"
 #include "reports/made_runs.h"
-#include "reports/page_frame.h"
 #include "reports/spreadsheet.h"
 
 namespace compras {
@@ -43,7 +44,8 @@ struct ItemFigures {
   double percent = 0;  // single precision, within +-9999.9
 };
 
-ItemFigures FiguresOf(const EndedItem& ended);
+ItemFigures FiguresOf(const ItemCostSums& sums, bool last_extreme_high);
+inline ItemFigures FiguresOf(const EndedItem& ended) { return FiguresOf(ended.item.sums, ended.last_extreme_high); }
 
 // How the lines and rows are made: in how many parts (0: as the machine
 // and the count say; the pieces are the same whatever the number), and
@@ -115,10 +117,10 @@ SummaryItemLines MakeSummaryItemLines(const std::vector<EndedItem>& ended, bool 
 // null) and its row's fields, not ended, from its figures (FiguresOf).
 // `Row` is CsvRow or CsvRows.
 template <class Row>
-void MakeSummaryItem(const EndedItem& ended, const ItemFigures& figures, PrintLine* line, Row& row);
+void MakeSummaryItem(const PendingItem& item, const ItemFigures& figures, PrintLine* line, Row& row);
 
 // How the item reports make and send their items' lines and rows after the
-// walk (SendRunsInTurn): by default runs of about a hundred items, so that
+// walk (SendRunsInTurn): by default runs of one to two hundred items, so that
 // the first is soon sent and the parts end together; tests and benchmarks
 // set the parts and the window. The printout and the file are the same
 // whatever the numbers.
@@ -128,11 +130,6 @@ struct ItemLineMaking {
   RunsOptions Options(bool printing) const;
 };
 
-// Items 0 to count - 1 of `made` (made with their line ends) sent as a
-// PageBreak and a Send of each line would send them, when printing, and
-// their rows written to `csv` after the lines of each page: a page at a
-// time.
-void SendItemLines(ReportPages& pages, SpreadsheetExport& csv, const MadeItemLines& made, std::size_t count);
 
 }  // namespace compras
 

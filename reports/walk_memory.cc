@@ -52,24 +52,30 @@ MovementRunFiles::MovementRunFiles(SystemProgram& program, RunKeptCopies* kept) 
     OfKind& of = of_kind_[kind];
     std::unique_ptr<RecordCopy>& copy = of.copy;
     of.file = &file;
+    bool taken = false;
     if (kept != nullptr) {
       of.at_start = file.CurrentStamp();
       RunKeptCopies::Kept& earlier = kept->kept_[kind];
       if (earlier.copy != nullptr && earlier.file == &file && earlier.stamp == of.at_start &&
           earlier.copy->last() == last) {
         copy = std::move(earlier.copy);
+        taken = true;
       }
       earlier.copy.reset();
     }
     if (copy == nullptr) copy = std::make_unique<RecordCopy>(file, last, from, width);
+    return taken;
   };
   copy_of(RunKeptCopies::kItems, channels[kItemFileChannel], slots, 0, kItemHead);
   copy_of(RunKeptCopies::kFlags, *accumulator_file_, slots, kFlagsAt, static_cast<std::size_t>(kFlaggedSelectionCount));
   copy_of(RunKeptCopies::kSuppliers, channels[kSupplierFileChannel], static_cast<std::uint64_t>(supplier_capacity_), 0,
           kSupplierHead);
   copy_of(RunKeptCopies::kReferences, *accumulator_file_, slots, kReferenceAt, sizeof(ItemAccumulators::reference));
-  copy_of(RunKeptCopies::kDocuments, channels[kPurchaseDocumentFileChannel], static_cast<std::uint64_t>(last_document_),
-          0, kDocumentHead);
+  if (copy_of(RunKeptCopies::kDocuments, channels[kPurchaseDocumentFileChannel],
+              static_cast<std::uint64_t>(last_document_), 0, kDocumentHead)) {
+    document_table_ = std::move(kept->document_table_);
+  }
+  if (kept != nullptr) kept->document_table_ = DocumentTable();
 }
 
 RecordCopy& MovementRunFiles::Accumulators() {
@@ -118,6 +124,7 @@ MovementRunFiles::~MovementRunFiles() {
       const RecordFile::Stamp now = of.file->CurrentStamp();
       if (now == of.at_start && now.modified_ns <= start_ns_ - RunKeptCopies::kSettledNs) {
         run_kept_->kept_[static_cast<std::size_t>(kind)] = RunKeptCopies::Kept{std::move(copy), of.file, now};
+        if (kind == RunKeptCopies::kDocuments) run_kept_->document_table_ = std::move(document_table_);
       }
     } catch (...) {
       // A file that cannot be looked at keeps nothing.

@@ -75,6 +75,22 @@ struct LaidOutMovements {
   }
 };
 
+// What the walks take of each document of the run's copy of the document
+// heads (made from the copy's bytes by PassMaker, reports/passing_movements.h),
+// by document number 0 to the last document: kept with the copy, and made
+// only for the blocks of the copy read since it was last made, so a later
+// report that reads no document block makes none of it again.
+struct DocumentTable {
+  struct Seen {
+    enum State : std::uint8_t { kNotYet, kLive, kNotLive };
+    double exchange_rate = 1;  // rounded to cents; 0 is 1
+    std::int32_t supplier = 0;
+    State state = kNotYet;
+  };
+  std::vector<Seen> by_number;
+  std::vector<std::uint8_t> made;  // per block of the copy: made from the whole block
+};
+
 // What a program run keeps of its reports' copies for the reports after
 // them: the copies of the item heads, the supplier names, the selection
 // flags, the references and the documents' heads, each with the stamp of
@@ -108,6 +124,7 @@ class RunKeptCopies {
     RecordFile::Stamp stamp;
   };
   std::array<Kept, kKinds> kept_;
+  DocumentTable document_table_;  // of the kept document heads
 };
 
 class MovementRunFiles {
@@ -126,6 +143,8 @@ class MovementRunFiles {
   RecordCopy& items() { return Copy(RunKeptCopies::kItems); }             // bytes 1-57: code, status, name, unit
   RecordCopy& selection_flags() { return Copy(RunKeptCopies::kFlags); }  // the 18 flags of each accumulator record
   RecordCopy& documents() { return Copy(RunKeptCopies::kDocuments); }  // bytes 1-103: up to the exchange rate
+  // What the walks took of the documents of that copy, kept with it.
+  DocumentTable& document_table() { return document_table_; }
   RecordCopy& suppliers() { return Copy(RunKeptCopies::kSuppliers); }  // bytes 1-31: status and name
 
   // The references as a copy of their own (12 bytes a record).
@@ -203,6 +222,7 @@ class MovementRunFiles {
   std::array<OfKind, RunKeptCopies::kKinds> of_kind_;
   RecordCopy& Copy(RunKeptCopies::Kind kind) { return *of_kind_[kind].copy; }
   const RecordCopy& Copy(RunKeptCopies::Kind kind) const { return *of_kind_[kind].copy; }
+  DocumentTable document_table_;
   RunKeptCopies* run_kept_ = nullptr;
   std::int64_t start_ns_ = 0;
   bool flags_ahead_ = false;
