@@ -77,8 +77,13 @@ Printer::Printer(fs::path installation, const Settings& settings)
     return size;
   };
   to_readable_writer_ = [this](std::string written) {
-    readable_writer_->Put(readable_fd_, std::move(written), &to_readable_);
+    if (writes_waited_) {
+      readable_writer_->Put(readable_fd_, std::move(written), &to_readable_);
+    } else {
+      readable_converter_->Put(readable_fd_, std::move(written), &to_readable_, &to_readable_file_);
+    }
   };
+  to_readable_file_ = [this](std::string converted) { readable_writer_->Put(readable_fd_, std::move(converted)); };
 }
 
 Printer::~Printer() {
@@ -293,7 +298,10 @@ void Printer::EndJob() {
     // fault given up left unwritten is dropped with the job.
     std::vector<WriteBehind::Unwritten> dropped;
     job_writer_->Wait(dropped);
-    if (readable_fd_ >= 0) readable_writer_->Wait(dropped);
+    if (readable_fd_ >= 0) {
+      readable_converter_->Wait(dropped);
+      readable_writer_->Wait(dropped);
+    }
     job_unwritten_.clear();
     readable_unwritten_.clear();
   }
@@ -372,7 +380,10 @@ void Printer::OpenTarget() {
 void Printer::StartWriters() {
   job_handed_ = 0;
   if (job_writer_ == nullptr) job_writer_ = std::make_unique<WriteBehind>();
-  if (readable_fd_ >= 0 && readable_writer_ == nullptr) readable_writer_ = std::make_unique<WriteBehind>();
+  if (readable_fd_ >= 0 && readable_writer_ == nullptr) {
+    readable_writer_ = std::make_unique<WriteBehind>();
+    readable_converter_ = std::make_unique<WriteBehind>();
+  }
   writes_waited_ = !WriteBehind::SeamAllowsThreads();
 }
 
@@ -457,34 +468,51 @@ void Printer::HandOverJob() {
 }
 
 void Printer::WriteJobHere() {
-  while (!pending_.empty()) {
-    const std::size_t part = std::min(pending_.size(), kDeliveryBlock);
+  // In parts, each handed on once written, so that the readable form of
+  // one is made while the next is written; bytes that go in one part go
+  // straight to the readable form's writer, which converts them itself,
+  // when no conversion is under way (one thread woken, not two).
+  const bool one_part = pending_.size() <= kFollowingBlock;
+  std::size_t from = 0;  // of pending_, written
+  while (from < pending_.size()) {
+    const std::size_t part = std::min(pending_.size() - from, kFollowingBlock);
     if (readable_fd_ >= 0) TakeRoom(job_room_, fd_, job_handed_, part);
     std::size_t done = 0;
-    const int error = WriteFully(fd_, pending_.data(), part, done);
+    const int error = WriteFully(fd_, pending_.data() + from, part, done);
     job_handed_ += done;
-    // What reached the file is forgotten here, and goes on to the readable
-    // form, before a fault shows; the retry goes on from the rest.
-    if (done == pending_.size() && readable_fd_ >= 0) {
-      to_readable_writer_(std::exchange(pending_, EmptyBuffer()));
-    } else if (done > 0) {
-      if (readable_fd_ >= 0) {
+    // What reached the file goes on to the readable form, and is forgotten
+    // here, before a fault shows; the retry goes on from the rest.
+    if (done > 0 && readable_fd_ >= 0) {
+      if (one_part && done == pending_.size()) {
+        std::string written = std::exchange(pending_, EmptyBuffer());
+        if (readable_converter_->busy()) {
+          to_readable_writer_(std::move(written));
+        } else {
+          readable_writer_->Put(readable_fd_, std::move(written), &to_readable_);
+        }
+      } else {
         std::string written = EmptyBuffer();
-        written.assign(pending_, 0, done);
+        written.assign(pending_, from, done);
         to_readable_writer_(std::move(written));
       }
-      pending_.erase(0, done);
     }
+    from += done;
     if (error != 0) {
+      pending_.erase(0, from);
       // A fault of the readable form found meanwhile is answered with this
       // one: what it left is handed over again at the retry.
-      if (readable_fd_ >= 0) TakeBack(*readable_writer_, readable_unwritten_);
+      if (readable_fd_ >= 0) TakeBackReadable();
       Fault("No se pudo escribir en " + job_path_.string(), error);
     }
     // A file seam that wants one thread: the readable form is made before
     // the next part is written.
-    if (writes_waited_ && !pending_.empty()) CheckWrites(true);
+    if (writes_waited_ && from < pending_.size()) {
+      pending_.erase(0, from);
+      from = 0;
+      CheckWrites(true);
+    }
   }
+  pending_.clear();
 }
 
 void Printer::PutJobBlock(std::string block) {
@@ -496,7 +524,8 @@ void Printer::PutJobBlock(std::string block) {
 bool Printer::WritesDue() const {
   if (fd_ < 0) return false;
   if (!job_unwritten_.empty() || job_writer_->busy()) return true;
-  return readable_fd_ >= 0 && (!readable_unwritten_.empty() || readable_writer_->busy());
+  return readable_fd_ >= 0 &&
+         (!readable_unwritten_.empty() || readable_converter_->busy() || readable_writer_->busy());
 }
 
 void Printer::CheckWrites(bool wait) {
@@ -504,10 +533,18 @@ void Printer::CheckWrites(bool wait) {
   // The job's writer first: once it has stopped it hands nothing more on
   // to the readable form's, which is then waited for.
   const int job_error = TakeBack(*job_writer_, job_unwritten_);
-  const int readable_error = readable_fd_ >= 0 ? TakeBack(*readable_writer_, readable_unwritten_) : 0;
+  const int readable_error = readable_fd_ >= 0 ? TakeBackReadable() : 0;
   // Faults of both show once.
   if (job_error != 0) Fault("No se pudo escribir en " + job_path_.string(), job_error);
   if (readable_error != 0) Fault("No se pudo escribir en " + ReadablePath(job_path_).string(), readable_error);
+}
+
+int Printer::TakeBackReadable() {
+  // The conversions under way go on to the writer first (a conversion
+  // cannot fail): what the writer gives back is then all that is left.
+  std::vector<WriteBehind::Unwritten> none;
+  readable_converter_->Wait(none);
+  return TakeBack(*readable_writer_, readable_unwritten_);
 }
 
 int Printer::TakeBack(WriteBehind& writer, std::vector<WriteBehind::Unwritten>& kept) {

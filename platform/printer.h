@@ -14,7 +14,8 @@
 // as the job goes on) and is in the file (or fed) when the send returns. A
 // later send hands what is waiting to the job's writer, a thread
 // (write_behind.h) that writes it in order while the program goes on, once
-// a delivery block (kDeliveryBlock, 1 MiB) is waiting or 20 ms have passed
+// a delivery block (kDeliveryBlock, 1 MiB) is waiting, and after that each
+// time a following block (kFollowingBlock, 256 KiB) is, or 20 ms have passed
 // since the last delivery (a command is fed from the program's
 // thread once 64 KiB are waiting or 20 ms have passed); at most the writer's
 // kMostWaiting bytes wait behind the program, so the job's file grows while
@@ -22,15 +23,18 @@
 // program stops for the user (Flush, which the workstation calls before it
 // waits for a key or a moment). So a job holds everything printed before the
 // program waits, without a system call per line. The job's readable form is
-// made and written by another thread, from the bytes the job's writer has
-// written; Flush and Close wait for both writers. A delivery the program
-// waits for (the first, Flush, Close) is written on the program's thread
-// when nothing of the job is under way, its readable form made beside: a
-// small job starts no thread for its writes, and wakes none. The writers'
-// threads are kept from job to job. A job in a directory and its readable
-// form take their disk room some megabytes ahead of the writes between
-// their first delivery and their close (room_ahead.h), what is left given
-// back when the job ends. A report may send many finished lines in one
+// made by another thread from the bytes the job's writer has written, a
+// piece at a time as they are written, and written by a third, so that it
+// keeps up with the job; Flush and Close wait for all three. A delivery the
+// program waits for (the first, Flush, Close) is written on the program's
+// thread when nothing of the job is under way, in parts whose readable form
+// is made while the next is written: a small job starts no thread for its
+// writes, and wakes one for its readable form. The threads are kept from
+// job to job. A job in a directory and its readable form take their disk
+// room some megabytes ahead of the writes between their first delivery and
+// their close, once each file has passed kRoomFrom bytes (room_ahead.h),
+// what is left given back when the job ends: a job of a few megabytes has
+// no room to give back. A report may send many finished lines in one
 // Send: the bytes, the breaks and the deliveries are those of sending them
 // line by line.
 //
@@ -177,7 +181,7 @@ class Printer {
   void HandOverJob();         // the pending bytes to the job's writer, in blocks
   void PutJobBlock(std::string block);
   // The pending bytes written on the program's thread, each part written
-  // handed on to the readable form's writer.
+  // handed on to the readable form's converter (or writer).
   // REQUIRES: nothing of the job is under way in the job's writer.
   void WriteJobHere();
   std::string EmptyBuffer();  // a buffer the writers are done with
@@ -187,6 +191,7 @@ class Printer {
   // what a fault left is kept in job_unwritten_ and readable_unwritten_.
   void CheckWrites(bool wait);
   static int TakeBack(WriteBehind& writer, std::vector<WriteBehind::Unwritten>& kept);
+  int TakeBackReadable();  // the readable form's conversions and writes, as TakeBack
   void OpenTarget();  // the job file (and its readable form), or the file jobs are appended to
   // A command destination: the job so far is pending_, fed_ bytes of it
   // given to the running command.
@@ -208,8 +213,8 @@ class Printer {
   int fd_ = -1;               // the job's file, once opened
   int readable_fd_ = -1;      // the file of its readable form, for a job in a directory
   // Disk room ahead of a job in a directory (taken as its bytes are handed
-  // to its writer) and of its readable form (whose room the readable form's
-  // writer takes as it converts the job), given back when the job ends.
+  // to its writer) and of its readable form (whose room the thread that
+  // converts the job takes as it converts), given back when the job ends.
   RoomAhead job_room_{kRoomFrom};
   std::uint64_t job_handed_ = 0;
   RoomAhead readable_room_{kRoomFrom};
@@ -219,25 +224,31 @@ class Printer {
   // follow it): a job delivered only at those two, a job of a few pages,
   // then has no room to give back when it ends, which would cost more than
   // its writes. Set for the whole of such a delivery, whose writes and
-  // readable form are done when it returns; read by the readable form's
-  // writer too (a block it converts from before that sees it set only
-  // takes no room).
+  // readable form are done when it returns; read by the thread that
+  // converts the job too (a block it converts from before that sees it
+  // set only takes no room).
   std::atomic<bool> spare_room_{false};
   void TakeRoom(RoomAhead& room, int fd, std::uint64_t end, std::size_t bytes) {
     if (!spare_room_.load(std::memory_order_relaxed)) room.Take(fd, end, bytes);
   }
   std::string pending_;       // bytes not yet handed to the job's writer (the whole job for a command)
-  ReadablePrintout readable_;  // used by the readable form's writer while a job is open
+  ReadablePrintout readable_;  // used by the thread that converts the job while a job is open
   WriteBehind::Convert to_readable_;  // the job's bytes into readable_'s form
-  WriteBehind::HandOn to_readable_writer_;  // the job's bytes, once written, to the readable form's writer
+  // The job's bytes, once written, to the readable form's converter, and
+  // its conversions to the readable form's writer (with a file seam that
+  // wants one thread, the writer converts them itself).
+  WriteBehind::HandOn to_readable_writer_;
+  WriteBehind::HandOn to_readable_file_;
   // What a fault left, handed over again first.
   std::vector<WriteBehind::Unwritten> job_unwritten_;
   std::vector<WriteBehind::Unwritten> readable_unwritten_;
   // Each delivery waits for the writes (a file seam that wants one thread).
   bool writes_waited_ = false;
-  // The job's writes and its readable form's, on threads of their own,
-  // kept from job to job (the job's ends first: it hands on to the other).
+  // The job's writes, its readable form's conversion and its readable
+  // form's writes, on threads of their own, kept from job to job (the
+  // job's ends first: each hands on to the next).
   std::unique_ptr<WriteBehind> readable_writer_;
+  std::unique_ptr<WriteBehind> readable_converter_;
   std::unique_ptr<WriteBehind> job_writer_;
   int command_pid_ = -1;
   int command_fd_ = -1;         // the write end of the command's input

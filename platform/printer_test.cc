@@ -729,33 +729,41 @@ TEST_F(PrinterTest, AFaultOfTheJobsWritesFoundAtTheCloseIsAskedAboutThere) {
   }
 }
 
-// A small job, written at its close on the program's thread, stops part of
-// the way when the disk fills (the readable form made beside it too, or
-// not): the close asks once, and the retry goes on from the first byte not
-// written in each file.
+// A small job, written at its close on the program's thread (in parts when
+// it is more than one), stops part of the way when the disk fills (the
+// readable form made beside it too, or not): the close asks once, and the
+// retry goes on from the first byte not written in each file.
 TEST_F(PrinterTest, ASmallJobWhoseCloseFillsTheDiskPartOfTheWayGoesOnFromTheFirstByteNotWritten) {
-  std::string job = "\x1b!\x08HOJA 1\r\n";
-  for (int n = 0; n < 2000; ++n) job += "\x1b!\x04RENGLON " + std::to_string(n) + "\r\n";
-  ASSERT_LT(job.size(), Printer::kDeliveryBlock);
-  ASSERT_GT(ReadableJob(job).size(), 20000u);
-  for (std::uint64_t limit_at : {std::uint64_t{5000}, std::uint64_t{20000}, std::uint64_t{30000}}) {
-    SCOPED_TRACE(limit_at);
-    std::unique_ptr<testing_support::FileSizeLimit> limit;
-    CountingHandler handler([&] {
-      limit->Lift();
-      return true;
-    });
-    FailureHandler* slot = &handler;
-    Printer printer(scratch_.dir(), Settings());
-    printer.set_failure_handler(&slot);
-    limit = std::make_unique<testing_support::FileSizeLimit>(limit_at);
-    SendLineByLine(printer, job);
-    printer.Close();
-    limit.reset();
-    EXPECT_EQ(handler.calls, 1);
-    ASSERT_EQ(printer.jobs().size(), 1u);
-    EXPECT_EQ(ReadWhole(printer.jobs()[0]), job);
-    EXPECT_EQ(ReadWhole(ReadablePath(printer.jobs()[0])), ReadableJob(job));
+  struct Case {
+    int lines;
+    std::vector<std::uint64_t> limits;
+  };
+  // 2,000 lines go in one part, 50,000 (about 900 KB) in four.
+  const Case cases[] = {{2000, {5000, 20000, 30000}}, {50000, {5000, 300000, 600000}}};
+  for (const Case& c : cases) {
+    std::string job = "\x1b!\x08HOJA 1\r\n";
+    for (int n = 0; n < c.lines; ++n) job += "\x1b!\x04RENGLON " + std::to_string(n) + "\r\n";
+    ASSERT_LT(job.size(), Printer::kDeliveryBlock);
+    ASSERT_GT(ReadableJob(job).size(), c.limits.back() * 2 / 3);
+    for (std::uint64_t limit_at : c.limits) {
+      SCOPED_TRACE(testing::Message() << c.lines << " lines, full at " << limit_at);
+      std::unique_ptr<testing_support::FileSizeLimit> limit;
+      CountingHandler handler([&] {
+        limit->Lift();
+        return true;
+      });
+      FailureHandler* slot = &handler;
+      Printer printer(scratch_.dir(), Settings());
+      printer.set_failure_handler(&slot);
+      limit = std::make_unique<testing_support::FileSizeLimit>(limit_at);
+      SendLineByLine(printer, job);
+      printer.Close();
+      limit.reset();
+      EXPECT_EQ(handler.calls, 1);
+      ASSERT_EQ(printer.jobs().size(), 1u);
+      EXPECT_EQ(ReadWhole(printer.jobs()[0]), job);
+      EXPECT_EQ(ReadWhole(ReadablePath(printer.jobs()[0])), ReadableJob(job));
+    }
   }
 }
 

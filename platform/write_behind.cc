@@ -70,7 +70,7 @@ std::string WriteBehind::Recycled() {
 bool WriteBehind::FrontJoinsBatch() const {
   if (queue_.empty() || batch_size_ >= kBatchBytes) return false;
   const Item& front = queue_.front();
-  return front.convert != nullptr && (batch_size_ == 0 || front.fd == batch_fd_);
+  return front.convert != nullptr && front.then == nullptr && (batch_size_ == 0 || front.fd == batch_fd_);
 }
 
 void WriteBehind::Work() {
@@ -102,6 +102,23 @@ void WriteBehind::Work() {
         batch_size_ = 0;
         batch_done_ = 0;
       }
+    } else if (queue_.front().convert != nullptr) {
+      // Converted and handed on, not written: a stage between two writers.
+      // The conversion is made in batch_, free while no batch waits.
+      Item& item = queue_.front();
+      lock.unlock();
+      const std::size_t made = (*item.convert)(item.bytes, batch_, 0);
+      std::string converted = Recycled();
+      converted.assign(batch_, 0, made);
+      const HandOn* const then = item.then;
+      lock.lock();
+      waiting_ -= item.bytes.size();
+      Keep(std::move(item.bytes));
+      queue_.pop_front();
+      lock.unlock();
+      changed_.notify_all();  // a Put waiting for room may go on
+      (*then)(std::move(converted));
+      lock.lock();
     } else {
       Item& item = queue_.front();  // stays in place while others are added behind it
       lock.unlock();

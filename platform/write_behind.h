@@ -14,6 +14,13 @@
 // handed over, with its conversion, to be handed over again; what was
 // converted and not written comes back as bytes to be written as they are.
 //
+// A block may also be converted and handed on, not written: each block's
+// conversion goes on, in the order handed over, as soon as it is made (a
+// stage of its own between two writers: the readable form of a print job
+// made while the writer of its file writes what was made before). Such a
+// block cannot fail; behind a failed write of the same writer it comes back
+// as it was handed over.
+//
 // A block written as it is may be handed on, once it is in its file, to a
 // function the writer's thread calls with the block's bytes (a print job's
 // bytes go on to the writer of its readable form): each byte is handed on
@@ -80,8 +87,9 @@ class WriteBehind {
   // Hands over `bytes` to be written to `fd` after everything handed over
   // before, made into what `convert` gives first when it is not null (it
   // must live until the block is written or given back), or handed on to
-  // `then` once written when that is not null (a block has one or the
-  // other, or neither). After a failure nothing more is written until Wait.
+  // `then` once written when that is not null; with both, the conversion
+  // is handed on to `then` and nothing is written (`fd` is not used).
+  // After a failure nothing more is written until Wait.
   void Put(int fd, std::string bytes, const Convert* convert = nullptr, const HandOn* then = nullptr);
   // An empty buffer, one a writer of the process has written when there is
   // one (its room kept).
