@@ -2,12 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/file_calls.h"
 
@@ -51,7 +46,6 @@ void WriteBehind::Put(int fd, std::string bytes, const Convert* convert, const H
   changed_.wait(lock, [&] { return error_ != 0 || waiting_ == 0 || waiting_ + bytes.size() <= kMostWaiting; });
   waiting_ += bytes.size();
   queue_.push_back(Item{fd, std::move(bytes), convert, then});
-  settled_.store(false, std::memory_order_relaxed);
   if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
   lock.unlock();
   changed_.notify_all();
@@ -146,7 +140,6 @@ void WriteBehind::Work() {
       }
     }
     writing_ = false;
-    UpdateSettled();
     changed_.notify_all();
   }
 }
@@ -175,31 +168,7 @@ int WriteBehind::WriteHandingOn(Item& item, std::size_t& handed) {
   return error;
 }
 
-void WriteBehind::UpdateSettled() {
-  settled_.store(!writing_ && ((queue_.empty() && batch_size_ == 0) || error_ != 0), std::memory_order_release);
-}
-
-namespace {
-
-// A moment of a thread that waits looking (the processor's pause).
-inline void Pause() {
-#if defined(__SSE2__)
-  _mm_pause();
-#endif
-}
-
-}  // namespace
-
 int WriteBehind::Wait(std::vector<Unwritten>& unwritten) {
-  // The writes waited for are most often less than a millisecond from their
-  // end: the caller looks for it for a while before it sleeps, so that it
-  // goes on the moment they end (a thread of a virtual machine that sleeps
-  // wakes a good while after it is called).
-  const auto until = std::chrono::steady_clock::now() + kLookBeforeSleeping;
-  while (!settled_.load(std::memory_order_acquire)) {
-    for (int i = 0; i < 32; ++i) Pause();
-    if (std::chrono::steady_clock::now() > until) break;
-  }
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return !writing_ && ((queue_.empty() && batch_size_ == 0) || error_ != 0); });
   if (error_ == 0) return 0;
@@ -216,7 +185,6 @@ int WriteBehind::Wait(std::vector<Unwritten>& unwritten) {
   queue_.clear();
   waiting_ = 0;
   error_ = 0;
-  UpdateSettled();
   return error;
 }
 

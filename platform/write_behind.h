@@ -42,8 +42,6 @@
 #ifndef COMPRAS_PLATFORM_WRITE_BEHIND_H_
 #define COMPRAS_PLATFORM_WRITE_BEHIND_H_
 
-#include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -133,13 +131,7 @@ class WriteBehind {
   // Whether the front block goes into the batch: one to convert, for the
   // batch's file, while the batch has room.
   bool FrontJoinsBatch() const;
-  // Sets settled_ from the state (under the lock).
-  void UpdateSettled();
-  static constexpr std::chrono::microseconds kLookBeforeSleeping{2000};
   mutable std::mutex mutex_;
-  // Nothing is being written or waits to be, or a write has failed: what
-  // Wait waits for, read without the lock.
-  std::atomic<bool> settled_{true};
   std::condition_variable changed_;
   std::deque<Item> queue_;   // the first is being written
   std::size_t waiting_ = 0;  // bytes of the blocks in queue_, as handed over
