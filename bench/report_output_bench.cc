@@ -126,7 +126,10 @@ void RunItems(SystemProgram& program, bool printing, bool writing, bool in_runs,
     csv.Close();
     return;
   }
-  const SummaryItemLines made = MakeSummaryItemLines(ended, printing);
+  const MadeItemLines made =
+      MakeItemLinesInParts(ended.size(), printing, [&](std::size_t k, PrintLine* line, CsvRow& row) {
+        MakeSummaryItem(ended[k].item, FiguresOf(ended[k]), line, row);
+      });
   for (std::size_t k = 0; k < ended.size(); ++k) {
     if (printing) {
       pages.PageBreak();

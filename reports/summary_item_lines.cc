@@ -94,13 +94,12 @@ MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
         if (printing) lines.bytes.reserve((line.bytes().size() * 3 / 2 + 8) * items);
         rows.bytes.reserve((row.fields().size() * 3 / 2 + 8) * items);
       }
-      const bool listed = !options.unlisted_empty || !line.bytes().empty() || !row.fields().empty();
-      if (printing && listed) {
+      if (printing) {
         lines.bytes.append(line.bytes()).append(line_end);
         lines.widest = std::max(lines.widest, line.positions());
       }
       lines.ends.push_back(lines.bytes.size());
-      if (listed) rows.bytes.append(row.fields()).append(line_end);
+      rows.bytes.append(row.fields()).append(line_end);
       rows.ends.push_back(rows.bytes.size());
     }
     made.lines_[static_cast<std::size_t>(p)] = std::move(lines);
@@ -143,13 +142,6 @@ void MakeSummaryItem(const PendingItem& pending, const ItemFigures& f, PrintLine
 }
 template void MakeSummaryItem<CsvRow>(const PendingItem&, const ItemFigures&, PrintLine*, CsvRow&);
 template void MakeSummaryItem<CsvRows>(const PendingItem&, const ItemFigures&, PrintLine*, CsvRows&);
-
-SummaryItemLines MakeSummaryItemLines(const std::vector<EndedItem>& ended, bool printing,
-                                      MadeLinesOptions options) {
-  return MakeItemLinesInParts(ended.size(), printing, [&](std::size_t k, PrintLine* line, CsvRow& row) {
-    MakeSummaryItem(ended[k].item, FiguresOf(ended[k]), line, row);
-  }, options);
-}
 
 RunsOptions ItemLineMaking::Options(bool printing) const {
   return {.parts = parts,

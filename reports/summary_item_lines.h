@@ -52,13 +52,9 @@ inline ItemFigures FiguresOf(const EndedItem& ended) { return FiguresOf(ended.it
 // whether each line and row is followed by its CR LF, so that pieces one
 // after the other are the lines (the rows) one after the other as they are
 // sent.
-// With `unlisted_empty`, an item whose make leaves both its line and its
-// row empty (an item the report does not list) has empty pieces, without
-// line ends.
 struct MadeLinesOptions {
   int parts = 0;
   bool line_ends = false;
-  bool unlisted_empty = false;
 };
 
 // The printed lines (without their CR LF unless the options say so; empty
@@ -100,8 +96,6 @@ class MadeItemLines {
   std::vector<Part> lines_, rows_;
 };
 
-using SummaryItemLines = MadeItemLines;
-
 // The lines and rows of items 0 to count - 1, made in parts side by side:
 // `make(k, line, row)` makes item k's printed line in `line` (null when not
 // printing) and its row in `row`, both given empty. `make` reads only
@@ -109,9 +103,6 @@ using SummaryItemLines = MadeItemLines;
 MadeItemLines MakeItemLinesInParts(std::size_t count, bool printing,
                                    const std::function<void(std::size_t, PrintLine*, CsvRow&)>& make,
                                    MadeLinesOptions options = {});
-
-SummaryItemLines MakeSummaryItemLines(const std::vector<EndedItem>& ended, bool printing,
-                                      MadeLinesOptions options = {});
 
 // One item's line of the purchases-by-item summary (when `line` is not
 // null) and its row's fields, not ended, from its figures (FiguresOf).
